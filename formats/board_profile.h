@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "formats/line_buffer.h"
+
+namespace tarvoli {
+
+inline constexpr int kProfileSlots = 50;
+inline constexpr int kEndBlockMax = 10;
+
+// The settings of one board. Texts are in stored form, as read with their line feed;
+// only `name` has lost its last byte.
+struct BoardProfile {
+    LineBuffer name;
+    LineBuffer postMarker;
+    std::int32_t idLineNumber = 0;
+    std::int32_t keptLines = 0;
+    std::int32_t droppedLines = 0;
+    LineBuffer replacementText;
+    std::int32_t endBlockCount = 0;
+    std::array<LineBuffer, kEndBlockMax> endBlockLines;
+    LineBuffer footerText;
+    std::int32_t pageHeaderLines = 0;
+    LineBuffer afterHeaderText;
+};
+
+// The profiles of one profile file; slot i is entry i of the profile list.
+struct ProfileTable {
+    std::int32_t profileCount = 0;
+    std::array<BoardProfile, kProfileSlots> slots;
+
+    // Slots 0 to profileCount - 1, never more than the table holds.
+    int LoadedCount() const;
+};
+
+}  // namespace tarvoli

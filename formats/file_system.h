@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tarvoli {
+
+// The one seam between the core and the operating system. Paths are UTF-8 byte
+// strings. Every call reports failure; none throws.
+
+// An open file, read or written as raw bytes (text mode is the core's own business).
+class File {
+public:
+    virtual ~File() = default;
+    // Bytes read into `data`: 0 at the end of the file, -1 on an error.
+    virtual std::int64_t Read(char* data, std::size_t size) = 0;
+    // All `size` bytes, or false.
+    virtual bool Write(const char* data, std::size_t size) = 0;
+    virtual bool Seek(std::int64_t offset) = 0;
+    virtual bool Truncate(std::int64_t size) = 0;
+    // Flushes the file's contents to the disk.
+    virtual bool Sync() = 0;
+    virtual bool Close() = 0;
+};
+
+// A new file being written in place of `path`. The file at `path` is untouched until
+// Commit, which puts the new one there in one step; without Commit nothing of it remains.
+class ReplacementFile : public File {
+public:
+    // Syncs, closes and renames the new file over the old one, then syncs the folder.
+    virtual bool Commit() = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Null when the file cannot be opened for reading (missing, a folder, no access).
+    virtual std::unique_ptr<File> OpenRead(const std::string& path) = 0;
+    // A new file beside `path` (beside the file a symbolic link at `path` names) that keeps
+    // the permissions of the file it replaces. Null when `path` could not be written:
+    // a folder, a file without write access, a missing or read-only folder.
+    virtual std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) = 0;
+    // Makes `path` a second name of the file at `existing`, atomically, where that file
+    // has no other name and the system allows it. False leaves `path` as it was.
+    virtual bool ReplaceWithLink(const std::string& existing, const std::string& path) = 0;
+    // True when both paths name one existing file.
+    virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+};
+
+}  // namespace tarvoli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+#include "formats/line_buffer.h"
+
+namespace tarvoli {
+
+// Byte-for-byte equality; a line feed counts like any other byte.
+bool SameLine(std::string_view a, std::string_view b);
+
+// True when `line` begins with every byte of `pattern`; an empty pattern matches every line.
+bool StartsWith(std::string_view line, std::string_view pattern);
+
+// Drops the last byte and turns every backslash byte (0x5C) into a line feed. Works on
+// single bytes: the second byte of a double-byte character is not spared.
+void DecodeProfileText(LineBuffer& text);
+
+// "-->" becomes "*->", so that a text cannot close the log's header comment.
+void EscapeArrow(LineBuffer& text);
+
+// "*->" becomes "-->".
+void UnescapeArrow(LineBuffer& text);
+
+}  // namespace tarvoli

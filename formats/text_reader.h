@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "formats/file_system.h"
+#include "formats/line_buffer.h"
+
+namespace tarvoli {
+
+// Reads a file in text mode: a CR LF pair arrives as one line feed, a lone CR as itself;
+// no other byte is special. Positions are offsets in the file.
+class TextReader {
+public:
+    explicit TextReader(File& file);
+
+    // One line piece: bytes up to and including a line feed, at most 255 of them. False at
+    // the end of the file (or on a read error), and then `line` is left as it was.
+    bool ReadLine(LineBuffer& line);
+    // Reads and drops one line piece; false at the end of the file.
+    bool SkipLine();
+
+    // A decimal integer as "%d" reads it: white space skipped, an optional sign, digits.
+    // False, with `value` untouched, when no digit follows. Values beyond 32 bits saturate.
+    bool ReadInt(std::int32_t& value);
+
+    // Offset of the next byte to be read.
+    std::int64_t Position() const;
+    bool Seek(std::int64_t offset);
+
+    // True once a read of the file has failed; the failure reads as the end of the file.
+    bool Failed() const { return failed_; }
+
+private:
+    bool Fill();
+    int PeekByte();
+    void TakeByte(int c);
+
+    File& file_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    std::int64_t bufferOffset_ = 0;  // file offset of buffer_[0]
+    bool atEnd_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace tarvoli

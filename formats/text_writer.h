@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "formats/file_system.h"
+
+namespace tarvoli {
+
+// Writes a file in text mode: every line feed is stored as CR LF. Texts go out exactly as
+// held, nothing added. A failure is sticky: once Ok() is false every later call is a no-op.
+class TextWriter {
+public:
+    explicit TextWriter(File& file);
+
+    void Write(std::string_view text);
+    // "%d\n".
+    void WriteIntLine(std::int32_t value);
+    // Bytes already written to the file through this writer, on disk (CR LF counted as two).
+    std::int64_t Position() const { return written_ + static_cast<std::int64_t>(pending_.size()); }
+    // Drops everything written after `position` (an earlier Position()).
+    void TruncateTo(std::int64_t position);
+    // The last byte given to Write, or -1 when nothing was written.
+    int LastByte() const { return lastByte_; }
+    bool Flush();
+    bool Ok() const { return ok_; }
+
+private:
+    void Put(std::string_view bytes);
+
+    File& file_;
+    std::vector<char> pending_;
+    std::int64_t written_ = 0;
+    int lastByte_ = -1;
+    bool ok_ = true;
+};
+
+}  // namespace tarvoli

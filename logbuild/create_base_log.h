@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "formats/board_profile.h"
+#include "formats/file_system.h"
+#include "logbuild/ending.h"
+
+namespace tarvoli {
+
+// Writes a new base log at `baseLogPath` from the source page and `profile` (null when no
+// profile is chosen). The log appears whole or not at all: on every ending but
+// BaseLogCreated the file at `baseLogPath` is as it was.
+Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath,
+                     const BoardProfile* profile);
+
+}  // namespace tarvoli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "formats/line_buffer.h"
+#include "formats/log_header.h"
+#include "formats/text_reader.h"
+#include "logbuild/marker_index.h"
+
+namespace tarvoli {
+
+// The result of the update's first pass over the additions page.
+struct NewPostScan {
+    bool markerSeen = false;
+    std::int32_t newPostCount = 0;
+    LineBuffer newestIdLine;
+    // Every marker line read on the way, by the rewrite's count.
+    MarkerIndex markers;
+};
+
+// Reads the page from the reader's position until the first post whose identifying line
+// matches the log's newest. The posts above it are new; the first of them is the newest.
+void FindNewPosts(TextReader& additions, const LogHeader& header, NewPostScan& scan);
+
+}  // namespace tarvoli

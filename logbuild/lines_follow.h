@@ -1,0 +1,12 @@
+#pragma once
+
+#include "formats/line_buffer.h"
+#include "formats/text_reader.h"
+
+namespace tarvoli {
+
+// True when the next `count` lines begin with patterns[0..count-1] in order; false also
+// when the file ends first. The read position is the same afterwards either way.
+bool LinesFollow(TextReader& file, const LineBuffer* patterns, int count);
+
+}  // namespace tarvoli

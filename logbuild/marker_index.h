@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tarvoli {
+
+// Where marker lines start in a page, kept in fixed memory: every stride-th marker's offset,
+// the stride doubling whenever the table fills. Marker k is found by seeking to the nearest
+// kept one before it and counting on, instead of reading the page again from the top.
+class MarkerIndex {
+public:
+    // Records the next marker line (numbered 1, 2, ... from the top) starting at `offset`.
+    void Add(std::int64_t offset);
+    // The nearest kept marker at or before marker `k` (k >= 1): its number and offset.
+    // Number 0 at offset 0 means: start from the top.
+    struct Entry {
+        std::int64_t number = 0;
+        std::int64_t offset = 0;
+    };
+    Entry NearestAtOrBefore(std::int64_t k) const;
+    std::int64_t Count() const { return count_; }
+
+private:
+    static constexpr int kCapacity = 4096;
+    std::array<std::int64_t, kCapacity> offsets_{};  // offsets_[i] is marker i * stride_ + 1
+    int kept_ = 0;
+    std::int64_t stride_ = 1;
+    std::int64_t count_ = 0;
+};
+
+}  // namespace tarvoli
