@@ -4,7 +4,7 @@
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-root=$(pwd)
+root=$(pwd -P)
 
 have_tools() {
     command -v cmake >/dev/null && command -v c++ >/dev/null || return 1
@@ -23,6 +23,12 @@ if ! have_tools; then
     scripts/deps.sh
 fi
 
+# CMake refuses a build folder that was configured from another copy of the project.
+if [[ -f build/CMakeCache.txt ]] &&
+    ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" build/CMakeCache.txt; then
+    echo "== build/ belongs to another copy of the project; configuring it afresh"
+    rm -rf build/CMakeCache.txt build/CMakeFiles
+fi
 if [[ ! -f build/CMakeCache.txt ]]; then
     echo "== Configuring the build in build/"
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
