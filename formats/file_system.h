@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,13 @@ public:
     virtual bool Commit() = 0;
 };
 
+// The right to change one log alone, held until destroyed. The system gives it up when
+// the process ends, however it ends.
+class UpdateLock {
+public:
+    virtual ~UpdateLock() = default;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -47,6 +55,16 @@ public:
     virtual bool ReplaceWithLink(const std::string& existing, const std::string& path) = 0;
     // True when both paths name one existing file.
     virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+    // Waits up to `wait` until no other run, of this or another process, holds the lock for
+    // `path` (the file a symbolic link there names), then holds it. Null when another run
+    // still held it. Replacing the file at `path` does not release the lock. Where the system
+    // cannot lock at all, a lock that holds nothing.
+    virtual std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
+                                                      std::chrono::milliseconds wait) = 0;
+    // Deletes the new files that replacements of `path` left behind in processes that are
+    // gone (killed before Commit). Files of live processes, and any file not of our own
+    // naming, are left alone.
+    virtual void RemoveStaleReplacements(const std::string& path) = 0;
 };
 
 }  // namespace tarvoli

@@ -4,6 +4,7 @@
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
+#include "logbuild/log_lock.h"
 
 namespace tarvoli {
 
@@ -48,6 +49,10 @@ Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::s
 {
     if (!PathsUsable(fs, sourcePath, baseLogPath) || profile == nullptr) {
         return Ending::FillInProperly;
+    }
+    const auto lock = LockLog(fs, baseLogPath, {&baseLogPath});
+    if (!lock) {
+        return Ending::LogBusy;
     }
     const auto sourceFile = fs.OpenRead(sourcePath);
     if (!sourceFile) {

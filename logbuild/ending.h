@@ -23,6 +23,7 @@ enum class Ending {
     CannotReadLog,
     CannotWriteBackup,
     CannotWriteLog,
+    LogBusy,
     // Create
     BaseLogCreated,
     CannotOpenFile,

@@ -4,6 +4,7 @@
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "logbuild/find_new_posts.h"
+#include "logbuild/log_lock.h"
 #include "logbuild/rewrite_log.h"
 
 namespace tarvoli {
@@ -27,6 +28,11 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     if (SamePath(fs, backupPath, logPath) || SamePath(fs, backupPath, additionsPath) ||
         SamePath(fs, logPath, additionsPath)) {
         return Ending::FillInProperly;
+    }
+    // Held to the end, so that a second run reads the log only after this one replaced it.
+    const auto lock = LockLog(fs, logPath, {&logPath, &backupPath});
+    if (!lock) {
+        return Ending::LogBusy;
     }
     const auto additionsFile = fs.OpenRead(additionsPath);
     if (!additionsFile) {

@@ -1,10 +1,16 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "system/system_file_system.h"
 
@@ -59,12 +65,57 @@ bool SyncFolder(const std::string& folder)
     return synced;
 }
 
+// New files are named ".<name>.tarvoli-<pid>-<n>" beside the file they replace.
+std::string TemporaryPrefix(const std::string& target)
+{
+    return "." + NameOf(target) + ".tarvoli-";
+}
+
 std::string TemporaryNameBeside(const std::string& target)
 {
     static std::atomic<unsigned> counter{0};
-    return FolderOf(target) + "/." + NameOf(target) + ".tarvoli-" + std::to_string(getpid()) +
-           "-" + std::to_string(counter++);
+    return FolderOf(target) + "/" + TemporaryPrefix(target) + std::to_string(getpid()) + "-" +
+           std::to_string(counter++);
 }
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process id in a name "<pid>-<n>", or 0 when the name is not of that form.
+pid_t OwnerOf(std::string_view suffix)
+{
+    const auto dash = suffix.find('-');
+    if (dash == std::string_view::npos || dash > 9 || !AllDigits(suffix.substr(0, dash)) ||
+        !AllDigits(suffix.substr(dash + 1))) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(std::string(suffix.substr(0, dash))));
+}
+
+bool ProcessGone(pid_t pid)
+{
+    return pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The lock is on the folder, not on the log: the log's file is replaced by a rename, and a
+// lock on it would stay with the old file while the next run opened the new one.
+class FolderLock : public UpdateLock {
+public:
+    explicit FolderLock(int fd) : fd_(fd) {}
+    ~FolderLock() override
+    {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
 
 class PosixFile : public File {
 public:
@@ -225,6 +276,60 @@ public:
         struct stat sb {};
         return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
                sa.st_ino == sb.st_ino;
+    }
+
+    std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
+                                              std::chrono::milliseconds wait) override
+    {
+        const int fd =
+            open(FolderOf(FollowLinks(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            // No folder: nothing can be replaced there, and the command says so later.
+            return std::make_unique<FolderLock>(-1);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                return std::make_unique<FolderLock>(fd);
+            }
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EWOULDBLOCK) {
+                // A file system without locks: run as the program always did.
+                close(fd);
+                return std::make_unique<FolderLock>(-1);
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                close(fd);
+                return nullptr;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    void RemoveStaleReplacements(const std::string& path) override
+    {
+        const std::string target = FollowLinks(path);
+        const std::string folder = FolderOf(target);
+        const std::string prefix = TemporaryPrefix(target);
+        DIR* dir = opendir(folder.c_str());
+        if (dir == nullptr) {
+            return;
+        }
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.substr(0, prefix.size()) != prefix ||
+                !ProcessGone(OwnerOf(name.substr(prefix.size())))) {
+                continue;
+            }
+            const std::string leftover = folder + "/" + std::string(name);
+            struct stat st {};
+            if (lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                unlink(leftover.c_str());
+            }
+        }
+        closedir(dir);
     }
 };
 

@@ -101,4 +101,20 @@ bool FaultyFileSystem::SameFile(const std::string& a, const std::string& b)
     return !Fails("same", a) && real_.SameFile(a, b);
 }
 
+std::unique_ptr<UpdateLock> FaultyFileSystem::LockForUpdate(const std::string& path,
+                                                              std::chrono::milliseconds wait)
+{
+    if (Fails("lock", path)) {
+        return nullptr;
+    }
+    return real_.LockForUpdate(path, wait);
+}
+
+void FaultyFileSystem::RemoveStaleReplacements(const std::string& path)
+{
+    if (!Fails("cleanup", path)) {
+        real_.RemoveStaleReplacements(path);
+    }
+}
+
 }  // namespace tarvoli::testing

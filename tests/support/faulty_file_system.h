@@ -42,6 +42,10 @@ public:
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
     bool ReplaceWithLink(const std::string& existing, const std::string& path) override;
     bool SameFile(const std::string& a, const std::string& b) override;
+    // A failed lock is one that another run holds; a failed cleanup does nothing.
+    std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
+                                              std::chrono::milliseconds wait) override;
+    void RemoveStaleReplacements(const std::string& path) override;
 
     // Records the call; true when it is to fail.
     bool Fails(const char* kind, const std::string& path);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "formats/file_system.h"
+
+namespace tarvoli {
+
+// How long a command waits for another run on the same log before it gives up.
+inline constexpr std::chrono::milliseconds kLogLockWait{10'000};
+
+// Takes the lock for `logPath` (null when another run holds it), then deletes what killed
+// runs left beside each of `paths`, which no other run can be writing now.
+std::unique_ptr<UpdateLock> LockLog(FileSystem& fs, const std::string& logPath,
+                                    std::initializer_list<const std::string*> paths);
+
+}  // namespace tarvoli
