@@ -1,0 +1,152 @@
+#include "tests/support/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarvoli::testing {
+
+namespace {
+
+class MemoryFile : public ReplacementFile {
+public:
+    MemoryFile(std::shared_ptr<std::string> bytes, std::map<std::string, std::shared_ptr<std::string>>* files,
+               std::string path)
+        : bytes_(std::move(bytes)), files_(files), path_(std::move(path))
+    {
+    }
+
+    std::int64_t Read(char* data, std::size_t size) override
+    {
+        if (closed_) {
+            return -1;
+        }
+        const std::size_t left = position_ < bytes_->size() ? bytes_->size() - position_ : 0;
+        const std::size_t n = std::min(size, left);
+        std::memcpy(data, bytes_->data() + position_, n);
+        position_ += n;
+        return static_cast<std::int64_t>(n);
+    }
+
+    bool Write(const char* data, std::size_t size) override
+    {
+        if (closed_ || files_ == nullptr) {
+            return false;
+        }
+        if (bytes_->size() < position_ + size) {
+            bytes_->resize(position_ + size);
+        }
+        std::memcpy(bytes_->data() + position_, data, size);
+        position_ += size;
+        return true;
+    }
+
+    bool Seek(std::int64_t offset) override
+    {
+        if (closed_ || offset < 0) {
+            return false;
+        }
+        position_ = static_cast<std::size_t>(offset);
+        return true;
+    }
+
+    bool Truncate(std::int64_t size) override
+    {
+        if (closed_ || files_ == nullptr || size < 0) {
+            return false;
+        }
+        bytes_->resize(static_cast<std::size_t>(size));
+        return true;
+    }
+
+    bool Sync() override { return !closed_; }
+
+    bool Close() override
+    {
+        closed_ = true;
+        return true;
+    }
+
+    bool Commit() override
+    {
+        if (files_ == nullptr || committed_) {
+            return false;
+        }
+        closed_ = true;
+        committed_ = true;
+        (*files_)[path_] = bytes_;
+        return true;
+    }
+
+private:
+    std::shared_ptr<std::string> bytes_;
+    // Null for a file opened for reading.
+    std::map<std::string, std::shared_ptr<std::string>>* files_;
+    std::string path_;
+    std::size_t position_ = 0;
+    bool closed_ = false;
+    bool committed_ = false;
+};
+
+class NoLock : public UpdateLock {};
+
+}  // namespace
+
+void MemoryFileSystem::Put(const std::string& path, std::string_view bytes)
+{
+    files_[path] = std::make_shared<std::string>(bytes);
+}
+
+std::optional<std::string> MemoryFileSystem::Get(const std::string& path) const
+{
+    const auto found = files_.find(path);
+    if (found == files_.end()) {
+        return std::nullopt;
+    }
+    return *found->second;
+}
+
+std::unique_ptr<File> MemoryFileSystem::OpenRead(const std::string& path)
+{
+    const auto found = files_.find(path);
+    if (found == files_.end()) {
+        return nullptr;
+    }
+    return std::make_unique<MemoryFile>(found->second, nullptr, path);
+}
+
+std::unique_ptr<ReplacementFile> MemoryFileSystem::CreateReplacement(const std::string& path)
+{
+    return std::make_unique<MemoryFile>(std::make_shared<std::string>(), &files_, path);
+}
+
+bool MemoryFileSystem::ReplaceWithLink(const std::string& existing, const std::string& path)
+{
+    const auto found = files_.find(existing);
+    if (found == files_.end()) {
+        return false;
+    }
+    const auto names = std::count_if(files_.begin(), files_.end(),
+                                     [&](const auto& file) { return file.second == found->second; });
+    if (names != 1) {
+        return false;
+    }
+    files_[path] = found->second;
+    return true;
+}
+
+bool MemoryFileSystem::SameFile(const std::string& a, const std::string& b)
+{
+    const auto fa = files_.find(a);
+    const auto fb = files_.find(b);
+    return fa != files_.end() && fb != files_.end() && fa->second == fb->second;
+}
+
+std::unique_ptr<UpdateLock> MemoryFileSystem::LockForUpdate(const std::string&,
+                                                            std::chrono::milliseconds)
+{
+    return std::make_unique<NoLock>();
+}
+
+void MemoryFileSystem::RemoveStaleReplacements(const std::string&) {}
+
+}  // namespace tarvoli::testing

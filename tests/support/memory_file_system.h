@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "formats/file_system.h"
+
+namespace tarvoli::testing {
+
+// Files held in memory, with the semantics the core relies on: an open file keeps reading
+// what it opened, a replacement appears only on Commit, a link is a second name of one file.
+// For fuzzing, where touching the disk would cost most of the time.
+class MemoryFileSystem : public FileSystem {
+public:
+    void Put(const std::string& path, std::string_view bytes);
+    std::optional<std::string> Get(const std::string& path) const;
+    std::size_t FileCount() const { return files_.size(); }
+
+    std::unique_ptr<File> OpenRead(const std::string& path) override;
+    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
+    bool ReplaceWithLink(const std::string& existing, const std::string& path) override;
+    bool SameFile(const std::string& a, const std::string& b) override;
+    std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
+                                              std::chrono::milliseconds wait) override;
+    void RemoveStaleReplacements(const std::string& path) override;
+
+private:
+    std::map<std::string, std::shared_ptr<std::string>> files_;
+};
+
+}  // namespace tarvoli::testing
