@@ -8,7 +8,7 @@
 
 #include "formats/file_system.h"
 
-namespace tarvoli::testing {
+namespace tarvoli::fuzzing {
 
 // Files held in memory, with the semantics the core relies on: an open file keeps reading
 // what it opened, a replacement appears only on Commit, a link is a second name of one file.
@@ -31,4 +31,4 @@ private:
     std::map<std::string, std::shared_ptr<std::string>> files_;
 };
 
-}  // namespace tarvoli::testing
+}  // namespace tarvoli::fuzzing

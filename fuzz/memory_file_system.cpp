@@ -1,9 +1,9 @@
-#include "tests/support/memory_file_system.h"
+#include "fuzz/memory_file_system.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace tarvoli::testing {
+namespace tarvoli::fuzzing {
 
 namespace {
 
@@ -149,4 +149,4 @@ std::unique_ptr<UpdateLock> MemoryFileSystem::LockForUpdate(const std::string&,
 
 void MemoryFileSystem::RemoveStaleReplacements(const std::string&) {}
 
-}  // namespace tarvoli::testing
+}  // namespace tarvoli::fuzzing
