@@ -1,0 +1,162 @@
+// Preloaded into tarvoli-cli by the kill and lock tests, never linked into it. Counts the
+// calls that change files (open for creating, write, truncate, sync, close, link, rename,
+// unlink) and, as told by its environment:
+//   TARVOLI_SHIM_TRACE=FILE     appends the name of each counted call to FILE;
+//   TARVOLI_SHIM_KILL_AT=N      kills the process with SIGKILL just before call N (from 1);
+//   TARVOLI_SHIM_PAUSE_AT=N     sleeps TARVOLI_SHIM_PAUSE_MS milliseconds before call N.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+std::atomic<long> calls{0};
+thread_local bool inside = false;
+
+long EnvNumber(const char* name)
+{
+    const char* text = std::getenv(name);
+    return text != nullptr ? std::atol(text) : 0;
+}
+
+template <typename F>
+F Real(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+void Trace(const char* name)
+{
+    const char* path = std::getenv("TARVOLI_SHIM_TRACE");
+    if (path == nullptr) {
+        return;
+    }
+    static const auto realOpen = Real<int (*)(const char*, int, ...)>("open");
+    static const auto realWrite = Real<ssize_t (*)(int, const void*, size_t)>("write");
+    static const auto realClose = Real<int (*)(int)>("close");
+    const int fd = realOpen(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        realWrite(fd, name, std::strlen(name));
+        realWrite(fd, "\n", 1);
+        realClose(fd);
+    }
+}
+
+// Called before each counted call.
+void Point(const char* name)
+{
+    if (inside) {
+        return;
+    }
+    inside = true;
+    const long n = ++calls;
+    if (n == EnvNumber("TARVOLI_SHIM_KILL_AT")) {
+        raise(SIGKILL);
+    }
+    if (n == EnvNumber("TARVOLI_SHIM_PAUSE_AT")) {
+        const long ms = EnvNumber("TARVOLI_SHIM_PAUSE_MS");
+        timespec pause{ms / 1000, (ms % 1000) * 1'000'000};
+        while (nanosleep(&pause, &pause) != 0) {
+        }
+    }
+    Trace(name);
+    inside = false;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+        Point("open-create");
+    }
+    static const auto real = Real<int (*)(const char*, int, ...)>("open");
+    return real(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+        Point("open-create");
+    }
+    static const auto real = Real<int (*)(const char*, int, ...)>("open64");
+    return real(path, flags, mode);
+}
+
+ssize_t write(int fd, const void* data, size_t size)
+{
+    Point("write");
+    static const auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
+    return real(fd, data, size);
+}
+
+int ftruncate(int fd, off_t size)
+{
+    Point("ftruncate");
+    static const auto real = Real<int (*)(int, off_t)>("ftruncate");
+    return real(fd, size);
+}
+
+int fsync(int fd)
+{
+    Point("fsync");
+    static const auto real = Real<int (*)(int)>("fsync");
+    return real(fd);
+}
+
+int fdatasync(int fd)
+{
+    Point("fdatasync");
+    static const auto real = Real<int (*)(int)>("fdatasync");
+    return real(fd);
+}
+
+int close(int fd)
+{
+    Point("close");
+    static const auto real = Real<int (*)(int)>("close");
+    return real(fd);
+}
+
+int link(const char* from, const char* to)
+{
+    Point("link");
+    static const auto real = Real<int (*)(const char*, const char*)>("link");
+    return real(from, to);
+}
+
+int rename(const char* from, const char* to)
+{
+    Point("rename");
+    static const auto real = Real<int (*)(const char*, const char*)>("rename");
+    return real(from, to);
+}
+
+int unlink(const char* path)
+{
+    Point("unlink");
+    static const auto real = Real<int (*)(const char*)>("unlink");
+    return real(path);
+}
+
+}  // extern "C"

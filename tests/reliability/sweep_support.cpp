@@ -1,0 +1,46 @@
+#include "tests/reliability/sweep_support.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli_commands.h"
+
+namespace tarvoli::testing {
+
+CliOutcome RunCli(FileSystem& fs, const std::vector<std::string>& args)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    // No "bbs.tvl" is looked up: the sweeps name their profile file.
+    cli::CliContext context{fs, "/nonexistent/", out, err};
+    const int status = cli::RunCommandLine(context, args);
+    return {status, out.str(), err.str()};
+}
+
+std::optional<std::string> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!in) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool IsEndingMessage(const std::string& text)
+{
+    for (int e = static_cast<int>(Ending::WritingFinished);
+         e <= static_cast<int>(Ending::NotProfileFile); ++e) {
+        if (text == std::string(MessageOf(static_cast<Ending>(e))) + "\n") {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace tarvoli::testing

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/file_system.h"
+#include "logbuild/ending.h"
+
+namespace tarvoli::testing {
+
+// What one run of the command line printed and gave back.
+struct CliOutcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs tarvoli-cli's commands in this process, over `fs`.
+CliOutcome RunCli(FileSystem& fs, const std::vector<std::string>& args);
+
+// The whole file, or nothing when it cannot be read; quick enough for files of many MB.
+std::optional<std::string> ReadFile(const std::string& path);
+
+// True when `text` is one ending's message followed by a line feed.
+bool IsEndingMessage(const std::string& text);
+
+}  // namespace tarvoli::testing
