@@ -1,6 +1,5 @@
 #include "fuzz/memory_file_system.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace tarvoli::fuzzing {
@@ -77,6 +76,20 @@ public:
         return true;
     }
 
+    Kept CommitKeepingOld(const std::string& backupPath) override
+    {
+        const auto old = files_ != nullptr ? files_->find(path_) : decltype(files_->end()){};
+        if (files_ == nullptr || committed_ || old == files_->end()) {
+            return Kept::Failed;
+        }
+        const auto oldBytes = old->second;
+        closed_ = true;
+        committed_ = true;
+        (*files_)[path_] = bytes_;
+        (*files_)[backupPath] = oldBytes;
+        return Kept::Done;
+    }
+
 private:
     std::shared_ptr<std::string> bytes_;
     // Null for a file opened for reading.
@@ -117,21 +130,6 @@ std::unique_ptr<File> MemoryFileSystem::OpenRead(const std::string& path)
 std::unique_ptr<ReplacementFile> MemoryFileSystem::CreateReplacement(const std::string& path)
 {
     return std::make_unique<MemoryFile>(std::make_shared<std::string>(), &files_, path);
-}
-
-bool MemoryFileSystem::ReplaceWithLink(const std::string& existing, const std::string& path)
-{
-    const auto found = files_.find(existing);
-    if (found == files_.end()) {
-        return false;
-    }
-    const auto names = std::count_if(files_.begin(), files_.end(),
-                                     [&](const auto& file) { return file.second == found->second; });
-    if (names != 1) {
-        return false;
-    }
-    files_[path] = found->second;
-    return true;
 }
 
 bool MemoryFileSystem::SameFile(const std::string& a, const std::string& b)

@@ -11,7 +11,8 @@
 namespace tarvoli::fuzzing {
 
 // Files held in memory, with the semantics the core relies on: an open file keeps reading
-// what it opened, a replacement appears only on Commit, a link is a second name of one file.
+// what it opened, a replacement appears only on Commit, and a commit that keeps the old file moves it
+// to the backup name.
 // For fuzzing, where touching the disk would cost most of the time.
 class MemoryFileSystem : public FileSystem {
 public:
@@ -21,7 +22,6 @@ public:
 
     std::unique_ptr<File> OpenRead(const std::string& path) override;
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
-    bool ReplaceWithLink(const std::string& existing, const std::string& path) override;
     bool SameFile(const std::string& a, const std::string& b) override;
     std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
                                               std::chrono::milliseconds wait) override;
