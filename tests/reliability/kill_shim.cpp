@@ -1,6 +1,6 @@
 // Preloaded into tarvoli-cli by the kill and lock tests, never linked into it. Counts the
 // calls that change files (open for creating, write, truncate, sync, close, link, rename,
-// unlink) and, as told by its environment:
+// unlink and their *at forms) and, as told by its environment:
 //   TARVOLI_SHIM_TRACE=FILE     appends the name of each counted call to FILE;
 //   TARVOLI_SHIM_KILL_AT=N      kills the process with SIGKILL just before call N (from 1);
 //   TARVOLI_SHIM_PAUSE_AT=N     sleeps TARVOLI_SHIM_PAUSE_MS milliseconds before call N.
@@ -71,6 +71,12 @@ void Point(const char* name)
     inside = false;
 }
 
+// O_TMPFILE holds the bits of O_DIRECTORY: test it whole.
+bool Creates(int flags)
+{
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
 }  // namespace
 
 extern "C" {
@@ -78,7 +84,7 @@ extern "C" {
 int open(const char* path, int flags, ...)
 {
     mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+    if (Creates(flags)) {
         va_list args;
         va_start(args, flags);
         mode = static_cast<mode_t>(va_arg(args, int));
@@ -92,7 +98,7 @@ int open(const char* path, int flags, ...)
 int open64(const char* path, int flags, ...)
 {
     mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+    if (Creates(flags)) {
         va_list args;
         va_start(args, flags);
         mode = static_cast<mode_t>(va_arg(args, int));
@@ -150,6 +156,35 @@ int rename(const char* from, const char* to)
     Point("rename");
     static const auto real = Real<int (*)(const char*, const char*)>("rename");
     return real(from, to);
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    Point("renameat");
+    static const auto real = Real<int (*)(int, const char*, int, const char*)>("renameat");
+    return real(fromFolder, from, toFolder, to);
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
+{
+    Point("renameat2");
+    static const auto real =
+        Real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)
+{
+    Point("linkat");
+    static const auto real = Real<int (*)(int, const char*, int, const char*, int)>("linkat");
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+int unlinkat(int folder, const char* path, int flags)
+{
+    Point("unlinkat");
+    static const auto real = Real<int (*)(int, const char*, int)>("unlinkat");
+    return real(folder, path, flags);
 }
 
 int unlink(const char* path)

@@ -1,0 +1,149 @@
+// Two runs of tarvoli-cli on one log: the second waits for the first, so no post is lost or
+// doubled, and gives up with a message when the first holds on too long.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "system/system_file_system.h"
+#include "tests/reliability/board_fixture.h"
+#include "tests/reliability/child_process.h"
+#include "tests/reliability/sweep_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvoli::testing {
+namespace {
+
+constexpr int kPosts = 2'000;
+
+struct CliRun {
+    pid_t pid;
+    std::string out;
+    std::string err;
+};
+
+class ConcurrentUpdate : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string log = dir.File("log.html");
+    std::string backup = dir.File("log.bak");
+
+    void SetUp() override { WriteBytes(log, BoardLog(kPosts)); }
+
+    CliRun Start(const std::string& page, const std::vector<std::string>& env, const std::string& name)
+    {
+        const CliRun run{0, dir.File(name + ".out"), dir.File(name + ".err")};
+        return {Spawn({CliProgram(), "update", page, log, backup}, env, run.out, run.err), run.out,
+                run.err};
+    }
+
+    // Exit status and what the run printed.
+    std::pair<int, std::string> Finish(const CliRun& run)
+    {
+        const int status = WaitFor(run.pid);
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return {code, ReadFile(code == 0 ? run.out : run.err).value_or("")};
+    }
+
+    // The shim's number of the first call that creates a file in an update of this log: by
+    // then the run holds the lock.
+    long FirstCreateCall(const std::string& page)
+    {
+        const std::string trace = dir.File("trace");
+        const std::string saved = *ReadFile(log);
+        Finish(Start(page, ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}), "trace"));
+        WriteBytes(log, saved);
+        std::filesystem::remove(backup);
+        std::ifstream in(trace);
+        long n = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++n;
+            if (line == "open-create") {
+                return n;
+            }
+        }
+        return 0;
+    }
+};
+
+TEST_F(ConcurrentUpdate, TheSecondRunWaitsAndAddsOnlyItsOwnPosts)
+{
+    // CliRun A brings posts up to kPosts + 3, run B up to kPosts + 5. Were B to read the log
+    // before A replaced it, A's commit would drop B's posts.
+    const std::string pageA = dir.File("a.html");
+    const std::string pageB = dir.File("b.html");
+    WriteBytes(pageA, BoardPage(kPosts + 3, kPosts - 2));
+    WriteBytes(pageB, BoardPage(kPosts + 5, kPosts - 2));
+    const long held = FirstCreateCall(pageA);
+    ASSERT_GT(held, 0);
+
+    const CliRun a = Start(pageA, ShimEnvironment({"TARVOLI_SHIM_PAUSE_AT=" + std::to_string(held),
+                                                "TARVOLI_SHIM_PAUSE_MS=1500"}),
+                        "a");
+    // A is inside its pause, holding the lock, well before B asks for it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const CliRun b = Start(pageB, {}, "b");
+
+    EXPECT_EQ(Finish(a), std::make_pair(0, std::string("書きこみ終了\n")));
+    EXPECT_EQ(Finish(b), std::make_pair(0, std::string("書きこみ終了\n")));
+    EXPECT_EQ(ReadFile(log), BoardLog(kPosts + 5));
+    EXPECT_EQ(ReadFile(backup), BoardLog(kPosts + 3));
+}
+
+TEST_F(ConcurrentUpdate, RunsStartedTogetherAddEachPostOnce)
+{
+    const std::string page = dir.File("page.html");
+    WriteBytes(page, BoardPage(kPosts + 4, kPosts - 2));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        WriteBytes(log, BoardLog(kPosts));
+        std::vector<CliRun> runs;
+        for (int i = 0; i < 4; ++i) {
+            runs.push_back(Start(page, {}, "run" + std::to_string(i)));
+        }
+        int written = 0;
+        for (const CliRun& run : runs) {
+            const auto [code, message] = Finish(run);
+            EXPECT_EQ(code, 0) << message;
+            written += message == "書きこみ終了\n";
+            EXPECT_TRUE(message == "書きこみ終了\n" || message == "更新分はありません\n") << message;
+        }
+        EXPECT_EQ(written, 1);
+        EXPECT_EQ(ReadFile(log), BoardLog(kPosts + 4));
+        EXPECT_EQ(ReadFile(backup), BoardLog(kPosts));
+    }
+}
+
+TEST_F(ConcurrentUpdate, ARunThatHoldsOnTooLongMakesTheOtherGiveUp)
+{
+    const std::string page = dir.File("page.html");
+    WriteBytes(page, BoardPage(kPosts + 2, kPosts - 2));
+    const auto fs = MakeSystemFileSystem();
+    const auto held = fs->LockForUpdate(log, std::chrono::milliseconds(0));
+    ASSERT_TRUE(held);
+    const auto [code, message] = Finish(Start(page, {}, "late"));
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(message, "ログファイルは他で更新中です。\n処理を中断しました。\n");
+    EXPECT_EQ(ReadFile(log), BoardLog(kPosts));
+    EXPECT_FALSE(Exists(backup));
+}
+
+TEST_F(ConcurrentUpdate, AKilledRunDoesNotBlockTheNext)
+{
+    const std::string page = dir.File("page.html");
+    WriteBytes(page, BoardPage(kPosts + 2, kPosts - 2));
+    const long held = FirstCreateCall(page);
+    ASSERT_GT(held, 0);
+    const CliRun killed =
+        Start(page, ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(held + 1)}), "killed");
+    const int status = WaitFor(killed.pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Finish(Start(page, {}, "next")), std::make_pair(0, std::string("書きこみ終了\n")));
+    EXPECT_EQ(ReadFile(log), BoardLog(kPosts + 2));
+}
+
+}  // namespace
+}  // namespace tarvoli::testing

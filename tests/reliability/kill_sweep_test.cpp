@@ -1,0 +1,268 @@
+// Runs tarvoli-cli update on a 64 MiB log and kills it with SIGKILL: just before each call
+// that changes a file (counted by a preloaded shim), and at random moments. After every
+// kill the log is its old or its new version, the backup the previous one or a whole copy,
+// and a run without the kill gives the right log and removes what the killed run left.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <regex>
+#include <thread>
+
+#include "tests/reliability/board_fixture.h"
+#include "tests/reliability/child_process.h"
+#include "tests/reliability/sweep_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvoli::testing {
+namespace {
+
+constexpr int kRandomKills = 200;
+constexpr int kNewPosts = 5;
+const std::string kPreviousBackup = "previous backup\r\n";
+
+// Posts of about 400 bytes: 64 MiB of log.
+int LogPosts()
+{
+    static const int posts = [] {
+        const std::size_t perPost = BoardLog(2).size() - BoardLog(1).size();
+        return static_cast<int>((64u << 20) / perPost);
+    }();
+    return posts;
+}
+
+struct Board {
+    std::string oldLog = BoardLog(LogPosts());
+    std::string newLog = BoardLog(LogPosts() + kNewPosts);
+    std::string page = BoardPage(LogPosts() + kNewPosts, LogPosts() - 3);
+};
+
+const Board& TheBoard()
+{
+    static const Board board;
+    return board;
+}
+
+// One folder with the three files, reset before each run.
+class Workspace {
+    TempDir dir_;  // first: the paths below are made from it
+
+public:
+    std::string page = dir_.File("page.html");
+    std::string log = dir_.File("log.html");
+    std::string backup = dir_.File("log.bak");
+    std::string out = dir_.path().parent_path() / (dir_.path().filename().string() + ".out");
+    std::string err = dir_.path().parent_path() / (dir_.path().filename().string() + ".err");
+
+    ~Workspace()
+    {
+        std::filesystem::remove(out);
+        std::filesystem::remove(err);
+    }
+
+    void Reset() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            std::filesystem::remove(entry.path());
+        }
+        WriteBytes(log, TheBoard().oldLog);
+        WriteBytes(backup, kPreviousBackup);
+        WriteBytes(page, TheBoard().page);
+    }
+
+    std::vector<std::string> Update() const { return {CliProgram(), "update", page, log, backup}; }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// What is wrong after a killed run of process `pid` and the clean run after it; empty when
+// nothing is.
+std::string CheckAfterKill(const Workspace& ws, pid_t pid)
+{
+    const Board& board = TheBoard();
+    const auto log = ReadFile(ws.log);
+    const auto backup = ReadFile(ws.backup);
+    if (!log || (*log != board.oldLog && *log != board.newLog)) {
+        return "log is neither old nor new: " + (log ? ByteDiff(board.newLog, *log) : "missing");
+    }
+    if (!backup || (*backup != kPreviousBackup && *backup != board.oldLog)) {
+        return "backup is neither the previous one nor whole";
+    }
+    const std::regex leftover("\\.(log\\.html|log\\.bak)\\.tarvoli-" + std::to_string(pid) + "-[0-9]+");
+    for (const auto& name : ws.Names()) {
+        if (name != "log.html" && name != "log.bak" && name != "page.html" &&
+            !std::regex_match(name, leftover)) {
+            return "unexpected file " + name;
+        }
+    }
+    const int status = WaitFor(Spawn(ws.Update(), {}, ws.out, ws.err));
+    const auto out = ReadFile(ws.out);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return "the run after the kill failed: " + ReadFile(ws.err).value_or("");
+    }
+    if (out != "書きこみ終了\n" && !(*log == board.newLog && out == "更新分はありません\n")) {
+        return "the run after the kill said " + out.value_or("");
+    }
+    if (ReadFile(ws.log) != board.newLog) {
+        return "the run after the kill did not give the new log";
+    }
+    if (*log == board.oldLog && ReadFile(ws.backup) != board.oldLog) {
+        return "the run after the kill left no whole backup";
+    }
+    if (ws.Names() != std::vector<std::string>{"log.bak", "log.html", "page.html"}) {
+        return "leftovers remain after the next run";
+    }
+    return {};
+}
+
+struct Trial {
+    long killAt = 0;           // shim call number, or 0
+    std::int64_t delayUs = 0;  // random moment, when killAt is 0
+};
+
+struct Tally {
+    std::mutex mutex;
+    std::vector<std::string> failures;
+    int killed = 0;
+    int finished = 0;
+};
+
+void RunTrial(const Workspace& ws, const Trial& trial, Tally& tally)
+{
+    ws.Reset();
+    pid_t pid = 0;
+    if (trial.killAt > 0) {
+        pid = Spawn(ws.Update(), ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(trial.killAt)}),
+                    ws.out, ws.err);
+    } else {
+        pid = Spawn(ws.Update(), {}, ws.out, ws.err);
+        std::this_thread::sleep_for(std::chrono::microseconds(trial.delayUs));
+        kill(pid, SIGKILL);
+    }
+    const int status = WaitFor(pid);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    std::string failure;
+    if (!killed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+        failure = "the run ended with status " + std::to_string(status) + ": " +
+                  ReadFile(ws.err).value_or("");
+    } else if (!killed && ReadFile(ws.log) != TheBoard().newLog) {
+        failure = "success claimed without the new log";
+    } else {
+        failure = CheckAfterKill(ws, pid);
+    }
+    const std::lock_guard<std::mutex> hold(tally.mutex);
+    (killed ? tally.killed : tally.finished)++;
+    if (!failure.empty()) {
+        tally.failures.push_back((trial.killAt > 0 ? "kill at call " + std::to_string(trial.killAt)
+                                                   : "kill after " + std::to_string(trial.delayUs) + " us") +
+                                 ": " + failure);
+    }
+}
+
+void RunAll(const std::vector<Trial>& trials, Tally& tally)
+{
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w) {
+        threads.emplace_back([&] {
+            const Workspace ws;
+            for (std::size_t i = next++; i < trials.size(); i = next++) {
+                RunTrial(ws, trials[i], tally);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+}
+
+// The calls of one clean run, as the shim counts them, and how long it took.
+std::vector<std::string> RecordCalls(std::chrono::microseconds& took)
+{
+    const Workspace ws;
+    ws.Reset();
+    const std::string trace = ws.log + ".trace";
+    const auto start = std::chrono::steady_clock::now();
+    const int status = WaitFor(Spawn(ws.Update(), ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}), ws.out, ws.err));
+    took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(ws.err).value_or("");
+    EXPECT_EQ(ReadFile(ws.log), TheBoard().newLog);
+    std::vector<std::string> calls;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        calls.push_back(line);
+    }
+    std::filesystem::remove(trace);
+    return calls;
+}
+
+void Report(const char* what, const Tally& tally, std::size_t trials)
+{
+    std::cout << what << ": " << trials << " runs, " << tally.killed << " killed, "
+              << tally.finished << " finished before the kill, " << tally.failures.size()
+              << " failures\n";
+    for (std::size_t i = 0; i < tally.failures.size() && i < 20; ++i) {
+        ADD_FAILURE() << tally.failures[i];
+    }
+}
+
+TEST(KillSweep, EveryRecordedCallOfAnUpdate)
+{
+    std::chrono::microseconds took{};
+    const auto calls = RecordCalls(took);
+    ASSERT_GT(calls.size(), 64u) << "expected a write per block at least";
+    std::map<std::string, int> kinds;
+    for (const auto& call : calls) {
+        ++kinds[call];
+    }
+    for (const auto& [kind, count] : kinds) {
+        std::cout << kind << " " << count << "\n";
+    }
+    std::vector<Trial> trials;
+    for (std::size_t n = 1; n <= calls.size(); ++n) {
+        trials.push_back({static_cast<long>(n), 0});
+    }
+    Tally tally;
+    RunAll(trials, tally);
+    Report("kill at every recorded call", tally, trials.size());
+    EXPECT_EQ(tally.killed, static_cast<int>(calls.size()));
+    RecordProperty("kills", tally.killed);
+}
+
+TEST(KillSweep, RandomMoments)
+{
+    std::chrono::microseconds took{};
+    RecordCalls(took);
+    const auto seed = std::random_device{}();
+    std::cout << "seed " << seed << ", clean run " << took.count() << " us\n";
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::int64_t> moment(0, took.count());
+    std::vector<Trial> trials;
+    for (int i = 0; i < kRandomKills; ++i) {
+        trials.push_back({0, moment(random)});
+    }
+    Tally tally;
+    RunAll(trials, tally);
+    Report("kill at random moments", tally, trials.size());
+    RecordProperty("kills", tally.killed);
+}
+
+}  // namespace
+}  // namespace tarvoli::testing
