@@ -1,6 +1,8 @@
 #include "tests/reliability/child_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +25,7 @@ std::string KillShim()
 }
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& outPath, const std::string& errPath)
+            const std::string& outPath, const std::string& errPath, long fileSizeLimit)
 {
     // Everything the child needs is made before fork: other threads may hold the allocator.
     std::vector<std::string> environment = env;
@@ -54,6 +56,11 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     if (pid == 0) {
         dup2(out, 1);
         dup2(err, 2);
+        if (fileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            signal(SIGXFSZ, SIG_IGN);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

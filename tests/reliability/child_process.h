@@ -12,9 +12,10 @@ std::string CliProgram();
 std::string KillShim();
 
 // Starts `args` (the program first) with `env` added to this process's environment, its
-// output going to `outPath` and `errPath`.
+// output going to `outPath` and `errPath`. With a `fileSizeLimit` (bytes), no file can grow
+// beyond it (as with ulimit -f), and a write past it fails instead of raising SIGXFSZ.
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& outPath, const std::string& errPath);
+            const std::string& outPath, const std::string& errPath, long fileSizeLimit = -1);
 
 // Waits for the child; its wait status.
 int WaitFor(pid_t pid);

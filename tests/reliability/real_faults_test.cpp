@@ -1,0 +1,174 @@
+// Real failing writes rather than simulated ones: a file size limit (ulimit -f) and a full
+// file system. The command says it could not write, the log is as it was, nothing of ours
+// is left, and once there is room again the next run works.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/reliability/board_fixture.h"
+#include "tests/reliability/child_process.h"
+#include "tests/reliability/sweep_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvoli::testing {
+namespace {
+
+constexpr int kPosts = 2'500;  // about 1 MB
+const std::string kPreviousBackup = "previous backup\r\n";
+
+struct Result {
+    int status;
+    std::string message;
+};
+
+Result RunCli(const std::vector<std::string>& args, const std::string& scratch, long limit = -1)
+{
+    std::vector<std::string> argv{CliProgram()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const int status = WaitFor(Spawn(argv, {}, scratch + ".out", scratch + ".err", limit));
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Result result{code, ReadFile(code == 0 ? scratch + ".out" : scratch + ".err").value_or("")};
+    std::filesystem::remove(scratch + ".out");
+    std::filesystem::remove(scratch + ".err");
+    return result;
+}
+
+const std::string kCannotWriteLog = "ログファイルに書き込めません。\n処理を中断しました。\n";
+const std::string kCannotWriteBackup = "バックアップファイルに書き込めません。\n処理を中断しました。\n";
+
+struct LimitCase {
+    const char* name;
+    bool crLfLog;  // CR LF: no copy is written for the backup, the new log hits the limit
+    const char* message;
+};
+
+class FileSizeLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(FileSizeLimit, AWriteBeyondItEndsTheUpdate)
+{
+    TempDir dir;
+    const std::string log = dir.File("log.html");
+    const std::string backup = dir.File("log.bak");
+    const std::string page = dir.File("page.html");
+    const std::string oldLog = BoardLog(kPosts, GetParam().crLfLog);
+    WriteBytes(log, oldLog);
+    WriteBytes(backup, kPreviousBackup);
+    WriteBytes(page, BoardPage(kPosts + 3, kPosts - 1));
+    const long limit = static_cast<long>(oldLog.size() / 2);
+
+    const Result limited = RunCli({"update", page, log, backup}, dir.path().string(), limit);
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.message, GetParam().message);
+    EXPECT_EQ(ReadFile(log), oldLog);
+    EXPECT_EQ(ReadFile(backup), kPreviousBackup);
+    EXPECT_EQ(dir.Listing(), "log.bak\nlog.html\npage.html\n");
+
+    const Result free = RunCli({"update", page, log, backup}, dir.path().string());
+    EXPECT_EQ(free.status, 0) << free.message;
+    EXPECT_EQ(ReadFile(log), BoardLog(kPosts + 3));
+    EXPECT_EQ(ReadFile(backup), BoardLog(kPosts));
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, FileSizeLimit,
+                         ::testing::Values(LimitCase{"CrLfLog", true, kCannotWriteLog.c_str()},
+                                           LimitCase{"LfLog", false, kCannotWriteBackup.c_str()}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(FileSizeLimitCreate, ABaseLogBeyondItIsNotMade)
+{
+    // Room for the message on standard error, not for the base log.
+    TempDir dir;
+    const std::string log = dir.File("log.html");
+    WriteBytes(dir.File("page.html"), BoardPage(3, 1));
+    WriteBytes(dir.File("board.tvl"), BoardProfileFile());
+    const Result limited = RunCli({"create", dir.File("page.html"), log, "--profiles", dir.File("board.tvl")},
+                                  dir.path().string(), 128);
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.message, kCannotWriteLog);
+    EXPECT_EQ(dir.Listing(), "board.tvl\npage.html\n");
+}
+
+// A small file system of its own, mounted for the test; only root can mount one.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::filesystem::path& at, const char* size) : at_(at)
+    {
+        std::filesystem::create_directory(at_);
+        const std::string options = std::string("size=") + size;
+        mounted_ = mount("tarvoli-test", at_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_) {
+            umount2(at_.c_str(), MNT_DETACH);
+        }
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+};
+
+// Fills the file system at `folder` but for about `room` bytes.
+void FillUpTo(const std::string& filler, std::size_t room)
+{
+    const auto space = std::filesystem::space(std::filesystem::path(filler).parent_path());
+    WriteBytes(filler, std::string(space.available > room ? space.available - room : 0, 'x'));
+}
+
+struct FullCase {
+    const char* name;
+    bool crLfLog;
+    const char* message;
+};
+
+class FullFileSystem : public ::testing::TestWithParam<FullCase> {};
+
+TEST_P(FullFileSystem, TheUpdateEndsAndTheNextOneWorksOnceThereIsRoom)
+{
+    TempDir dir;
+    const SmallFileSystem small(dir.path() / "small", "4m");
+    if (!small.Mounted()) {
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    }
+    const std::string log = dir.File("small/log.html");
+    const std::string backup = dir.File("small/log.bak");
+    const std::string page = dir.File("page.html");
+    const std::string filler = dir.File("small/filler");
+    const std::string oldLog = BoardLog(kPosts, GetParam().crLfLog);
+    WriteBytes(log, oldLog);
+    WriteBytes(backup, kPreviousBackup);
+    WriteBytes(page, BoardPage(kPosts + 3, kPosts - 1));
+    FillUpTo(filler, oldLog.size() / 2);
+
+    const Result full = RunCli({"update", page, log, backup}, dir.File("run"));
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.message, GetParam().message);
+    EXPECT_EQ(ReadFile(log), oldLog);
+    EXPECT_EQ(ReadFile(backup), kPreviousBackup);
+    std::filesystem::remove(filler);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "small")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"log.bak", "log.html"}));
+
+    const Result roomy = RunCli({"update", page, log, backup}, dir.File("run"));
+    EXPECT_EQ(roomy.status, 0) << roomy.message;
+    EXPECT_EQ(ReadFile(log), BoardLog(kPosts + 3));
+    EXPECT_EQ(ReadFile(backup), BoardLog(kPosts));
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, FullFileSystem,
+                         ::testing::Values(FullCase{"CrLfLog", true, kCannotWriteLog.c_str()},
+                                           FullCase{"LfLog", false, kCannotWriteBackup.c_str()}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace tarvoli::testing
