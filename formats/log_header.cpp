@@ -101,12 +101,21 @@ void WriteLogHeader(TextWriter& out, const BoardProfile& profile)
     out.Write("-->\n");
 }
 
+LineBuffer StoredIdLineOf(const LineBuffer& idLine)
+{
+    LineBuffer stored = idLine;
+    EscapeArrow(stored);
+    if (!stored.EndsWithLineFeed() && stored.length < kLineMax) {
+        stored.bytes[stored.length++] = '\n';
+    }
+    return stored;
+}
+
 void WriteIdLine(TextWriter& out, const LineBuffer& idLine)
 {
-    LineBuffer escaped = idLine;
-    EscapeArrow(escaped);
-    out.Write(escaped.view());
-    if (!escaped.EndsWithLineFeed()) {
+    const LineBuffer stored = StoredIdLineOf(idLine);
+    out.Write(stored.view());
+    if (!stored.EndsWithLineFeed()) {
         out.Write("\n");
     }
 }

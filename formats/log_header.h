@@ -44,8 +44,12 @@ bool ReadIdLine(TextReader& log, LineBuffer& line);
 // Writes lines 1 to 11+n of a new log from `profile`, in stored forms.
 void WriteLogHeader(TextWriter& out, const BoardProfile& profile);
 
-// Writes line 2 of a log: the escaped identifying line, ended with a line feed when it
-// has none, so that it stays one line.
+// Line 2 as a log holds it for `idLine`, and as ReadIdLine gives it back: escaped, and
+// ended with a line feed where it has none and one fits (a 255-byte piece keeps 255 bytes).
+LineBuffer StoredIdLineOf(const LineBuffer& idLine);
+
+// Writes line 2 of a log: StoredIdLineOf(idLine), ended with a line feed if it still has
+// none, so that it stays one line.
 void WriteIdLine(TextWriter& out, const LineBuffer& idLine);
 
 }  // namespace tarvoli

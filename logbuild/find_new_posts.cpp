@@ -22,13 +22,12 @@ void ReadIdentifyingLine(TextReader& additions, const LogHeader& header, NewPost
     }
 }
 
-// A post is the log's newest when its identifying line, escaped as line 2 stores it,
-// equals line 2.
+// A post is the log's newest when its identifying line, in the form line 2 stores it,
+// equals line 2. An identifying line that the page ends without a line feed is stored
+// with one; compared as read, its post would be appended again at every update.
 bool IsNewestInLog(const LineBuffer& idLine, const LogHeader& header)
 {
-    LineBuffer escaped = idLine;
-    EscapeArrow(escaped);
-    return SameLine(escaped.view(), header.storedIdLine.view());
+    return SameLine(StoredIdLineOf(idLine).view(), header.storedIdLine.view());
 }
 
 }  // namespace
