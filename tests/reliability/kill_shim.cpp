@@ -3,7 +3,9 @@
 // unlink and their *at forms) and, as told by its environment:
 //   TARVOLI_SHIM_TRACE=FILE     appends the name of each counted call to FILE;
 //   TARVOLI_SHIM_KILL_AT=N      kills the process with SIGKILL just before call N (from 1);
-//   TARVOLI_SHIM_PAUSE_AT=N     sleeps TARVOLI_SHIM_PAUSE_MS milliseconds before call N.
+//   TARVOLI_SHIM_PAUSE_AT=N     sleeps TARVOLI_SHIM_PAUSE_MS milliseconds before call N;
+//   TARVOLI_SHIM_FAIL_AT=N      makes call N fail with errno TARVOLI_SHIM_FAIL_ERRNO (a close
+//                               still closes, as Linux does).
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -50,11 +53,11 @@ void Trace(const char* name)
     }
 }
 
-// Called before each counted call.
-void Point(const char* name)
+// Called before each counted call; true when the call is to fail.
+bool Point(const char* name)
 {
     if (inside) {
-        return;
+        return false;
     }
     inside = true;
     const long n = ++calls;
@@ -69,6 +72,12 @@ void Point(const char* name)
     }
     Trace(name);
     inside = false;
+    return n == EnvNumber("TARVOLI_SHIM_FAIL_AT");
+}
+
+int FailErrno()
+{
+    return static_cast<int>(EnvNumber("TARVOLI_SHIM_FAIL_ERRNO"));
 }
 
 // O_TMPFILE holds the bits of O_DIRECTORY: test it whole.
@@ -89,7 +98,10 @@ int open(const char* path, int flags, ...)
         va_start(args, flags);
         mode = static_cast<mode_t>(va_arg(args, int));
         va_end(args);
-        Point("open-create");
+        if (Point("open-create")) {
+            errno = FailErrno();
+            return -1;
+        }
     }
     static const auto real = Real<int (*)(const char*, int, ...)>("open");
     return real(path, flags, mode);
@@ -103,7 +115,10 @@ int open64(const char* path, int flags, ...)
         va_start(args, flags);
         mode = static_cast<mode_t>(va_arg(args, int));
         va_end(args);
-        Point("open-create");
+        if (Point("open-create")) {
+            errno = FailErrno();
+            return -1;
+        }
     }
     static const auto real = Real<int (*)(const char*, int, ...)>("open64");
     return real(path, flags, mode);
@@ -111,86 +126,135 @@ int open64(const char* path, int flags, ...)
 
 ssize_t write(int fd, const void* data, size_t size)
 {
-    Point("write");
+    const bool fails = Point("write");
     static const auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (fails) {
+        errno = FailErrno();
+        return -1;
+    }
     return real(fd, data, size);
 }
 
 int ftruncate(int fd, off_t size)
 {
-    Point("ftruncate");
+    const bool fails = Point("ftruncate");
     static const auto real = Real<int (*)(int, off_t)>("ftruncate");
+    if (fails) {
+        errno = FailErrno();
+        return -1;
+    }
     return real(fd, size);
 }
 
 int fsync(int fd)
 {
-    Point("fsync");
+    const bool fails = Point("fsync");
     static const auto real = Real<int (*)(int)>("fsync");
+    if (fails) {
+        errno = FailErrno();
+        return -1;
+    }
     return real(fd);
 }
 
 int fdatasync(int fd)
 {
-    Point("fdatasync");
+    const bool fails = Point("fdatasync");
     static const auto real = Real<int (*)(int)>("fdatasync");
+    if (fails) {
+        errno = FailErrno();
+        return -1;
+    }
     return real(fd);
 }
 
 int close(int fd)
 {
-    Point("close");
+    const bool fails = Point("close");
     static const auto real = Real<int (*)(int)>("close");
+    if (fails) {
+        real(fd);
+        errno = FailErrno();
+        return -1;
+    }
     return real(fd);
 }
 
 int link(const char* from, const char* to)
 {
-    Point("link");
+    const bool fails = Point("link");
     static const auto real = Real<int (*)(const char*, const char*)>("link");
+    if (fails) {
+        errno = FailErrno();
+        return -1;
+    }
     return real(from, to);
 }
 
 int rename(const char* from, const char* to)
 {
-    Point("rename");
+    const bool fails = Point("rename");
     static const auto real = Real<int (*)(const char*, const char*)>("rename");
+    if (fails) {
+        errno = FailErrno();
+        return -1;
+    }
     return real(from, to);
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
-    Point("renameat");
+    const bool fails = Point("renameat");
     static const auto real = Real<int (*)(int, const char*, int, const char*)>("renameat");
+    if (fails) {
+        errno = FailErrno();
+        return -1;
+    }
     return real(fromFolder, from, toFolder, to);
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
 {
-    Point("renameat2");
+    const bool fails = Point("renameat2");
     static const auto real =
         Real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    if (fails) {
+        errno = FailErrno();
+        return -1;
+    }
     return real(fromFolder, from, toFolder, to, flags);
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)
 {
-    Point("linkat");
+    const bool fails = Point("linkat");
     static const auto real = Real<int (*)(int, const char*, int, const char*, int)>("linkat");
+    if (fails) {
+        errno = FailErrno();
+        return -1;
+    }
     return real(fromFolder, from, toFolder, to, flags);
 }
 
 int unlinkat(int folder, const char* path, int flags)
 {
-    Point("unlinkat");
+    const bool fails = Point("unlinkat");
     static const auto real = Real<int (*)(int, const char*, int)>("unlinkat");
+    if (fails) {
+        errno = FailErrno();
+        return -1;
+    }
     return real(folder, path, flags);
 }
 
 int unlink(const char* path)
 {
-    Point("unlink");
+    const bool fails = Point("unlink");
     static const auto real = Real<int (*)(const char*)>("unlink");
+    if (fails) {
+        errno = FailErrno();
+        return -1;
+    }
     return real(path);
 }
 

@@ -2,11 +2,14 @@
 // that changes a file (counted by a preloaded shim), and at random moments. After every
 // kill the log is its old or its new version, the backup the previous one or a whole copy,
 // and a run without the kill gives the right log and removes what the killed run left.
+// Then, on a smaller log, makes each of those calls fail instead, as the system would.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,25 +33,34 @@ constexpr int kRandomKills = 200;
 constexpr int kNewPosts = 5;
 const std::string kPreviousBackup = "previous backup\r\n";
 
-// Posts of about 400 bytes: 64 MiB of log.
-int LogPosts()
+// Posts of about 400 bytes, for a log of `bytes`.
+int PostsFor(std::size_t bytes)
 {
-    static const int posts = [] {
-        const std::size_t perPost = BoardLog(2).size() - BoardLog(1).size();
-        return static_cast<int>((64u << 20) / perPost);
-    }();
-    return posts;
+    const std::size_t perPost = BoardLog(2).size() - BoardLog(1).size();
+    return static_cast<int>(bytes / perPost);
 }
 
 struct Board {
-    std::string oldLog = BoardLog(LogPosts());
-    std::string newLog = BoardLog(LogPosts() + kNewPosts);
-    std::string page = BoardPage(LogPosts() + kNewPosts, LogPosts() - 3);
+    explicit Board(int posts)
+        : oldLog(BoardLog(posts)),
+          newLog(BoardLog(posts + kNewPosts)),
+          page(BoardPage(posts + kNewPosts, posts - 3))
+    {
+    }
+    std::string oldLog;
+    std::string newLog;
+    std::string page;
 };
 
 const Board& TheBoard()
 {
-    static const Board board;
+    static const Board board(PostsFor(64u << 20));
+    return board;
+}
+
+const Board& SmallBoard()
+{
+    static const Board board(PostsFor(4u << 20));
     return board;
 }
 
@@ -57,6 +69,9 @@ class Workspace {
     TempDir dir_;  // first: the paths below are made from it
 
 public:
+    explicit Workspace(const Board& board = TheBoard()) : board_(board) {}
+    const Board& board() const { return board_; }
+
     std::string page = dir_.File("page.html");
     std::string log = dir_.File("log.html");
     std::string backup = dir_.File("log.bak");
@@ -74,9 +89,9 @@ public:
         for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
             std::filesystem::remove(entry.path());
         }
-        WriteBytes(log, TheBoard().oldLog);
+        WriteBytes(log, board_.oldLog);
         WriteBytes(backup, kPreviousBackup);
-        WriteBytes(page, TheBoard().page);
+        WriteBytes(page, board_.page);
     }
 
     std::vector<std::string> Update() const { return {CliProgram(), "update", page, log, backup}; }
@@ -89,13 +104,16 @@ public:
         std::sort(names.begin(), names.end());
         return names;
     }
+
+private:
+    const Board& board_;
 };
 
 // What is wrong after a killed run of process `pid` and the clean run after it; empty when
 // nothing is.
 std::string CheckAfterKill(const Workspace& ws, pid_t pid)
 {
-    const Board& board = TheBoard();
+    const Board& board = ws.board();
     const auto log = ReadFile(ws.log);
     const auto backup = ReadFile(ws.backup);
     if (!log || (*log != board.oldLog && *log != board.newLog)) {
@@ -161,7 +179,7 @@ void RunTrial(const Workspace& ws, const Trial& trial, Tally& tally)
     if (!killed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
         failure = "the run ended with status " + std::to_string(status) + ": " +
                   ReadFile(ws.err).value_or("");
-    } else if (!killed && ReadFile(ws.log) != TheBoard().newLog) {
+    } else if (!killed && ReadFile(ws.log) != ws.board().newLog) {
         failure = "success claimed without the new log";
     } else {
         failure = CheckAfterKill(ws, pid);
@@ -194,16 +212,16 @@ void RunAll(const std::vector<Trial>& trials, Tally& tally)
 }
 
 // The calls of one clean run, as the shim counts them, and how long it took.
-std::vector<std::string> RecordCalls(std::chrono::microseconds& took)
+std::vector<std::string> RecordCalls(std::chrono::microseconds& took, const Board& board = TheBoard())
 {
-    const Workspace ws;
+    const Workspace ws(board);
     ws.Reset();
     const std::string trace = ws.log + ".trace";
     const auto start = std::chrono::steady_clock::now();
     const int status = WaitFor(Spawn(ws.Update(), ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}), ws.out, ws.err));
     took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(ws.err).value_or("");
-    EXPECT_EQ(ReadFile(ws.log), TheBoard().newLog);
+    EXPECT_EQ(ReadFile(ws.log), board.newLog);
     std::vector<std::string> calls;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
@@ -262,6 +280,95 @@ TEST(KillSweep, RandomMoments)
     RunAll(trials, tally);
     Report("kill at random moments", tally, trials.size());
     RecordProperty("kills", tally.killed);
+}
+
+const std::vector<std::string> kThreeFiles{"log.bak", "log.html", "page.html"};
+
+// What is wrong after a run in which the `call` numbered `n` failed with `error`, and the
+// clean run after it; empty when nothing is.
+std::string FailOneCall(const Workspace& ws, long n, const std::string& call, int error)
+{
+    const Board& board = ws.board();
+    ws.Reset();
+    const int status = WaitFor(Spawn(ws.Update(),
+                                     ShimEnvironment({"TARVOLI_SHIM_FAIL_AT=" + std::to_string(n),
+                                                      "TARVOLI_SHIM_FAIL_ERRNO=" + std::to_string(error)}),
+                                     ws.out, ws.err));
+    if (!WIFEXITED(status)) {
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    }
+    const auto log = ReadFile(ws.log);
+    const auto backup = ReadFile(ws.backup);
+    if (!log || (*log != board.oldLog && *log != board.newLog)) {
+        return "log is neither old nor new";
+    }
+    if (WEXITSTATUS(status) == 0 && (*log != board.newLog || ReadFile(ws.out) != "書きこみ終了\n")) {
+        return "success claimed, old log in place";
+    }
+    if (WEXITSTATUS(status) != 0 &&
+        (WEXITSTATUS(status) != 1 || !IsEndingMessage(ReadFile(ws.err).value_or("")))) {
+        return "ended with status " + std::to_string(WEXITSTATUS(status)) + ": " + ReadFile(ws.err).value_or("");
+    }
+    if (*log == board.newLog ? backup != board.oldLog : backup != kPreviousBackup && backup != board.oldLog) {
+        return "backup is neither the previous one nor whole";
+    }
+    // A temporary file stays only when removing it was the call that failed; that process
+    // is gone now, so the next run removes it.
+    if (call != "unlink" && ws.Names() != kThreeFiles) {
+        return "a temporary file was left behind";
+    }
+    const int again = WaitFor(Spawn(ws.Update(), {}, ws.out, ws.err));
+    if (!WIFEXITED(again) || WEXITSTATUS(again) != 0 || ReadFile(ws.log) != board.newLog) {
+        return "the next run did not give the new log: " + ReadFile(ws.err).value_or("");
+    }
+    if (ws.Names() != kThreeFiles) {
+        return "leftovers remain after the next run";
+    }
+    return {};
+}
+
+TEST(SystemCallFaults, EachRecordedCallFailingOnce)
+{
+    std::chrono::microseconds took{};
+    const auto calls = RecordCalls(took, SmallBoard());
+    ASSERT_FALSE(calls.empty());
+    struct Case {
+        long n;
+        int error;
+    };
+    std::vector<Case> cases;
+    for (std::size_t n = 1; n <= calls.size(); ++n) {
+        for (const int error : {EIO, ENOSPC}) {
+            cases.push_back({static_cast<long>(n), error});
+        }
+    }
+    std::mutex mutex;
+    std::vector<std::string> failures;
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u); ++w) {
+        threads.emplace_back([&] {
+            const Workspace ws(SmallBoard());
+            for (std::size_t i = next++; i < cases.size(); i = next++) {
+                const Case& c = cases[i];
+                const std::string failure = FailOneCall(ws, c.n, calls[static_cast<std::size_t>(c.n - 1)], c.error);
+                if (!failure.empty()) {
+                    const std::lock_guard<std::mutex> hold(mutex);
+                    failures.push_back("call " + std::to_string(c.n) + " (" +
+                                       calls[static_cast<std::size_t>(c.n - 1)] + ") failing with " +
+                                       std::strerror(c.error) + ": " + failure);
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    std::cout << calls.size() << " calls, " << cases.size() << " runs with one failing, "
+              << failures.size() << " failures\n";
+    for (std::size_t i = 0; i < failures.size() && i < 20; ++i) {
+        ADD_FAILURE() << failures[i];
+    }
 }
 
 }  // namespace
