@@ -346,6 +346,11 @@ std::vector<BadInput> Cases()
     return cases;
 }
 
+void PrintTo(const BadInput& input, std::ostream* out)
+{
+    *out << input.name;
+}
+
 class BadInputTable : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputTable, EndsWithAMessageAndChangesNothing)

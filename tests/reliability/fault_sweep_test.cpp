@@ -102,6 +102,11 @@ struct UpdateSweepCase {
     bool backupExists;
 };
 
+void PrintTo(const UpdateSweepCase& sweep, std::ostream* out)
+{
+    *out << sweep.name;
+}
+
 class UpdateFaultSweep : public ::testing::TestWithParam<UpdateSweepCase> {};
 
 TEST_P(UpdateFaultSweep, NothingIsLostAtAnyFailedCall)

@@ -1,4 +1,4 @@
-// Runs tarvoli-cli update on a 64 MiB log and kills it with SIGKILL: just before each call
+// Runs tarvoli-cli update on a 64 MiB log (8 MiB under the sanitizers) and kills it with SIGKILL: just before each call
 // that changes a file (counted by a preloaded shim), and at random moments. After every
 // kill the log is its old or its new version, the backup the previous one or a whole copy,
 // and a run without the kill gives the right log and removes what the killed run left.
@@ -52,9 +52,17 @@ struct Board {
     std::string page;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers every run is a few times slower: the 64 MiB sweep is the plain
+// build's, this one looks for memory faults on the same paths.
+constexpr std::size_t kLogBytes = 8u << 20;
+#else
+constexpr std::size_t kLogBytes = 64u << 20;
+#endif
+
 const Board& TheBoard()
 {
-    static const Board board(PostsFor(64u << 20));
+    static const Board board(PostsFor(kLogBytes));
     return board;
 }
 

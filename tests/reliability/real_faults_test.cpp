@@ -46,6 +46,11 @@ struct LimitCase {
     const char* message;
 };
 
+void PrintTo(const LimitCase& limit, std::ostream* out)
+{
+    *out << limit.name;
+}
+
 class FileSizeLimit : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(FileSizeLimit, AWriteBeyondItEndsTheUpdate)
@@ -126,6 +131,11 @@ struct FullCase {
     bool crLfLog;
     const char* message;
 };
+
+void PrintTo(const FullCase& full, std::ostream* out)
+{
+    *out << full.name;
+}
 
 class FullFileSystem : public ::testing::TestWithParam<FullCase> {};
 
