@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -66,10 +67,15 @@ bool SyncFolder(const std::string& folder)
     return synced;
 }
 
-// New files are named ".<name>.tarvoli-<pid>-<n>" beside the file they replace.
+// New files are named ".<name>.tarvoli-<pid>-<n>" beside the file they replace, the name
+// cut short where the whole would pass the system's limit of 255 bytes, so that a file with
+// a long name can still be replaced.
 std::string TemporaryPrefix(const std::string& target)
 {
-    return "." + NameOf(target) + ".tarvoli-";
+    constexpr std::size_t kNameMax = 255;
+    constexpr std::size_t kAdded = 1 + 9 + 10 + 1 + 10;  // ".", ".tarvoli-", pid, "-", n
+    const std::string name = NameOf(target);
+    return "." + name.substr(0, std::min(name.size(), kNameMax - kAdded)) + ".tarvoli-";
 }
 
 std::string TemporaryNameBeside(const std::string& target)
@@ -253,12 +259,15 @@ class PosixFileSystem : public FileSystem {
 public:
     std::unique_ptr<File> OpenRead(const std::string& path) override
     {
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without O_NONBLOCK, opening a FIFO would wait for a writer; and a FIFO or a device
+        // (/dev/zero) could be read for ever. Saved pages, logs and profiles are plain files.
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             return nullptr;
         }
         struct stat st {};
-        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
             close(fd);
             return nullptr;
         }

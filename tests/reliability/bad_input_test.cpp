@@ -85,7 +85,9 @@ std::map<std::string, std::string> Snapshot(const fs::path& root)
     std::map<std::string, std::string> entries;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         const std::string name = fs::relative(it->path(), root).string();
-        entries[name] = it->is_directory() ? "<folder>" : ReadFile(it->path().string()).value_or("<unreadable>");
+        entries[name] = it->is_directory()        ? "<folder>"
+                        : !it->is_regular_file() ? "<special>"
+                                                 : ReadFile(it->path().string()).value_or("<unreadable>");
     }
     return entries;
 }
@@ -194,6 +196,11 @@ void MakeFolder(Folder& f, const char* name)
     fs::create_directory(f.Path() / name);
 }
 
+void MakeFifo(Folder& f, const char* name)
+{
+    mkfifo(f.File(name).c_str(), 0644);
+}
+
 // A profile file of the sample board with other numbers.
 std::string ProfileWith(const std::string& count, const std::string& pageHeaderLines)
 {
@@ -224,6 +231,30 @@ std::vector<BadInput> Cases()
                     kCannotOpenLog),
         UpdatePaths("BackupIsAFolder", [](Folder& f) { MakeFolder(f, "d"); }, {"page.html", "log.html", "d"},
                     kCannotOpenBackup),
+        UpdatePaths("AdditionsIsAFifo", [](Folder& f) { MakeFifo(f, "fifo"); }, {"fifo", "log.html", "log.bak"},
+                    kCannotOpenAdditions),
+        UpdatePaths("LogIsAFifo", [](Folder& f) { MakeFifo(f, "fifo"); }, {"page.html", "fifo", "log.bak"},
+                    kCannotOpenLog),
+        UpdatePaths("BackupIsAFifo", [](Folder& f) { MakeFifo(f, "fifo"); }, {"page.html", "log.html", "fifo"},
+                    kCannotOpenBackup),
+        {"AdditionsIsEndlessDevice",
+         [](Folder& f, std::string&) {
+             return std::vector<std::string>{"update", "/dev/zero", f.File("log.html"), f.File("log.bak")};
+         },
+         kCannotOpenAdditions},
+        {"CreateFromAnEndlessDevice",
+         [](Folder& f, std::string&) {
+             return std::vector<std::string>{"create", "/dev/zero", f.File("new.html"), "--profiles",
+                                             f.File("board.tvl")};
+         },
+         kCannotOpenFile},
+        {"ProfilesFileIsAFifo",
+         [](Folder& f, std::string&) {
+             MakeFifo(f, "fifo");
+             return std::vector<std::string>{"create", f.File("page.html"), f.File("new.html"), "--profiles",
+                                             f.File("fifo")};
+         },
+         kCannotOpenFile},
         UpdatePaths("AdditionsInAMissingFolder", none, {"missing/page.html", "log.html", "log.bak"},
                     kCannotOpenAdditions),
         UpdatePaths("LogInAMissingFolder", none, {"page.html", "missing/log.html", "log.bak"}, kCannotOpenLog),

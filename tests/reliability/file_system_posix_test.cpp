@@ -130,5 +130,44 @@ TEST(RemoveStaleReplacements, BesideTheFileALinkNames)
     EXPECT_TRUE(Exists(dir.File("logs/log.html")));
 }
 
+TEST(CreateReplacement, AFileWithALongNameCanBeReplaced)
+{
+    // Its new file's name would pass 255 bytes if the whole name went into it.
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    const std::string name(250, 'n');
+    const std::string log = dir.File(name);
+    WriteBytes(log, "old\r\n");
+    auto replacement = fs->CreateReplacement(log);
+    ASSERT_TRUE(replacement);
+    ASSERT_TRUE(replacement->Write("new\r\n", 5));
+    ASSERT_TRUE(replacement->Commit());
+    EXPECT_FILE_BYTES(log, "new\r\n");
+    EXPECT_EQ(dir.Listing(), name + "\n");
+}
+
+TEST(RemoveStaleReplacements, LeftoversOfAFileWithALongName)
+{
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    const std::string name(250, 'n');
+    WriteBytes(dir.File(name), "log\r\n");
+    // What a killed run leaves: made the way the run made it, then left.
+    auto replacement = fs->CreateReplacement(dir.File(name));
+    ASSERT_TRUE(replacement);
+    std::string leftover;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename() != name) {
+            leftover = entry.path().filename().string();
+        }
+    }
+    ASSERT_FALSE(leftover.empty());
+    const std::string gone = leftover.substr(0, leftover.rfind(".tarvoli-") + 9) + std::to_string(GonePid()) + "-0";
+    std::filesystem::rename(dir.path() / leftover, dir.path() / gone);
+    replacement.reset();
+    fs->RemoveStaleReplacements(dir.File(name));
+    EXPECT_EQ(dir.Listing(), name + "\n");
+}
+
 }  // namespace
 }  // namespace tarvoli::testing
