@@ -5,6 +5,7 @@
 #include "app/dialog_templates.h"
 #include "app/tarvoli_dlg.h"
 #include "app_test_support.h"
+#include "tests/support/file_bytes.h"
 #include "formats/profile_file.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
@@ -12,13 +13,15 @@
 namespace tarvoli {
 namespace {
 
-using testing::Crlf;
+using ::tarvoli::testing::PrintTo;
+
+using testing::CrLf;
 using testing::Exists;
-using testing::kSampleBaseLog;
-using testing::kSamplePage;
+using testing::WithSeparator;
+using testing::WorkedExample;
 using testing::ProfileFileOf;
-using testing::ReadBytes;
-using testing::TempFolder;
+using testing::Bytes;
+using testing::TempDir;
 using testing::WriteBytes;
 
 constexpr std::string_view kConfirm = "ログファイルは初期化されます。\nよろしいですか？";
@@ -36,7 +39,7 @@ protected:
 
     void Run(ScriptedPlatform::Session session) {
         platform.sessions.push_back(std::move(session));
-        dialog = std::make_unique<CBaseLogDlg>(platform, *fs, program.WithSeparator());
+        dialog = std::make_unique<CBaseLogDlg>(platform, *fs, WithSeparator(program));
         platform.RunModal(*dialog, nullptr);
     }
     std::vector<std::string> MessageTexts() const {
@@ -45,8 +48,8 @@ protected:
         return texts;
     }
 
-    TempFolder program;
-    TempFolder files;
+    TempDir program;
+    TempDir files;
     ScriptedPlatform platform;
     std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
     std::unique_ptr<CBaseLogDlg> dialog;
@@ -172,10 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, FailedChangeTest,
     ::testing::Values(
         FailedChangeCase{"CannotOpen", std::nullopt, kCannotOpenFile},
-        FailedChangeCase{"NoSignature", Crlf("Tarvoli\n1\n#\n#\nX\n"),
+        FailedChangeCase{"NoSignature", CrLf("Tarvoli\n1\n#\n#\nX\n"),
                          "掲示板情報ファイルではありません。"},
         FailedChangeCase{"Empty", std::string(), "掲示板情報ファイルではありません。"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    ::tarvoli::testing::CaseLabel());
 
 TEST_F(BaseLogDialogTest, SourceAndLogPickers) {
     platform.picks.push_back("/pages/source.html");
@@ -203,7 +206,7 @@ TEST_F(BaseLogDialogTest, SourceAndLogPickers) {
 }
 
 TEST_F(BaseLogDialogTest, ACancelledConfirmationEndsEverythingQuietly) {
-    WriteBytes(files.File("page.html"), kSamplePage);
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
     platform.messageAnswers.push_back(MessageChoice::Cancel);
     Run([&](Dialog&, ScriptedWindow& w) {
         w.SetFieldText(kIdSourcePath, files.File("page.html"));
@@ -253,11 +256,13 @@ TEST_P(CreateTest, ConfirmsThenEndsWithOneMessage) {
     EXPECT_EQ(platform.messages[1].style, MessageStyle::Ok);
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
     if (c.logAfter) {
-        EXPECT_EQ(ReadBytes(files.File("log.html")), *c.logAfter);
+        EXPECT_EQ(Bytes(files.File("log.html")), *c.logAfter);
     } else {
         EXPECT_FALSE(Exists(files.File("log.html")));
     }
-    if (c.source) EXPECT_EQ(ReadBytes(files.File("page.html")), *c.source);
+    if (c.source) {
+        EXPECT_EQ(Bytes(files.File("page.html")), *c.source) << "the source is never written";
+    }
 }
 
 const std::string kShortPage = "<html>\r\n<body>\r\n";
@@ -266,22 +271,22 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, CreateTest,
     ::testing::Values(
         CreateCase{"BothEmpty", std::nullopt, std::nullopt, "", "", kFillInProperly, std::nullopt},
-        CreateCase{"LogEmpty", std::string(kSamplePage), std::nullopt, "{}/page.html", "",
+        CreateCase{"LogEmpty", std::string(WorkedExample("page.html")), std::nullopt, "{}/page.html", "",
                    kFillInProperly, std::nullopt},
-        CreateCase{"SameText", std::string(kSamplePage), std::nullopt, "{}/page.html",
+        CreateCase{"SameText", std::string(WorkedExample("page.html")), std::nullopt, "{}/page.html",
                    "{}/page.html", kFillInProperly, std::nullopt},
         CreateCase{"SourceMissing", std::nullopt, std::nullopt, "{}/none.html", "{}/log.html",
                    kCannotOpenFile, std::nullopt},
-        CreateCase{"LogFolderMissing", std::string(kSamplePage), std::nullopt, "{}/page.html",
+        CreateCase{"LogFolderMissing", std::string(WorkedExample("page.html")), std::nullopt, "{}/page.html",
                    "{}/no/log.html", kCannotOpenFile, std::nullopt},
         CreateCase{"SourceTooShort", kShortPage, std::string("old"), "{}/page.html",
                    "{}/log.html", "作成元のファイルが正しくありません。", std::string("old")},
-        CreateCase{"Created", std::string(kSamplePage), std::nullopt, "{}/page.html",
-                   "{}/log.html", "基本ログを作成しました。", std::string(kSampleBaseLog)},
-        CreateCase{"ExistingLogReplaced", std::string(kSamplePage), std::string("old log\r\n"),
+        CreateCase{"Created", std::string(WorkedExample("page.html")), std::nullopt, "{}/page.html",
+                   "{}/log.html", "基本ログを作成しました。", std::string(WorkedExample("base_log.html"))},
+        CreateCase{"ExistingLogReplaced", std::string(WorkedExample("page.html")), std::string("old log\r\n"),
                    "{}/page.html", "{}/log.html", "基本ログを作成しました。",
-                   std::string(kSampleBaseLog)}),
-    [](const auto& info) { return std::string(info.param.label); });
+                   std::string(WorkedExample("base_log.html"))}),
+    ::tarvoli::testing::CaseLabel());
 
 TEST_F(BaseLogDialogTest, CreatesFromTheSelectedProfile) {
     // The second profile copies one page line only.
@@ -291,7 +296,7 @@ TEST_F(BaseLogDialogTest, CreatesFromTheSelectedProfile) {
     ASSERT_NE(last, std::string::npos);
     profiles.replace(last, 1, "1");
     WriteBytes(program.File("bbs.tvl"), profiles);
-    WriteBytes(files.File("page.html"), kSamplePage);
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
     Run([&](Dialog&, ScriptedWindow& w) {
         w.SetFieldText(kIdSourcePath, files.File("page.html"));
         w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
@@ -299,15 +304,15 @@ TEST_F(BaseLogDialogTest, CreatesFromTheSelectedProfile) {
         w.Click(kIdOk);
     });
     EXPECT_EQ(platform.messages.back().text, "基本ログを作成しました。");
-    const std::string log = ReadBytes(files.File("log.html"));
+    const std::string log = Bytes(files.File("log.html"));
     EXPECT_NE(log.find("<html><head><title>Sample board</title></head>\r\n<p>Past"),
               std::string::npos)
         << log;
 }
 
 TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput) {
-    WriteBytes(program.File("bbs.tvl"), Crlf(std::string(kProfileFileSignature) + "0\n"));
-    WriteBytes(files.File("page.html"), kSamplePage);
+    WriteBytes(program.File("bbs.tvl"), CrLf(std::string(kProfileFileSignature) + "0\n"));
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
     Run([&](Dialog&, ScriptedWindow& w) {
         EXPECT_EQ(w.ListSelection(kIdProfileList), -1);
         w.SetFieldText(kIdSourcePath, files.File("page.html"));

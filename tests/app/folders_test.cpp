@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app_test_support.h"
 #include "platform/scripted/scripted_platform.h"
 
 namespace tarvoli {
 namespace {
+
+using ::tarvoli::testing::PrintTo;
 
 struct FolderCase {
     const char* label;
@@ -39,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"WideFolder", "\\/", "C:\\\xE8\xA1\xA8\\a.html", "C:\\\xE8\xA1\xA8"},
         // A truncated character does not hide the separator that follows it.
         FolderCase{"BrokenCharacter", "/", "/a\xE3/b.html", "/a\xE3"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    ::tarvoli::testing::CaseLabel());
 
 TEST(FindProgramFolder, KeepsTheFinalSeparator) {
     ScriptedPlatform platform;

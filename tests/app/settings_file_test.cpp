@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
+#include "tests/support/file_bytes.h"
 #include "system/system_file_system.h"
 
 namespace tarvoli {
 namespace {
 
-using testing::Crlf;
-using testing::ReadBytes;
-using testing::TempFolder;
+using ::tarvoli::testing::PrintTo;
+
+using testing::CrLf;
+using testing::WithSeparator;
+using testing::Bytes;
+using testing::TempDir;
 using testing::WriteBytes;
 
 class SettingsFileTest : public ::testing::Test {
@@ -19,11 +23,11 @@ protected:
     RememberedFolders Load() {
         RememberedFolders folders;
         folders.slots = {"stale", "stale"};
-        LoadSettings(*fs, folder.WithSeparator(), folders);
+        LoadSettings(*fs, WithSeparator(folder), folders);
         return folders;
     }
 
-    TempFolder folder;
+    TempDir folder;
     std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
 };
 
@@ -68,23 +72,23 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"Line300", std::string(300, 'y') + "\r\n/b\r\n", std::string(300, 'y'), "/b"},
         LoadCase{"LongLastLine", "/a\r\n" + std::string(600, 'z'), "/a", std::string(600, 'z')},
         LoadCase{"ShiftJisBytesKept", "C:\\\x83\x5C\r\n/b\r\n", "C:\\\x83\x5C", "/b"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    ::tarvoli::testing::CaseLabel());
 
 TEST_F(SettingsFileTest, SaveWritesTwoLinesWithCrLf) {
     RememberedFolders folders;
     folders.slots = {"/home/u/pages", ""};
-    ASSERT_TRUE(SaveSettings(*fs, folder.WithSeparator(), folders));
-    EXPECT_EQ(ReadBytes(SettingsPath()), "/home/u/pages\r\n\r\n");
+    ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders));
+    EXPECT_EQ(Bytes(SettingsPath()), "/home/u/pages\r\n\r\n");
 
     folders.slots = {"c:\\", "c:\\"};
-    ASSERT_TRUE(SaveSettings(*fs, folder.WithSeparator(), folders));
-    EXPECT_EQ(ReadBytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
+    ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders));
+    EXPECT_EQ(Bytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
 }
 
 TEST_F(SettingsFileTest, LongFoldersSurviveTheRoundTrip) {
     RememberedFolders saved;
     saved.slots = {"/" + std::string(400, 'a'), "/\xE8\xA1\xA8/" + std::string(300, 'b')};
-    ASSERT_TRUE(SaveSettings(*fs, folder.WithSeparator(), saved));
+    ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), saved));
     EXPECT_EQ(Load().slots, saved.slots);
 }
 
@@ -97,10 +101,10 @@ TEST_F(SettingsFileTest, SaveIntoAMissingFolderFailsAndWritesNothing) {
 }
 
 TEST_F(SettingsFileTest, ACrLfWrittenFileReadsBackAsWritten) {
-    WriteBytes(SettingsPath(), Crlf("/x\n/y\n"));
+    WriteBytes(SettingsPath(), CrLf("/x\n/y\n"));
     RememberedFolders folders = Load();
-    ASSERT_TRUE(SaveSettings(*fs, folder.WithSeparator(), folders));
-    EXPECT_EQ(ReadBytes(SettingsPath()), "/x\r\n/y\r\n");
+    ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders));
+    EXPECT_EQ(Bytes(SettingsPath()), "/x\r\n/y\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
+#include "tests/support/file_bytes.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
 
@@ -10,7 +11,7 @@ namespace tarvoli {
 namespace {
 
 TEST(TarvoliApp, RunsTheMainWindowOnceAndEndsAfterIt) {
-    testing::TempFolder program;
+    testing::TempDir program;
     ScriptedPlatform platform;
     platform.programPath = program.File("tarvoli");
     auto fs = MakeSystemFileSystem();

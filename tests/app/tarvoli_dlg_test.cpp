@@ -4,17 +4,20 @@
 
 #include "app/dialog_templates.h"
 #include "app_test_support.h"
+#include "tests/support/file_bytes.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
 
 namespace tarvoli {
 namespace {
 
+using ::tarvoli::testing::PrintTo;
+
 using testing::Exists;
-using testing::kSampleBaseLog;
-using testing::kSamplePage;
-using testing::ReadBytes;
-using testing::TempFolder;
+using testing::WithSeparator;
+using testing::WorkedExample;
+using testing::Bytes;
+using testing::TempDir;
 using testing::WriteBytes;
 
 constexpr std::string_view kFillInProperly = "ちゃんと入力してください。";
@@ -37,8 +40,8 @@ protected:
         return texts;
     }
 
-    TempFolder program;
-    TempFolder files;
+    TempDir program;
+    TempDir files;
     ScriptedPlatform platform;
     std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
     std::unique_ptr<CTarvoliDlg> dialog;
@@ -50,7 +53,7 @@ TEST_F(MainWindowTest, StartsWithTheBackupNameAndTheProgramFolder) {
         EXPECT_EQ(w.FieldText(kIdLogPath), "");
         EXPECT_EQ(w.FieldText(kIdBackupPath), "log.bak");
     });
-    EXPECT_EQ(dialog->programFolder(), program.WithSeparator());
+    EXPECT_EQ(dialog->programFolder(), WithSeparator(program));
     ASSERT_EQ(platform.runs.size(), 1u);
     EXPECT_EQ(platform.runs[0].templateId, 102);
     EXPECT_TRUE(platform.runs[0].shown);
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MainWindowKeyTest,
                                            KeyCase{"End", kKeyEnd, true, true},
                                            KeyCase{"Home", 36, false, true},
                                            KeyCase{"LetterA", 'A', false, true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         ::tarvoli::testing::CaseLabel());
 
 // The same field texts through the button and through End; each run gets fresh files.
 struct UpdateCase {
@@ -106,18 +109,18 @@ struct UpdateCase {
 class UpdateTriggerTest : public MainWindowTest,
                           public ::testing::WithParamInterface<UpdateCase> {
 protected:
-    std::string Expand(const std::string& text, const TempFolder& folder) {
+    std::string Expand(const std::string& text, const TempDir& folder) {
         std::string out = text;
-        if (auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, folder.path());
+        if (auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, folder.path().string());
         return out;
     }
     // The message and the log's bytes after one update started by `trigger`.
     std::pair<std::string, std::string> UpdateBy(const std::function<void(ScriptedWindow&)>& trigger) {
         const UpdateCase& c = GetParam();
-        TempFolder folder;
+        TempDir folder;
         if (c.writeFiles) {
-            WriteBytes(folder.File("page.html"), kSamplePage);
-            WriteBytes(folder.File("log.html"), kSampleBaseLog);
+            WriteBytes(folder.File("page.html"), WorkedExample("page.html"));
+            WriteBytes(folder.File("log.html"), WorkedExample("base_log.html"));
         }
         platform.messages.clear();
         Run([&](Dialog&, ScriptedWindow& w) {
@@ -128,7 +131,7 @@ protected:
         });
         EXPECT_EQ(platform.messages.size(), 1u);
         std::string message = platform.messages.empty() ? "" : platform.messages[0].text;
-        return {message, ReadBytes(folder.File("log.html"))};
+        return {message, Bytes(folder.File("log.html"))};
     }
 };
 
@@ -156,11 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "ログファイルが開けません。"},
         UpdateCase{"NewPosts", true, "{}/page.html", "{}/log.html", "{}/log.bak",
                    kWritingFinished}),
-    [](const auto& info) { return std::string(info.param.label); });
+    ::tarvoli::testing::CaseLabel());
 
 TEST_F(MainWindowTest, EndRunsTheUpdateBeforeTheKeyGoesOn) {
-    WriteBytes(files.File("page.html"), kSamplePage);
-    WriteBytes(files.File("log.html"), kSampleBaseLog);
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    WriteBytes(files.File("log.html"), WorkedExample("base_log.html"));
     size_t messagesWhenKeyPassed = 99;
     Run([&](Dialog& d, ScriptedWindow& w) {
         w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
@@ -171,14 +174,14 @@ TEST_F(MainWindowTest, EndRunsTheUpdateBeforeTheKeyGoesOn) {
     });
     EXPECT_EQ(messagesWhenKeyPassed, 1u);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kWritingFinished)});
-    EXPECT_EQ(ReadBytes(files.File("log.bak")), kSampleBaseLog);
-    EXPECT_NE(ReadBytes(files.File("log.html")), kSampleBaseLog);
+    EXPECT_EQ(Bytes(files.File("log.bak")), WorkedExample("base_log.html"));
+    EXPECT_NE(Bytes(files.File("log.html")), WorkedExample("base_log.html"));
 }
 
 TEST_F(MainWindowTest, ExitWritesTheSettingsFile) {
     Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdOk); });
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
-    EXPECT_EQ(ReadBytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
+    EXPECT_EQ(Bytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
 }
 
 TEST_F(MainWindowTest, CloseBoxLeavesTheSettingsFileAsItWas) {
@@ -189,7 +192,7 @@ TEST_F(MainWindowTest, CloseBoxLeavesTheSettingsFileAsItWas) {
         w.CloseBox();
     });
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Cancel);
-    EXPECT_EQ(ReadBytes(SettingsPath()), "/old/pages\r\n/old/logs");
+    EXPECT_EQ(Bytes(SettingsPath()), "/old/pages\r\n/old/logs");
 }
 
 TEST_F(MainWindowTest, CloseBoxWithoutASettingsFileWritesNone) {
@@ -207,7 +210,7 @@ TEST_F(MainWindowTest, EmptySettingsFileGivesPickersNoFolderAndSavesEmptyLines) 
     ASSERT_EQ(platform.pickRequests.size(), 2u);
     EXPECT_EQ(platform.pickRequests[0].request.initialFolder, "");
     EXPECT_EQ(platform.pickRequests[1].request.initialFolder, "");
-    EXPECT_EQ(ReadBytes(SettingsPath()), "\r\n\r\n");
+    EXPECT_EQ(Bytes(SettingsPath()), "\r\n\r\n");
 }
 
 struct PickerCase {
@@ -242,7 +245,7 @@ TEST_P(PickerTest, APickFillsTheFieldAndTheSlotAndStartsInTheSlot) {
     EXPECT_EQ(dialog->rememberedFolders().slots[c.slot], "/home/u/\xE8\xA1\xA8");
     EXPECT_EQ(dialog->rememberedFolders().slots[1 - c.slot],
               c.slot == 0 ? "/saved/logs" : "/saved/pages");
-    EXPECT_EQ(ReadBytes(SettingsPath()),
+    EXPECT_EQ(Bytes(SettingsPath()),
               c.slot == 0 ? "/home/u/\xE8\xA1\xA8\r\n/saved/logs\r\n"
                           : "/saved/pages\r\n/home/u/\xE8\xA1\xA8\r\n");
 }
@@ -258,14 +261,14 @@ TEST_P(PickerTest, ACancelledPickChangesNothing) {
     ASSERT_EQ(platform.pickRequests.size(), 1u);
     EXPECT_EQ(platform.pickRequests[0].request.initialFolder, "c:\\");
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(ReadBytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
+    EXPECT_EQ(Bytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pickers, PickerTest,
     ::testing::Values(PickerCase{"Additions", kIdBrowseAdditions, kIdAdditionsPath, kIdLogPath, 0},
                       PickerCase{"Log", kIdBrowseLog, kIdLogPath, kIdAdditionsPath, 1}),
-    [](const auto& info) { return std::string(info.param.label); });
+    ::tarvoli::testing::CaseLabel());
 
 TEST_F(MainWindowTest, PickingAFileInTheRootRemembersAnEmptyFolder) {
     platform.picks.push_back("/board.html");
@@ -310,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"EmptyFails", kIdViewAdditions, kIdAdditionsPath, "", false},
                       ViewCase{"LogSpacesKept", kIdViewLog, kIdLogPath, " log.html ", true},
                       ViewCase{"LogFails", kIdViewLog, kIdLogPath, "/l.html", false}),
-    [](const auto& info) { return std::string(info.param.label); });
+    ::tarvoli::testing::CaseLabel());
 
 }  // namespace
 }  // namespace tarvoli
