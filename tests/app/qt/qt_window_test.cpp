@@ -258,6 +258,7 @@ private slots:
     void layoutMatchesTheDialogUnitTable() {
         OnMain("main layout", [this](QtWindow* w) {
             CheckLayout(w, tarvoli::kMainDialogTemplate);
+            QCOMPARE(w->focusWidget(), w->Control(tarvoli::kIdAdditionsPath));
             QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(), QStringLiteral("log.bak"));
             QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(), QString());
             QVERIFY(!w->windowIcon().isNull());
@@ -267,6 +268,7 @@ private slots:
         });
         OnBaseLog("base-log layout", [this](QtWindow* w) {
             CheckLayout(w, tarvoli::kBaseLogDialogTemplate);
+            QCOMPARE(w->focusWidget(), w->Control(tarvoli::kIdSourcePath));
             QCOMPARE(w->parentWidget(), main_.data());
             auto* list = ControlOf<QListWidget>(w, tarvoli::kIdProfileList);
             QCOMPARE(list->count(), 1);
