@@ -11,11 +11,17 @@
 namespace tarvoli {
 
 CBaseLogDlg::CBaseLogDlg(Platform& platform, FileSystem& fs, std::string programFolder)
-    : platform_(platform), fs_(fs), programFolder_(std::move(programFolder)) {}
+    : platform_(platform), fs_(fs), programFolder_(std::move(programFolder))
+{
+}
 
-const DialogTemplate& CBaseLogDlg::Template() const { return kBaseLogDialogTemplate; }
+const DialogTemplate& CBaseLogDlg::Template() const
+{
+    return kBaseLogDialogTemplate;
+}
 
-bool CBaseLogDlg::OnInitDialog() {
+bool CBaseLogDlg::OnInitDialog()
+{
     window().SetFieldText(kIdSourcePath, sourcePath_);
     window().SetFieldText(kIdBaseLogPath, baseLogPath_);
     const std::string path = programFolder_ + std::string(kProfileFileName);
@@ -36,18 +42,31 @@ bool CBaseLogDlg::OnInitDialog() {
     return true;
 }
 
-void CBaseLogDlg::OnCommand(int controlId) {
+void CBaseLogDlg::OnCommand(int controlId)
+{
     switch (controlId) {
-        case kIdOk: OnOK(); break;
-        case kIdCancel: OnCancel(); break;
-        case kIdBrowseSource: OnBrowseSource(); break;
-        case kIdBrowseBaseLog: OnBrowseBaseLog(); break;
-        case kIdChangeProfileFile: OnChangeProfileFile(); break;
-        default: break;
+        case kIdOk:
+            OnOK();
+            break;
+        case kIdCancel:
+            OnCancel();
+            break;
+        case kIdBrowseSource:
+            OnBrowseSource();
+            break;
+        case kIdBrowseBaseLog:
+            OnBrowseBaseLog();
+            break;
+        case kIdChangeProfileFile:
+            OnChangeProfileFile();
+            break;
+        default:
+            break;
     }
 }
 
-void CBaseLogDlg::OnOK() {
+void CBaseLogDlg::OnOK()
+{
     sourcePath_ = window().FieldText(kIdSourcePath);
     baseLogPath_ = window().FieldText(kIdBaseLogPath);
     const int slot = window().ListSelection(kIdProfileList);
@@ -56,7 +75,9 @@ void CBaseLogDlg::OnOK() {
 
     const MessageChoice choice =
         window().ShowMessage(kConfirmInitialiseLog, MessageStyle::OkCancelInformation);
-    if (choice == MessageChoice::Cancel) return;
+    if (choice == MessageChoice::Cancel) {
+        return;
+    }
 
     // No selection (an empty list) reads no slot: the create command then asks for
     // proper input, as for an empty field.
@@ -68,18 +89,27 @@ void CBaseLogDlg::OnOK() {
     window().ShowMessage(MessageOf(ending), MessageStyle::Ok);
 }
 
-void CBaseLogDlg::OnBrowseSource() { PickInto(kIdSourcePath, PickMode::MustExist); }
+void CBaseLogDlg::OnBrowseSource()
+{
+    PickInto(kIdSourcePath, PickMode::MustExist);
+}
 
-void CBaseLogDlg::OnBrowseBaseLog() { PickInto(kIdBaseLogPath, PickMode::MayBeNew); }
+void CBaseLogDlg::OnBrowseBaseLog()
+{
+    PickInto(kIdBaseLogPath, PickMode::MayBeNew);
+}
 
-void CBaseLogDlg::OnChangeProfileFile() {
+void CBaseLogDlg::OnChangeProfileFile()
+{
     PickRequest request;
     request.mode = PickMode::MustExist;
     request.filter = kProfileFileFilter;
     request.defaultExtension = kProfileFileExtension;
     request.initialName = kProfileFileInitialName;
     const std::optional<std::string> picked = window().PickFile(request);
-    if (!picked) return;
+    if (!picked) {
+        return;
+    }
 
     switch (LoadProfileFile(fs_, *picked, true, table_)) {
         case ProfileLoadResult::Loaded:
@@ -98,7 +128,8 @@ void CBaseLogDlg::OnChangeProfileFile() {
     }
 }
 
-void CBaseLogDlg::ListProfileNames() {
+void CBaseLogDlg::ListProfileNames()
+{
     window().ResetList(kIdProfileList);
     for (int s = 0; s < table_.LoadedCount(); ++s) {
         const BoardProfile& profile = table_.slots[static_cast<std::size_t>(s)];
@@ -107,11 +138,14 @@ void CBaseLogDlg::ListProfileNames() {
     window().SelectListEntry(kIdProfileList, 0);
 }
 
-void CBaseLogDlg::PickInto(int fieldId, PickMode mode) {
+void CBaseLogDlg::PickInto(int fieldId, PickMode mode)
+{
     PickRequest request;
     request.mode = mode;
     const std::optional<std::string> picked = window().PickFile(request);
-    if (picked) window().SetFieldText(fieldId, *picked);
+    if (picked) {
+        window().SetFieldText(fieldId, *picked);
+    }
 }
 
 }  // namespace tarvoli

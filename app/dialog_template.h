@@ -10,7 +10,7 @@ namespace tarvoli {
 // and sizes are in dialog units of the dialog's font; texts are UTF-8.
 
 enum class ControlKind {
-    Edit,               // one-line edit field
+    Edit,  // one-line edit field
     ListBox,
     PushButton,
     DefaultPushButton,  // pressed by Enter
@@ -69,9 +69,12 @@ struct DialogTemplate {
     std::span<const ControlDef> controls;
 
     // Null when the template has no control with this id.
-    const ControlDef* Find(int id) const {
+    const ControlDef* Find(int id) const
+    {
         for (const ControlDef& c : controls) {
-            if (c.id == id) return &c;
+            if (c.id == id) {
+                return &c;
+            }
         }
         return nullptr;
     }

@@ -39,12 +39,10 @@ inline constexpr std::array kMainDialogControls = {
     ControlDef{kIdBrowseLog, ControlKind::PushButton, "...", 140, 35, 10, 10, kTabStop},
     ControlDef{kIdStatic, ControlKind::Label, "追加分のファイル", 5, 5, 70, 8, kLeftAligned},
     ControlDef{kIdStatic, ControlKind::Label, "ログファイル", 5, 35, 70, 8, kLeftAligned},
-    ControlDef{kIdStatic, ControlKind::Label, "バックアップファイル名", 5, 70, 67, 8,
-               kLeftAligned},
+    ControlDef{kIdStatic, ControlKind::Label, "バックアップファイル名", 5, 70, 67, 8, kLeftAligned},
     ControlDef{kIdViewAdditions, ControlKind::PushButton, "確認", 150, 5, 15, 20,
                kMultiline | kTabStop},
-    ControlDef{kIdViewLog, ControlKind::PushButton, "確認", 150, 35, 15, 20,
-               kMultiline | kTabStop},
+    ControlDef{kIdViewLog, ControlKind::PushButton, "確認", 150, 35, 15, 20, kMultiline | kTabStop},
 };
 
 inline constexpr DialogTemplate kMainDialogTemplate{

@@ -118,7 +118,8 @@ public:
     // A key going down while the window or one of its controls has the focus, before the
     // key is handled. The ordinary handling of a dialog then follows: Enter presses the
     // default button, Escape is OnCancel.
-    virtual KeyRoute PreTranslateMessage(int keyCode) {
+    virtual KeyRoute PreTranslateMessage(int keyCode)
+    {
         (void)keyCode;
         return KeyRoute::PassOn;
     }

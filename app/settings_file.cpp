@@ -8,7 +8,8 @@ namespace tarvoli {
 namespace {
 
 // One whole line, however long, without its line feed. False at the end of the file.
-bool ReadWholeLine(TextReader& reader, std::string& line) {
+bool ReadWholeLine(TextReader& reader, std::string& line)
+{
     line.clear();
     LineBuffer piece;
     bool any = false;
@@ -23,13 +24,15 @@ bool ReadWholeLine(TextReader& reader, std::string& line) {
     return any;
 }
 
-std::string SettingsPath(const std::string& programFolder) {
+std::string SettingsPath(const std::string& programFolder)
+{
     return programFolder + std::string(kSettingsFileName);
 }
 
 }  // namespace
 
-void LoadSettings(FileSystem& fs, const std::string& programFolder, RememberedFolders& folders) {
+void LoadSettings(FileSystem& fs, const std::string& programFolder, RememberedFolders& folders)
+{
     const std::unique_ptr<File> file = fs.OpenRead(SettingsPath(programFolder));
     if (!file) {
         folders.slots.fill(std::string(kDefaultRememberedFolder));
@@ -37,22 +40,29 @@ void LoadSettings(FileSystem& fs, const std::string& programFolder, RememberedFo
     }
     TextReader reader(*file);
     for (std::string& slot : folders.slots) {
-        if (!ReadWholeLine(reader, slot)) slot.clear();
+        if (!ReadWholeLine(reader, slot)) {
+            slot.clear();
+        }
     }
     file->Close();
 }
 
 bool SaveSettings(FileSystem& fs, const std::string& programFolder,
-                  const RememberedFolders& folders) {
+                  const RememberedFolders& folders)
+{
     const std::unique_ptr<ReplacementFile> file = fs.CreateReplacement(SettingsPath(programFolder));
-    if (!file) return false;
+    if (!file) {
+        return false;
+    }
     TextWriter writer(*file);
     for (const std::string& slot : folders.slots) {
         writer.Write(slot);
         writer.Write("\n");
     }
     // Without Commit the replacement is dropped and the old file stays.
-    if (!writer.Flush() || !writer.Ok()) return false;
+    if (!writer.Flush() || !writer.Ok()) {
+        return false;
+    }
     return file->Commit();
 }
 

@@ -4,7 +4,8 @@
 
 namespace tarvoli {
 
-bool CTarvoliApp::InitInstance() {
+bool CTarvoliApp::InitInstance()
+{
     CTarvoliDlg dialog(platform_, fs_);
     platform_.RunModal(dialog, nullptr);
     return false;

@@ -5,14 +5,20 @@
 namespace tarvoli::qt {
 namespace {
 
-bool IsWide(QChar c) { return c.unicode() >= 0x2E80; }
+bool IsWide(QChar c)
+{
+    return c.unicode() >= 0x2E80;
+}
 
 // Pieces that a line may not be broken inside.
-QStringList Pieces(const QString& paragraph) {
+QStringList Pieces(const QString& paragraph)
+{
     QStringList pieces;
     QString latin;
     const auto flush = [&] {
-        if (!latin.isEmpty()) pieces << latin;
+        if (!latin.isEmpty()) {
+            pieces << latin;
+        }
         latin.clear();
     };
     for (QChar c : paragraph) {
@@ -23,7 +29,9 @@ QStringList Pieces(const QString& paragraph) {
             latin += c;
             flush();
         } else {
-            if (c == u'(') flush();
+            if (c == u'(') {
+                flush();
+            }
             latin += c;
         }
     }
@@ -31,7 +39,8 @@ QStringList Pieces(const QString& paragraph) {
     return pieces;
 }
 
-QString WrapParagraph(const QString& paragraph, const QFontMetrics& metrics, int width) {
+QString WrapParagraph(const QString& paragraph, const QFontMetrics& metrics, int width)
+{
     QStringList lines;
     QString line;
     for (const QString& piece : Pieces(paragraph)) {
@@ -42,14 +51,18 @@ QString WrapParagraph(const QString& paragraph, const QFontMetrics& metrics, int
         lines << line.trimmed();
         line = piece;
     }
-    if (!line.isEmpty() || lines.isEmpty()) lines << line.trimmed();
+    if (!line.isEmpty() || lines.isEmpty()) {
+        lines << line.trimmed();
+    }
     // A piece wider than the button is broken where it runs out of room.
     QStringList out;
     for (const QString& l : lines) {
         QString rest = l;
         while (rest.size() > 1 && metrics.horizontalAdvance(rest) > width) {
             qsizetype fit = rest.size() - 1;
-            while (fit > 1 && metrics.horizontalAdvance(rest.left(fit)) > width) --fit;
+            while (fit > 1 && metrics.horizontalAdvance(rest.left(fit)) > width) {
+                --fit;
+            }
             out << rest.left(fit);
             rest = rest.mid(fit);
         }
@@ -60,7 +73,8 @@ QString WrapParagraph(const QString& paragraph, const QFontMetrics& metrics, int
 
 }  // namespace
 
-QString WrapButtonText(const QString& text, const QFontMetrics& metrics, int width) {
+QString WrapButtonText(const QString& text, const QFontMetrics& metrics, int width)
+{
     QStringList paragraphs;
     for (const QString& paragraph : text.split(u'\n')) {
         paragraphs << WrapParagraph(paragraph, metrics, width);

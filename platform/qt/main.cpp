@@ -5,7 +5,8 @@
 #include "platform/qt/window_icon.h"
 #include "system/system_file_system.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvoli"));
     QApplication::setWindowIcon(tarvoli::qt::TarvoliIcon());

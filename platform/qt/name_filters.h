@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string_view>
-
 #include <QStringList>
+#include <string_view>
 
 namespace tarvoli::qt {
 

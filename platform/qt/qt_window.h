@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
 #include <map>
 #include <optional>
 #include <vector>
-
-#include <QDialog>
-#include <QPointer>
 
 #include "app/platform.h"
 #include "platform/qt/dialog_units.h"

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
-
 #include <cstdio>
 
 #include "app/dialog_templates.h"
@@ -21,11 +20,11 @@ namespace {
 
 using tarvoli::qt::QtWindow;
 
-QtWindow* OpenWindow(int templateId) {
+QtWindow* OpenWindow(int templateId)
+{
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<QtWindow*>(w);
-        if (window && window->isVisible() &&
-            window->property("templateId").toInt() == templateId) {
+        if (window && window->isVisible() && window->property("templateId").toInt() == templateId) {
             return window;
         }
     }
@@ -33,7 +32,8 @@ QtWindow* OpenWindow(int templateId) {
 }
 
 // The window as a plain frame shows it: a caption bar with icon and title over its contents.
-QImage Framed(QtWindow* window) {
+QImage Framed(QtWindow* window)
+{
     const QPixmap contents = window->grab();
     constexpr int kCaption = 22;
     constexpr int kBorder = 3;
@@ -60,7 +60,8 @@ QImage Framed(QtWindow* window) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: tarvoli-screenshot OUTPUT.png\n");
@@ -74,7 +75,9 @@ int main(int argc, char** argv) {
     bool baseLogAsked = false;
     QObject::connect(poll, &QTimer::timeout, [&] {
         QtWindow* main = OpenWindow(tarvoli::kMainDialogResourceId);
-        if (!main) return;
+        if (!main) {
+            return;
+        }
         if (!baseLogAsked) {
             baseLogAsked = true;
             main->findChild<QLineEdit*>(QStringLiteral("control-1000"))
@@ -87,7 +90,9 @@ int main(int argc, char** argv) {
             return;
         }
         QtWindow* baseLog = OpenWindow(tarvoli::kBaseLogDialogResourceId);
-        if (!baseLog) return;
+        if (!baseLog) {
+            return;
+        }
         poll->stop();
         const QImage left = Framed(main);
         const QImage right = Framed(baseLog);

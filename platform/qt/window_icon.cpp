@@ -2,7 +2,8 @@
 
 namespace tarvoli::qt {
 
-QIcon TarvoliIcon() {
+QIcon TarvoliIcon()
+{
     QIcon icon;
     icon.addFile(QStringLiteral(":/tarvoli/icon-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/tarvoli/icon-32.png"), QSize(32, 32));

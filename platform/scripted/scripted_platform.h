@@ -22,8 +22,8 @@ public:
     using Session = std::function<void(Dialog&, ScriptedWindow&)>;
 
     struct Message {
-        int ownerTemplate;   // the template of the window that showed it
-        bool ownerOpen;      // whether that window was still open
+        int ownerTemplate;  // the template of the window that showed it
+        bool ownerOpen;     // whether that window was still open
         std::string text;
         MessageStyle style;
     };
@@ -41,7 +41,8 @@ public:
     DialogResult RunModal(Dialog& dialog, Window* owner) override;
     std::string ProgramPath() override { return programPath; }
     // Shown as the bytes stand; tests compare them with the file's.
-    std::string DecodeProfileName(std::string_view shiftJisName) override {
+    std::string DecodeProfileName(std::string_view shiftJisName) override
+    {
         return std::string(shiftJisName);
     }
     std::string_view PathSeparators() const override { return separators; }
@@ -49,10 +50,10 @@ public:
     // The script.
     std::string programPath = "/opt/tarvoli/tarvoli";
     std::string separators = "/";
-    std::deque<Session> sessions;                   // one per modal run, in order
-    std::deque<MessageChoice> messageAnswers;       // default Ok
-    std::deque<std::optional<std::string>> picks;   // default: cancelled
-    std::deque<bool> openResults;                   // default: success
+    std::deque<Session> sessions;                  // one per modal run, in order
+    std::deque<MessageChoice> messageAnswers;      // default Ok
+    std::deque<std::optional<std::string>> picks;  // default: cancelled
+    std::deque<bool> openResults;                  // default: success
 
     // The record.
     std::vector<Message> messages;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
 
@@ -23,15 +23,20 @@ std::string ProfileFileOf(std::initializer_list<std::string_view> names);
 
 // Parameterised cases print as their label, not as raw bytes.
 template <class Case>
-    requires requires(const Case& c) { c.label; }
-void PrintTo(const Case& c, std::ostream* os) {
+requires requires(const Case& c)
+{
+    c.label;
+}
+void PrintTo(const Case& c, std::ostream* os)
+{
     *os << c.label;
 }
 
 // Names parameterised cases by their `label`.
 struct CaseLabel {
     template <class Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+    {
         return info.param.label;
     }
 };

@@ -5,23 +5,23 @@
 #include "app/dialog_templates.h"
 #include "app/tarvoli_dlg.h"
 #include "app_test_support.h"
-#include "tests/support/file_bytes.h"
 #include "formats/profile_file.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
+#include "tests/support/file_bytes.h"
 
 namespace tarvoli {
 namespace {
 
 using ::tarvoli::testing::PrintTo;
 
+using testing::Bytes;
 using testing::CrLf;
 using testing::Exists;
+using testing::ProfileFileOf;
+using testing::TempDir;
 using testing::WithSeparator;
 using testing::WorkedExample;
-using testing::ProfileFileOf;
-using testing::Bytes;
-using testing::TempDir;
 using testing::WriteBytes;
 
 constexpr std::string_view kConfirm = "ログファイルは初期化されます。\nよろしいですか？";
@@ -32,19 +32,24 @@ constexpr std::string_view kWideName = "\x95\x5C board";
 
 class BaseLogDialogTest : public ::testing::Test {
 protected:
-    BaseLogDialogTest() {
+    BaseLogDialogTest()
+    {
         platform.programPath = program.File("tarvoli");
         WriteBytes(program.File("bbs.tvl"), ProfileFileOf({"Alpha", kWideName, "Gamma"}));
     }
 
-    void Run(ScriptedPlatform::Session session) {
+    void Run(ScriptedPlatform::Session session)
+    {
         platform.sessions.push_back(std::move(session));
         dialog = std::make_unique<CBaseLogDlg>(platform, *fs, WithSeparator(program));
         platform.RunModal(*dialog, nullptr);
     }
-    std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> MessageTexts() const
+    {
         std::vector<std::string> texts;
-        for (const auto& m : platform.messages) texts.push_back(m.text);
+        for (const auto& m : platform.messages) {
+            texts.push_back(m.text);
+        }
         return texts;
     }
 
@@ -55,7 +60,8 @@ protected:
     std::unique_ptr<CBaseLogDlg> dialog;
 };
 
-TEST_F(BaseLogDialogTest, OpeningListsTheNamesInFileOrderAndSelectsTheFirst) {
+TEST_F(BaseLogDialogTest, OpeningListsTheNamesInFileOrderAndSelectsTheFirst)
+{
     bool ran = false;
     Run([&](Dialog&, ScriptedWindow& w) {
         ran = true;
@@ -69,7 +75,8 @@ TEST_F(BaseLogDialogTest, OpeningListsTheNamesInFileOrderAndSelectsTheFirst) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(BaseLogDialogTest, WithoutBbsTvlTheDialogEndsBeforeItIsShown) {
+TEST_F(BaseLogDialogTest, WithoutBbsTvlTheDialogEndsBeforeItIsShown)
+{
     std::filesystem::remove(program.File("bbs.tvl"));
     bool ran = false;
     Run([&](Dialog&, ScriptedWindow&) { ran = true; });
@@ -80,7 +87,8 @@ TEST_F(BaseLogDialogTest, WithoutBbsTvlTheDialogEndsBeforeItIsShown) {
     EXPECT_EQ(platform.runs[0].result, DialogResult::Cancel);
 }
 
-TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh) {
+TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh)
+{
     WriteBytes(files.File("other.tvl"), ProfileFileOf({"Other"}));
     platform.picks.push_back(files.File("other.tvl"));
     std::vector<std::vector<std::string>> listsSeen;
@@ -92,9 +100,8 @@ TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh) {
         w.Click(kIdChangeProfileFile);
         listsSeen.push_back(w.ListEntries(kIdProfileList));
     });
-    platform.sessions.push_back([&](Dialog&, ScriptedWindow& w) {
-        listsSeen.push_back(w.ListEntries(kIdProfileList));
-    });
+    platform.sessions.push_back(
+        [&](Dialog&, ScriptedWindow& w) { listsSeen.push_back(w.ListEntries(kIdProfileList)); });
     CTarvoliDlg main(platform, *fs);
     platform.RunModal(main, nullptr);
 
@@ -108,7 +115,8 @@ TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh) {
     EXPECT_EQ(platform.runs[2].templateId, 102);
 }
 
-TEST_F(BaseLogDialogTest, ASuccessfulChangeListsTheNewFileAndEmptiesBothFields) {
+TEST_F(BaseLogDialogTest, ASuccessfulChangeListsTheNewFileAndEmptiesBothFields)
+{
     WriteBytes(files.File("other.tvl"), ProfileFileOf({"One", "Two"}));
     platform.picks.push_back(files.File("other.tvl"));
     Run([&](Dialog&, ScriptedWindow& w) {
@@ -133,7 +141,8 @@ TEST_F(BaseLogDialogTest, ASuccessfulChangeListsTheNewFileAndEmptiesBothFields) 
     EXPECT_EQ(request.initialFolder, "");
 }
 
-TEST_F(BaseLogDialogTest, ACancelledChangeKeepsFieldsListAndTable) {
+TEST_F(BaseLogDialogTest, ACancelledChangeKeepsFieldsListAndTable)
+{
     Run([&](Dialog&, ScriptedWindow& w) {
         w.SetFieldText(kIdSourcePath, "/typed/source.html");
         w.ClickListEntry(kIdProfileList, 1);
@@ -156,9 +165,12 @@ struct FailedChangeCase {
 class FailedChangeTest : public BaseLogDialogTest,
                          public ::testing::WithParamInterface<FailedChangeCase> {};
 
-TEST_P(FailedChangeTest, ShowsItsMessageAndEndsTheDialog) {
+TEST_P(FailedChangeTest, ShowsItsMessageAndEndsTheDialog)
+{
     const FailedChangeCase& c = GetParam();
-    if (c.file) WriteBytes(files.File("picked.tvl"), *c.file);
+    if (c.file) {
+        WriteBytes(files.File("picked.tvl"), *c.file);
+    }
     platform.picks.push_back(files.File("picked.tvl"));
     Run([](Dialog&, ScriptedWindow& w) {
         w.Click(kIdChangeProfileFile);
@@ -173,14 +185,15 @@ TEST_P(FailedChangeTest, ShowsItsMessageAndEndsTheDialog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, FailedChangeTest,
-    ::testing::Values(
-        FailedChangeCase{"CannotOpen", std::nullopt, kCannotOpenFile},
-        FailedChangeCase{"NoSignature", CrLf("Tarvoli\n1\n#\n#\nX\n"),
-                         "掲示板情報ファイルではありません。"},
-        FailedChangeCase{"Empty", std::string(), "掲示板情報ファイルではありません。"}),
+    ::testing::Values(FailedChangeCase{"CannotOpen", std::nullopt, kCannotOpenFile},
+                      FailedChangeCase{"NoSignature", CrLf("Tarvoli\n1\n#\n#\nX\n"),
+                                       "掲示板情報ファイルではありません。"},
+                      FailedChangeCase{"Empty", std::string(),
+                                       "掲示板情報ファイルではありません。"}),
     ::tarvoli::testing::CaseLabel());
 
-TEST_F(BaseLogDialogTest, SourceAndLogPickers) {
+TEST_F(BaseLogDialogTest, SourceAndLogPickers)
+{
     platform.picks.push_back("/pages/source.html");
     platform.picks.push_back("/logs/new.html");
     platform.picks.push_back(std::nullopt);
@@ -205,7 +218,8 @@ TEST_F(BaseLogDialogTest, SourceAndLogPickers) {
     }
 }
 
-TEST_F(BaseLogDialogTest, ACancelledConfirmationEndsEverythingQuietly) {
+TEST_F(BaseLogDialogTest, ACancelledConfirmationEndsEverythingQuietly)
+{
     WriteBytes(files.File("page.html"), WorkedExample("page.html"));
     platform.messageAnswers.push_back(MessageChoice::Cancel);
     Run([&](Dialog&, ScriptedWindow& w) {
@@ -234,7 +248,8 @@ struct CreateCase {
 
 class CreateTest : public BaseLogDialogTest, public ::testing::WithParamInterface<CreateCase> {
 protected:
-    std::string Expand(std::string text) {
+    std::string Expand(std::string text)
+    {
         if (auto at = text.find("{}"); at != std::string::npos) {
             text.replace(at, 2, files.path().string());
         }
@@ -242,16 +257,22 @@ protected:
     }
 };
 
-TEST_P(CreateTest, ConfirmsThenEndsWithOneMessage) {
+TEST_P(CreateTest, ConfirmsThenEndsWithOneMessage)
+{
     const CreateCase& c = GetParam();
-    if (c.source) WriteBytes(files.File("page.html"), *c.source);
-    if (c.oldLog) WriteBytes(files.File("log.html"), *c.oldLog);
+    if (c.source) {
+        WriteBytes(files.File("page.html"), *c.source);
+    }
+    if (c.oldLog) {
+        WriteBytes(files.File("log.html"), *c.oldLog);
+    }
     Run([&](Dialog&, ScriptedWindow& w) {
         w.SetFieldText(kIdSourcePath, Expand(c.sourceField));
         w.SetFieldText(kIdBaseLogPath, Expand(c.logField));
         w.Click(kIdOk);
     });
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kConfirm), std::string(c.message)}));
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{std::string(kConfirm), std::string(c.message)}));
     ASSERT_EQ(platform.messages.size(), 2u);
     EXPECT_EQ(platform.messages[1].style, MessageStyle::Ok);
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
@@ -271,24 +292,26 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, CreateTest,
     ::testing::Values(
         CreateCase{"BothEmpty", std::nullopt, std::nullopt, "", "", kFillInProperly, std::nullopt},
-        CreateCase{"LogEmpty", std::string(WorkedExample("page.html")), std::nullopt, "{}/page.html", "",
-                   kFillInProperly, std::nullopt},
-        CreateCase{"SameText", std::string(WorkedExample("page.html")), std::nullopt, "{}/page.html",
-                   "{}/page.html", kFillInProperly, std::nullopt},
+        CreateCase{"LogEmpty", std::string(WorkedExample("page.html")), std::nullopt,
+                   "{}/page.html", "", kFillInProperly, std::nullopt},
+        CreateCase{"SameText", std::string(WorkedExample("page.html")), std::nullopt,
+                   "{}/page.html", "{}/page.html", kFillInProperly, std::nullopt},
         CreateCase{"SourceMissing", std::nullopt, std::nullopt, "{}/none.html", "{}/log.html",
                    kCannotOpenFile, std::nullopt},
-        CreateCase{"LogFolderMissing", std::string(WorkedExample("page.html")), std::nullopt, "{}/page.html",
-                   "{}/no/log.html", kCannotOpenFile, std::nullopt},
-        CreateCase{"SourceTooShort", kShortPage, std::string("old"), "{}/page.html",
-                   "{}/log.html", "作成元のファイルが正しくありません。", std::string("old")},
+        CreateCase{"LogFolderMissing", std::string(WorkedExample("page.html")), std::nullopt,
+                   "{}/page.html", "{}/no/log.html", kCannotOpenFile, std::nullopt},
+        CreateCase{"SourceTooShort", kShortPage, std::string("old"), "{}/page.html", "{}/log.html",
+                   "作成元のファイルが正しくありません。", std::string("old")},
         CreateCase{"Created", std::string(WorkedExample("page.html")), std::nullopt, "{}/page.html",
-                   "{}/log.html", "基本ログを作成しました。", std::string(WorkedExample("base_log.html"))},
-        CreateCase{"ExistingLogReplaced", std::string(WorkedExample("page.html")), std::string("old log\r\n"),
-                   "{}/page.html", "{}/log.html", "基本ログを作成しました。",
-                   std::string(WorkedExample("base_log.html"))}),
+                   "{}/log.html", "基本ログを作成しました。",
+                   std::string(WorkedExample("base_log.html"))},
+        CreateCase{"ExistingLogReplaced", std::string(WorkedExample("page.html")),
+                   std::string("old log\r\n"), "{}/page.html", "{}/log.html",
+                   "基本ログを作成しました。", std::string(WorkedExample("base_log.html"))}),
     ::tarvoli::testing::CaseLabel());
 
-TEST_F(BaseLogDialogTest, CreatesFromTheSelectedProfile) {
+TEST_F(BaseLogDialogTest, CreatesFromTheSelectedProfile)
+{
     // The second profile copies one page line only.
     std::string profiles = ProfileFileOf({"Three", "One"});
     const std::string three = "3\r\n<p>Past";
@@ -310,7 +333,8 @@ TEST_F(BaseLogDialogTest, CreatesFromTheSelectedProfile) {
         << log;
 }
 
-TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput) {
+TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput)
+{
     WriteBytes(program.File("bbs.tvl"), CrLf(std::string(kProfileFileSignature) + "0\n"));
     WriteBytes(files.File("page.html"), WorkedExample("page.html"));
     Run([&](Dialog&, ScriptedWindow& w) {
@@ -324,7 +348,8 @@ TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput) {
     EXPECT_FALSE(Exists(files.File("log.html")));
 }
 
-TEST_F(BaseLogDialogTest, EnterRunsTheCreateCommandAndEscapeCancels) {
+TEST_F(BaseLogDialogTest, EnterRunsTheCreateCommandAndEscapeCancels)
+{
     Run([](Dialog&, ScriptedWindow& w) { w.PressKey(kKeyEnter); });
     EXPECT_EQ(MessageTexts(),
               (std::vector<std::string>{std::string(kConfirm), std::string(kFillInProperly)}));

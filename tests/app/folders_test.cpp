@@ -19,7 +19,8 @@ struct FolderCase {
 
 class FolderOfTest : public ::testing::TestWithParam<FolderCase> {};
 
-TEST_P(FolderOfTest, CutsBeforeTheLastSeparator) {
+TEST_P(FolderOfTest, CutsBeforeTheLastSeparator)
+{
     const FolderCase& c = GetParam();
     EXPECT_EQ(FolderOf(c.path, c.separators), c.folder);
 }
@@ -37,14 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"WindowsDriveRoot", "\\/", "C:\\board.html", "C:"},
         FolderCase{"WindowsForwardSlash", "\\/", "C:\\logs/sub/board.html", "C:\\logs/sub"},
         FolderCase{"WideNameLinux", "/", "/logs/\xE3\x82\xBD\xE8\xA1\xA8.html", "/logs"},
-        FolderCase{"WideNameWindows", "\\/", "C:\\logs\\\xE3\x82\xBD\xE8\xA1\xA8.html",
-                   "C:\\logs"},
+        FolderCase{"WideNameWindows", "\\/", "C:\\logs\\\xE3\x82\xBD\xE8\xA1\xA8.html", "C:\\logs"},
         FolderCase{"WideFolder", "\\/", "C:\\\xE8\xA1\xA8\\a.html", "C:\\\xE8\xA1\xA8"},
         // A truncated character does not hide the separator that follows it.
         FolderCase{"BrokenCharacter", "/", "/a\xE3/b.html", "/a\xE3"}),
     ::tarvoli::testing::CaseLabel());
 
-TEST(FindProgramFolder, KeepsTheFinalSeparator) {
+TEST(FindProgramFolder, KeepsTheFinalSeparator)
+{
     ScriptedPlatform platform;
     platform.programPath = "/opt/\xE8\xA1\xA8/tarvoli";
     EXPECT_EQ(FindProgramFolder(platform), "/opt/\xE8\xA1\xA8/");

@@ -3,24 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
-#include "tests/support/file_bytes.h"
 #include "system/system_file_system.h"
+#include "tests/support/file_bytes.h"
 
 namespace tarvoli {
 namespace {
 
 using ::tarvoli::testing::PrintTo;
 
-using testing::CrLf;
-using testing::WithSeparator;
 using testing::Bytes;
+using testing::CrLf;
 using testing::TempDir;
+using testing::WithSeparator;
 using testing::WriteBytes;
 
 class SettingsFileTest : public ::testing::Test {
 protected:
     std::string SettingsPath() const { return folder.File("tarvoli.ini"); }
-    RememberedFolders Load() {
+    RememberedFolders Load()
+    {
         RememberedFolders folders;
         folders.slots = {"stale", "stale"};
         LoadSettings(*fs, WithSeparator(folder), folders);
@@ -31,7 +32,8 @@ protected:
     std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
 };
 
-TEST_F(SettingsFileTest, WithoutAFileBothSlotsAreTheDefaultFolder) {
+TEST_F(SettingsFileTest, WithoutAFileBothSlotsAreTheDefaultFolder)
+{
     const RememberedFolders folders = Load();
     EXPECT_EQ(folders.slots[0], "c:\\");
     EXPECT_EQ(folders.slots[1], "c:\\");
@@ -44,10 +46,10 @@ struct LoadCase {
     std::string slot1;
 };
 
-class LoadSettingsTest : public SettingsFileTest,
-                         public ::testing::WithParamInterface<LoadCase> {};
+class LoadSettingsTest : public SettingsFileTest, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(LoadSettingsTest, ReadsTwoWholeLines) {
+TEST_P(LoadSettingsTest, ReadsTwoWholeLines)
+{
     const LoadCase& c = GetParam();
     WriteBytes(SettingsPath(), c.file);
     const RememberedFolders folders = Load();
@@ -74,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ShiftJisBytesKept", "C:\\\x83\x5C\r\n/b\r\n", "C:\\\x83\x5C", "/b"}),
     ::tarvoli::testing::CaseLabel());
 
-TEST_F(SettingsFileTest, SaveWritesTwoLinesWithCrLf) {
+TEST_F(SettingsFileTest, SaveWritesTwoLinesWithCrLf)
+{
     RememberedFolders folders;
     folders.slots = {"/home/u/pages", ""};
     ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders));
@@ -85,14 +88,16 @@ TEST_F(SettingsFileTest, SaveWritesTwoLinesWithCrLf) {
     EXPECT_EQ(Bytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
 }
 
-TEST_F(SettingsFileTest, LongFoldersSurviveTheRoundTrip) {
+TEST_F(SettingsFileTest, LongFoldersSurviveTheRoundTrip)
+{
     RememberedFolders saved;
     saved.slots = {"/" + std::string(400, 'a'), "/\xE8\xA1\xA8/" + std::string(300, 'b')};
     ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), saved));
     EXPECT_EQ(Load().slots, saved.slots);
 }
 
-TEST_F(SettingsFileTest, SaveIntoAMissingFolderFailsAndWritesNothing) {
+TEST_F(SettingsFileTest, SaveIntoAMissingFolderFailsAndWritesNothing)
+{
     RememberedFolders folders;
     folders.slots = {"/a", "/b"};
     const std::string missing = folder.File("missing") + "/";
@@ -100,7 +105,8 @@ TEST_F(SettingsFileTest, SaveIntoAMissingFolderFailsAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
 }
 
-TEST_F(SettingsFileTest, ACrLfWrittenFileReadsBackAsWritten) {
+TEST_F(SettingsFileTest, ACrLfWrittenFileReadsBackAsWritten)
+{
     WriteBytes(SettingsPath(), CrLf("/x\n/y\n"));
     RememberedFolders folders = Load();
     ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders));

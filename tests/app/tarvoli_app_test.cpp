@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
-#include "tests/support/file_bytes.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
+#include "tests/support/file_bytes.h"
 
 namespace tarvoli {
 namespace {
 
-TEST(TarvoliApp, RunsTheMainWindowOnceAndEndsAfterIt) {
+TEST(TarvoliApp, RunsTheMainWindowOnceAndEndsAfterIt)
+{
     testing::TempDir program;
     ScriptedPlatform platform;
     platform.programPath = program.File("tarvoli");

@@ -4,20 +4,20 @@
 
 #include "app/dialog_templates.h"
 #include "app_test_support.h"
-#include "tests/support/file_bytes.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
+#include "tests/support/file_bytes.h"
 
 namespace tarvoli {
 namespace {
 
 using ::tarvoli::testing::PrintTo;
 
+using testing::Bytes;
 using testing::Exists;
+using testing::TempDir;
 using testing::WithSeparator;
 using testing::WorkedExample;
-using testing::Bytes;
-using testing::TempDir;
 using testing::WriteBytes;
 
 constexpr std::string_view kFillInProperly = "ちゃんと入力してください。";
@@ -28,15 +28,19 @@ protected:
     MainWindowTest() { platform.programPath = program.File("tarvoli"); }
 
     // Runs the main window; `session` is what the user does while it is open.
-    void Run(ScriptedPlatform::Session session) {
+    void Run(ScriptedPlatform::Session session)
+    {
         platform.sessions.push_back(std::move(session));
         dialog = std::make_unique<CTarvoliDlg>(platform, *fs);
         platform.RunModal(*dialog, nullptr);
     }
     std::string SettingsPath() const { return program.File("tarvoli.ini"); }
-    std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> MessageTexts() const
+    {
         std::vector<std::string> texts;
-        for (const auto& m : platform.messages) texts.push_back(m.text);
+        for (const auto& m : platform.messages) {
+            texts.push_back(m.text);
+        }
         return texts;
     }
 
@@ -47,7 +51,8 @@ protected:
     std::unique_ptr<CTarvoliDlg> dialog;
 };
 
-TEST_F(MainWindowTest, StartsWithTheBackupNameAndTheProgramFolder) {
+TEST_F(MainWindowTest, StartsWithTheBackupNameAndTheProgramFolder)
+{
     Run([](Dialog&, ScriptedWindow& w) {
         EXPECT_EQ(w.FieldText(kIdAdditionsPath), "");
         EXPECT_EQ(w.FieldText(kIdLogPath), "");
@@ -67,10 +72,10 @@ struct KeyCase {
     bool passedOn;
 };
 
-class MainWindowKeyTest : public MainWindowTest,
-                          public ::testing::WithParamInterface<KeyCase> {};
+class MainWindowKeyTest : public MainWindowTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(MainWindowKeyTest, KeyRule) {
+TEST_P(MainWindowKeyTest, KeyRule)
+{
     const KeyCase& c = GetParam();
     bool openAfterKey = false;
     Run([&](Dialog&, ScriptedWindow& w) {
@@ -106,16 +111,20 @@ struct UpdateCase {
     std::string_view message;
 };
 
-class UpdateTriggerTest : public MainWindowTest,
-                          public ::testing::WithParamInterface<UpdateCase> {
+class UpdateTriggerTest : public MainWindowTest, public ::testing::WithParamInterface<UpdateCase> {
 protected:
-    std::string Expand(const std::string& text, const TempDir& folder) {
+    std::string Expand(const std::string& text, const TempDir& folder)
+    {
         std::string out = text;
-        if (auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, folder.path().string());
+        if (auto at = out.find("{}"); at != std::string::npos) {
+            out.replace(at, 2, folder.path().string());
+        }
         return out;
     }
     // The message and the log's bytes after one update started by `trigger`.
-    std::pair<std::string, std::string> UpdateBy(const std::function<void(ScriptedWindow&)>& trigger) {
+    std::pair<std::string, std::string> UpdateBy(
+        const std::function<void(ScriptedWindow&)>& trigger)
+    {
         const UpdateCase& c = GetParam();
         TempDir folder;
         if (c.writeFiles) {
@@ -135,7 +144,8 @@ protected:
     }
 };
 
-TEST_P(UpdateTriggerTest, ClickAndEndKeyGiveTheSameOutcome) {
+TEST_P(UpdateTriggerTest, ClickAndEndKeyGiveTheSameOutcome)
+{
     const auto byClick = UpdateBy([](ScriptedWindow& w) { w.Click(kIdUpdateLog); });
     const auto byEnd = UpdateBy([](ScriptedWindow& w) { w.PressKey(kKeyEnd); });
     EXPECT_EQ(byClick.first, GetParam().message);
@@ -145,23 +155,24 @@ TEST_P(UpdateTriggerTest, ClickAndEndKeyGiveTheSameOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, UpdateTriggerTest,
-    ::testing::Values(
-        UpdateCase{"AllEmpty", false, "", "", "", kFillInProperly},
-        UpdateCase{"BackupEmpty", true, "{}/page.html", "{}/log.html", "", kFillInProperly},
-        UpdateCase{"SamePaths", true, "{}/page.html", "{}/page.html", "{}/log.bak",
-                   kFillInProperly},
-        UpdateCase{"MissingAdditions", true, "{}/none.html", "{}/log.html", "{}/log.bak",
-                   "更新分のファイルが開けません。"},
-        // Texts go as typed: a leading space is part of the path.
-        UpdateCase{"SpaceKept", true, " {}/page.html", "{}/log.html", "{}/log.bak",
-                   "更新分のファイルが開けません。"},
-        UpdateCase{"MissingLog", true, "{}/page.html", "{}/none.log", "{}/log.bak",
-                   "ログファイルが開けません。"},
-        UpdateCase{"NewPosts", true, "{}/page.html", "{}/log.html", "{}/log.bak",
-                   kWritingFinished}),
+    ::testing::Values(UpdateCase{"AllEmpty", false, "", "", "", kFillInProperly},
+                      UpdateCase{"BackupEmpty", true, "{}/page.html", "{}/log.html", "",
+                                 kFillInProperly},
+                      UpdateCase{"SamePaths", true, "{}/page.html", "{}/page.html", "{}/log.bak",
+                                 kFillInProperly},
+                      UpdateCase{"MissingAdditions", true, "{}/none.html", "{}/log.html",
+                                 "{}/log.bak", "更新分のファイルが開けません。"},
+                      // Texts go as typed: a leading space is part of the path.
+                      UpdateCase{"SpaceKept", true, " {}/page.html", "{}/log.html", "{}/log.bak",
+                                 "更新分のファイルが開けません。"},
+                      UpdateCase{"MissingLog", true, "{}/page.html", "{}/none.log", "{}/log.bak",
+                                 "ログファイルが開けません。"},
+                      UpdateCase{"NewPosts", true, "{}/page.html", "{}/log.html", "{}/log.bak",
+                                 kWritingFinished}),
     ::tarvoli::testing::CaseLabel());
 
-TEST_F(MainWindowTest, EndRunsTheUpdateBeforeTheKeyGoesOn) {
+TEST_F(MainWindowTest, EndRunsTheUpdateBeforeTheKeyGoesOn)
+{
     WriteBytes(files.File("page.html"), WorkedExample("page.html"));
     WriteBytes(files.File("log.html"), WorkedExample("base_log.html"));
     size_t messagesWhenKeyPassed = 99;
@@ -178,13 +189,15 @@ TEST_F(MainWindowTest, EndRunsTheUpdateBeforeTheKeyGoesOn) {
     EXPECT_NE(Bytes(files.File("log.html")), WorkedExample("base_log.html"));
 }
 
-TEST_F(MainWindowTest, ExitWritesTheSettingsFile) {
+TEST_F(MainWindowTest, ExitWritesTheSettingsFile)
+{
     Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdOk); });
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
     EXPECT_EQ(Bytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
 }
 
-TEST_F(MainWindowTest, CloseBoxLeavesTheSettingsFileAsItWas) {
+TEST_F(MainWindowTest, CloseBoxLeavesTheSettingsFileAsItWas)
+{
     WriteBytes(SettingsPath(), "/old/pages\r\n/old/logs");
     platform.picks.push_back(files.File("page.html"));
     Run([](Dialog&, ScriptedWindow& w) {
@@ -195,12 +208,14 @@ TEST_F(MainWindowTest, CloseBoxLeavesTheSettingsFileAsItWas) {
     EXPECT_EQ(Bytes(SettingsPath()), "/old/pages\r\n/old/logs");
 }
 
-TEST_F(MainWindowTest, CloseBoxWithoutASettingsFileWritesNone) {
+TEST_F(MainWindowTest, CloseBoxWithoutASettingsFileWritesNone)
+{
     Run([](Dialog&, ScriptedWindow& w) { w.CloseBox(); });
     EXPECT_FALSE(Exists(SettingsPath()));
 }
 
-TEST_F(MainWindowTest, EmptySettingsFileGivesPickersNoFolderAndSavesEmptyLines) {
+TEST_F(MainWindowTest, EmptySettingsFileGivesPickersNoFolderAndSavesEmptyLines)
+{
     WriteBytes(SettingsPath(), "");
     Run([](Dialog&, ScriptedWindow& w) {
         w.Click(kIdBrowseAdditions);
@@ -223,7 +238,8 @@ struct PickerCase {
 
 class PickerTest : public MainWindowTest, public ::testing::WithParamInterface<PickerCase> {};
 
-TEST_P(PickerTest, APickFillsTheFieldAndTheSlotAndStartsInTheSlot) {
+TEST_P(PickerTest, APickFillsTheFieldAndTheSlotAndStartsInTheSlot)
+{
     const PickerCase& c = GetParam();
     WriteBytes(SettingsPath(), "/saved/pages\r\n/saved/logs\r\n");
     platform.picks.push_back("/home/u/\xE8\xA1\xA8/board.html");
@@ -245,12 +261,12 @@ TEST_P(PickerTest, APickFillsTheFieldAndTheSlotAndStartsInTheSlot) {
     EXPECT_EQ(dialog->rememberedFolders().slots[c.slot], "/home/u/\xE8\xA1\xA8");
     EXPECT_EQ(dialog->rememberedFolders().slots[1 - c.slot],
               c.slot == 0 ? "/saved/logs" : "/saved/pages");
-    EXPECT_EQ(Bytes(SettingsPath()),
-              c.slot == 0 ? "/home/u/\xE8\xA1\xA8\r\n/saved/logs\r\n"
-                          : "/saved/pages\r\n/home/u/\xE8\xA1\xA8\r\n");
+    EXPECT_EQ(Bytes(SettingsPath()), c.slot == 0 ? "/home/u/\xE8\xA1\xA8\r\n/saved/logs\r\n"
+                                                 : "/saved/pages\r\n/home/u/\xE8\xA1\xA8\r\n");
 }
 
-TEST_P(PickerTest, ACancelledPickChangesNothing) {
+TEST_P(PickerTest, ACancelledPickChangesNothing)
+{
     const PickerCase& c = GetParam();
     Run([&](Dialog&, ScriptedWindow& w) {
         w.SetFieldText(c.field, "  typed by hand ");
@@ -270,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PickerCase{"Log", kIdBrowseLog, kIdLogPath, kIdAdditionsPath, 1}),
     ::tarvoli::testing::CaseLabel());
 
-TEST_F(MainWindowTest, PickingAFileInTheRootRemembersAnEmptyFolder) {
+TEST_F(MainWindowTest, PickingAFileInTheRootRemembersAnEmptyFolder)
+{
     platform.picks.push_back("/board.html");
     Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdBrowseAdditions); });
     EXPECT_EQ(dialog->rememberedFolders().slots[0], "");
@@ -286,7 +303,8 @@ struct ViewCase {
 
 class ViewTest : public MainWindowTest, public ::testing::WithParamInterface<ViewCase> {};
 
-TEST_P(ViewTest, OpensTheFieldTextAsItStands) {
+TEST_P(ViewTest, OpensTheFieldTextAsItStands)
+{
     const ViewCase& c = GetParam();
     platform.openResults.push_back(c.opens);
     Run([&](Dialog&, ScriptedWindow& w) {
@@ -308,11 +326,12 @@ TEST_P(ViewTest, OpensTheFieldTextAsItStands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ViewTest,
-    ::testing::Values(ViewCase{"AdditionsOpens", kIdViewAdditions, kIdAdditionsPath, "/a b.html", true},
-                      ViewCase{"AdditionsFails", kIdViewAdditions, kIdAdditionsPath, "/a.html", false},
-                      ViewCase{"EmptyFails", kIdViewAdditions, kIdAdditionsPath, "", false},
-                      ViewCase{"LogSpacesKept", kIdViewLog, kIdLogPath, " log.html ", true},
-                      ViewCase{"LogFails", kIdViewLog, kIdLogPath, "/l.html", false}),
+    ::testing::Values(
+        ViewCase{"AdditionsOpens", kIdViewAdditions, kIdAdditionsPath, "/a b.html", true},
+        ViewCase{"AdditionsFails", kIdViewAdditions, kIdAdditionsPath, "/a.html", false},
+        ViewCase{"EmptyFails", kIdViewAdditions, kIdAdditionsPath, "", false},
+        ViewCase{"LogSpacesKept", kIdViewLog, kIdLogPath, " log.html ", true},
+        ViewCase{"LogFails", kIdViewLog, kIdLogPath, "/l.html", false}),
     ::tarvoli::testing::CaseLabel());
 
 }  // namespace

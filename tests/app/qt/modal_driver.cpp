@@ -13,19 +13,24 @@ constexpr int kStableTicks = 3;
 
 }  // namespace
 
-ModalDriver::ModalDriver() {
+ModalDriver::ModalDriver()
+{
     timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, &ModalDriver::Tick);
     timer_.start();
 }
 
-void ModalDriver::Add(QString label, Step step) {
+void ModalDriver::Add(QString label, Step step)
+{
     steps_.push_back({std::move(label), std::move(step)});
 }
 
-void ModalDriver::Tick() {
+void ModalDriver::Tick()
+{
     // A step that spins an event loop of its own must not be offered the window again.
-    if (steps_.empty() || inStep_) return;
+    if (steps_.empty() || inStep_) {
+        return;
+    }
     QWidget* modal = QApplication::activeModalWidget();
     // A window that has just come back on top may still wait for the loop above it to
     // return; it is offered only once it has stayed on top for a while.
@@ -41,7 +46,9 @@ void ModalDriver::Tick() {
             return;
         }
     }
-    if (++idleTicks_ < kGiveUpTicks) return;
+    if (++idleTicks_ < kGiveUpTicks) {
+        return;
+    }
     stuckAt_ = steps_.front().label;
     qWarning("modal driver gave up at step \"%s\"", qPrintable(stuckAt_));
     steps_.clear();
@@ -53,10 +60,15 @@ void ModalDriver::Tick() {
             top->close();
         }
         QCoreApplication::processEvents();
-        if (QApplication::activeModalWidget() == top) break;
+        if (QApplication::activeModalWidget() == top) {
+            break;
+        }
     }
 }
 
-void Soon(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+void Soon(std::function<void()> action)
+{
+    QTimer::singleShot(0, qApp, std::move(action));
+}
 
 }  // namespace tarvoli::qt::testing

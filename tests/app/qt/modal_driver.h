@@ -1,11 +1,10 @@
 #pragma once
 
-#include <deque>
-#include <functional>
-
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <deque>
+#include <functional>
 
 class QWidget;
 

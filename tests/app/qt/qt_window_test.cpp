@@ -1,5 +1,7 @@
 // The Qt backend for real: the program's windows, headless, driven by keys and clicks.
 
+#include "platform/qt/qt_window.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -10,7 +12,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -19,7 +20,6 @@
 #include "app/tarvoli_app.h"
 #include "modal_driver.h"
 #include "platform/qt/qt_platform.h"
-#include "platform/qt/qt_window.h"
 #include "system/system_file_system.h"
 
 using tarvoli::qt::QtPlatform;
@@ -29,35 +29,47 @@ using tarvoli::qt::testing::Soon;
 
 namespace {
 
-std::string Bytes(const QString& path) {
+std::string Bytes(const QString& path)
+{
     std::ifstream in(path.toStdString(), std::ios::binary);
-    if (!in) return "<missing>";
+    if (!in) {
+        return "<missing>";
+    }
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void Write(const QString& path, const std::string& bytes) {
+void Write(const QString& path, const std::string& bytes)
+{
     std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
-std::string WorkedExample(const char* name) {
+std::string WorkedExample(const char* name)
+{
     return Bytes(QStringLiteral(TARVOLI_TEST_DATA "/worked_example/") + QString::fromUtf8(name));
 }
 
-QString Text(std::string_view text) {
+QString Text(std::string_view text)
+{
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QtWindow* WindowOf(QWidget* modal, int templateId) {
+QtWindow* WindowOf(QWidget* modal, int templateId)
+{
     auto* window = qobject_cast<QtWindow*>(modal);
-    if (window && window->property("templateId").toInt() == templateId) return window;
+    if (window && window->property("templateId").toInt() == templateId) {
+        return window;
+    }
     return nullptr;
 }
 
 template <class T>
-T* ControlOf(QtWindow* window, int id) {
+T* ControlOf(QtWindow* window, int id)
+{
     T* control = qobject_cast<T*>(window->Control(id));
-    if (!control) qFatal("control %d is missing or of another kind", id);
+    if (!control) {
+        qFatal("control %d is missing or of another kind", id);
+    }
     return control;
 }
 
@@ -82,45 +94,60 @@ private:
     QPointer<QtWindow> main_;
     QPointer<QtWindow> baseLog_;
 
-    QString ProgramFile(const char* name) const { return program_.filePath(QString::fromUtf8(name)); }
+    QString ProgramFile(const char* name) const
+    {
+        return program_.filePath(QString::fromUtf8(name));
+    }
     QString File(const char* name) const { return files_.filePath(QString::fromUtf8(name)); }
 
     // Runs the program as a user starts it; the driver's steps act while it runs.
-    void RunProgram() {
+    void RunProgram()
+    {
         auto fs = tarvoli::MakeSystemFileSystem();
         tarvoli::CTarvoliApp app(*platform_, *fs);
         QVERIFY(!app.InitInstance());
         QVERIFY2(driver_->Finished(), qPrintable("stuck at: " + driver_->stuckAt()));
     }
 
-    void OnMain(const QString& label, std::function<void(QtWindow*)> act,
-                std::function<bool(QtWindow*)> ready = {}) {
+    void OnMain(const QString& label, const std::function<void(QtWindow*)>& act,
+                const std::function<bool(QtWindow*)>& ready = {})
+    {
         driver_->Add(label, [this, act, ready](QWidget* modal) {
             QtWindow* w = WindowOf(modal, tarvoli::kMainDialogResourceId);
-            if (!w || (ready && !ready(w))) return false;
+            if (!w || (ready && !ready(w))) {
+                return false;
+            }
             main_ = w;
             act(w);
             return true;
         });
     }
     // `ready`, when given, holds the step back until the window shows what it waits for.
-    void OnBaseLog(const QString& label, std::function<void(QtWindow*)> act,
-                   std::function<bool(QtWindow*)> ready = {}) {
+    void OnBaseLog(const QString& label, const std::function<void(QtWindow*)>& act,
+                   const std::function<bool(QtWindow*)>& ready = {})
+    {
         driver_->Add(label, [this, act, ready](QWidget* modal) {
             QtWindow* w = WindowOf(modal, tarvoli::kBaseLogDialogResourceId);
-            if (!w || (ready && !ready(w))) return false;
+            if (!w || (ready && !ready(w))) {
+                return false;
+            }
             baseLog_ = w;
             act(w);
             return true;
         });
     }
     // Reads the message box on top and closes it with the button named `answer`.
-    void OnMessage(const QString& answer = QStringLiteral("OK")) {
+    void OnMessage(const QString& answer = QStringLiteral("OK"))
+    {
         driver_->Add("message box", [this, answer](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) return false;
+            if (!box) {
+                return false;
+            }
             SeenMessage seen{box->text(), box->icon(), {}, false};
-            for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+            for (QAbstractButton* b : box->buttons()) {
+                seen.buttons << b->text();
+            }
             seen.ownerVisible = baseLog_ ? baseLog_->isVisible() : (main_ && main_->isVisible());
             messages_.push_back(seen);
             for (QAbstractButton* b : box->buttons()) {
@@ -133,16 +160,20 @@ private:
             return false;
         });
     }
-    void OnPicker(std::function<void(QFileDialog*)> act) {
+    void OnPicker(const std::function<void(QFileDialog*)>& act)
+    {
         driver_->Add("file picker", [act](QWidget* modal) {
             auto* picker = qobject_cast<QFileDialog*>(modal);
-            if (!picker) return false;
+            if (!picker) {
+                return false;
+            }
             act(picker);
             return true;
         });
     }
     // Types the full path into the picker's name field and confirms, as a user does.
-    static void Choose(QFileDialog* picker, const QString& path) {
+    static void Choose(QFileDialog* picker, const QString& path)
+    {
         Soon([picker, path] {
             auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
@@ -150,31 +181,41 @@ private:
             static_cast<QDialog*>(picker)->accept();
         });
     }
-    static void Click(QtWindow* w, int id) {
+    static void Click(QtWindow* w, int id)
+    {
         QPushButton* button = ControlOf<QPushButton>(w, id);
         Soon([button] { QTest::mouseClick(button, Qt::LeftButton); });
     }
-    static void Key(QWidget* target, Qt::Key key) {
+    static void Key(QWidget* target, Qt::Key key)
+    {
         QPointer<QWidget> guarded(target);
         Soon([guarded, key] {
-            if (guarded) QTest::keyClick(guarded.data(), key);
+            if (guarded) {
+                QTest::keyClick(guarded.data(), key);
+            }
         });
     }
-    static void Type(QtWindow* w, int id, const QString& text) {
+    static void Type(QtWindow* w, int id, const QString& text)
+    {
         QLineEdit* edit = ControlOf<QLineEdit>(w, id);
         edit->clear();
         QTest::keyClicks(edit, text);
     }
-    QStringList MessageTexts() const {
+    QStringList MessageTexts() const
+    {
         QStringList texts;
-        for (const SeenMessage& m : messages_) texts << m.text;
+        for (const SeenMessage& m : messages_) {
+            texts << m.text;
+        }
         return texts;
     }
 
     // Every control where the dialog-unit table puts it, in the dialog font's units.
-    static void CheckLayout(QtWindow* w, const tarvoli::DialogTemplate& form) {
-        const QFont font = w->font();
-        QVERIFY(font.family() == QStringLiteral("IPAPGothic") || font.family() == Text(form.fontName));
+    static void CheckLayout(QtWindow* w, const tarvoli::DialogTemplate& form)
+    {
+        const QFont& font = w->font();
+        QVERIFY(font.family() == QStringLiteral("IPAPGothic") ||
+                font.family() == Text(form.fontName));
         QCOMPARE(font.pointSize(), 9);
         const QFontMetrics metrics(font);
         const int letters = metrics.horizontalAdvance(
@@ -223,7 +264,9 @@ private:
                 }
             }
             QCOMPARE(control->focusPolicy() != Qt::NoFocus, bool(c.style & tarvoli::kTabStop));
-            if (c.style & tarvoli::kTabStop) tabStops.push_back(control);
+            if (c.style & tarvoli::kTabStop) {
+                tabStops.push_back(control);
+            }
         }
         // Tab goes through the tab stops in template order and back to the first.
         std::vector<QWidget*> chain;
@@ -238,7 +281,8 @@ private:
     }
 
 private slots:
-    void init() {
+    void init()
+    {
         QVERIFY(program_.isValid() && files_.isValid());
         program_.setAutoRemove(true);
         Write(ProgramFile("bbs.tvl"), WorkedExample("profile.tvl"));
@@ -247,7 +291,8 @@ private slots:
         messages_.clear();
         QDir::setCurrent(files_.path());
     }
-    void cleanup() {
+    void cleanup()
+    {
         driver_.reset();
         QDir(program_.path()).removeRecursively();
         QDir().mkpath(program_.path());
@@ -255,11 +300,13 @@ private slots:
         QDir().mkpath(files_.path());
     }
 
-    void layoutMatchesTheDialogUnitTable() {
-        OnMain("main layout", [this](QtWindow* w) {
+    void layoutMatchesTheDialogUnitTable()
+    {
+        OnMain("main layout", [](QtWindow* w) {
             CheckLayout(w, tarvoli::kMainDialogTemplate);
             QCOMPARE(w->focusWidget(), w->Control(tarvoli::kIdAdditionsPath));
-            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(), QStringLiteral("log.bak"));
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(),
+                     QStringLiteral("log.bak"));
             QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(), QString());
             QVERIFY(!w->windowIcon().isNull());
             QVERIFY(w->windowIcon().availableSizes().contains(QSize(16, 16)));
@@ -281,7 +328,8 @@ private slots:
         QVERIFY(!QFile::exists(ProgramFile("tarvoli.ini")));
     }
 
-    void enterAndEscapeDoNothingInTheMainWindow() {
+    void enterAndEscapeDoNothingInTheMainWindow()
+    {
         OnMain("keys", [this](QtWindow* w) {
             QWidget* field = w->Control(tarvoli::kIdAdditionsPath);
             QWidget* exitButton = w->Control(tarvoli::kIdOk);
@@ -302,7 +350,8 @@ private slots:
         QVERIFY(messages_.empty());
     }
 
-    void endRunsTheUpdateThenMovesTheCaret() {
+    void endRunsTheUpdateThenMovesTheCaret()
+    {
         OnMain("End in a field", [](QtWindow* w) {
             auto* field = ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath);
             field->setText(QStringLiteral("abc"));
@@ -328,7 +377,8 @@ private slots:
     }
 
     // The whole cycle with the mouse and the End key: a base log, then an update.
-    void createAndUpdateThroughBothWindows() {
+    void createAndUpdateThroughBothWindows()
+    {
         Write(File("page.html"), WorkedExample("page.html"));
         QDir::setCurrent(program_.path());
         OnMain("open base-log dialog", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
@@ -340,25 +390,29 @@ private slots:
         OnBaseLog(
             "name the log and create",
             [this](QtWindow* w) {
-                QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text(), File("page.html"));
+                QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text(),
+                         File("page.html"));
                 Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
                 Click(w, tarvoli::kIdOk);
             },
-            [](QtWindow* w) { return !ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text().isEmpty(); });
+            [](QtWindow* w) {
+                return !ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text().isEmpty();
+            });
         OnMessage();  // the confirmation
         OnMessage();  // the outcome
         OnMain("pick the additions", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseAdditions); });
-        OnPicker([this](QFileDialog* picker) {
-            Choose(picker, File("page.html"));
-        });
+        OnPicker([this](QFileDialog* picker) { Choose(picker, File("page.html")); });
         OnMain(
             "type the log, press End",
             [this](QtWindow* w) {
-                QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(), File("page.html"));
+                QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(),
+                         File("page.html"));
                 Type(w, tarvoli::kIdLogPath, File("log.html"));
                 Key(w->Control(tarvoli::kIdLogPath), Qt::Key_End);
             },
-            [](QtWindow* w) { return !ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text().isEmpty(); });
+            [](QtWindow* w) {
+                return !ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text().isEmpty();
+            });
         OnMessage();
         OnMain("exit", [](QtWindow* w) { Click(w, tarvoli::kIdOk); });
         RunProgram();
@@ -368,7 +422,8 @@ private slots:
                               QStringLiteral("基本ログを作成しました。"),
                               QStringLiteral("書きこみ終了")}));
         QCOMPARE(messages_[0].icon, QMessageBox::Information);
-        QCOMPARE(messages_[0].buttons, QStringList({QStringLiteral("OK"), QStringLiteral("キャンセル")}));
+        QCOMPARE(messages_[0].buttons,
+                 QStringList({QStringLiteral("OK"), QStringLiteral("キャンセル")}));
         QVERIFY2(!messages_[0].ownerVisible, "the dialog closes before it asks");
         QCOMPARE(Bytes(File("log.html")), WorkedExample("updated_log.html"));
         // "log.bak" is relative: it lands in the folder of the file picked last.
@@ -379,7 +434,8 @@ private slots:
                  QDir(files_.path()).canonicalPath().toStdString() + "\r\nc:\\\r\n");
     }
 
-    void aCancelledConfirmationWritesNothing() {
+    void aCancelledConfirmationWritesNothing()
+    {
         Write(File("page.html"), WorkedExample("page.html"));
         Write(File("log.html"), "old");
         OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
@@ -396,7 +452,8 @@ private slots:
         QCOMPARE(Bytes(File("log.html")), std::string("old"));
     }
 
-    void changeOfProfileFileUsesTheProfileFilter() {
+    void changeOfProfileFileUsesTheProfileFilter()
+    {
         Write(File("other.tvl"), WorkedExample("page.html"));
         OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
         OnBaseLog("change", [](QtWindow* w) { Click(w, tarvoli::kIdChangeProfileFile); });
@@ -416,7 +473,8 @@ private slots:
         QVERIFY(baseLog_.isNull() || !baseLog_->isVisible());
     }
 
-    void withoutBbsTvlTheDialogNeverShows() {
+    void withoutBbsTvlTheDialogNeverShows()
+    {
         QFile::remove(ProgramFile("bbs.tvl"));
         OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
         OnMessage();
@@ -427,7 +485,8 @@ private slots:
     }
 
     // The file goes to the opener as one argument, with no shell to read it.
-    void viewButtonsOpenTheFieldTextAsItStands() {
+    void viewButtonsOpenTheFieldTextAsItStands()
+    {
         const QString record = File("opened.txt");
         const QString opener = File("opener.sh");
         Write(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.toStdString() + "'\n");
@@ -445,7 +504,8 @@ private slots:
         QVERIFY(!QFile::exists(File("pwned")));
     }
 
-    void aFailedViewShowsItsMessage() {
+    void aFailedViewShowsItsMessage()
+    {
         platform_ = std::make_unique<QtPlatform>(QStringLiteral("false"), ProgramFile("tarvoli"));
         OnMain("view", [](QtWindow* w) { Click(w, tarvoli::kIdViewAdditions); });
         OnMessage();
@@ -454,7 +514,8 @@ private slots:
         QCOMPARE(MessageTexts(), QStringList{QStringLiteral("i.e.が起動しません")});
     }
 
-    void exitWritesTheSettingsAndTheCloseBoxDoesNot() {
+    void exitWritesTheSettingsAndTheCloseBoxDoesNot()
+    {
         OnMain("close box", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
         QVERIFY(!QFile::exists(ProgramFile("tarvoli.ini")));
