@@ -1,0 +1,241 @@
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "system/system_file_system.h"
+#include "system/win32/wide_text.h"
+
+namespace tarvoli {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kReplaceFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+
+class HandleFile : public File {
+public:
+    explicit HandleFile(HANDLE handle) : handle_(handle) {}
+    ~HandleFile() override { Close(); }
+    HandleFile(const HandleFile&) = delete;
+    HandleFile& operator=(const HandleFile&) = delete;
+
+    std::int64_t Read(char* data, std::size_t size) override {
+        if (handle_ == INVALID_HANDLE_VALUE) return -1;
+        const DWORD chunk = size > kMaxChunk ? kMaxChunk : static_cast<DWORD>(size);
+        DWORD got = 0;
+        if (!ReadFile(handle_, data, chunk, &got, nullptr)) return -1;
+        return got;
+    }
+
+    bool Write(const char* data, std::size_t size) override {
+        if (handle_ == INVALID_HANDLE_VALUE) return false;
+        while (size > 0) {
+            const DWORD chunk = size > kMaxChunk ? kMaxChunk : static_cast<DWORD>(size);
+            DWORD put = 0;
+            if (!WriteFile(handle_, data, chunk, &put, nullptr) || put == 0) return false;
+            data += put;
+            size -= put;
+        }
+        return true;
+    }
+
+    bool Seek(std::int64_t offset) override {
+        if (handle_ == INVALID_HANDLE_VALUE || offset < 0) return false;
+        LARGE_INTEGER to;
+        to.QuadPart = offset;
+        return SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != 0;
+    }
+
+    // Like ftruncate: the file position stays where it was.
+    bool Truncate(std::int64_t size) override {
+        if (handle_ == INVALID_HANDLE_VALUE || size < 0) return false;
+        LARGE_INTEGER zero{};
+        LARGE_INTEGER here;
+        if (!SetFilePointerEx(handle_, zero, &here, FILE_CURRENT)) return false;
+        LARGE_INTEGER to;
+        to.QuadPart = size;
+        const bool cut =
+            SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) && SetEndOfFile(handle_);
+        const bool back = SetFilePointerEx(handle_, here, nullptr, FILE_BEGIN) != 0;
+        return cut && back;
+    }
+
+    bool Sync() override {
+        return handle_ != INVALID_HANDLE_VALUE && FlushFileBuffers(handle_) != 0;
+    }
+
+    bool Close() override {
+        if (handle_ == INVALID_HANDLE_VALUE) return false;
+        const bool closed = CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    static constexpr std::size_t kMaxChunk = 1u << 30;
+    HANDLE handle_;
+};
+
+std::optional<DWORD> AttributesOf(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return attributes;
+}
+
+// The new file lies beside the old one, so that the last step is a rename within one
+// folder, which the system does in one step.
+class Win32ReplacementFile : public ReplacementFile {
+public:
+    Win32ReplacementFile(HANDLE handle, std::wstring temporaryPath, std::wstring targetPath,
+                         bool targetExists)
+        : file_(handle),
+          temporaryPath_(std::move(temporaryPath)),
+          targetPath_(std::move(targetPath)),
+          targetExists_(targetExists) {}
+    ~Win32ReplacementFile() override {
+        if (!committed_) {
+            file_.Close();
+            DeleteFileW(temporaryPath_.c_str());
+        }
+    }
+    Win32ReplacementFile(const Win32ReplacementFile&) = delete;
+    Win32ReplacementFile& operator=(const Win32ReplacementFile&) = delete;
+
+    std::int64_t Read(char* data, std::size_t size) override { return file_.Read(data, size); }
+    bool Write(const char* data, std::size_t size) override { return file_.Write(data, size); }
+    bool Seek(std::int64_t offset) override { return file_.Seek(offset); }
+    bool Truncate(std::int64_t size) override { return file_.Truncate(size); }
+    bool Sync() override { return file_.Sync(); }
+    bool Close() override { return file_.Close(); }
+
+    bool Commit() override {
+        if (committed_) return false;
+        const bool synced = file_.Sync();
+        const bool closed = file_.Close();
+        if (!synced || !closed || !PutInPlace()) return false;
+        committed_ = true;
+        return true;
+    }
+
+private:
+    // ReplaceFileW keeps the old file's attributes and access rights on the new one; a new
+    // name has nothing to keep.
+    bool PutInPlace() {
+        if (targetExists_ &&
+            ReplaceFileW(targetPath_.c_str(), temporaryPath_.c_str(), nullptr,
+                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            return true;
+        }
+        return MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(), kReplaceFlags) != 0;
+    }
+
+    HandleFile file_;
+    std::wstring temporaryPath_;
+    std::wstring targetPath_;
+    bool targetExists_;
+    bool committed_ = false;
+};
+
+// A name beside `path` that no file holds yet, made by creating the file.
+HANDLE CreateBeside(const std::wstring& path, std::wstring& created) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        created = path + L".tvl" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                  std::to_wstring(GetTickCount64() + attempt) + L".tmp";
+        const HANDLE handle = CreateFileW(created.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+bool Writable(const std::wstring& path) {
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(handle);
+    return true;
+}
+
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    DWORD links = 0;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool got = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!got) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow,
+                        info.nNumberOfLinks};
+}
+
+class Win32FileSystem : public FileSystem {
+public:
+    std::unique_ptr<File> OpenRead(const std::string& path) override {
+        const auto wide = WideFromUtf8(path);
+        if (!wide) return nullptr;
+        // Sharing delete too, so that the file can be replaced while it is being read.
+        const HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return nullptr;
+        return std::make_unique<HandleFile>(handle);
+    }
+
+    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override {
+        const auto wide = WideFromUtf8(path);
+        if (!wide || wide->empty()) return nullptr;
+        const auto attributes = AttributesOf(*wide);
+        const bool exists = attributes.has_value();
+        if (exists && ((*attributes & FILE_ATTRIBUTE_DIRECTORY) || !Writable(*wide))) {
+            return nullptr;
+        }
+        std::wstring temporary;
+        const HANDLE handle = CreateBeside(*wide, temporary);
+        if (handle == INVALID_HANDLE_VALUE) return nullptr;
+        return std::make_unique<Win32ReplacementFile>(handle, std::move(temporary), *wide, exists);
+    }
+
+    bool ReplaceWithLink(const std::string& existing, const std::string& path) override {
+        const auto from = WideFromUtf8(existing);
+        const auto to = WideFromUtf8(path);
+        if (!from || !to) return false;
+        const auto identity = IdentityOf(*from);
+        if (!identity || identity->links != 1) return false;
+        // The link is made under a new name and then renamed, so `path` changes in one step.
+        std::wstring temporary;
+        const HANDLE placeholder = CreateBeside(*to, temporary);
+        if (placeholder == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(placeholder);
+        DeleteFileW(temporary.c_str());
+        if (!CreateHardLinkW(temporary.c_str(), from->c_str(), nullptr)) return false;
+        if (!MoveFileExW(temporary.c_str(), to->c_str(), kReplaceFlags)) {
+            DeleteFileW(temporary.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    bool SameFile(const std::string& a, const std::string& b) override {
+        const auto wideA = WideFromUtf8(a);
+        const auto wideB = WideFromUtf8(b);
+        if (!wideA || !wideB) return false;
+        const auto first = IdentityOf(*wideA);
+        const auto second = IdentityOf(*wideB);
+        return first && second && first->volume == second->volume &&
+               first->indexHigh == second->indexHigh && first->indexLow == second->indexLow;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeSystemFileSystem() { return std::make_unique<Win32FileSystem>(); }
+
+}  // namespace tarvoli
