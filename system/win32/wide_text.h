@@ -20,6 +20,17 @@ inline std::optional<std::wstring> WideFromUtf8(std::string_view text) {
     return wide;
 }
 
+// For texts shown on screen: bytes that are not UTF-8 show as U+FFFD.
+inline std::wstring WideForDisplay(std::string_view text) {
+    if (text.empty()) return std::wstring();
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
 // UTF-16 from the Win32 API to UTF-8; a lone surrogate becomes U+FFFD.
 inline std::string Utf8FromWide(std::wstring_view text) {
     if (text.empty()) return std::string();
