@@ -19,8 +19,9 @@ public:
     void WriteIntLine(std::int32_t value);
     // Bytes already written to the file through this writer, on disk (CR LF counted as two).
     std::int64_t Position() const { return written_ + static_cast<std::int64_t>(pending_.size()); }
-    // Drops everything written after `position` (an earlier Position()).
-    void TruncateTo(std::int64_t position);
+    // Drops everything written after `position`, an earlier Position() at which LastByte()
+    // was `lastByte`.
+    void TruncateTo(std::int64_t position, int lastByte);
     // The last byte given to Write, or -1 when nothing was written.
     int LastByte() const { return lastByte_; }
     bool Flush();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "formats/file_system.h"
+
+namespace tarvoli::cli {
+
+// Where the command line's output goes and what it knows of its surroundings.
+struct CliContext {
+    FileSystem& fs;
+    std::string programFolder;  // ends with a separator; holds "bbs.tvl"
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Runs one command line (without the program name) and gives the exit status:
+// 0 when the command did its job, 1 for every other ending, 2 for a usage error.
+int RunCommandLine(CliContext& context, const std::vector<std::string>& args);
+
+}  // namespace tarvoli::cli

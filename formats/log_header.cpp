@@ -1,0 +1,114 @@
+#include "formats/log_header.h"
+
+#include <algorithm>
+
+#include "formats/text_ops.h"
+
+namespace tarvoli {
+
+namespace {
+
+bool ReadDecoded(TextReader& log, LineBuffer& text)
+{
+    if (!log.ReadLine(text)) {
+        return false;
+    }
+    DecodeProfileText(text);
+    return true;
+}
+
+bool ReadHeaderBody(TextReader& log, LogHeader& header)
+{
+    LineBuffer line;
+    if (!log.ReadLine(line) || !SameLine(line.view(), kLogSignature)) {
+        return false;
+    }
+    if (!ReadIdLine(log, header.storedIdLine)) {
+        return false;
+    }
+    header.lastIdLine = header.storedIdLine;
+    UnescapeArrow(header.lastIdLine);
+    if (!log.SkipLine() || !ReadDecoded(log, header.postMarker)) {
+        return false;
+    }
+    if (!log.ReadInt(header.idLineNumber) || !log.ReadInt(header.keptLines) ||
+        !log.ReadInt(header.droppedLines)) {
+        return false;
+    }
+    log.SkipLine();
+    if (!ReadDecoded(log, header.replacementText) || !log.ReadInt(header.endBlockCount)) {
+        return false;
+    }
+    log.SkipLine();
+    const int stored = std::clamp(header.endBlockCount, 0, kEndBlockMax);
+    for (int i = 0; i < stored; ++i) {
+        if (!ReadDecoded(log, header.endBlockLines[static_cast<std::size_t>(i)])) {
+            return false;
+        }
+    }
+    if (header.endBlockCount > kEndBlockMax) {
+        for (std::int32_t i = kEndBlockMax; i < header.endBlockCount; ++i) {
+            if (!log.SkipLine()) {
+                return false;
+            }
+        }
+        header.endBlockCount = kEndBlockMax;
+    }
+    return ReadDecoded(log, header.footerText);
+}
+
+}  // namespace
+
+bool ReadIdLine(TextReader& log, LineBuffer& line)
+{
+    if (!log.ReadLine(line)) {
+        return false;
+    }
+    if (line.EndsWithLineFeed() || line.length < kLineMax) {
+        return true;
+    }
+    // A piece cut at 255 bytes was written with a line feed of its own; drop the rest.
+    LineBuffer rest;
+    while (log.ReadLine(rest) && !rest.EndsWithLineFeed()) {
+    }
+    return true;
+}
+
+LogHeaderResult ReadLogHeader(TextReader& log, LogHeader& header)
+{
+    const bool read = ReadHeaderBody(log, header);
+    if (log.Failed()) {
+        return LogHeaderResult::ReadError;
+    }
+    return read ? LogHeaderResult::Read : LogHeaderResult::NotLog;
+}
+
+void WriteLogHeader(TextWriter& out, const BoardProfile& profile)
+{
+    out.Write(kLogSignature);
+    out.Write("\n\n");
+    out.Write(profile.postMarker.view());
+    out.WriteIntLine(profile.idLineNumber);
+    out.WriteIntLine(profile.keptLines);
+    out.WriteIntLine(profile.droppedLines);
+    out.Write(profile.replacementText.view());
+    out.WriteIntLine(profile.endBlockCount);
+    const int stored = std::clamp(profile.endBlockCount, 0, kEndBlockMax);
+    for (int i = 0; i < stored; ++i) {
+        out.Write(profile.endBlockLines[static_cast<std::size_t>(i)].view());
+    }
+    out.Write(profile.footerText.view());
+    out.Write("-->\n");
+}
+
+void WriteIdLine(TextWriter& out, const LineBuffer& idLine)
+{
+    LineBuffer escaped = idLine;
+    EscapeArrow(escaped);
+    out.Write(escaped.view());
+    if (!escaped.EndsWithLineFeed()) {
+        out.Write("\n");
+    }
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,168 @@
+#include "formats/text_reader.h"
+
+#include <cstring>
+#include <limits>
+
+namespace tarvoli {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 256 * 1024;
+// One piece spans at most 256 bytes on disk: 255 bytes, or 254 and a CR LF pair.
+constexpr std::size_t kPieceSpan = kLineMax + 1;
+
+bool IsSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+TextReader::TextReader(File& file) : file_(file), buffer_(kBufferSize) {}
+
+bool TextReader::Fill()
+{
+    if (atEnd_) {
+        return false;
+    }
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        bufferOffset_ += static_cast<std::int64_t>(begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    while (end_ < buffer_.size()) {
+        const std::int64_t got = file_.Read(buffer_.data() + end_, buffer_.size() - end_);
+        if (got < 0) {
+            failed_ = true;
+            atEnd_ = true;
+            return false;
+        }
+        if (got == 0) {
+            atEnd_ = true;
+            break;
+        }
+        end_ += static_cast<std::size_t>(got);
+        if (end_ - begin_ >= kPieceSpan) {
+            break;
+        }
+    }
+    return true;
+}
+
+bool TextReader::ReadLine(LineBuffer& line)
+{
+    if (end_ - begin_ < kPieceSpan) {
+        Fill();
+    }
+    const std::size_t available = end_ - begin_;
+    if (available == 0) {
+        return false;
+    }
+    const char* start = buffer_.data() + begin_;
+    const std::size_t window = available < kPieceSpan ? available : kPieceSpan;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', window));
+    std::size_t taken = 0;    // bytes consumed from the file
+    std::size_t stored = 0;   // bytes stored in the line
+    if (lf != nullptr) {
+        const auto at = static_cast<std::size_t>(lf - start);
+        const bool pair = at > 0 && start[at - 1] == '\r';
+        const std::size_t inMemory = pair ? at : at + 1;
+        if (inMemory <= kLineMax) {
+            const std::size_t body = pair ? at - 1 : at;
+            std::memcpy(line.bytes.data(), start, body);
+            line.bytes[body] = '\n';
+            line.length = body + 1;
+            begin_ += at + 1;
+            return true;
+        }
+        taken = kLineMax;
+        stored = kLineMax;
+    } else {
+        taken = window < kLineMax ? window : kLineMax;
+        stored = taken;
+    }
+    std::memcpy(line.bytes.data(), start, stored);
+    line.length = stored;
+    begin_ += taken;
+    return true;
+}
+
+bool TextReader::SkipLine()
+{
+    LineBuffer scratch;
+    return ReadLine(scratch);
+}
+
+int TextReader::PeekByte()
+{
+    if (begin_ == end_ && !Fill()) {
+        return -1;
+    }
+    if (begin_ == end_) {
+        return -1;
+    }
+    return static_cast<unsigned char>(buffer_[begin_]);
+}
+
+void TextReader::TakeByte(int)
+{
+    ++begin_;
+}
+
+bool TextReader::ReadInt(std::int32_t& value)
+{
+    int c = PeekByte();
+    while (c >= 0 && IsSpace(c)) {
+        TakeByte(c);
+        c = PeekByte();
+    }
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        TakeByte(c);
+        c = PeekByte();
+    }
+    if (c < '0' || c > '9') {
+        return false;
+    }
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    std::int64_t magnitude = 0;
+    while (c >= '0' && c <= '9') {
+        if (magnitude <= kMax + 1) {
+            magnitude = magnitude * 10 + (c - '0');
+        }
+        TakeByte(c);
+        c = PeekByte();
+    }
+    if (negative) {
+        value = static_cast<std::int32_t>(magnitude > kMax + 1 ? -(kMax + 1) : -magnitude);
+    } else {
+        value = static_cast<std::int32_t>(magnitude > kMax ? kMax : magnitude);
+    }
+    return true;
+}
+
+std::int64_t TextReader::Position() const
+{
+    return bufferOffset_ + static_cast<std::int64_t>(begin_);
+}
+
+bool TextReader::Seek(std::int64_t offset)
+{
+    if (offset >= bufferOffset_ && offset <= bufferOffset_ + static_cast<std::int64_t>(end_)) {
+        begin_ = static_cast<std::size_t>(offset - bufferOffset_);
+        return true;
+    }
+    if (!file_.Seek(offset)) {
+        failed_ = true;
+        return false;
+    }
+    bufferOffset_ = offset;
+    begin_ = 0;
+    end_ = 0;
+    atEnd_ = failed_;
+    return true;
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,74 @@
+#include "logbuild/create_base_log.h"
+
+#include "formats/log_header.h"
+#include "formats/text_ops.h"
+#include "formats/text_reader.h"
+#include "formats/text_writer.h"
+
+namespace tarvoli {
+
+namespace {
+
+bool PathsUsable(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath)
+{
+    return !sourcePath.empty() && !baseLogPath.empty() && !SameLine(sourcePath, baseLogPath) &&
+           !fs.SameFile(sourcePath, baseLogPath);
+}
+
+Ending CopyPageHeader(TextReader& source, TextWriter& out, std::int32_t lines)
+{
+    LineBuffer line;
+    for (std::int32_t i = 0; i < lines && out.Ok(); ++i) {
+        if (!source.ReadLine(line)) {
+            return source.Failed() ? Ending::CannotReadSource : Ending::SourceNotCorrect;
+        }
+        out.Write(line.view());
+    }
+    return Ending::BaseLogCreated;
+}
+
+void WriteClosingTexts(TextWriter& out, const BoardProfile& profile)
+{
+    LineBuffer afterHeader = profile.afterHeaderText;
+    DecodeProfileText(afterHeader);
+    out.Write(afterHeader.view());
+    // The footer must start a line of its own, or no update can find it.
+    if (out.LastByte() != '\n') {
+        out.Write("\n");
+    }
+    LineBuffer footer = profile.footerText;
+    DecodeProfileText(footer);
+    out.Write(footer.view());
+}
+
+}  // namespace
+
+Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath,
+                     const BoardProfile* profile)
+{
+    if (!PathsUsable(fs, sourcePath, baseLogPath) || profile == nullptr) {
+        return Ending::FillInProperly;
+    }
+    const auto sourceFile = fs.OpenRead(sourcePath);
+    if (!sourceFile) {
+        return Ending::CannotOpenFile;
+    }
+    const auto logFile = fs.CreateReplacement(baseLogPath);
+    if (!logFile) {
+        return Ending::CannotOpenFile;
+    }
+    TextReader source(*sourceFile);
+    TextWriter out(*logFile);
+    WriteLogHeader(out, *profile);
+    if (const Ending copied = CopyPageHeader(source, out, profile->pageHeaderLines);
+        copied != Ending::BaseLogCreated) {
+        return copied;
+    }
+    WriteClosingTexts(out, *profile);
+    if (!out.Flush() || !logFile->Commit()) {
+        return Ending::CannotWriteLog;
+    }
+    return Ending::BaseLogCreated;
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,241 @@
+#include "logbuild/rewrite_log.h"
+
+#include <cstring>
+#include <vector>
+
+#include "formats/text_ops.h"
+#include "formats/text_writer.h"
+#include "logbuild/lines_follow.h"
+
+namespace tarvoli {
+
+namespace {
+
+constexpr std::size_t kScanBlock = 256 * 1024;
+
+enum class LineEnds { AllCrLf, Other, ReadError };
+
+// Whether the text-mode copy of the file would be the file itself: every line feed
+// already follows a CR.
+LineEnds ScanLineEnds(File& file)
+{
+    if (!file.Seek(0)) {
+        return LineEnds::ReadError;
+    }
+    std::vector<char> block(kScanBlock);
+    char previous = '\0';
+    for (;;) {
+        const std::int64_t got = file.Read(block.data(), block.size());
+        if (got < 0) {
+            return LineEnds::ReadError;
+        }
+        if (got == 0) {
+            return LineEnds::AllCrLf;
+        }
+        const auto size = static_cast<std::size_t>(got);
+        const char* const begin = block.data();
+        const char* const end = begin + size;
+        for (const char* lf = begin;
+             (lf = static_cast<const char*>(std::memchr(lf, '\n', static_cast<std::size_t>(end - lf)))) != nullptr;
+             ++lf) {
+            if ((lf == begin ? previous : lf[-1]) != '\r') {
+                return LineEnds::Other;
+            }
+        }
+        previous = block[size - 1];
+    }
+}
+
+// The backup as a line-by-line text-mode copy of the log.
+Ending CopyToBackup(File& log, ReplacementFile& backup)
+{
+    if (!log.Seek(0)) {
+        return Ending::CannotReadLog;
+    }
+    TextReader in(log);
+    TextWriter out(backup);
+    LineBuffer line;
+    while (in.ReadLine(line) && out.Ok()) {
+        out.Write(line.view());
+    }
+    if (in.Failed()) {
+        return Ending::CannotReadLog;
+    }
+    if (!out.Flush() || !backup.Commit()) {
+        return Ending::CannotWriteBackup;
+    }
+    return Ending::WritingFinished;
+}
+
+// Makes the backup whole before the log is touched. A log that is already its own
+// text-mode copy becomes the backup under a second name instead of being copied.
+Ending MakeBackup(FileSystem& fs, File& log, const std::string& logPath,
+                  const std::string& backupPath)
+{
+    auto backup = fs.CreateReplacement(backupPath);
+    if (!backup) {
+        return Ending::CannotOpenBackup;
+    }
+    switch (ScanLineEnds(log)) {
+    case LineEnds::ReadError:
+        return Ending::CannotReadLog;
+    case LineEnds::AllCrLf:
+        if (fs.ReplaceWithLink(logPath, backupPath)) {
+            return Ending::WritingFinished;
+        }
+        break;
+    case LineEnds::Other:
+        break;
+    }
+    return CopyToBackup(log, *backup);
+}
+
+// Copies the old log from line 3 up to its footer line: the last line that equals the
+// footer text, so that a footer ending in a line feed does not cut the log short.
+Ending CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& header)
+{
+    LineBuffer line;
+    oldLog.SkipLine();
+    ReadIdLine(oldLog, line);
+    bool footerSeen = false;
+    std::int64_t footerAt = 0;
+    int byteBeforeFooter = -1;
+    while (out.Ok() && oldLog.ReadLine(line)) {
+        if (SameLine(line.view(), header.footerText.view())) {
+            footerSeen = true;
+            footerAt = out.Position();
+            byteBeforeFooter = out.LastByte();
+        }
+        out.Write(line.view());
+    }
+    if (oldLog.Failed()) {
+        return Ending::CannotReadLog;
+    }
+    if (!out.Ok()) {
+        return Ending::CannotWriteLog;
+    }
+    if (!footerSeen) {
+        return Ending::NoFooter;
+    }
+    out.TruncateTo(footerAt, byteBeforeFooter);
+    return Ending::WritingFinished;
+}
+
+Ending BrokenOrUnreadable(const TextReader& additions)
+{
+    return additions.Failed() ? Ending::CannotReadAdditions : Ending::AdditionsBroken;
+}
+
+// Positions `additions` just after the marker line of post k, counting every marker line
+// from the top, and leaves that line in `line`.
+bool SeekPost(TextReader& additions, const LogHeader& header, const NewPostScan& scan,
+              std::int64_t k, LineBuffer& line)
+{
+    const MarkerIndex::Entry nearest = scan.markers.NearestAtOrBefore(k);
+    if (!additions.Seek(nearest.offset)) {
+        return false;
+    }
+    std::int64_t seen = nearest.number > 0 ? nearest.number - 1 : 0;
+    while (seen < k) {
+        if (!additions.ReadLine(line)) {
+            return false;
+        }
+        if (StartsWith(line.view(), header.postMarker.view())) {
+            ++seen;
+        }
+    }
+    return true;
+}
+
+bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer& line)
+{
+    return header.endBlockCount > 0 &&
+           StartsWith(line.view(), header.endBlockLines[0].view()) &&
+           LinesFollow(additions, header.endBlockLines.data() + 1, header.endBlockCount - 1);
+}
+
+Ending CopyPost(TextReader& additions, TextWriter& out, const LogHeader& header,
+                const NewPostScan& scan, std::int64_t k)
+{
+    LineBuffer line;
+    if (!SeekPost(additions, header, scan, k, line)) {
+        return BrokenOrUnreadable(additions);
+    }
+    out.Write(line.view());
+    for (std::int32_t i = 0; i < header.keptLines; ++i) {
+        if (!additions.ReadLine(line)) {
+            return BrokenOrUnreadable(additions);
+        }
+        out.Write(line.view());
+    }
+    for (std::int32_t i = 0; i < header.droppedLines; ++i) {
+        if (!additions.ReadLine(line)) {
+            return BrokenOrUnreadable(additions);
+        }
+    }
+    out.Write(header.replacementText.view());
+    while (out.Ok()) {
+        if (!additions.ReadLine(line)) {
+            return BrokenOrUnreadable(additions);
+        }
+        if (StartsWith(line.view(), header.postMarker.view()) ||
+            AtEndBlock(additions, header, line)) {
+            break;
+        }
+        out.Write(line.view());
+    }
+    return out.Ok() ? Ending::WritingFinished : Ending::CannotWriteLog;
+}
+
+Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
+                   const LogHeader& header, const NewPostScan& scan)
+{
+    out.Write(kLogSignature);
+    WriteIdLine(out, scan.newestIdLine);
+    if (const Ending copied = CopyOldLog(oldLog, out, header); copied != Ending::WritingFinished) {
+        return copied;
+    }
+    for (std::int64_t k = scan.newPostCount; k >= 1; --k) {
+        if (const Ending post = CopyPost(additions, out, header, scan, k);
+            post != Ending::WritingFinished) {
+            return post;
+        }
+    }
+    // The footer must start a line of its own, or the next update cannot find it.
+    if (out.LastByte() != '\n') {
+        out.Write("\n");
+    }
+    out.Write(header.footerText.view());
+    return out.Flush() ? Ending::WritingFinished : Ending::CannotWriteLog;
+}
+
+}  // namespace
+
+Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
+                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan)
+{
+    if (const Ending backedUp = MakeBackup(fs, log, logPath, backupPath);
+        backedUp != Ending::WritingFinished) {
+        return backedUp;
+    }
+    const auto backup = fs.OpenRead(backupPath);
+    if (!backup) {
+        return Ending::CannotReopenBackup;
+    }
+    const auto newLog = fs.CreateReplacement(logPath);
+    if (!newLog) {
+        return Ending::CannotOpenLogForWriting;
+    }
+    TextReader oldLog(*backup);
+    TextWriter out(*newLog);
+    if (const Ending written = WriteNewLog(oldLog, additions, out, header, scan);
+        written != Ending::WritingFinished) {
+        return written;
+    }
+    if (!newLog->Commit()) {
+        return Ending::CannotWriteLog;
+    }
+    return Ending::WritingFinished;
+}
+
+}  // namespace tarvoli

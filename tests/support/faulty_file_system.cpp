@@ -1,0 +1,104 @@
+#include "tests/support/faulty_file_system.h"
+
+namespace tarvoli::testing {
+
+namespace {
+
+template <typename Base>
+class FaultyFile : public Base {
+public:
+    FaultyFile(FaultyFileSystem& fs, std::unique_ptr<Base> real, std::string path)
+        : fs_(fs), real_(std::move(real)), path_(std::move(path))
+    {
+    }
+
+    std::int64_t Read(char* data, std::size_t size) override
+    {
+        return fs_.Fails("read", path_) ? -1 : real_->Read(data, size);
+    }
+
+    bool Write(const char* data, std::size_t size) override
+    {
+        if (!fs_.Fails("write", path_)) {
+            return real_->Write(data, size);
+        }
+        if (fs_.CurrentFault() == Fault::ShortWriteThenFull) {
+            real_->Write(data, size / 2);
+        }
+        return false;
+    }
+
+    bool Seek(std::int64_t offset) override
+    {
+        return !fs_.Fails("seek", path_) && real_->Seek(offset);
+    }
+    bool Truncate(std::int64_t size) override
+    {
+        return !fs_.Fails("truncate", path_) && real_->Truncate(size);
+    }
+    bool Sync() override { return !fs_.Fails("sync", path_) && real_->Sync(); }
+
+    bool Close() override
+    {
+        const bool fails = fs_.Fails("close", path_);
+        return real_->Close() && !fails;
+    }
+
+protected:
+    FaultyFileSystem& fs_;
+    std::unique_ptr<Base> real_;
+    std::string path_;
+};
+
+class FaultyReplacement : public FaultyFile<ReplacementFile> {
+public:
+    using FaultyFile::FaultyFile;
+    bool Commit() override { return !fs_.Fails("commit", path_) && real_->Commit(); }
+};
+
+}  // namespace
+
+bool FaultyFileSystem::Fails(const char* kind, const std::string& path)
+{
+    const auto point = static_cast<std::int64_t>(operations_.size());
+    operations_.push_back({kind, path});
+    const bool fails = failAt_ >= 0 && (point == failAt_ || (persistent_ && point > failAt_));
+    failed_ = failed_ || fails;
+    return fails;
+}
+
+std::unique_ptr<File> FaultyFileSystem::OpenRead(const std::string& path)
+{
+    if (Fails("open", path)) {
+        return nullptr;
+    }
+    auto real = real_.OpenRead(path);
+    if (!real) {
+        return nullptr;
+    }
+    return std::make_unique<FaultyFile<File>>(*this, std::move(real), path);
+}
+
+std::unique_ptr<ReplacementFile> FaultyFileSystem::CreateReplacement(const std::string& path)
+{
+    if (Fails("create", path)) {
+        return nullptr;
+    }
+    auto real = real_.CreateReplacement(path);
+    if (!real) {
+        return nullptr;
+    }
+    return std::make_unique<FaultyReplacement>(*this, std::move(real), path);
+}
+
+bool FaultyFileSystem::ReplaceWithLink(const std::string& existing, const std::string& path)
+{
+    return !Fails("link", path) && real_.ReplaceWithLink(existing, path);
+}
+
+bool FaultyFileSystem::SameFile(const std::string& a, const std::string& b)
+{
+    return !Fails("same", a) && real_.SameFile(a, b);
+}
+
+}  // namespace tarvoli::testing

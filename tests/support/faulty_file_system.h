@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/file_system.h"
+
+namespace tarvoli::testing {
+
+enum class Fault {
+    IoError,
+    DiskFull,
+    // Half of the bytes reach the file, then the disk is full.
+    ShortWriteThenFull,
+    AccessDenied,
+};
+
+// One call through the seam, as recorded.
+struct FileOperation {
+    std::string kind;  // "open", "create", "link", "same", "read", "write", "seek", ...
+    std::string path;
+};
+
+// Passes every call to a real file system and records it; can make any one call fail,
+// or every call from one on.
+class FaultyFileSystem : public FileSystem {
+public:
+    explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
+
+    void FailAt(std::int64_t point, Fault fault, bool persistent)
+    {
+        failAt_ = point;
+        fault_ = fault;
+        persistent_ = persistent;
+    }
+    const std::vector<FileOperation>& Operations() const { return operations_; }
+    bool Failed() const { return failed_; }
+
+    std::unique_ptr<File> OpenRead(const std::string& path) override;
+    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
+    bool ReplaceWithLink(const std::string& existing, const std::string& path) override;
+    bool SameFile(const std::string& a, const std::string& b) override;
+
+    // Records the call; true when it is to fail.
+    bool Fails(const char* kind, const std::string& path);
+    Fault CurrentFault() const { return fault_; }
+
+private:
+    FileSystem& real_;
+    std::vector<FileOperation> operations_;
+    std::int64_t failAt_ = -1;
+    Fault fault_ = Fault::IoError;
+    bool persistent_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace tarvoli::testing

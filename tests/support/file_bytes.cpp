@@ -1,0 +1,88 @@
+#include "tests/support/file_bytes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace tarvoli::testing {
+
+namespace {
+
+std::filesystem::path FromUtf8(const std::string& path)
+{
+    return std::filesystem::u8path(path);
+}
+
+std::string Escaped(std::string_view bytes)
+{
+    std::string out;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == '\n') {
+            out += "\\n";
+        } else if (u == '\r') {
+            out += "\\r";
+        } else if (u < 0x20 || u >= 0x7F || u == '\\') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadBytes(const std::string& path)
+{
+    std::ifstream in(FromUtf8(path), std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes)
+{
+    std::ofstream out(FromUtf8(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(FromUtf8(path), ec));
+}
+
+std::string ByteDiff(std::string_view expected, std::string_view actual)
+{
+    if (expected == actual) {
+        return {};
+    }
+    const auto parted = static_cast<std::size_t>(
+        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first -
+        expected.begin());
+    const std::size_t from = parted > 40 ? parted - 40 : 0;
+    return "sizes " + std::to_string(expected.size()) + " and " + std::to_string(actual.size()) +
+           ", first difference at byte " + std::to_string(parted) + "\n  expected: ..." +
+           Escaped(expected.substr(from, 100)) + "\n  actual:   ..." +
+           Escaped(actual.substr(std::min(from, actual.size()), 100));
+}
+
+std::string CrLf(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace tarvoli::testing

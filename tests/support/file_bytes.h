@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvoli::testing {
+
+// Whole files as bytes; paths are UTF-8.
+std::optional<std::string> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, std::string_view bytes);
+bool Exists(const std::string& path);
+
+// Empty when equal; otherwise where the two part, with the bytes around it escaped.
+std::string ByteDiff(std::string_view expected, std::string_view actual);
+
+// Text with every line feed written as CR LF, for fixtures that read as the log does.
+std::string CrLf(std::string_view text);
+
+}  // namespace tarvoli::testing
+
+// Fails with a readable diff when the file's bytes are not `expected`.
+#define EXPECT_FILE_BYTES(path, expected)                                                    \
+    do {                                                                                     \
+        const auto tarvoliActual_ = ::tarvoli::testing::ReadBytes(path);                     \
+        if (!tarvoliActual_) {                                                               \
+            ADD_FAILURE() << "missing file " << (path);                                      \
+        } else {                                                                             \
+            EXPECT_EQ(::tarvoli::testing::ByteDiff((expected), *tarvoliActual_), "")         \
+                << "in " << (path);                                                          \
+        }                                                                                    \
+    } while (false)
