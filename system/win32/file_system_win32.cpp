@@ -13,6 +13,8 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kReplaceFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 class HandleFile : public File {
 public:
@@ -84,16 +86,29 @@ std::optional<DWORD> AttributesOf(const std::wstring& path) {
     return attributes;
 }
 
+// A name beside `path` that no file holds yet, made by creating the file.
+HANDLE CreateBeside(const std::wstring& path, std::wstring& created) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        created = path + L".tvl" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                  std::to_wstring(GetTickCount64() + attempt) + L".tmp";
+        const HANDLE handle = CreateFileW(created.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 // The new file lies beside the old one, so that the last step is a rename within one
-// folder, which the system does in one step.
+// folder, which the system does in one step. The rename also works while the old file is
+// open for reading, as the update keeps it.
 class Win32ReplacementFile : public ReplacementFile {
 public:
     Win32ReplacementFile(HANDLE handle, std::wstring temporaryPath, std::wstring targetPath,
-                         bool targetExists)
+                         std::optional<DWORD> keptAttributes)
         : file_(handle),
           temporaryPath_(std::move(temporaryPath)),
           targetPath_(std::move(targetPath)),
-          targetExists_(targetExists) {}
+          keptAttributes_(keptAttributes) {}
     ~Win32ReplacementFile() override {
         if (!committed_) {
             file_.Close();
@@ -114,41 +129,44 @@ public:
         if (committed_) return false;
         const bool synced = file_.Sync();
         const bool closed = file_.Close();
-        if (!synced || !closed || !PutInPlace()) return false;
+        if (!synced || !closed) return false;
+        if (keptAttributes_ && !SetFileAttributesW(temporaryPath_.c_str(), *keptAttributes_)) {
+            return false;
+        }
+        if (!PutInPlace()) return false;
         committed_ = true;
         return true;
     }
 
 private:
-    // ReplaceFileW keeps the old file's attributes and access rights on the new one; a new
-    // name has nothing to keep.
+    // A file that is open, as the update keeps the old log, cannot be renamed over; it can
+    // be renamed away, though, and deleted, which takes effect when its last reader closes.
     bool PutInPlace() {
-        if (targetExists_ &&
-            ReplaceFileW(targetPath_.c_str(), temporaryPath_.c_str(), nullptr,
-                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-            return true;
+        if (MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(), kReplaceFlags)) return true;
+        if (!keptAttributes_) return false;
+        std::wstring aside;
+        const HANDLE placeholder = CreateBeside(targetPath_, aside);
+        if (placeholder == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(placeholder);
+        if (!MoveFileExW(targetPath_.c_str(), aside.c_str(), kReplaceFlags)) {
+            DeleteFileW(aside.c_str());
+            return false;
         }
-        return MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(), kReplaceFlags) != 0;
+        if (!MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            MoveFileExW(aside.c_str(), targetPath_.c_str(), MOVEFILE_WRITE_THROUGH);
+            return false;
+        }
+        DeleteFileW(aside.c_str());
+        return true;
     }
 
     HandleFile file_;
     std::wstring temporaryPath_;
     std::wstring targetPath_;
-    bool targetExists_;
+    // The replaced file's attributes (hidden, archive, ...), which the new file takes over.
+    std::optional<DWORD> keptAttributes_;
     bool committed_ = false;
 };
-
-// A name beside `path` that no file holds yet, made by creating the file.
-HANDLE CreateBeside(const std::wstring& path, std::wstring& created) {
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        created = path + L".tvl" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                  std::to_wstring(GetTickCount64() + attempt) + L".tmp";
-        const HANDLE handle = CreateFileW(created.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
-    }
-    return INVALID_HANDLE_VALUE;
-}
 
 bool Writable(const std::wstring& path) {
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
@@ -193,14 +211,15 @@ public:
         const auto wide = WideFromUtf8(path);
         if (!wide || wide->empty()) return nullptr;
         const auto attributes = AttributesOf(*wide);
-        const bool exists = attributes.has_value();
-        if (exists && ((*attributes & FILE_ATTRIBUTE_DIRECTORY) || !Writable(*wide))) {
-            return nullptr;
-        }
+        // The attribute is tested on its own: an administrator could open the file anyway.
+        constexpr DWORD kNotWritable = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
+        if (attributes && ((*attributes & kNotWritable) || !Writable(*wide))) return nullptr;
         std::wstring temporary;
         const HANDLE handle = CreateBeside(*wide, temporary);
         if (handle == INVALID_HANDLE_VALUE) return nullptr;
-        return std::make_unique<Win32ReplacementFile>(handle, std::move(temporary), *wide, exists);
+        std::optional<DWORD> kept;
+        if (attributes) kept = *attributes & kKeptAttributes;
+        return std::make_unique<Win32ReplacementFile>(handle, std::move(temporary), *wide, kept);
     }
 
     bool ReplaceWithLink(const std::string& existing, const std::string& path) override {
