@@ -17,6 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Wide-character Win32 API throughout.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+# GCC 12 warns falsely about std::string concatenations once optimising (GCC bug 105329).
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
 # Everything static, so that the programs run on a bare Windows (and Wine) without the
 # compiler's runtime DLLs beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
