@@ -21,12 +21,14 @@ struct ModalRun {
     std::optional<Win32Window> window;
 };
 
-ModalRun* RunOf(HWND window) {
+ModalRun* RunOf(HWND window)
+{
     return reinterpret_cast<ModalRun*>(GetWindowLongPtrW(window, DWLP_USER));
 }
 
 // The icon, centred as the system centres a minimised window's icon.
-void PaintMinimised(HWND window, HICON icon) {
+void PaintMinimised(HWND window, HICON icon)
+{
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(window, &paint);
     SendMessageW(window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
@@ -38,7 +40,8 @@ void PaintMinimised(HWND window, HICON icon) {
     EndPaint(window, &paint);
 }
 
-INT_PTR OnInit(HWND window, ModalRun& run) {
+INT_PTR OnInit(HWND window, ModalRun& run)
+{
     SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(&run));
     run.window.emplace(window, run.owner);
     run.dialog.AttachWindow(&*run.window);
@@ -49,42 +52,50 @@ INT_PTR OnInit(HWND window, ModalRun& run) {
     return run.dialog.OnInitDialog() ? TRUE : FALSE;
 }
 
-INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) return OnInit(window, *reinterpret_cast<ModalRun*>(lParam));
+INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        return OnInit(window, *reinterpret_cast<ModalRun*>(lParam));
     ModalRun* run = RunOf(window);
-    if (!run || !run->window || run->window->ended()) return FALSE;
-    switch (message) {
-    case WM_COMMAND:
-        if (HIWORD(wParam) != BN_CLICKED) return FALSE;
-        if (LOWORD(wParam) == IDCANCEL) {
-            run->dialog.OnCancel();
-        } else {
-            run->dialog.OnCommand(LOWORD(wParam));
-        }
-        return TRUE;
-    case WM_CLOSE:
-        run->dialog.OnCancel();
-        return TRUE;
-    case WM_PAINT:
-        if (!run->icon || !IsIconic(window)) return FALSE;
-        PaintMinimised(window, run->icon);
-        return TRUE;
-    case WM_QUERYDRAGICON:
-        return reinterpret_cast<INT_PTR>(run->icon);
-    default:
+    if (!run || !run->window || run->window->ended())
         return FALSE;
+    switch (message) {
+        case WM_COMMAND:
+            if (HIWORD(wParam) != BN_CLICKED)
+                return FALSE;
+            if (LOWORD(wParam) == IDCANCEL) {
+                run->dialog.OnCancel();
+            } else {
+                run->dialog.OnCommand(LOWORD(wParam));
+            }
+            return TRUE;
+        case WM_CLOSE:
+            run->dialog.OnCancel();
+            return TRUE;
+        case WM_PAINT:
+            if (!run->icon || !IsIconic(window))
+                return FALSE;
+            PaintMinimised(window, run->icon);
+            return TRUE;
+        case WM_QUERYDRAGICON:
+            return reinterpret_cast<INT_PTR>(run->icon);
+        default:
+            return FALSE;
     }
 }
 
 // A copy of the dialog resource without WS_VISIBLE, so that a dialog which ends while it
 // initialises is never shown. DWORDs keep the alignment that the system expects.
-std::vector<DWORD> LoadDialogTemplate(HINSTANCE instance, int resourceId) {
+std::vector<DWORD> LoadDialogTemplate(HINSTANCE instance, int resourceId)
+{
     const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(resourceId), RT_DIALOG);
-    if (!found) return {};
+    if (!found)
+        return {};
     const HGLOBAL loaded = LoadResource(instance, found);
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     const DWORD size = SizeofResource(instance, found);
-    if (!bytes || size < 18) return {};
+    if (!bytes || size < 18)
+        return {};
     std::vector<DWORD> copy((size + sizeof(DWORD) - 1) / sizeof(DWORD), 0);
     std::memcpy(copy.data(), bytes, size);
     WORD head[2];
@@ -97,14 +108,18 @@ std::vector<DWORD> LoadDialogTemplate(HINSTANCE instance, int resourceId) {
 }
 
 // Key messages go to the dialog before the dialog navigation sees them. True: swallowed.
-bool PreTranslate(ModalRun& run, const MSG& message) {
-    if (message.message != WM_KEYDOWN) return false;
+bool PreTranslate(ModalRun& run, const MSG& message)
+{
+    if (message.message != WM_KEYDOWN)
+        return false;
     const HWND window = run.window->handle();
-    if (message.hwnd != window && !IsChild(window, message.hwnd)) return false;
+    if (message.hwnd != window && !IsChild(window, message.hwnd))
+        return false;
     return run.dialog.PreTranslateMessage(static_cast<int>(message.wParam)) == KeyRoute::Swallow;
 }
 
-void RunLoop(ModalRun& run) {
+void RunLoop(ModalRun& run)
+{
     const HWND window = run.window->handle();
     MSG message;
     while (!run.window->ended()) {
@@ -114,8 +129,10 @@ void RunLoop(ModalRun& run) {
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
-        if (got == -1) break;
-        if (PreTranslate(run, message) || run.window->ended()) continue;
+        if (got == -1)
+            break;
+        if (PreTranslate(run, message) || run.window->ended())
+            continue;
         if (!IsDialogMessageW(window, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -126,29 +143,39 @@ void RunLoop(ModalRun& run) {
 }  // namespace
 
 Win32Platform::Win32Platform(HINSTANCE instance)
-    : instance_(instance), icon_(LoadIconW(instance, MAKEINTRESOURCEW(kIconResourceId))) {}
+    : instance_(instance), icon_(LoadIconW(instance, MAKEINTRESOURCEW(kIconResourceId)))
+{
+}
 
 Win32Platform::~Win32Platform() = default;
 
-HWND Win32Platform::MainWindow() const { return running_.empty() ? nullptr : running_.front(); }
+HWND Win32Platform::MainWindow() const
+{
+    return running_.empty() ? nullptr : running_.front();
+}
 
-DialogResult Win32Platform::RunModal(Dialog& dialog, Window* owner) {
+DialogResult Win32Platform::RunModal(Dialog& dialog, Window* owner)
+{
     const auto* ownerWindow = dynamic_cast<const Win32Window*>(owner);
     const HWND ownerHandle = ownerWindow ? ownerWindow->handle() : MainWindow();
     const std::vector<DWORD> form = LoadDialogTemplate(instance_, dialog.Template().resourceId);
-    if (form.empty()) return DialogResult::Cancel;
+    if (form.empty())
+        return DialogResult::Cancel;
 
     const bool appWindow = (dialog.Template().windowStyle & kAppWindow) != 0;
     ModalRun run{*this, dialog, ownerHandle, appWindow ? icon_ : nullptr, std::nullopt};
     const bool disabledOwner = ownerHandle && IsWindowEnabled(ownerHandle);
-    if (disabledOwner) EnableWindow(ownerHandle, FALSE);
+    if (disabledOwner)
+        EnableWindow(ownerHandle, FALSE);
     const HWND window =
         CreateDialogIndirectParamW(instance_, reinterpret_cast<LPCDLGTEMPLATEW>(form.data()),
                                    ownerHandle, DialogProc, reinterpret_cast<LPARAM>(&run));
     if (!window || !run.window) {
-        if (disabledOwner) EnableWindow(ownerHandle, TRUE);
+        if (disabledOwner)
+            EnableWindow(ownerHandle, TRUE);
         dialog.AttachWindow(nullptr);
-        if (window) DestroyWindow(window);
+        if (window)
+            DestroyWindow(window);
         return DialogResult::Cancel;
     }
     running_.push_back(window);
@@ -156,7 +183,8 @@ DialogResult Win32Platform::RunModal(Dialog& dialog, Window* owner) {
         ShowWindow(window, SW_SHOWNORMAL);
         RunLoop(run);
     }
-    if (disabledOwner) EnableWindow(ownerHandle, TRUE);
+    if (disabledOwner)
+        EnableWindow(ownerHandle, TRUE);
     running_.pop_back();
     SetWindowLongPtrW(window, DWLP_USER, 0);
     DestroyWindow(window);
@@ -164,23 +192,27 @@ DialogResult Win32Platform::RunModal(Dialog& dialog, Window* owner) {
     return run.window->result();
 }
 
-std::string Win32Platform::ProgramPath() {
+std::string Win32Platform::ProgramPath()
+{
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD size = static_cast<DWORD>(path.size());
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
-        if (length == 0) return std::string();
+        if (length == 0)
+            return std::string();
         // A path that fills the buffer may have been cut: try again with more room.
         if (length < size) {
             path.resize(length);
             return Utf8FromWide(path);
         }
-        if (path.size() >= 32768) return std::string();
+        if (path.size() >= 32768)
+            return std::string();
         path.resize(path.size() * 2);
     }
 }
 
-std::string Win32Platform::DecodeProfileName(std::string_view shiftJisName) {
+std::string Win32Platform::DecodeProfileName(std::string_view shiftJisName)
+{
     return Utf8FromWide(WideFromCp932(shiftJisName));
 }
 

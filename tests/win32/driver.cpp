@@ -55,20 +55,27 @@ struct Failure {
     std::string why;
 };
 
-[[noreturn]] void Fail(const std::string& why) { throw Failure{why}; }
+[[noreturn]] void Fail(const std::string& why)
+{
+    throw Failure{why};
+}
 
 // Waits until `done` holds; false when the time is up.
-bool WaitFor(const std::function<bool()>& done, DWORD limitMs = kWaitMs) {
+bool WaitFor(const std::function<bool()>& done, DWORD limitMs = kWaitMs)
+{
     const ULONGLONG until = GetTickCount64() + limitMs;
     for (;;) {
-        if (done()) return true;
-        if (GetTickCount64() > until) return false;
+        if (done())
+            return true;
+        if (GetTickCount64() > until)
+            return false;
         Sleep(kPollMs);
     }
 }
 
 // Empty for a window that has gone meanwhile.
-std::wstring TextOf(HWND window) {
+std::wstring TextOf(HWND window)
+{
     wchar_t text[4096];
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text),
@@ -78,20 +85,23 @@ std::wstring TextOf(HWND window) {
     return std::wstring(text, length);
 }
 
-std::wstring ClassOf(HWND window) {
+std::wstring ClassOf(HWND window)
+{
     wchar_t name[256];
     const int length = GetClassNameW(window, name, 256);
     return std::wstring(name, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
-bool IsProgramWindow(HWND window) {
+bool IsProgramWindow(HWND window)
+{
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     return process == g_program.dwProcessId;
 }
 
 // The program's visible dialogs (message boxes are dialogs too).
-std::vector<HWND> ProgramDialogs() {
+std::vector<HWND> ProgramDialogs()
+{
     std::vector<HWND> found;
     EnumWindows(
         [](HWND window, LPARAM list) -> BOOL {
@@ -105,25 +115,31 @@ std::vector<HWND> ProgramDialogs() {
     return found;
 }
 
-bool IsMessageBox(HWND dialog) {
+bool IsMessageBox(HWND dialog)
+{
     return GetDlgItem(dialog, kMessageTextId) != nullptr && GetDlgItem(dialog, 1000) == nullptr;
 }
 
-HWND FindDialog(const std::wstring& caption) {
+HWND FindDialog(const std::wstring& caption)
+{
     for (HWND dialog : ProgramDialogs()) {
-        if (!IsMessageBox(dialog) && TextOf(dialog) == caption) return dialog;
+        if (!IsMessageBox(dialog) && TextOf(dialog) == caption)
+            return dialog;
     }
     return nullptr;
 }
 
-HWND FindMessageBox() {
+HWND FindMessageBox()
+{
     for (HWND dialog : ProgramDialogs()) {
-        if (IsMessageBox(dialog)) return dialog;
+        if (IsMessageBox(dialog))
+            return dialog;
     }
     return nullptr;
 }
 
-HWND Dialog(const std::wstring& caption) {
+HWND Dialog(const std::wstring& caption)
+{
     HWND dialog = nullptr;
     if (!WaitFor([&] { return (dialog = FindDialog(caption)) != nullptr; })) {
         Fail("no dialog \"" + Utf8FromWide(caption) + "\"");
@@ -131,13 +147,16 @@ HWND Dialog(const std::wstring& caption) {
     return dialog;
 }
 
-HWND Control(const std::wstring& caption, const std::wstring& id) {
+HWND Control(const std::wstring& caption, const std::wstring& id)
+{
     const HWND control = GetDlgItem(Dialog(caption), std::stoi(id));
-    if (!control) Fail("no control " + Utf8FromWide(id));
+    if (!control)
+        Fail("no control " + Utf8FromWide(id));
     return control;
 }
 
-std::string Quote(const std::wstring& text) {
+std::string Quote(const std::wstring& text)
+{
     std::string quoted = "\"";
     for (char c : Utf8FromWide(text)) {
         if (c == '\n') {
@@ -149,18 +168,25 @@ std::string Quote(const std::wstring& text) {
     return quoted + "\"";
 }
 
-void Expect(const std::wstring& got, const std::wstring& wanted, const std::string& what) {
-    if (got != wanted) Fail(what + ": " + Quote(got) + ", wanted " + Quote(wanted));
+void Expect(const std::wstring& got, const std::wstring& wanted, const std::string& what)
+{
+    if (got != wanted)
+        Fail(what + ": " + Quote(got) + ", wanted " + Quote(wanted));
 }
 
-UINT KeyCode(const std::wstring& name) {
-    if (name == L"enter") return VK_RETURN;
-    if (name == L"escape") return VK_ESCAPE;
-    if (name == L"end") return VK_END;
+UINT KeyCode(const std::wstring& name)
+{
+    if (name == L"enter")
+        return VK_RETURN;
+    if (name == L"escape")
+        return VK_ESCAPE;
+    if (name == L"end")
+        return VK_END;
     Fail("unknown key " + Utf8FromWide(name));
 }
 
-void Launch(const std::wstring& program) {
+void Launch(const std::wstring& program)
+{
     std::wstring folder = program.substr(0, program.find_last_of(L"\\/") + 1);
     std::wstring commandLine = L"\"" + program + L"\"";
     STARTUPINFOW startup{};
@@ -172,9 +198,11 @@ void Launch(const std::wstring& program) {
     WaitForInputIdle(g_program.hProcess, kWaitMs);
 }
 
-void Settle(HWND field) {
+void Settle(HWND field)
+{
     const auto length = static_cast<LPARAM>(TextOf(field).size());
-    if (length == 0) Fail("settle needs a field with text");
+    if (length == 0)
+        Fail("settle needs a field with text");
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(field, EM_SETSEL, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &ignored);
     // Posted after everything posted before it, so handled after it too.
@@ -182,15 +210,18 @@ void Settle(HWND field) {
     const bool settled = WaitFor([&] {
         DWORD start = 0;
         DWORD end = 0;
-        if (!IsWindow(field)) return true;
+        if (!IsWindow(field))
+            return true;
         SendMessageTimeoutW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                             reinterpret_cast<LPARAM>(&end), SMTO_ABORTIFHUNG, kWaitMs, &ignored);
         return start == 0 && end == static_cast<DWORD>(length);
     });
-    if (!settled) Fail("the field did not settle");
+    if (!settled)
+        Fail("the field did not settle");
 }
 
-std::wstring MessageStyleOf(HWND box) {
+std::wstring MessageStyleOf(HWND box)
+{
     bool icon = false;
     EnumChildWindows(
         box,
@@ -207,12 +238,15 @@ std::wstring MessageStyleOf(HWND box) {
         reinterpret_cast<LPARAM>(&icon));
     const HWND cancel = GetDlgItem(box, IDCANCEL);
     const bool okCancel = cancel && IsWindowVisible(cancel) && GetDlgItem(box, IDOK);
-    if (okCancel && icon) return L"okcancel-info";
-    if (!okCancel && !icon) return L"ok";
+    if (okCancel && icon)
+        return L"okcancel-info";
+    if (!okCancel && !icon)
+        return L"ok";
     return std::wstring(okCancel ? L"okcancel" : L"ok") + (icon ? L"-icon" : L"");
 }
 
-void Message(const std::wstring& text, const std::wstring& style, const std::wstring& button) {
+void Message(const std::wstring& text, const std::wstring& style, const std::wstring& button)
+{
     HWND box = nullptr;
     if (!WaitFor([&] { return (box = FindMessageBox()) != nullptr; })) {
         Fail("no message box, wanted " + Quote(text));
@@ -221,7 +255,8 @@ void Message(const std::wstring& text, const std::wstring& style, const std::wst
     Expect(TextOf(GetDlgItem(box, kMessageTextId)), text, "message");
     Expect(MessageStyleOf(box), style, "message box style");
     const int id = button == L"ok" ? IDOK : button == L"cancel" ? IDCANCEL : 0;
-    if (!id) Fail("unknown button " + Utf8FromWide(button));
+    if (!id)
+        Fail("unknown button " + Utf8FromWide(button));
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
     if (!WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
@@ -229,26 +264,29 @@ void Message(const std::wstring& text, const std::wstring& style, const std::wst
     }
 }
 
-void ExpectList(HWND list, const std::vector<std::wstring>& words) {
+void ExpectList(HWND list, const std::vector<std::wstring>& words)
+{
     DWORD_PTR count = 0;
     SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &count);
     std::wstring entries;
     for (WPARAM i = 0; i < count; ++i) {
         wchar_t entry[1024] = {};
         DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry),
-                            SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+        SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry), SMTO_ABORTIFHUNG,
+                            kWaitMs, &ignored);
         entries += std::wstring(i ? L"|" : L"") + entry;
     }
     std::wstring wanted;
-    for (std::size_t i = 1; i < words.size(); ++i) wanted += (i > 1 ? L"|" : L"") + words[i];
+    for (std::size_t i = 1; i < words.size(); ++i)
+        wanted += (i > 1 ? L"|" : L"") + words[i];
     Expect(entries, wanted, "list entries");
     DWORD_PTR selected = 0;
     SendMessageTimeoutW(list, LB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &selected);
     Expect(std::to_wstring(static_cast<LRESULT>(selected)), words[0], "list selection");
 }
 
-void WriteBmp(const std::wstring& path, int width, int height, const std::vector<BYTE>& rows) {
+void WriteBmp(const std::wstring& path, int width, int height, const std::vector<BYTE>& rows)
+{
     BITMAPFILEHEADER file{};
     BITMAPINFOHEADER info{};
     info.biSize = sizeof info;
@@ -262,15 +300,18 @@ void WriteBmp(const std::wstring& path, int width, int height, const std::vector
     std::ofstream out(std::filesystem::path(path), std::ios::binary);
     out.write(reinterpret_cast<const char*>(&file), sizeof file);
     out.write(reinterpret_cast<const char*>(&info), sizeof info);
-    out.write(reinterpret_cast<const char*>(rows.data()), static_cast<std::streamsize>(rows.size()));
-    if (!out) Fail("cannot write " + Utf8FromWide(path));
+    out.write(reinterpret_cast<const char*>(rows.data()),
+              static_cast<std::streamsize>(rows.size()));
+    if (!out)
+        Fail("cannot write " + Utf8FromWide(path));
 }
 
 // The dialog as it stands on the screen, frame and caption included.
-void Shot(HWND dialog, const std::wstring& path) {
+void Shot(HWND dialog, const std::wstring& path)
+{
     SetForegroundWindow(dialog);
-    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN |
-                                               RDW_FRAME);
+    RedrawWindow(dialog, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     Sleep(500);
     RECT frame;
     GetWindowRect(dialog, &frame);
@@ -299,7 +340,8 @@ void Shot(HWND dialog, const std::wstring& path) {
     WriteBmp(path, width, height, rows);
 }
 
-std::vector<std::wstring> Words(const std::wstring& line) {
+std::vector<std::wstring> Words(const std::wstring& line)
+{
     std::vector<std::wstring> words(1);
     for (std::size_t i = 0; i < line.size(); ++i) {
         const wchar_t c = line[i];
@@ -315,11 +357,14 @@ std::vector<std::wstring> Words(const std::wstring& line) {
     return words;
 }
 
-void Need(const std::vector<std::wstring>& words, std::size_t count) {
-    if (words.size() < count) Fail("too few words");
+void Need(const std::vector<std::wstring>& words, std::size_t count)
+{
+    if (words.size() < count)
+        Fail("too few words");
 }
 
-void RunStep(const std::vector<std::wstring>& w) {
+void RunStep(const std::vector<std::wstring>& w)
+{
     const std::wstring& step = w[0];
     DWORD_PTR ignored = 0;
     if (step == L"launch") {
@@ -330,7 +375,8 @@ void RunStep(const std::vector<std::wstring>& w) {
         Dialog(w[1]);
     } else if (step == L"gone") {
         Need(w, 2);
-        if (!WaitFor([&] { return FindDialog(w[1]) == nullptr; })) Fail("the dialog stays open");
+        if (!WaitFor([&] { return FindDialog(w[1]) == nullptr; }))
+            Fail("the dialog stays open");
     } else if (step == L"field") {
         Need(w, 4);
         Expect(TextOf(Control(w[1], w[2])), w[3], "field " + Utf8FromWide(w[2]));
@@ -369,7 +415,8 @@ void RunStep(const std::vector<std::wstring>& w) {
     } else if (step == L"no-message") {
         Need(w, 2);
         Dialog(w[1]);
-        if (const HWND box = FindMessageBox()) Fail("a message box is open: " + Quote(TextOf(box)));
+        if (const HWND box = FindMessageBox())
+            Fail("a message box is open: " + Quote(TextOf(box)));
     } else if (step == L"exit") {
         if (WaitForSingleObject(g_program.hProcess, kWaitMs) != WAIT_OBJECT_0) {
             Fail("the program is still running");
@@ -382,9 +429,11 @@ void RunStep(const std::vector<std::wstring>& w) {
     }
 }
 
-std::wstring ReadScript(const wchar_t* path) {
+std::wstring ReadScript(const wchar_t* path)
+{
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    if (!in) Fail("cannot read the script");
+    if (!in)
+        Fail("cannot read the script");
     std::stringstream bytes;
     bytes << in.rdbuf();
     return WideForDisplay(bytes.str());
@@ -392,7 +441,8 @@ std::wstring ReadScript(const wchar_t* path) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
+int wmain(int argc, wchar_t** argv)
+{
     if (argc != 2) {
         std::fputs("usage: driver SCRIPT\n", stderr);
         return 2;
@@ -403,15 +453,18 @@ int wmain(int argc, wchar_t** argv) {
         std::wistringstream script(ReadScript(argv[1]));
         while (std::getline(script, line)) {
             ++number;
-            if (!line.empty() && line.back() == L'\r') line.pop_back();
-            if (line.empty() || line[0] == L'#') continue;
+            if (!line.empty() && line.back() == L'\r')
+                line.pop_back();
+            if (line.empty() || line[0] == L'#')
+                continue;
             std::printf("step %d: %s\n", number, Utf8FromWide(line).c_str());
             std::fflush(stdout);
             RunStep(Words(line));
         }
     } catch (const Failure& failure) {
         std::printf("FAILED at step %d: %s\n", number, failure.why.c_str());
-        if (g_program.hProcess) TerminateProcess(g_program.hProcess, 3);
+        if (g_program.hProcess)
+            TerminateProcess(g_program.hProcess, 3);
         return 1;
     }
     if (g_program.hProcess && WaitForSingleObject(g_program.hProcess, 0) == WAIT_TIMEOUT) {

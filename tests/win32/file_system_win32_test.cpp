@@ -1,6 +1,5 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <memory>
@@ -18,11 +17,18 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-std::wstring Wide(const std::string& utf8) { return WideFromUtf8(utf8).value(); }
+std::wstring Wide(const std::string& utf8)
+{
+    return WideFromUtf8(utf8).value();
+}
 
-DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
+DWORD Attributes(const std::string& path)
+{
+    return GetFileAttributesW(Wide(path).c_str());
+}
 
-std::string ReadAll(File& file) {
+std::string ReadAll(File& file)
+{
     std::string bytes;
     char chunk[64];
     for (std::int64_t got; (got = file.Read(chunk, sizeof chunk)) > 0;) {
@@ -31,7 +37,8 @@ std::string ReadAll(File& file) {
     return bytes;
 }
 
-bool Replace(FileSystem& fs, const std::string& path, const std::string& bytes) {
+bool Replace(FileSystem& fs, const std::string& path, const std::string& bytes)
+{
     auto file = fs.CreateReplacement(path);
     return file && file->Write(bytes.data(), bytes.size()) && file->Commit();
 }
@@ -43,7 +50,8 @@ protected:
 };
 
 // Whatever the system's ANSI code page, a Japanese name is the name on disk.
-TEST_F(FileSystemWin32Test, JapaneseNamesReachTheDiskWhole) {
+TEST_F(FileSystemWin32Test, JapaneseNamesReachTheDiskWhole)
+{
     std::filesystem::create_directory(dir.path() / std::filesystem::u8path("過去ログ置き場"));
     const std::string path = dir.File("過去ログ置き場/ソ表.html");
     ASSERT_TRUE(Replace(*fs, path, "\x83\x5C\r\n"));
@@ -54,12 +62,14 @@ TEST_F(FileSystemWin32Test, JapaneseNamesReachTheDiskWhole) {
     EXPECT_EQ(ReadAll(*file), "\x83\x5C\r\n");
 }
 
-TEST_F(FileSystemWin32Test, BytesThatAreNotUtf8AreNoPath) {
+TEST_F(FileSystemWin32Test, BytesThatAreNotUtf8AreNoPath)
+{
     EXPECT_FALSE(fs->OpenRead(dir.File("x") + "\x83\x5C"));
     EXPECT_FALSE(fs->CreateReplacement(dir.File("x") + "\xFF"));
 }
 
-TEST_F(FileSystemWin32Test, AnotherLetterCaseNamesTheSameFile) {
+TEST_F(FileSystemWin32Test, AnotherLetterCaseNamesTheSameFile)
+{
     WriteBytes(dir.File("Log.html"), "a");
     WriteBytes(dir.File("other.html"), "a");
 
@@ -69,7 +79,8 @@ TEST_F(FileSystemWin32Test, AnotherLetterCaseNamesTheSameFile) {
     EXPECT_FALSE(fs->SameFile(dir.File("Log.html"), dir.File("missing.html")));
 }
 
-TEST_F(FileSystemWin32Test, ReplacementIsInvisibleUntilCommit) {
+TEST_F(FileSystemWin32Test, ReplacementIsInvisibleUntilCommit)
+{
     const std::string path = dir.File("log.html");
     WriteBytes(path, "old");
     {
@@ -82,7 +93,8 @@ TEST_F(FileSystemWin32Test, ReplacementIsInvisibleUntilCommit) {
     EXPECT_EQ(dir.Listing(), "log.html\n");
 }
 
-TEST_F(FileSystemWin32Test, CommitReplacesAFileThatIsOpenForReading) {
+TEST_F(FileSystemWin32Test, CommitReplacesAFileThatIsOpenForReading)
+{
     const std::string path = dir.File("log.html");
     WriteBytes(path, "old");
     auto reading = fs->OpenRead(path);
@@ -95,13 +107,15 @@ TEST_F(FileSystemWin32Test, CommitReplacesAFileThatIsOpenForReading) {
     EXPECT_EQ(dir.Listing(), "log.html\n");
 }
 
-TEST_F(FileSystemWin32Test, CommitMakesANewFile) {
+TEST_F(FileSystemWin32Test, CommitMakesANewFile)
+{
     ASSERT_TRUE(Replace(*fs, dir.File("new.html"), "x"));
     EXPECT_EQ(ReadBytes(dir.File("new.html")), "x");
     EXPECT_EQ(dir.Listing(), "new.html\n");
 }
 
-TEST_F(FileSystemWin32Test, CommitKeepsTheAttributesOfTheReplacedFile) {
+TEST_F(FileSystemWin32Test, CommitKeepsTheAttributesOfTheReplacedFile)
+{
     const std::string path = dir.File("log.html");
     WriteBytes(path, "old");
     ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_HIDDEN));
@@ -111,7 +125,8 @@ TEST_F(FileSystemWin32Test, CommitKeepsTheAttributesOfTheReplacedFile) {
     EXPECT_TRUE(Attributes(path) & FILE_ATTRIBUTE_HIDDEN);
 }
 
-TEST_F(FileSystemWin32Test, NoReplacementWhereNothingCanBeWritten) {
+TEST_F(FileSystemWin32Test, NoReplacementWhereNothingCanBeWritten)
+{
     const std::string readOnly = dir.File("read-only.html");
     WriteBytes(readOnly, "old");
     ASSERT_TRUE(SetFileAttributesW(Wide(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
@@ -125,37 +140,34 @@ TEST_F(FileSystemWin32Test, NoReplacementWhereNothingCanBeWritten) {
     EXPECT_EQ(dir.Listing(), "folder\nread-only.html\n");
 }
 
-TEST_F(FileSystemWin32Test, OpenReadRefusesFoldersAndMissingFiles) {
+TEST_F(FileSystemWin32Test, OpenReadRefusesFoldersAndMissingFiles)
+{
     std::filesystem::create_directory(dir.path() / "folder");
     EXPECT_FALSE(fs->OpenRead(dir.File("folder")));
     EXPECT_FALSE(fs->OpenRead(dir.File("missing.html")));
 }
 
-TEST_F(FileSystemWin32Test, ReplaceWithLinkGivesTheFileASecondName) {
+// The update then copies the old log to the backup itself.
+TEST_F(FileSystemWin32Test, KeepingTheOldFileIsLeftToTheCaller)
+{
     const std::string log = dir.File("log.html");
     const std::string backup = dir.File("log.bak");
-    WriteBytes(log, "log");
+    WriteBytes(log, "old");
     WriteBytes(backup, "old backup");
+    auto file = fs->CreateReplacement(log);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->Write("new", 3));
 
-    ASSERT_TRUE(fs->ReplaceWithLink(log, backup));
-    EXPECT_EQ(ReadBytes(backup), "log");
-    EXPECT_TRUE(fs->SameFile(log, backup));
+    EXPECT_EQ(file->CommitKeepingOld(backup), ReplacementFile::Kept::Unsupported);
+    EXPECT_EQ(ReadBytes(log), "old");
+    EXPECT_EQ(ReadBytes(backup), "old backup");
+    ASSERT_TRUE(file->Commit());
+    EXPECT_EQ(ReadBytes(log), "new");
     EXPECT_EQ(dir.Listing(), "log.bak\nlog.html\n");
 }
 
-TEST_F(FileSystemWin32Test, ReplaceWithLinkRefusesAFileWithAnotherName) {
-    const std::string log = dir.File("log.html");
-    const std::string backup = dir.File("log.bak");
-    WriteBytes(log, "log");
-    ASSERT_TRUE(CreateHardLinkW(Wide(dir.File("elsewhere.html")).c_str(), Wide(log).c_str(),
-                                nullptr));
-    WriteBytes(backup, "old backup");
-
-    EXPECT_FALSE(fs->ReplaceWithLink(log, backup));
-    EXPECT_EQ(ReadBytes(backup), "old backup");
-}
-
-TEST_F(FileSystemWin32Test, TruncateKeepsThePosition) {
+TEST_F(FileSystemWin32Test, TruncateKeepsThePosition)
+{
     const std::string path = dir.File("log.html");
     auto file = fs->CreateReplacement(path);
     ASSERT_TRUE(file);

@@ -1,8 +1,7 @@
 // The resources compiled into Tarvoli.exe against the dialogs' own control tables, the one
 // definition that every backend lays its windows out from.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <cstring>
@@ -22,7 +21,8 @@ public:
     TemplateReader(const BYTE* data, std::size_t size) : data_(data), size_(size) {}
 
     template <typename T>
-    T Take() {
+    T Take()
+    {
         T value{};
         if (at_ + sizeof(T) > size_) {
             overrun_ = true;
@@ -33,16 +33,21 @@ public:
         return value;
     }
     // A zero-terminated UTF-16 text, as UTF-8.
-    std::string Text() {
+    std::string Text()
+    {
         std::wstring text;
-        for (wchar_t c; !overrun_ && (c = static_cast<wchar_t>(Take<WORD>())) != 0;) text += c;
+        for (wchar_t c; !overrun_ && (c = static_cast<wchar_t>(Take<WORD>())) != 0;)
+            text += c;
         return Utf8FromWide(text);
     }
     // A name or a number: "#n" for a number.
-    std::string NameOrNumber() {
+    std::string NameOrNumber()
+    {
         const WORD first = Take<WORD>();
-        if (first == 0) return "";
-        if (first == 0xFFFF) return "#" + std::to_string(Take<WORD>());
+        if (first == 0)
+            return "";
+        if (first == 0xFFFF)
+            return "#" + std::to_string(Take<WORD>());
         at_ -= sizeof(WORD);
         return Text();
     }
@@ -77,26 +82,33 @@ struct CompiledDialog {
 
 class ProgramResourcesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         std::string path = TARVOLI_PROGRAM;
         // Under Wine the Linux root is drive Z:.
-        if (path.starts_with("/")) path = "Z:" + path;
+        if (path.starts_with("/"))
+            path = "Z:" + path;
         program_ = LoadLibraryExW(WideFromUtf8(path).value().c_str(), nullptr,
                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     }
-    static void TearDownTestSuite() {
-        if (program_) FreeLibrary(program_);
+    static void TearDownTestSuite()
+    {
+        if (program_)
+            FreeLibrary(program_);
     }
     void SetUp() override { ASSERT_TRUE(program_) << "cannot load " << TARVOLI_PROGRAM; }
 
-    static std::vector<BYTE> Resource(int id, LPCWSTR type) {
+    static std::vector<BYTE> Resource(int id, LPCWSTR type)
+    {
         const HRSRC found = FindResourceW(program_, MAKEINTRESOURCEW(id), type);
-        if (!found) return {};
+        if (!found)
+            return {};
         const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(program_, found)));
         return std::vector<BYTE>(bytes, bytes + SizeofResource(program_, found));
     }
 
-    static CompiledDialog Dialog(int id) {
+    static CompiledDialog Dialog(int id)
+    {
         const std::vector<BYTE> bytes = Resource(id, RT_DIALOG);
         CompiledDialog dialog;
         TemplateReader in(bytes.data(), bytes.size());
@@ -146,39 +158,45 @@ protected:
 HMODULE ProgramResourcesTest::program_ = nullptr;
 
 // The predefined window classes, by the numbers that templates name them with.
-std::string ClassOf(ControlKind kind) {
+std::string ClassOf(ControlKind kind)
+{
     switch (kind) {
-    case ControlKind::PushButton:
-    case ControlKind::DefaultPushButton:
-        return "#128";
-    case ControlKind::Edit:
-        return "#129";
-    case ControlKind::Label:
-        return "#130";
-    case ControlKind::ListBox:
-        return "#131";
+        case ControlKind::PushButton:
+        case ControlKind::DefaultPushButton:
+            return "#128";
+        case ControlKind::Edit:
+            return "#129";
+        case ControlKind::Label:
+            return "#130";
+        case ControlKind::ListBox:
+            return "#131";
     }
     return "";
 }
 
-DWORD Win32Style(const ControlDef& control) {
+DWORD Win32Style(const ControlDef& control)
+{
     DWORD style = WS_CHILD | WS_VISIBLE;
-    if (control.kind == ControlKind::DefaultPushButton) style |= BS_DEFPUSHBUTTON;
+    if (control.kind == ControlKind::DefaultPushButton)
+        style |= BS_DEFPUSHBUTTON;
     // Resource compilers start a group at each label.
-    if (control.kind == ControlKind::Label) style |= WS_GROUP | SS_LEFT;
+    if (control.kind == ControlKind::Label)
+        style |= WS_GROUP | SS_LEFT;
     const std::pair<std::uint32_t, DWORD> styles[] = {
-        {kTabStop, WS_TABSTOP},          {kBorder, WS_BORDER},
-        {kAutoHScroll, ES_AUTOHSCROLL},  {kVScroll, WS_VSCROLL},
-        {kNotify, LBS_NOTIFY},           {kNoIntegralHeight, LBS_NOINTEGRALHEIGHT},
+        {kTabStop, WS_TABSTOP},         {kBorder, WS_BORDER},
+        {kAutoHScroll, ES_AUTOHSCROLL}, {kVScroll, WS_VSCROLL},
+        {kNotify, LBS_NOTIFY},          {kNoIntegralHeight, LBS_NOINTEGRALHEIGHT},
         {kMultiline, BS_MULTILINE},
     };
     for (const auto& [ours, win32] : styles) {
-        if (control.style & ours) style |= win32;
+        if (control.style & ours)
+            style |= win32;
     }
     return style;
 }
 
-DWORD Win32WindowStyle(std::uint32_t windowStyle) {
+DWORD Win32WindowStyle(std::uint32_t windowStyle)
+{
     DWORD style = DS_SETFONT;
     const std::pair<std::uint32_t, DWORD> styles[] = {
         {kPopup, WS_POPUP},           {kCaption, WS_CAPTION},
@@ -186,7 +204,8 @@ DWORD Win32WindowStyle(std::uint32_t windowStyle) {
         {kModalFrame, DS_MODALFRAME}, {kVisible, WS_VISIBLE},
     };
     for (const auto& [ours, win32] : styles) {
-        if (windowStyle & ours) style |= win32;
+        if (windowStyle & ours)
+            style |= win32;
     }
     return style;
 }
@@ -194,7 +213,8 @@ DWORD Win32WindowStyle(std::uint32_t windowStyle) {
 class DialogResourceTest : public ProgramResourcesTest,
                            public ::testing::WithParamInterface<const DialogTemplate*> {};
 
-TEST_P(DialogResourceTest, MatchesTheControlTable) {
+TEST_P(DialogResourceTest, MatchesTheControlTable)
+{
     const DialogTemplate& table = *GetParam();
     const CompiledDialog dialog = Dialog(table.resourceId);
 
@@ -240,7 +260,8 @@ struct IconDirectoryEntry {
 };
 #pragma pack(pop)
 
-TEST_F(ProgramResourcesTest, IconHasTwoSixteenColourImages) {
+TEST_F(ProgramResourcesTest, IconHasTwoSixteenColourImages)
+{
     const std::vector<BYTE> group = Resource(kIconResourceId, RT_GROUP_ICON);
     ASSERT_GE(group.size(), 6u);
     WORD count = 0;
@@ -259,7 +280,8 @@ TEST_F(ProgramResourcesTest, IconHasTwoSixteenColourImages) {
     EXPECT_EQ(sizes, (std::vector<int>{16, 32}));
 }
 
-TEST_F(ProgramResourcesTest, VersionBlockNamesTheProduct) {
+TEST_F(ProgramResourcesTest, VersionBlockNamesTheProduct)
+{
     const std::vector<BYTE> version = Resource(1, RT_VERSION);
     ASSERT_FALSE(version.empty());
     VS_FIXEDFILEINFO* fixed = nullptr;
@@ -276,7 +298,8 @@ TEST_F(ProgramResourcesTest, VersionBlockNamesTheProduct) {
     EXPECT_STREQ(name, L"Tarvoli");
 }
 
-TEST_F(ProgramResourcesTest, ManifestAsksForVisualStylesAndPerMonitorDpi) {
+TEST_F(ProgramResourcesTest, ManifestAsksForVisualStylesAndPerMonitorDpi)
+{
     const std::vector<BYTE> manifest = Resource(1, RT_MANIFEST);
     const std::string text(manifest.begin(), manifest.end());
     EXPECT_NE(text.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
