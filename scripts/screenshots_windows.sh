@@ -36,6 +36,7 @@ step() { local IFS=$'\t'; printf '%s\n' "$*"; }
 } > "$work/steps.txt"
 w=$(win "$work/steps.txt")
 timeout 120 wine "$work/tarvoli_driver.exe" "${w//\\\\/\\}"
+mkdir -p "$root/docs"
 python3 "$root/scripts/bmp_to_png.py" "$work/main.bmp" "$root/docs/windows-main.png"
 python3 "$root/scripts/bmp_to_png.py" "$work/base-log.bmp" "$root/docs/windows-base-log.png"
 echo "written: docs/windows-main.png docs/windows-base-log.png"

@@ -23,6 +23,7 @@
 //   message TEXT STYLE BUTTON       a message box with TEXT and STYLE (ok, okcancel-info)
 //                                   is shown; press BUTTON (ok, cancel)
 //   no-message CAPTION              no message box is open over CAPTION's process
+//   caret CAPTION ID                wait until the caret of edit field ID is at its end
 //   exit                            wait until the program has ended
 //   shot CAPTION FILE               a picture of the dialog as a 24-bit BMP file
 #include <windows.h>
@@ -420,6 +421,22 @@ void RunStep(const std::vector<std::wstring>& w)
     } else if (step == L"exit") {
         if (WaitForSingleObject(g_program.hProcess, kWaitMs) != WAIT_OBJECT_0) {
             Fail("the program is still running");
+        }
+    } else if (step == L"caret") {
+        Need(w, 3);
+        const HWND field = Control(w[1], w[2]);
+        const auto end = static_cast<DWORD>(TextOf(field).size());
+        DWORD start = 0;
+        DWORD stop = 0;
+        const bool atEnd = WaitFor([&] {
+            SendMessageTimeoutW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                reinterpret_cast<LPARAM>(&stop), SMTO_ABORTIFHUNG, kWaitMs,
+                                &ignored);
+            return start == end && stop == end;
+        });
+        if (!atEnd) {
+            Fail("caret at " + std::to_string(start) + "-" + std::to_string(stop) + ", not " +
+                 std::to_string(end));
         }
     } else if (step == L"shot") {
         Need(w, 3);

@@ -53,6 +53,9 @@ log=$(word "$logs/過去ログ.html")
     step field Tarvoli 1000 ""
     step field Tarvoli 1001 ""
     step field Tarvoli 1002 log.bak
+    echo "# A view button whose file the shell cannot open."
+    step click Tarvoli 1010
+    step message i.e.が起動しません ok ok
     echo "# Enter and Escape do nothing, on a field and on the default button alike."
     step key Tarvoli 1002 enter
     step key Tarvoli 1002 escape
@@ -76,6 +79,8 @@ log=$(word "$logs/過去ログ.html")
     step type Tarvoli 1001 "$log"
     step key Tarvoli 1000 end
     step message 書きこみ終了 ok ok
+    echo "# Then the key has its ordinary effect."
+    step caret Tarvoli 1000
     step key Tarvoli 1001 end
     step message 更新分はありません ok ok
     step field Tarvoli 1000 "$additions"
