@@ -14,7 +14,7 @@ namespace {
 
 // What the dialog procedure needs of one modal run.
 struct ModalRun {
-    Win32Platform& platform;
+    std::vector<HWND>& running;
     Dialog& dialog;
     HWND owner;
     HICON icon;  // null for a dialog without an icon of its own
@@ -43,6 +43,8 @@ void PaintMinimised(HWND window, HICON icon)
 INT_PTR OnInit(HWND window, ModalRun& run)
 {
     SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(&run));
+    // Running from here on: a dialog opened while this one initialises is owned by it.
+    run.running.push_back(window);
     run.window.emplace(window, run.owner);
     run.dialog.AttachWindow(&*run.window);
     if (run.icon) {
@@ -163,33 +165,27 @@ DialogResult Win32Platform::RunModal(Dialog& dialog, Window* owner)
         return DialogResult::Cancel;
 
     const bool appWindow = (dialog.Template().windowStyle & kAppWindow) != 0;
-    ModalRun run{*this, dialog, ownerHandle, appWindow ? icon_ : nullptr, std::nullopt};
+    ModalRun run{running_, dialog, ownerHandle, appWindow ? icon_ : nullptr, std::nullopt};
     const bool disabledOwner = ownerHandle && IsWindowEnabled(ownerHandle);
     if (disabledOwner)
         EnableWindow(ownerHandle, FALSE);
     const HWND window =
         CreateDialogIndirectParamW(instance_, reinterpret_cast<LPCDLGTEMPLATEW>(form.data()),
                                    ownerHandle, DialogProc, reinterpret_cast<LPARAM>(&run));
-    if (!window || !run.window) {
-        if (disabledOwner)
-            EnableWindow(ownerHandle, TRUE);
-        dialog.AttachWindow(nullptr);
-        if (window)
-            DestroyWindow(window);
-        return DialogResult::Cancel;
-    }
-    running_.push_back(window);
-    if (!run.window->ended()) {
+    if (window && run.window && !run.window->ended()) {
         ShowWindow(window, SW_SHOWNORMAL);
         RunLoop(run);
     }
     if (disabledOwner)
         EnableWindow(ownerHandle, TRUE);
-    running_.pop_back();
-    SetWindowLongPtrW(window, DWLP_USER, 0);
-    DestroyWindow(window);
+    if (run.window)
+        running_.pop_back();
+    if (window) {
+        SetWindowLongPtrW(window, DWLP_USER, 0);
+        DestroyWindow(window);
+    }
     dialog.AttachWindow(nullptr);
-    return run.window->result();
+    return run.window ? run.window->result() : DialogResult::Cancel;
 }
 
 std::string Win32Platform::ProgramPath()
