@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -48,7 +49,8 @@ public:
 
     // The script.
     std::string programPath = "/opt/tarvoli/tarvoli";
-    std::string separators = "/";
+    // The test machine's own, so that paths made with std::filesystem split as it splits them.
+    std::string separators = std::filesystem::path::preferred_separator == '\\' ? "\\/" : "/";
     std::deque<Session> sessions;                   // one per modal run, in order
     std::deque<MessageChoice> messageAnswers;       // default Ok
     std::deque<std::optional<std::string>> picks;   // default: cancelled

@@ -5,7 +5,9 @@
 
 namespace tarvoli::testing {
 
-std::string WithSeparator(const TempDir& dir) { return dir.path().string() + "/"; }
+std::string WithSeparator(const TempDir& dir) {
+    return dir.path().string() + static_cast<char>(std::filesystem::path::preferred_separator);
+}
 
 std::string Bytes(const std::string& path) { return ReadBytes(path).value_or("<missing>"); }
 
