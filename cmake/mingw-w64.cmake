@@ -21,7 +21,8 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
 # Everything static, so that the programs run on a bare Windows (and Wine) without the
 # compiler's runtime DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# No link time in the program file, so that the same sources give the same program.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 
 # Lets CTest and GoogleTest's discovery run the test programs; the caller sets up Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
