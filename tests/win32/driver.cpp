@@ -23,6 +23,7 @@
 //   message TEXT STYLE BUTTON       a message box with TEXT and STYLE (ok, okcancel-info)
 //                                   is shown; press BUTTON (ok, cancel)
 //   no-message CAPTION              no message box is open over CAPTION's process
+//   pick PATH                       a file-open picker is shown; type PATH and open it
 //   caret CAPTION ID                wait until the caret of edit field ID is at its end
 //   exit                            wait until the program has ended
 //   shot CAPTION FILE               a picture of the dialog as a 24-bit BMP file
@@ -137,6 +138,41 @@ HWND FindMessageBox()
             return dialog;
     }
     return nullptr;
+}
+
+// The file name field of the system's file-open picker, by its id there: a combo box in
+// the Explorer style, an edit field in the old style.
+constexpr int kPickerNameCombo = 0x47C;
+constexpr int kPickerNameEdit = 0x480;
+
+HWND PickerNameField(HWND dialog)
+{
+    if (const HWND combo = GetDlgItem(dialog, kPickerNameCombo))
+        return combo;
+    return GetDlgItem(dialog, kPickerNameEdit);
+}
+
+void Pick(const std::wstring& path)
+{
+    HWND picker = nullptr;
+    const bool shown = WaitFor([&] {
+        for (HWND dialog : ProgramDialogs()) {
+            if (PickerNameField(dialog))
+                picker = dialog;
+        }
+        return picker != nullptr;
+    });
+    if (!shown)
+        Fail("no file-open picker");
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(PickerNameField(picker), WM_SETTEXT, 0,
+                        reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG, kWaitMs,
+                        &ignored);
+    PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(picker, IDOK)));
+    if (!WaitFor([&] { return !IsWindow(picker) || !IsWindowVisible(picker); })) {
+        Fail("the picker stays open");
+    }
 }
 
 HWND Dialog(const std::wstring& caption)
@@ -422,6 +458,9 @@ void RunStep(const std::vector<std::wstring>& w)
         if (WaitForSingleObject(g_program.hProcess, kWaitMs) != WAIT_OBJECT_0) {
             Fail("the program is still running");
         }
+    } else if (step == L"pick") {
+        Need(w, 2);
+        Pick(w[1]);
     } else if (step == L"caret") {
         Need(w, 3);
         const HWND field = Control(w[1], w[2]);

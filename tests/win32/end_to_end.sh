@@ -107,4 +107,19 @@ drive run2.txt
 # No settings file at the start: both folders are the default, written back by "終了".
 printf 'c:\\\r\nc:\\\r\n' > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
+
+{
+    step launch "$(word "$program/Tarvoli.exe")"
+    step window Tarvoli
+    echo "# A picked log: its path fills field 1001 and its folder is remembered."
+    step click Tarvoli 1006
+    step pick "$log"
+    step field Tarvoli 1001 "$log"
+    step field Tarvoli 1000 ""
+    step click Tarvoli 1
+    step exit
+} > "$work/run3.txt"
+drive run3.txt
+printf 'c:\\\r\n%s\r\n' "$(win "$logs")" > "$work/expected.ini"
+same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 echo "end_to_end.sh: all passed"
