@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
-    libgtest-dev libgmock-dev
+    libgtest-dev libgmock-dev googletest
     clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic xdg-utils
     xvfb xauth x11-utils

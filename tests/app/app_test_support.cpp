@@ -7,7 +7,7 @@ namespace tarvoli::testing {
 
 std::string WithSeparator(const TempDir& dir)
 {
-    return dir.path().string() + "/";
+    return dir.path().string() + static_cast<char>(std::filesystem::path::preferred_separator);
 }
 
 std::string Bytes(const std::string& path)
