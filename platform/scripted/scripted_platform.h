@@ -50,20 +50,12 @@ public:
 
     // The script.
     std::string programPath = "/opt/tarvoli/tarvoli";
-<<<<<<< HEAD
-    std::string separators = "/";
-    std::deque<Session> sessions;                  // one per modal run, in order
-    std::deque<MessageChoice> messageAnswers;      // default Ok
-    std::deque<std::optional<std::string>> picks;  // default: cancelled
-    std::deque<bool> openResults;                  // default: success
-=======
     // The test machine's own, so that paths made with std::filesystem split as it splits them.
     std::string separators = std::filesystem::path::preferred_separator == '\\' ? "\\/" : "/";
     std::deque<Session> sessions;                   // one per modal run, in order
     std::deque<MessageChoice> messageAnswers;       // default Ok
     std::deque<std::optional<std::string>> picks;   // default: cancelled
     std::deque<bool> openResults;                   // default: success
->>>>>>> win
 
     // The record.
     std::vector<Message> messages;
