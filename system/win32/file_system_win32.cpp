@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -235,6 +236,102 @@ std::optional<FileIdentity> IdentityOf(const std::wstring& path)
     return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
+// The lock is a named mutex, not a lock on the log: the log is replaced by a rename, and
+// the system gives an abandoned mutex to the next waiter when its holder dies.
+class MutexLock : public UpdateLock {
+public:
+    explicit MutexLock(HANDLE mutex) : mutex_(mutex) {}
+    ~MutexLock() override
+    {
+        if (mutex_ != nullptr) {
+            ReleaseMutex(mutex_);
+            CloseHandle(mutex_);
+        }
+    }
+    MutexLock(const MutexLock&) = delete;
+    MutexLock& operator=(const MutexLock&) = delete;
+
+private:
+    HANDLE mutex_;
+};
+
+std::wstring FolderOf(const std::wstring& path)
+{
+    const auto separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring(L".") : path.substr(0, separator + 1);
+}
+
+std::wstring NameOf(const std::wstring& path)
+{
+    const auto separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+// The folder's one name, whatever form of it a path used (case, short names, relative).
+std::optional<std::wstring> FinalFolderName(const std::wstring& path)
+{
+    const HANDLE folder = CreateFileW(FolderOf(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::wstring name(32768, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(folder, name.data(),
+                                                   static_cast<DWORD>(name.size()), 0);
+    CloseHandle(folder);
+    if (length == 0 || length >= name.size())
+        return std::nullopt;
+    name.resize(length);
+    CharUpperBuffW(name.data(), length);
+    return name;
+}
+
+// A mutex name for the folder: object names cannot hold its backslashes or its length.
+std::wstring LockName(const std::wstring& folder)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const wchar_t c : folder) {
+        hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+    }
+    wchar_t hex[17];
+    for (int i = 15; i >= 0; --i, hash >>= 4) {
+        hex[i] = L"0123456789abcdef"[hash & 15];
+    }
+    hex[16] = L'\0';
+    return std::wstring(L"Local\\Tarvoli-update-") + hex;
+}
+
+// The process id in a leftover's name "<name>.tvl<pid>-<tick>.tmp", or 0.
+DWORD OwnerOf(const std::wstring& leftover, const std::wstring& name)
+{
+    const std::wstring prefix = name + L".tvl";
+    const std::wstring suffix = L".tmp";
+    if (leftover.size() <= prefix.size() + suffix.size() ||
+        leftover.compare(0, prefix.size(), prefix) != 0 ||
+        leftover.compare(leftover.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const std::wstring middle =
+        leftover.substr(prefix.size(), leftover.size() - prefix.size() - suffix.size());
+    const auto dash = middle.find(L'-');
+    if (dash == 0 || dash == std::wstring::npos || dash > 9 || dash + 1 == middle.size() ||
+        middle.find_first_not_of(L"0123456789-") != std::wstring::npos ||
+        middle.find(L'-', dash + 1) != std::wstring::npos)
+        return 0;
+    return static_cast<DWORD>(std::stoul(middle.substr(0, dash)));
+}
+
+bool ProcessGone(DWORD pid)
+{
+    if (pid == 0 || pid == GetCurrentProcessId())
+        return false;
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr)
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    CloseHandle(process);
+    return ended;
+}
+
 class Win32FileSystem : public FileSystem {
 public:
     std::unique_ptr<File> OpenRead(const std::string& path) override
@@ -280,6 +377,51 @@ public:
         const auto second = IdentityOf(*wideB);
         return first && second && first->volume == second->volume &&
                first->indexHigh == second->indexHigh && first->indexLow == second->indexLow;
+    }
+
+    std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
+                                              std::chrono::milliseconds wait) override
+    {
+        const auto wide = WideFromUtf8(path);
+        const auto folder = wide ? FinalFolderName(*wide) : std::nullopt;
+        if (!folder)
+            // No folder: nothing can be replaced there, and the command says so later.
+            return std::make_unique<MutexLock>(nullptr);
+        const HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(*folder).c_str());
+        if (mutex == nullptr)
+            return std::make_unique<MutexLock>(nullptr);
+        switch (WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()))) {
+        case WAIT_OBJECT_0:
+        case WAIT_ABANDONED:
+            return std::make_unique<MutexLock>(mutex);
+        case WAIT_TIMEOUT:
+            CloseHandle(mutex);
+            return nullptr;
+        default:
+            CloseHandle(mutex);
+            return std::make_unique<MutexLock>(nullptr);
+        }
+    }
+
+    void RemoveStaleReplacements(const std::string& path) override
+    {
+        const auto wide = WideFromUtf8(path);
+        if (!wide || wide->empty())
+            return;
+        const std::wstring folder = FolderOf(*wide);
+        const std::wstring name = NameOf(*wide);
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileW((*wide + L".tvl*.tmp").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                ProcessGone(OwnerOf(found.cFileName, name)))
+                DeleteFileW((folder == L"." ? std::wstring(found.cFileName)
+                                            : folder + found.cFileName)
+                                .c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
     }
 };
 

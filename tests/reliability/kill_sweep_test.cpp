@@ -253,7 +253,7 @@ TEST(KillSweep, EveryRecordedCallOfAnUpdate)
 {
     std::chrono::microseconds took{};
     const auto calls = RecordCalls(took);
-    ASSERT_GT(calls.size(), 64u) << "expected a write per block at least";
+    ASSERT_GT(calls.size(), kLogBytes >> 20) << "expected a write for each MiB at least";
     std::map<std::string, int> kinds;
     for (const auto& call : calls) {
         ++kinds[call];
