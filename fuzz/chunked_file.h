@@ -11,7 +11,10 @@ namespace tarvoli::fuzzing {
 // reader that assumes full blocks shows it.
 class ChunkedFile : public File {
 public:
-    ChunkedFile(File& real, std::size_t chunk) : real_(real), chunk_(std::max<std::size_t>(chunk, 1)) {}
+    ChunkedFile(File& real, std::size_t chunk)
+        : real_(real), chunk_(std::max<std::size_t>(chunk, 1))
+    {
+    }
     std::int64_t Read(char* data, std::size_t size) override
     {
         return real_.Read(data, std::min(size, chunk_));

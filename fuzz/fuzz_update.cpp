@@ -9,8 +9,8 @@
 
 #include "formats/log_header.h"
 #include "fuzz/fuzz_check.h"
-#include "logbuild/update_log.h"
 #include "fuzz/memory_file_system.h"
+#include "logbuild/update_log.h"
 
 using namespace tarvoli;
 

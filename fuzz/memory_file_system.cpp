@@ -8,8 +8,8 @@ namespace {
 
 class MemoryFile : public ReplacementFile {
 public:
-    MemoryFile(std::shared_ptr<std::string> bytes, std::map<std::string, std::shared_ptr<std::string>>* files,
-               std::string path)
+    MemoryFile(std::shared_ptr<std::string> bytes,
+               std::map<std::string, std::shared_ptr<std::string>>* files, std::string path)
         : bytes_(std::move(bytes)), files_(files), path_(std::move(path))
     {
     }

@@ -11,9 +11,8 @@
 namespace tarvoli::fuzzing {
 
 // Files held in memory, with the semantics the core relies on: an open file keeps reading
-// what it opened, a replacement appears only on Commit, and a commit that keeps the old file moves it
-// to the backup name.
-// For fuzzing, where touching the disk would cost most of the time.
+// what it opened, a replacement appears only on Commit, and a commit that keeps the old file moves
+// it to the backup name. For fuzzing, where touching the disk would cost most of the time.
 class MemoryFileSystem : public FileSystem {
 public:
     void Put(const std::string& path, std::string_view bytes);

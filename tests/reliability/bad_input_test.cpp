@@ -83,11 +83,13 @@ private:
 std::map<std::string, std::string> Snapshot(const fs::path& root)
 {
     std::map<std::string, std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
         const std::string name = fs::relative(it->path(), root).string();
-        entries[name] = it->is_directory()        ? "<folder>"
-                        : !it->is_regular_file() ? "<special>"
-                                                 : ReadFile(it->path().string()).value_or("<unreadable>");
+        entries[name] = it->is_directory() ? "<folder>"
+                        : !it->is_regular_file()
+                            ? "<special>"
+                            : ReadFile(it->path().string()).value_or("<unreadable>");
     }
     return entries;
 }
@@ -163,7 +165,8 @@ BadInput UpdatePaths(const std::string& name, std::function<void(Folder&)> setup
     return {name,
             [=](Folder& f, std::string&) {
                 setup(f);
-                return std::vector<std::string>{"update", f.File(paths[0]), f.File(paths[1]), f.File(paths[2])};
+                return std::vector<std::string>{"update", f.File(paths[0]), f.File(paths[1]),
+                                                f.File(paths[2])};
             },
             message};
 }
@@ -174,8 +177,8 @@ BadInput CreateWith(const std::string& name, std::function<void(Folder&)> setup,
     return {name,
             [=](Folder& f, std::string&) {
                 setup(f);
-                return std::vector<std::string>{"create", f.File(source), f.File(log), "--profiles",
-                                                f.File("board.tvl"), "--force"};
+                return std::vector<std::string>{"create",     f.File(source),      f.File(log),
+                                                "--profiles", f.File("board.tvl"), "--force"};
             },
             message};
 }
@@ -225,39 +228,47 @@ std::vector<BadInput> Cases()
 {
     const auto none = [](Folder&) {};
     std::vector<BadInput> cases = {
-        UpdatePaths("AdditionsIsAFolder", [](Folder& f) { MakeFolder(f, "d"); }, {"d", "log.html", "log.bak"},
-                    kCannotOpenAdditions),
-        UpdatePaths("LogIsAFolder", [](Folder& f) { MakeFolder(f, "d"); }, {"page.html", "d", "log.bak"},
-                    kCannotOpenLog),
-        UpdatePaths("BackupIsAFolder", [](Folder& f) { MakeFolder(f, "d"); }, {"page.html", "log.html", "d"},
-                    kCannotOpenBackup),
-        UpdatePaths("AdditionsIsAFifo", [](Folder& f) { MakeFifo(f, "fifo"); }, {"fifo", "log.html", "log.bak"},
-                    kCannotOpenAdditions),
-        UpdatePaths("LogIsAFifo", [](Folder& f) { MakeFifo(f, "fifo"); }, {"page.html", "fifo", "log.bak"},
-                    kCannotOpenLog),
-        UpdatePaths("BackupIsAFifo", [](Folder& f) { MakeFifo(f, "fifo"); }, {"page.html", "log.html", "fifo"},
-                    kCannotOpenBackup),
+        UpdatePaths(
+            "AdditionsIsAFolder", [](Folder& f) { MakeFolder(f, "d"); },
+            {"d", "log.html", "log.bak"}, kCannotOpenAdditions),
+        UpdatePaths(
+            "LogIsAFolder", [](Folder& f) { MakeFolder(f, "d"); }, {"page.html", "d", "log.bak"},
+            kCannotOpenLog),
+        UpdatePaths(
+            "BackupIsAFolder", [](Folder& f) { MakeFolder(f, "d"); },
+            {"page.html", "log.html", "d"}, kCannotOpenBackup),
+        UpdatePaths(
+            "AdditionsIsAFifo", [](Folder& f) { MakeFifo(f, "fifo"); },
+            {"fifo", "log.html", "log.bak"}, kCannotOpenAdditions),
+        UpdatePaths(
+            "LogIsAFifo", [](Folder& f) { MakeFifo(f, "fifo"); }, {"page.html", "fifo", "log.bak"},
+            kCannotOpenLog),
+        UpdatePaths(
+            "BackupIsAFifo", [](Folder& f) { MakeFifo(f, "fifo"); },
+            {"page.html", "log.html", "fifo"}, kCannotOpenBackup),
         {"AdditionsIsEndlessDevice",
          [](Folder& f, std::string&) {
-             return std::vector<std::string>{"update", "/dev/zero", f.File("log.html"), f.File("log.bak")};
+             return std::vector<std::string>{"update", "/dev/zero", f.File("log.html"),
+                                             f.File("log.bak")};
          },
          kCannotOpenAdditions},
         {"CreateFromAnEndlessDevice",
          [](Folder& f, std::string&) {
-             return std::vector<std::string>{"create", "/dev/zero", f.File("new.html"), "--profiles",
-                                             f.File("board.tvl")};
+             return std::vector<std::string>{"create", "/dev/zero", f.File("new.html"),
+                                             "--profiles", f.File("board.tvl")};
          },
          kCannotOpenFile},
         {"ProfilesFileIsAFifo",
          [](Folder& f, std::string&) {
              MakeFifo(f, "fifo");
-             return std::vector<std::string>{"create", f.File("page.html"), f.File("new.html"), "--profiles",
-                                             f.File("fifo")};
+             return std::vector<std::string>{"create", f.File("page.html"), f.File("new.html"),
+                                             "--profiles", f.File("fifo")};
          },
          kCannotOpenFile},
         UpdatePaths("AdditionsInAMissingFolder", none, {"missing/page.html", "log.html", "log.bak"},
                     kCannotOpenAdditions),
-        UpdatePaths("LogInAMissingFolder", none, {"page.html", "missing/log.html", "log.bak"}, kCannotOpenLog),
+        UpdatePaths("LogInAMissingFolder", none, {"page.html", "missing/log.html", "log.bak"},
+                    kCannotOpenLog),
         UpdatePaths("BackupInAMissingFolder", none, {"page.html", "log.html", "missing/log.bak"},
                     kCannotOpenBackup),
         {"LogUnreadable",
@@ -314,28 +325,39 @@ std::vector<BadInput> Cases()
         UpdateWith("BinaryAdditions", "page.html", Random(65536), kUnsupported),
         UpdateWith("Utf16Log", "log.html", Utf16(BoardLog(10)), kWrongLog),
         UpdateWith("Utf16Additions", "page.html", Utf16(BoardPage(12, 8)), kUnsupported),
-        UpdateWith("NulInTheSignature", "log.html", "<!--Tarvoli\0type0.6\r\n" + BoardLog(10).substr(21),
-                   kWrongLog),
+        UpdateWith("NulInTheSignature", "log.html",
+                   "<!--Tarvoli\0type0.6\r\n" + BoardLog(10).substr(21), kWrongLog),
         UpdateWith("AdditionsOfNulBytes", "page.html", std::string(65536, '\0'), kUnsupported),
-        UpdateWith("LogOfOneLineOf10MB", "log.html", "<!--Tarvoli type0.6" + std::string(10 << 20, 'x'),
-                   kWrongLog),
-        UpdateWith("AdditionsOfOneLineOf10MB", "page.html", std::string(10 << 20, 'x'), kUnsupported),
-        UpdateWith("AdditionsOfOneMarkerLineOf10MB", "page.html", "<dt>" + std::string(10 << 20, 'x'),
-                   kBroken),
+        UpdateWith("LogOfOneLineOf10MB", "log.html",
+                   "<!--Tarvoli type0.6" + std::string(10 << 20, 'x'), kWrongLog),
+        UpdateWith("AdditionsOfOneLineOf10MB", "page.html", std::string(10 << 20, 'x'),
+                   kUnsupported),
+        UpdateWith("AdditionsOfOneMarkerLineOf10MB", "page.html",
+                   "<dt>" + std::string(10 << 20, 'x'), kBroken),
         UpdateWith("LogWithCrOnlyLineEnds", "log.html", CrOnly(BoardLog(10)), kWrongLog),
-        UpdateWith("AdditionsWithCrOnlyLineEnds", "page.html", CrOnly(BoardPage(12, 8)), kUnsupported),
-        UpdateWith("KeptLinesBeyond32Bits", "log.html", LogWithNumbers("3\n99999999999\n1"), kBroken),
-        UpdateWith("DroppedLinesBeyond32Bits", "log.html", LogWithNumbers("3\n2\n4294967297"), kBroken),
-        UpdateWith("EndBlockCountBeyond32Bits", "log.html", LogWithNumbers("3\n2\n1", "99999999999"), kWrongLog),
+        UpdateWith("AdditionsWithCrOnlyLineEnds", "page.html", CrOnly(BoardPage(12, 8)),
+                   kUnsupported),
+        UpdateWith("KeptLinesBeyond32Bits", "log.html", LogWithNumbers("3\n99999999999\n1"),
+                   kBroken),
+        UpdateWith("DroppedLinesBeyond32Bits", "log.html", LogWithNumbers("3\n2\n4294967297"),
+                   kBroken),
+        UpdateWith("EndBlockCountBeyond32Bits", "log.html",
+                   LogWithNumbers("3\n2\n1", "99999999999"), kWrongLog),
         UpdateWith("EndBlockCountNegative", "log.html", LogWithNumbers("3\n2\n1", "-3"), kNoFooter),
-        UpdateWith("NumbersBelow32Bits", "log.html", LogWithNumbers("-99999999999\n2\n1", "-99999999999"),
-                   kNoFooter),
-        CreateWith("CreateFromAFolder", [](Folder& f) { MakeFolder(f, "d"); }, "d", "new.html", kCannotOpenFile),
-        CreateWith("CreateIntoAFolder", [](Folder& f) { MakeFolder(f, "d"); }, "page.html", "d", kCannotOpenFile),
-        CreateWith("CreateInAMissingFolder", none, "page.html", "missing/new.html", kCannotOpenFile),
+        UpdateWith("NumbersBelow32Bits", "log.html",
+                   LogWithNumbers("-99999999999\n2\n1", "-99999999999"), kNoFooter),
+        CreateWith(
+            "CreateFromAFolder", [](Folder& f) { MakeFolder(f, "d"); }, "d", "new.html",
+            kCannotOpenFile),
+        CreateWith(
+            "CreateIntoAFolder", [](Folder& f) { MakeFolder(f, "d"); }, "page.html", "d",
+            kCannotOpenFile),
+        CreateWith("CreateInAMissingFolder", none, "page.html", "missing/new.html",
+                   kCannotOpenFile),
         CreateWith("CreateFromAMissingSource", none, "missing.html", "new.html", kCannotOpenFile),
-        CreateWith("CreateFromAnEmptySource", [](Folder& f) { WriteBytes(f.File("page.html"), ""); },
-                   "page.html", "new.html", kSourceNotCorrect),
+        CreateWith(
+            "CreateFromAnEmptySource", [](Folder& f) { WriteBytes(f.File("page.html"), ""); },
+            "page.html", "new.html", kSourceNotCorrect),
         {"CreateInAReadOnlyFolder",
          [](Folder& f, std::string& skip) -> std::vector<std::string> {
              if (geteuid() == 0) {
@@ -347,14 +369,15 @@ std::vector<BadInput> Cases()
                  MakeFolder(f, "ro");
                  chmod(f.File("ro").c_str(), 0555);
              }
-             return {"create", f.File("page.html"), f.File("ro/new.html"), "--profiles", f.File("board.tvl")};
+             return {"create", f.File("page.html"), f.File("ro/new.html"), "--profiles",
+                     f.File("board.tvl")};
          },
          kCannotOpenFile},
         {"ProfilesFileIsAFolder",
          [](Folder& f, std::string&) {
              MakeFolder(f, "d");
-             return std::vector<std::string>{"create", f.File("page.html"), f.File("new.html"), "--profiles",
-                                             f.File("d")};
+             return std::vector<std::string>{"create", f.File("page.html"), f.File("new.html"),
+                                             "--profiles", f.File("d")};
          },
          kCannotOpenFile},
         ProfilesFile("EmptyProfilesFile", "", kNotProfileFile),
@@ -364,7 +387,8 @@ std::vector<BadInput> Cases()
         ProfilesFile("ProfilesFileOfOneLineOf10MB", std::string(10 << 20, 'x'), kNotProfileFile),
         ProfilesFile("ProfileCountNegative", ProfileWith("-7", "3"), kFillIn),
         ProfilesFile("ProfileCountBeyond32Bits", ProfileWith("-99999999999", "3"), kFillIn),
-        ProfilesFile("PageHeaderLinesBeyond32Bits", ProfileWith("1", "99999999999"), kSourceNotCorrect),
+        ProfilesFile("PageHeaderLinesBeyond32Bits", ProfileWith("1", "99999999999"),
+                     kSourceNotCorrect),
     };
     // A header cut after each of its bytes.
     for (std::size_t cut = 0; cut < kHeader.size(); ++cut) {
@@ -400,8 +424,10 @@ TEST_P(BadInputTable, EndsWithAMessageAndChangesNothing)
     EXPECT_EQ(outcome.out, "");
     auto after = Snapshot(folder.Path());
     // The update makes its backup before it rewrites the log; an ending after that keeps it.
-    const std::string backup = args.size() > 3 && args[0] == "update" ? fs::relative(args[3], folder.Path()).string() : "";
-    const std::string log = args.size() > 3 && args[0] == "update" ? fs::relative(args[2], folder.Path()).string() : "";
+    const std::string backup =
+        args.size() > 3 && args[0] == "update" ? fs::relative(args[3], folder.Path()).string() : "";
+    const std::string log =
+        args.size() > 3 && args[0] == "update" ? fs::relative(args[2], folder.Path()).string() : "";
     if (after.count(backup) && before.count(log) && after[backup] != before.at(backup)) {
         EXPECT_TRUE(GetParam().message == kNoFooter || GetParam().message == kBroken ||
                     GetParam().message == kCannotWriteLog)

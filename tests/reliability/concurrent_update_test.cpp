@@ -33,7 +33,8 @@ protected:
 
     void SetUp() override { WriteBytes(log, BoardLog(kPosts)); }
 
-    CliRun Start(const std::string& page, const std::vector<std::string>& env, const std::string& name)
+    CliRun Start(const std::string& page, const std::vector<std::string>& env,
+                 const std::string& name)
     {
         const CliRun run{0, dir.File(name + ".out"), dir.File(name + ".err")};
         return {Spawn({CliProgram(), "update", page, log, backup}, env, run.out, run.err), run.out,
@@ -80,9 +81,10 @@ TEST_F(ConcurrentUpdate, TheSecondRunWaitsAndAddsOnlyItsOwnPosts)
     const long held = FirstCreateCall(pageA);
     ASSERT_GT(held, 0);
 
-    const CliRun a = Start(pageA, ShimEnvironment({"TARVOLI_SHIM_PAUSE_AT=" + std::to_string(held),
-                                                "TARVOLI_SHIM_PAUSE_MS=1500"}),
-                        "a");
+    const CliRun a = Start(pageA,
+                           ShimEnvironment({"TARVOLI_SHIM_PAUSE_AT=" + std::to_string(held),
+                                            "TARVOLI_SHIM_PAUSE_MS=1500"}),
+                           "a");
     // A is inside its pause, holding the lock, well before B asks for it.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const CliRun b = Start(pageB, {}, "b");
@@ -109,7 +111,8 @@ TEST_F(ConcurrentUpdate, RunsStartedTogetherAddEachPostOnce)
             const auto [code, message] = Finish(run);
             EXPECT_EQ(code, 0) << message;
             written += message == "書きこみ終了\n";
-            EXPECT_TRUE(message == "書きこみ終了\n" || message == "更新分はありません\n") << message;
+            EXPECT_TRUE(message == "書きこみ終了\n" || message == "更新分はありません\n")
+                << message;
         }
         EXPECT_EQ(written, 1);
         EXPECT_EQ(ReadFile(log), BoardLog(kPosts + 4));
@@ -137,8 +140,8 @@ TEST_F(ConcurrentUpdate, AKilledRunDoesNotBlockTheNext)
     WriteBytes(page, BoardPage(kPosts + 2, kPosts - 2));
     const long held = FirstCreateCall(page);
     ASSERT_GT(held, 0);
-    const CliRun killed =
-        Start(page, ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(held + 1)}), "killed");
+    const CliRun killed = Start(
+        page, ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(held + 1)}), "killed");
     const int status = WaitFor(killed.pid);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(Finish(Start(page, {}, "next")), std::make_pair(0, std::string("書きこみ終了\n")));

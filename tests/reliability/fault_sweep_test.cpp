@@ -33,10 +33,14 @@ constexpr Fault kFaults[] = {Fault::IoError, Fault::DiskFull, Fault::ShortWriteT
 const char* NameOf(Fault fault)
 {
     switch (fault) {
-    case Fault::IoError: return "I/O error";
-    case Fault::DiskFull: return "disk full";
-    case Fault::ShortWriteThenFull: return "short write, then full";
-    case Fault::AccessDenied: return "access denied";
+        case Fault::IoError:
+            return "I/O error";
+        case Fault::DiskFull:
+            return "disk full";
+        case Fault::ShortWriteThenFull:
+            return "short write, then full";
+        case Fault::AccessDenied:
+            return "access denied";
     }
     return "?";
 }
@@ -87,7 +91,8 @@ void Sweep(const std::vector<std::string>& args, Reset reset, Check check)
             }
         }
     }
-    std::cout << points << " seam calls, " << runs << " faulty runs, each followed by a clean one\n";
+    std::cout << points << " seam calls, " << runs
+              << " faulty runs, each followed by a clean one\n";
     ::testing::Test::RecordProperty("fault_points", static_cast<int>(points));
 }
 
@@ -98,7 +103,7 @@ void Remove(const std::string& path)
 
 struct UpdateSweepCase {
     const char* name;
-    bool crLfLog;       // CR LF: the backup is a second name of the log; otherwise a copy
+    bool crLfLog;  // CR LF: the backup is a second name of the log; otherwise a copy
     bool backupExists;
 };
 
@@ -139,7 +144,8 @@ TEST_P(UpdateFaultSweep, NothingIsLostAtAnyFailedCall)
         EXPECT_TRUE(isNew || *logNow == oldLog) << ByteDiff(newLog, *logNow);
         if (outcome.status == 0) {
             EXPECT_TRUE(isNew) << "success claimed, old log in place";
-            EXPECT_TRUE(outcome.out == "書きこみ終了\n" || (clean && outcome.out == "更新分はありません\n"))
+            EXPECT_TRUE(outcome.out == "書きこみ終了\n" ||
+                        (clean && outcome.out == "更新分はありません\n"))
                 << outcome.out;
         }
         const auto backupNow = ReadFile(backup);
@@ -194,7 +200,8 @@ TEST_P(CreateFaultSweep, TheLogIsWholeOrAsItWas)
             EXPECT_TRUE(isNew) << "success claimed, no base log in place";
             EXPECT_EQ(outcome.out, "基本ログを作成しました。\n");
         }
-        EXPECT_EQ(dir.Listing(), logNow ? "board.tvl\nlog.html\npage.html\n" : "board.tvl\npage.html\n");
+        EXPECT_EQ(dir.Listing(),
+                  logNow ? "board.tvl\nlog.html\npage.html\n" : "board.tvl\npage.html\n");
         if (clean) {
             EXPECT_EQ(outcome.status, 0) << outcome.err;
         }
@@ -202,8 +209,9 @@ TEST_P(CreateFaultSweep, TheLogIsWholeOrAsItWas)
     Sweep({"create", source, log, "--profiles", profiles, "--force"}, reset, check);
 }
 
-INSTANTIATE_TEST_SUITE_P(Logs, CreateFaultSweep, ::testing::Bool(),
-                         [](const auto& param) { return param.param ? "OverAnOldFile" : "NewFile"; });
+INSTANTIATE_TEST_SUITE_P(Logs, CreateFaultSweep, ::testing::Bool(), [](const auto& param) {
+    return param.param ? "OverAnOldFile" : "NewFile";
+});
 
 }  // namespace
 }  // namespace tarvoli::testing

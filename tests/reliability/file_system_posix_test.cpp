@@ -123,7 +123,8 @@ TEST(RemoveStaleReplacements, BesideTheFileALinkNames)
     std::filesystem::create_directory(dir.path() / "logs");
     WriteBytes(dir.File("logs/log.html"), "log\r\n");
     std::filesystem::create_symlink("logs/log.html", dir.path() / "link.html");
-    const std::string leftover = dir.File("logs/.log.html.tarvoli-" + std::to_string(GonePid()) + "-0");
+    const std::string leftover =
+        dir.File("logs/.log.html.tarvoli-" + std::to_string(GonePid()) + "-0");
     WriteBytes(leftover, "killed run");
     fs->RemoveStaleReplacements(dir.File("link.html"));
     EXPECT_FALSE(Exists(leftover));
@@ -162,7 +163,8 @@ TEST(RemoveStaleReplacements, LeftoversOfAFileWithALongName)
         }
     }
     ASSERT_FALSE(leftover.empty());
-    const std::string gone = leftover.substr(0, leftover.rfind(".tarvoli-") + 9) + std::to_string(GonePid()) + "-0";
+    const std::string gone =
+        leftover.substr(0, leftover.rfind(".tarvoli-") + 9) + std::to_string(GonePid()) + "-0";
     std::filesystem::rename(dir.path() / leftover, dir.path() / gone);
     replacement.reset();
     fs->RemoveStaleReplacements(dir.File(name));

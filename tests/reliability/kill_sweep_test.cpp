@@ -1,16 +1,16 @@
-// Runs tarvoli-cli update on a 64 MiB log (8 MiB under the sanitizers) and kills it with SIGKILL: just before each call
-// that changes a file (counted by a preloaded shim), and at random moments. After every
-// kill the log is its old or its new version, the backup the previous one or a whole copy,
-// and a run without the kill gives the right log and removes what the killed run left.
-// Then, on a smaller log, makes each of those calls fail instead, as the system would.
+// Runs tarvoli-cli update on a 64 MiB log (8 MiB under the sanitizers) and kills it with SIGKILL:
+// just before each call that changes a file (counted by a preloaded shim), and at random moments.
+// After every kill the log is its old or its new version, the backup the previous one or a whole
+// copy, and a run without the kill gives the right log and removes what the killed run left. Then,
+// on a smaller log, makes each of those calls fail instead, as the system would.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -130,7 +130,8 @@ std::string CheckAfterKill(const Workspace& ws, pid_t pid)
     if (!backup || (*backup != kPreviousBackup && *backup != board.oldLog)) {
         return "backup is neither the previous one nor whole";
     }
-    const std::regex leftover("\\.(log\\.html|log\\.bak)\\.tarvoli-" + std::to_string(pid) + "-[0-9]+");
+    const std::regex leftover("\\.(log\\.html|log\\.bak)\\.tarvoli-" + std::to_string(pid) +
+                              "-[0-9]+");
     for (const auto& name : ws.Names()) {
         if (name != "log.html" && name != "log.bak" && name != "page.html" &&
             !std::regex_match(name, leftover)) {
@@ -174,7 +175,8 @@ void RunTrial(const Workspace& ws, const Trial& trial, Tally& tally)
     ws.Reset();
     pid_t pid = 0;
     if (trial.killAt > 0) {
-        pid = Spawn(ws.Update(), ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(trial.killAt)}),
+        pid = Spawn(ws.Update(),
+                    ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(trial.killAt)}),
                     ws.out, ws.err);
     } else {
         pid = Spawn(ws.Update(), {}, ws.out, ws.err);
@@ -195,8 +197,9 @@ void RunTrial(const Workspace& ws, const Trial& trial, Tally& tally)
     const std::lock_guard<std::mutex> hold(tally.mutex);
     (killed ? tally.killed : tally.finished)++;
     if (!failure.empty()) {
-        tally.failures.push_back((trial.killAt > 0 ? "kill at call " + std::to_string(trial.killAt)
-                                                   : "kill after " + std::to_string(trial.delayUs) + " us") +
+        tally.failures.push_back((trial.killAt > 0
+                                      ? "kill at call " + std::to_string(trial.killAt)
+                                      : "kill after " + std::to_string(trial.delayUs) + " us") +
                                  ": " + failure);
     }
 }
@@ -220,14 +223,17 @@ void RunAll(const std::vector<Trial>& trials, Tally& tally)
 }
 
 // The calls of one clean run, as the shim counts them, and how long it took.
-std::vector<std::string> RecordCalls(std::chrono::microseconds& took, const Board& board = TheBoard())
+std::vector<std::string> RecordCalls(std::chrono::microseconds& took,
+                                     const Board& board = TheBoard())
 {
     const Workspace ws(board);
     ws.Reset();
     const std::string trace = ws.log + ".trace";
     const auto start = std::chrono::steady_clock::now();
-    const int status = WaitFor(Spawn(ws.Update(), ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}), ws.out, ws.err));
-    took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const int status = WaitFor(
+        Spawn(ws.Update(), ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}), ws.out, ws.err));
+    took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(ws.err).value_or("");
     EXPECT_EQ(ReadFile(ws.log), board.newLog);
     std::vector<std::string> calls;
@@ -298,10 +304,11 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
 {
     const Board& board = ws.board();
     ws.Reset();
-    const int status = WaitFor(Spawn(ws.Update(),
-                                     ShimEnvironment({"TARVOLI_SHIM_FAIL_AT=" + std::to_string(n),
-                                                      "TARVOLI_SHIM_FAIL_ERRNO=" + std::to_string(error)}),
-                                     ws.out, ws.err));
+    const int status =
+        WaitFor(Spawn(ws.Update(),
+                      ShimEnvironment({"TARVOLI_SHIM_FAIL_AT=" + std::to_string(n),
+                                       "TARVOLI_SHIM_FAIL_ERRNO=" + std::to_string(error)}),
+                      ws.out, ws.err));
     if (!WIFEXITED(status)) {
         return "ended by signal " + std::to_string(WTERMSIG(status));
     }
@@ -310,14 +317,17 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
     if (!log || (*log != board.oldLog && *log != board.newLog)) {
         return "log is neither old nor new";
     }
-    if (WEXITSTATUS(status) == 0 && (*log != board.newLog || ReadFile(ws.out) != "書きこみ終了\n")) {
+    if (WEXITSTATUS(status) == 0 &&
+        (*log != board.newLog || ReadFile(ws.out) != "書きこみ終了\n")) {
         return "success claimed, old log in place";
     }
     if (WEXITSTATUS(status) != 0 &&
         (WEXITSTATUS(status) != 1 || !IsEndingMessage(ReadFile(ws.err).value_or("")))) {
-        return "ended with status " + std::to_string(WEXITSTATUS(status)) + ": " + ReadFile(ws.err).value_or("");
+        return "ended with status " + std::to_string(WEXITSTATUS(status)) + ": " +
+               ReadFile(ws.err).value_or("");
     }
-    if (*log == board.newLog ? backup != board.oldLog : backup != kPreviousBackup && backup != board.oldLog) {
+    if (*log == board.newLog ? backup != board.oldLog
+                             : backup != kPreviousBackup && backup != board.oldLog) {
         return "backup is neither the previous one nor whole";
     }
     // A temporary file stays only when removing it was the call that failed; that process
@@ -359,12 +369,13 @@ TEST(SystemCallFaults, EachRecordedCallFailingOnce)
             const Workspace ws(SmallBoard());
             for (std::size_t i = next++; i < cases.size(); i = next++) {
                 const Case& c = cases[i];
-                const std::string failure = FailOneCall(ws, c.n, calls[static_cast<std::size_t>(c.n - 1)], c.error);
+                const std::string failure =
+                    FailOneCall(ws, c.n, calls[static_cast<std::size_t>(c.n - 1)], c.error);
                 if (!failure.empty()) {
                     const std::lock_guard<std::mutex> hold(mutex);
                     failures.push_back("call " + std::to_string(c.n) + " (" +
-                                       calls[static_cast<std::size_t>(c.n - 1)] + ") failing with " +
-                                       std::strerror(c.error) + ": " + failure);
+                                       calls[static_cast<std::size_t>(c.n - 1)] +
+                                       ") failing with " + std::strerror(c.error) + ": " + failure);
                 }
             }
         });

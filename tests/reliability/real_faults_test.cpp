@@ -38,7 +38,8 @@ Result RunCli(const std::vector<std::string>& args, const std::string& scratch, 
 }
 
 const std::string kCannotWriteLog = "ログファイルに書き込めません。\n処理を中断しました。\n";
-const std::string kCannotWriteBackup = "バックアップファイルに書き込めません。\n処理を中断しました。\n";
+const std::string kCannotWriteBackup =
+    "バックアップファイルに書き込めません。\n処理を中断しました。\n";
 
 struct LimitCase {
     const char* name;
@@ -90,8 +91,9 @@ TEST(FileSizeLimitCreate, ABaseLogBeyondItIsNotMade)
     const std::string log = dir.File("log.html");
     WriteBytes(dir.File("page.html"), BoardPage(3, 1));
     WriteBytes(dir.File("board.tvl"), BoardProfileFile());
-    const Result limited = RunCli({"create", dir.File("page.html"), log, "--profiles", dir.File("board.tvl")},
-                                  dir.path().string(), 128);
+    const Result limited =
+        RunCli({"create", dir.File("page.html"), log, "--profiles", dir.File("board.tvl")},
+               dir.path().string(), 128);
     EXPECT_EQ(limited.status, 1);
     EXPECT_EQ(limited.message, kCannotWriteLog);
     EXPECT_EQ(dir.Listing(), "board.tvl\npage.html\n");
