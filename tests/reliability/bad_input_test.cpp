@@ -85,11 +85,16 @@ std::map<std::string, std::string> Snapshot(const fs::path& root)
     std::map<std::string, std::string> entries;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
          ++it) {
-        const std::string name = fs::relative(it->path(), root).string();
-        entries[name] = it->is_directory() ? "<folder>"
-                        : !it->is_regular_file()
-                            ? "<special>"
-                            : ReadFile(it->path().string()).value_or("<unreadable>");
+        const std::string name = it->path().lexically_relative(root).string();
+        if (it->is_symlink()) {
+            entries[name] = "<link to " + fs::read_symlink(it->path()).string() + ">";
+        } else if (it->is_directory()) {
+            entries[name] = "<folder>";
+        } else if (!it->is_regular_file()) {
+            entries[name] = "<special>";
+        } else {
+            entries[name] = ReadFile(it->path().string()).value_or("<unreadable>");
+        }
     }
     return entries;
 }
@@ -265,6 +270,20 @@ std::vector<BadInput> Cases()
                                              "--profiles", f.File("fifo")};
          },
          kCannotOpenFile},
+        UpdatePaths(
+            "LogIsALoopOfLinks",
+            [](Folder& f) {
+                fs::create_symlink("loop2", f.Path() / "loop1");
+                fs::create_symlink("loop1", f.Path() / "loop2");
+            },
+            {"page.html", "loop1", "log.bak"}, kCannotOpenLog),
+        UpdatePaths(
+            "BackupIsALoopOfLinks",
+            [](Folder& f) {
+                fs::create_symlink("loop2", f.Path() / "loop1");
+                fs::create_symlink("loop1", f.Path() / "loop2");
+            },
+            {"page.html", "log.html", "loop1"}, kCannotOpenBackup),
         UpdatePaths("AdditionsInAMissingFolder", none, {"missing/page.html", "log.html", "log.bak"},
                     kCannotOpenAdditions),
         UpdatePaths("LogInAMissingFolder", none, {"page.html", "missing/log.html", "log.bak"},
@@ -424,10 +443,12 @@ TEST_P(BadInputTable, EndsWithAMessageAndChangesNothing)
     EXPECT_EQ(outcome.out, "");
     auto after = Snapshot(folder.Path());
     // The update makes its backup before it rewrites the log; an ending after that keeps it.
-    const std::string backup =
-        args.size() > 3 && args[0] == "update" ? fs::relative(args[3], folder.Path()).string() : "";
-    const std::string log =
-        args.size() > 3 && args[0] == "update" ? fs::relative(args[2], folder.Path()).string() : "";
+    const std::string backup = args.size() > 3 && args[0] == "update"
+                                   ? fs::path(args[3]).lexically_relative(folder.Path()).string()
+                                   : "";
+    const std::string log = args.size() > 3 && args[0] == "update"
+                                ? fs::path(args[2]).lexically_relative(folder.Path()).string()
+                                : "";
     if (after.count(backup) && before.count(log) && after[backup] != before.at(backup)) {
         EXPECT_TRUE(GetParam().message == kNoFooter || GetParam().message == kBroken ||
                     GetParam().message == kCannotWriteLog)
