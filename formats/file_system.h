@@ -29,8 +29,14 @@ public:
 // Commit, which puts the new one there in one step; without Commit nothing of it remains.
 class ReplacementFile : public File {
 public:
-    // Syncs, closes and renames the new file over the old one, then syncs the folder.
+    // Syncs and closes the new file, renames it over the old one, then syncs the folder.
     virtual bool Commit() = 0;
+
+    enum class Kept { Done, Unsupported, Failed };
+    // Commit that also keeps the replaced file, whole, at `backupPath` (following a link there)
+    // instead of discarding it. Unsupported (nothing changed, Commit still possible) where
+    // the system cannot swap the two files in place; Failed leaves both names as they were.
+    virtual Kept CommitKeepingOld(const std::string& backupPath) = 0;
 };
 
 class FileSystem {
@@ -42,9 +48,6 @@ public:
     // the permissions of the file it replaces. Null when `path` could not be written:
     // a folder, a file without write access, a missing or read-only folder.
     virtual std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) = 0;
-    // Makes `path` a second name of the file at `existing`, atomically, where that file
-    // has no other name and the system allows it. False leaves `path` as it was.
-    virtual bool ReplaceWithLink(const std::string& existing, const std::string& path) = 0;
     // True when both paths name one existing file.
     virtual bool SameFile(const std::string& a, const std::string& b) = 0;
 };

@@ -67,28 +67,84 @@ Ending CopyToBackup(File& log, ReplacementFile& backup)
     return Ending::WritingFinished;
 }
 
-// Makes the backup whole before the log is touched. A log that is already its own
-// text-mode copy becomes the backup under a second name instead of being copied.
-Ending MakeBackup(FileSystem& fs, File& log, const std::string& logPath,
-                  const std::string& backupPath)
+Ending CopyToBackup(FileSystem& fs, File& log, const std::string& backupPath)
 {
-    auto backup = fs.CreateReplacement(backupPath);
+    const auto backup = fs.CreateReplacement(backupPath);
     if (!backup) {
         return Ending::CannotOpenBackup;
     }
-    switch (ScanLineEnds(log)) {
-    case LineEnds::ReadError:
-        return Ending::CannotReadLog;
-    case LineEnds::AllCrLf:
-        if (fs.ReplaceWithLink(logPath, backupPath)) {
-            return Ending::WritingFinished;
-        }
-        break;
-    case LineEnds::Other:
-        break;
-    }
     return CopyToBackup(log, *backup);
 }
+
+// The backup comes first. A log that is already its own text-mode copy need not be copied:
+// the new log later takes its place and the old file itself becomes the backup.
+class Backup {
+public:
+    Backup(FileSystem& fs, File& log, std::string backupPath)
+        : fs_(fs), log_(log), backupPath_(std::move(backupPath))
+    {
+    }
+
+    Ending Begin()
+    {
+        auto probe = fs_.CreateReplacement(backupPath_);
+        if (!probe) {
+            return Ending::CannotOpenBackup;
+        }
+        switch (ScanLineEnds(log_)) {
+        case LineEnds::ReadError:
+            return Ending::CannotReadLog;
+        case LineEnds::AllCrLf:
+            deferred_ = true;
+            return Ending::WritingFinished;
+        case LineEnds::Other:
+            break;
+        }
+        return CopyToBackup(log_, *probe);
+    }
+
+    // Where the old log is read back from for the rewrite.
+    std::unique_ptr<File> OpenOldLog(const std::string& logPath)
+    {
+        return fs_.OpenRead(deferred_ ? logPath : backupPath_);
+    }
+
+    // An update that ends early still leaves the backup behind, as one that copies first would.
+    Ending Abandon(Ending ending)
+    {
+        if (deferred_) {
+            deferred_ = false;
+            CopyToBackup(fs_, log_, backupPath_);
+        }
+        return ending;
+    }
+
+    Ending Commit(ReplacementFile& newLog)
+    {
+        if (deferred_) {
+            switch (newLog.CommitKeepingOld(backupPath_)) {
+            case ReplacementFile::Kept::Done:
+                return Ending::WritingFinished;
+            case ReplacementFile::Kept::Failed:
+                return Abandon(Ending::CannotWriteLog);
+            case ReplacementFile::Kept::Unsupported:
+                deferred_ = false;
+                if (const Ending copied = CopyToBackup(fs_, log_, backupPath_);
+                    copied != Ending::WritingFinished) {
+                    return copied;
+                }
+                break;
+            }
+        }
+        return newLog.Commit() ? Ending::WritingFinished : Ending::CannotWriteLog;
+    }
+
+private:
+    FileSystem& fs_;
+    File& log_;
+    std::string backupPath_;
+    bool deferred_ = false;
+};
 
 // Copies the old log from line 3 up to its footer line: the last line that equals the
 // footer text, so that a footer ending in a line feed does not cut the log short.
@@ -214,28 +270,25 @@ Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
 Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
                   const std::string& backupPath, const LogHeader& header, const NewPostScan& scan)
 {
-    if (const Ending backedUp = MakeBackup(fs, log, logPath, backupPath);
-        backedUp != Ending::WritingFinished) {
-        return backedUp;
+    Backup backup(fs, log, backupPath);
+    if (const Ending begun = backup.Begin(); begun != Ending::WritingFinished) {
+        return begun;
     }
-    const auto backup = fs.OpenRead(backupPath);
-    if (!backup) {
-        return Ending::CannotReopenBackup;
+    const auto oldLogFile = backup.OpenOldLog(logPath);
+    if (!oldLogFile) {
+        return backup.Abandon(Ending::CannotReopenBackup);
     }
     const auto newLog = fs.CreateReplacement(logPath);
     if (!newLog) {
-        return Ending::CannotOpenLogForWriting;
+        return backup.Abandon(Ending::CannotOpenLogForWriting);
     }
-    TextReader oldLog(*backup);
+    TextReader oldLog(*oldLogFile);
     TextWriter out(*newLog);
     if (const Ending written = WriteNewLog(oldLog, additions, out, header, scan);
         written != Ending::WritingFinished) {
-        return written;
+        return backup.Abandon(written);
     }
-    if (!newLog->Commit()) {
-        return Ending::CannotWriteLog;
-    }
-    return Ending::WritingFinished;
+    return backup.Commit(*newLog);
 }
 
 }  // namespace tarvoli

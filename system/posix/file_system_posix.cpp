@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,17 @@ private:
     int fd_;
 };
 
+dev_t DeviceOfFolder(const std::string& path)
+{
+    struct stat st {};
+    return stat(FolderOf(path).c_str(), &st) == 0 ? st.st_dev : static_cast<dev_t>(-1);
+}
+
+bool Exchange(const std::string& a, const std::string& b)
+{
+    return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
 class PosixReplacement : public ReplacementFile {
 public:
     PosixReplacement(int fd, std::string tempPath, std::string target)
@@ -138,22 +150,52 @@ public:
 
     bool Commit() override
     {
-        // A failed sync is final: the pages it could not write are not retried by a later one.
-        if (!file_.Sync() || !file_.Close()) {
-            return false;
-        }
-        if (rename(tempPath_.c_str(), target_.c_str()) != 0) {
+        if (!Finish() || rename(tempPath_.c_str(), target_.c_str()) != 0) {
             return false;
         }
         committed_ = true;
         return SyncFolder(FolderOf(target_));
     }
 
+    Kept CommitKeepingOld(const std::string& backupPath) override
+    {
+        const std::string backup = FollowLinks(backupPath);
+        if (DeviceOfFolder(backup) != DeviceOfFolder(target_)) {
+            return Kept::Unsupported;
+        }
+        if (!Finish()) {
+            return Kept::Failed;
+        }
+        // Swap first, so that the log is whole at every moment; the old file then moves on.
+        if (!Exchange(tempPath_, target_)) {
+            return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? Kept::Unsupported
+                                                                            : Kept::Failed;
+        }
+        if (!SyncFolder(FolderOf(target_)) || rename(tempPath_.c_str(), backup.c_str()) != 0) {
+            Exchange(tempPath_, target_);
+            return Kept::Failed;
+        }
+        committed_ = true;
+        return SyncFolder(FolderOf(backup)) ? Kept::Done : Kept::Failed;
+    }
+
 private:
+    // A failed sync is final: the pages it could not write are not retried by a later one.
+    bool Finish()
+    {
+        if (!finished_) {
+            finished_ = true;
+            finishedOk_ = file_.Sync() && file_.Close();
+        }
+        return finishedOk_;
+    }
+
     PosixFile file_;
     std::string tempPath_;
     std::string target_;
     bool committed_ = false;
+    bool finished_ = false;
+    bool finishedOk_ = false;
 };
 
 class PosixFileSystem : public FileSystem {
@@ -199,24 +241,6 @@ public:
             }
         }
         return std::make_unique<PosixReplacement>(fd, temp, target);
-    }
-
-    bool ReplaceWithLink(const std::string& existing, const std::string& path) override
-    {
-        struct stat st {};
-        if (stat(existing.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-            return false;
-        }
-        const std::string target = FollowLinks(path);
-        const std::string temp = TemporaryNameBeside(target);
-        if (link(existing.c_str(), temp.c_str()) != 0) {
-            return false;
-        }
-        if (rename(temp.c_str(), target.c_str()) != 0) {
-            unlink(temp.c_str());
-            return false;
-        }
-        return SyncFolder(FolderOf(target));
     }
 
     bool SameFile(const std::string& a, const std::string& b) override

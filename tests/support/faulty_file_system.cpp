@@ -54,6 +54,11 @@ class FaultyReplacement : public FaultyFile<ReplacementFile> {
 public:
     using FaultyFile::FaultyFile;
     bool Commit() override { return !fs_.Fails("commit", path_) && real_->Commit(); }
+    Kept CommitKeepingOld(const std::string& backupPath) override
+    {
+        return fs_.Fails("commit-keeping", path_) ? Kept::Failed
+                                                  : real_->CommitKeepingOld(backupPath);
+    }
 };
 
 }  // namespace
@@ -89,11 +94,6 @@ std::unique_ptr<ReplacementFile> FaultyFileSystem::CreateReplacement(const std::
         return nullptr;
     }
     return std::make_unique<FaultyReplacement>(*this, std::move(real), path);
-}
-
-bool FaultyFileSystem::ReplaceWithLink(const std::string& existing, const std::string& path)
-{
-    return !Fails("link", path) && real_.ReplaceWithLink(existing, path);
 }
 
 bool FaultyFileSystem::SameFile(const std::string& a, const std::string& b)

@@ -19,7 +19,7 @@ enum class Fault {
 
 // One call through the seam, as recorded.
 struct FileOperation {
-    std::string kind;  // "open", "create", "link", "same", "read", "write", "seek", ...
+    std::string kind;  // "open", "create", "same", "read", "write", "seek", ...
     std::string path;
 };
 
@@ -40,7 +40,6 @@ public:
 
     std::unique_ptr<File> OpenRead(const std::string& path) override;
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
-    bool ReplaceWithLink(const std::string& existing, const std::string& path) override;
     bool SameFile(const std::string& a, const std::string& b) override;
 
     // Records the call; true when it is to fail.

@@ -85,4 +85,17 @@ std::string CrLf(std::string_view text)
     return out;
 }
 
+::testing::AssertionResult FileHasBytes(const std::string& path, std::string_view expected)
+{
+    const auto actual = ReadBytes(path);
+    if (!actual) {
+        return ::testing::AssertionFailure() << "missing file " << path;
+    }
+    const std::string diff = ByteDiff(expected, *actual);
+    if (!diff.empty()) {
+        return ::testing::AssertionFailure() << path << ": " << diff;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace tarvoli::testing

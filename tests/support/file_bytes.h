@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,14 +21,10 @@ std::string CrLf(std::string_view text);
 
 }  // namespace tarvoli::testing
 
-// Fails with a readable diff when the file's bytes are not `expected`.
-#define EXPECT_FILE_BYTES(path, expected)                                                    \
-    do {                                                                                     \
-        const auto tarvoliActual_ = ::tarvoli::testing::ReadBytes(path);                     \
-        if (!tarvoliActual_) {                                                               \
-            ADD_FAILURE() << "missing file " << (path);                                      \
-        } else {                                                                             \
-            EXPECT_EQ(::tarvoli::testing::ByteDiff((expected), *tarvoliActual_), "")         \
-                << "in " << (path);                                                          \
-        }                                                                                    \
-    } while (false)
+namespace tarvoli::testing {
+// Success when the file holds exactly `expected`; otherwise where they part.
+::testing::AssertionResult FileHasBytes(const std::string& path, std::string_view expected);
+}  // namespace tarvoli::testing
+
+#define EXPECT_FILE_BYTES(path, expected) \
+    EXPECT_TRUE(::tarvoli::testing::FileHasBytes((path), (expected)))

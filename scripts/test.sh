@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs every test: the suite in a warnings-as-errors build, again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the parts that need their own builds. Installs what it needs.
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+
+scripts/deps.sh
+
+run_suite() {
+    local dir=$1
+    shift
+    echo "== Building in $dir ($*)"
+    cmake -S . -B "$dir" -G Ninja -DTARVOLI_WERROR=ON "$@"
+    cmake --build "$dir" -j "$jobs"
+    echo "== Testing in $dir"
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900
+}
+
+# The desktop tests need a display; Qt's offscreen platform gives them one.
+export QT_QPA_PLATFORM=offscreen
+
+run_suite build-test -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVOLI_SANITIZE=ON
+
+for extra in scripts/test_windows.sh scripts/fuzz.sh; do
+    if [[ -x $extra ]]; then
+        echo "== $extra"
+        "$extra"
+    fi
+done
+echo "== All tests passed"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The built program end to end: the worked example through tarvoli-cli, exit statuses and
+# streams included, and "bbs.tvl" found beside the program.
+set -euo pipefail
+cli=$1
+data=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$data/worked_example/page.html" page.html
+cp "$data/worked_example/profile.tvl" profile.tvl
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect() {  # status stdout stderr -- command...
+    local status=$1 out=$2 err=$3
+    shift 4
+    local got=0
+    "$@" >out.txt 2>err.txt || got=$?
+    [[ $got == "$status" ]] || fail "$* gave status $got, not $status"
+    [[ $(cat out.txt) == "$out" ]] || fail "$*: stdout '$(cat out.txt)'"
+    [[ $(cat err.txt) == "$err" ]] || fail "$*: stderr '$(cat err.txt)'"
+}
+
+expect 0 $'1\tサンプル掲示板 (標準)\n2\tSample board' "" -- "$cli" profiles
+expect 0 "基本ログを作成しました。" "" -- "$cli" create page.html log.html --profiles profile.tvl
+cmp log.html "$data/worked_example/base_log.html" || fail "base log differs"
+expect 0 "書きこみ終了" "" -- "$cli" update page.html log.html
+cmp log.html "$data/worked_example/updated_log.html" || fail "updated log differs"
+cmp log.bak "$data/worked_example/base_log.html" || fail "backup differs"
+expect 0 "更新分はありません" "" -- "$cli" update page.html log.html
+expect 1 "" "ちゃんと入力してください。" -- "$cli" update page.html log.html ./log.html
+"$cli" frobnicate >/dev/null 2>&1 && fail "a usage error succeeded"
+[[ $("$cli" frobnicate 2>/dev/null; echo $?) == 2 ]] || fail "usage error status"
+[[ $(ls -A) == $'err.txt\nlog.bak\nlog.html\nout.txt\npage.html\nprofile.tvl' ]] || fail "stray files: $(ls -A)"
+echo "ok"

@@ -1,0 +1,275 @@
+#include "cli/cli_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "system/system_file_system.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvoli::cli {
+namespace {
+
+using namespace tarvoli::testing;
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto profile = ReadBytes(TARVOLI_TEST_DATA "/worked_example/profile.tvl");
+        ASSERT_TRUE(profile);
+        WriteBytes(dir_.File("bbs.tvl"), *profile);
+        WriteBytes(dir_.File("page.html"), *ReadBytes(TARVOLI_TEST_DATA "/worked_example/page.html"));
+        std::filesystem::current_path(dir_.path());
+    }
+    void TearDown() override { std::filesystem::current_path(std::filesystem::temp_directory_path()); }
+
+    int Run(const std::vector<std::string>& args)
+    {
+        out_.str("");
+        err_.str("");
+        CliContext context{*fs_, dir_.File("") , out_, err_};
+        return RunCommandLine(context, args);
+    }
+
+    TempDir dir_;
+    std::unique_ptr<FileSystem> fs_ = MakeSystemFileSystem();
+    std::ostringstream out_;
+    std::ostringstream err_;
+};
+
+TEST_F(CliTest, CreatesAndUpdatesWithTheDefaultBackupBesideTheCurrentFolder)
+{
+    EXPECT_EQ(Run({"create", "page.html", "log.html"}), 0);
+    EXPECT_EQ(out_.str(), "基本ログを作成しました。\n");
+    EXPECT_EQ(Run({"update", "page.html", "log.html"}), 0);
+    EXPECT_EQ(out_.str(), "書きこみ終了\n");
+    EXPECT_TRUE(Exists(dir_.File("log.bak")));
+    EXPECT_EQ(Run({"update", "page.html", "log.html", "other.bak"}), 0);
+    EXPECT_EQ(out_.str(), "更新分はありません\n");
+    EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(CliTest, FailuresGoToStandardErrorWithStatusOne)
+{
+    EXPECT_EQ(Run({"update", "missing.html", "log.html"}), 1);
+    EXPECT_EQ(err_.str(), "更新分のファイルが開けません。\n");
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(Run({"update", "page.html", "page.html"}), 1);
+    EXPECT_EQ(err_.str(), "ちゃんと入力してください。\n");
+    EXPECT_EQ(Run({"create", "page.html", "log.html", "--profile", "2"}), 1);
+    EXPECT_EQ(err_.str(), "ちゃんと入力してください。\n") << "no such profile";
+}
+
+TEST_F(CliTest, CreateRefusesAnExistingLogUnlessForced)
+{
+    WriteBytes(dir_.File("log.html"), "keep me");
+    EXPECT_EQ(Run({"create", "page.html", "log.html"}), 1);
+    EXPECT_FILE_BYTES(dir_.File("log.html"), "keep me");
+    EXPECT_NE(err_.str().find("--force"), std::string::npos);
+    EXPECT_EQ(Run({"create", "page.html", "log.html", "--force"}), 0);
+    EXPECT_FILE_BYTES(dir_.File("log.html"),
+                      *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
+}
+
+TEST_F(CliTest, ProfileFilesLoadAsTheDialogLoadsThem)
+{
+    WriteBytes(dir_.File("plain.txt"), "not a profile file\r\n1\r\n");
+    EXPECT_EQ(Run({"profiles"}), 0);
+    EXPECT_EQ(out_.str(), "1\tSample board\n");
+    EXPECT_EQ(Run({"profiles", "plain.txt"}), 1);
+    EXPECT_EQ(err_.str(), "掲示板情報ファイルではありません。\n");
+    EXPECT_EQ(Run({"create", "page.html", "log.html", "--profiles", "missing.tvl"}), 1);
+    EXPECT_EQ(err_.str(), "ファイルが開けません。\n");
+    std::filesystem::remove(dir_.File("bbs.tvl"));
+    EXPECT_EQ(Run({"create", "page.html", "log.html"}), 1);
+    EXPECT_EQ(err_.str(), "bbs.tvlが開けません。\n");
+}
+
+TEST_F(CliTest, ProfileNamesAreShownInUtf8)
+{
+    const std::string sjisName = "\x83\x54\x83\x93\x83\x76\x83\x8B";  // サンプル
+    std::string profile = *ReadBytes(dir_.File("bbs.tvl"));
+    profile.replace(profile.find("Sample board"), 12, sjisName);
+    WriteBytes(dir_.File("bbs.tvl"), profile);
+    EXPECT_EQ(Run({"profiles"}), 0);
+    EXPECT_EQ(out_.str(), "1\tサンプル\n");
+}
+
+TEST_F(CliTest, UsageErrorsGiveStatusTwo)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"frobnicate"},
+        {"update", "only-one"},
+        {"update", "a", "b", "c", "d"},
+        {"create", "page.html"},
+        {"create", "page.html", "log.html", "--profile", "0"},
+        {"create", "page.html", "log.html", "--profile", "x"},
+        {"create", "page.html", "log.html", "--colour"},
+        {"profiles", "a", "b"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_EQ(Run(args), 2) << (args.empty() ? "(none)" : args[0]);
+        EXPECT_NE(err_.str().find("tarvoli-cli"), std::string::npos);
+    }
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_NE(out_.str().find("tarvoli-cli update"), std::string::npos);
+    EXPECT_EQ(Run({"--version"}), 0);
+    EXPECT_EQ(out_.str(), "tarvoli-cli 0.6.6.0\n");
+}
+
+}  // namespace
+}  // namespace tarvoli::cli
+
+namespace tarvoli::cli {
+namespace {
+
+// Every ending of the two commands, with its exact message and exit status. Endings that
+// need a failing disk come from a file system that fails on demand.
+class CliEndingsTest : public CliTest {
+protected:
+    int RunFailing(const std::vector<std::string>& args, const char* kind, const std::string& path)
+    {
+        // Find the first call of that kind on that path, then fail it.
+        testing::FaultyFileSystem recorder(*fs_);
+        Snapshot();
+        {
+            CliContext context{recorder, dir_.File(""), out_, err_};
+            RunCommandLine(context, args);
+        }
+        Restore();
+        std::int64_t point = -1;
+        for (std::size_t i = 0; i < recorder.Operations().size(); ++i) {
+            const auto& op = recorder.Operations()[i];
+            if (op.kind == kind && op.path == path) {
+                point = static_cast<std::int64_t>(i);
+                break;
+            }
+        }
+        EXPECT_GE(point, 0) << kind << " " << path;
+        testing::FaultyFileSystem faulty(*fs_);
+        faulty.FailAt(point, testing::Fault::DiskFull, false);
+        out_.str("");
+        err_.str("");
+        CliContext context{faulty, dir_.File(""), out_, err_};
+        return RunCommandLine(context, args);
+    }
+    void Snapshot()
+    {
+        saved_.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            if (entry.is_regular_file()) {
+                saved_.emplace_back(entry.path().string(), *ReadBytes(entry.path().string()));
+            }
+        }
+    }
+    void Restore()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            if (entry.is_regular_file()) {
+                std::filesystem::remove(entry.path());
+            }
+        }
+        for (const auto& [path, bytes] : saved_) {
+            WriteBytes(path, bytes);
+        }
+    }
+
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(CliEndingsTest, UpdateEndings)
+{
+    ASSERT_EQ(Run({"create", "page.html", "log.html"}), 0);
+    const std::string log = *ReadBytes(dir_.File("log.html"));
+    WriteBytes(dir_.File("other.html"), "<p>\r\n");
+    WriteBytes(dir_.File("nofooter.html"), log + "\r\n");
+    WriteBytes(dir_.File("lf.html"), log.substr(0, 21) + "\n" + log.substr(23));
+    std::string cut = *ReadBytes(dir_.File("page.html"));
+    WriteBytes(dir_.File("cut.html"), cut.substr(0, cut.find("</dl>\r\n<hr>")));
+    std::filesystem::create_directory(dir_.path() / "folder");
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"update", "", "log.html"}, "ちゃんと入力してください。", 1},
+        {{"update", "page.html", "log.html", "log.html"}, "ちゃんと入力してください。", 1},
+        {{"update", "none.html", "log.html"}, "更新分のファイルが開けません。", 1},
+        {{"update", "page.html", "none.html"}, "ログファイルが開けません。", 1},
+        {{"update", "page.html", "page.html", "x.bak"}, "ちゃんと入力してください。", 1},
+        {{"update", "log.html", "page.html", "x.bak"}, "ログファイルが違います。", 1},
+        {{"update", "other.html", "log.html"}, "このファイルには対応してません。", 1},
+        {{"update", "page.html", "log.html", "folder"}, "バックアップファイルが開けません。", 1},
+        {{"update", "page.html", "nofooter.html"},
+         "ログファイルにフッター文字列がないです。\n処理を中断しました。", 1},
+        {{"update", "cut.html", "log.html"}, "更新ファイルが壊れてます。\n処理を中断しました。", 1},
+        {{"update", "page.html", "log.html"}, "書きこみ終了", 0},
+        {{"update", "page.html", "log.html"}, "更新分はありません", 0},
+    };
+    for (const Case& c : cases) {
+        const int status = Run(c.args);
+        EXPECT_EQ(status, c.status) << c.message;
+        EXPECT_EQ((status == 0 ? out_ : err_).str(), std::string(c.message) + "\n");
+        EXPECT_EQ((status == 0 ? err_ : out_).str(), "");
+    }
+
+    const std::vector<std::string> update = {"update", "page.html", "lf.html", "lf.bak"};
+    struct Failing {
+        const char* kind;
+        std::string path;
+        const char* message;
+    };
+    const std::vector<Failing> failing = {
+        {"open", "lf.bak", "バックアップしたファイルが開けません。"},
+        {"create", "lf.html", "書き込み用にログファイルが開けません。"},
+        {"read", "page.html", "更新分のファイルが読み込めません。\n処理を中断しました。"},
+        {"read", "lf.html", "ログファイルが読み込めません。\n処理を中断しました。"},
+        {"write", "lf.bak", "バックアップファイルに書き込めません。\n処理を中断しました。"},
+        {"write", "lf.html", "ログファイルに書き込めません。\n処理を中断しました。"},
+    };
+    for (const Failing& f : failing) {
+        const std::string before = *ReadBytes(dir_.File("lf.html"));
+        EXPECT_EQ(RunFailing(update, f.kind, f.path), 1) << f.message;
+        EXPECT_EQ(err_.str(), std::string(f.message) + "\n");
+        EXPECT_FILE_BYTES(dir_.File("lf.html"), before);
+    }
+}
+
+TEST_F(CliEndingsTest, CreateEndings)
+{
+    WriteBytes(dir_.File("short.html"), "<html>\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"create", "", "log.html"}, "ちゃんと入力してください。", 1},
+        {{"create", "page.html", "page.html", "--force"}, "ちゃんと入力してください。", 1},
+        {{"create", "none.html", "log.html"}, "ファイルが開けません。", 1},
+        {{"create", "page.html", "no/log.html"}, "ファイルが開けません。", 1},
+        {{"create", "short.html", "log.html"}, "作成元のファイルが正しくありません。", 1},
+        {{"create", "page.html", "log.html"}, "基本ログを作成しました。", 0},
+    };
+    for (const Case& c : cases) {
+        const int status = Run(c.args);
+        EXPECT_EQ(status, c.status) << c.message;
+        EXPECT_EQ((status == 0 ? out_ : err_).str(), std::string(c.message) + "\n");
+    }
+    const std::vector<std::string> create = {"create", "page.html", "new.html"};
+    EXPECT_EQ(RunFailing(create, "write", "new.html"), 1);
+    EXPECT_EQ(err_.str(), "ログファイルに書き込めません。\n処理を中断しました。\n");
+    EXPECT_EQ(RunFailing(create, "read", "page.html"), 1);
+    EXPECT_EQ(err_.str(), "作成元のファイルが読み込めません。\n処理を中断しました。\n");
+    EXPECT_FALSE(Exists(dir_.File("new.html")));
+}
+
+}  // namespace
+}  // namespace tarvoli::cli

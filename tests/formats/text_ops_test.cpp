@@ -1,0 +1,98 @@
+#include "formats/text_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarvoli {
+namespace {
+
+LineBuffer Text(std::string_view bytes)
+{
+    LineBuffer text;
+    text.Assign(bytes);
+    return text;
+}
+
+std::string After(void (*rewrite)(LineBuffer&), std::string_view input)
+{
+    LineBuffer text = Text(input);
+    rewrite(text);
+    return std::string(text.view());
+}
+
+TEST(SameLine, ComparesEveryByteIncludingTheLineFeed)
+{
+    EXPECT_FALSE(SameLine("abc\n", "abc"));
+    EXPECT_TRUE(SameLine("", ""));
+    EXPECT_TRUE(SameLine("abc\n", "abc\n"));
+    EXPECT_FALSE(SameLine("ABC\n", "abc\n"));
+    EXPECT_FALSE(SameLine(std::string_view("a\0b", 3), std::string_view("a\0c", 3)));
+}
+
+TEST(StartsWith, MatchesOverThePatternsLength)
+{
+    struct Case {
+        std::string_view line, pattern;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"<dt>No.1\n", "<dt>", true},
+        {"<dt", "<dt>", false},
+        {"", "", true},
+        {"anything\n", "", true},
+        {" <dt>", "<dt>", false},
+        {std::string_view("\0x", 2), std::string_view("\0", 1), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StartsWith(c.line, c.pattern), c.expected) << c.line << " / " << c.pattern;
+    }
+}
+
+TEST(DecodeProfileText, DropsTheLastByteAndTurnsBackslashesIntoLineFeeds)
+{
+    struct Case {
+        std::string_view stored, decoded;
+    };
+    const Case cases[] = {
+        {"a\\b\n", "a\nb"},
+        {"abc", "ab"},
+        {"\n", ""},
+        {"", ""},
+        {"x\\\n", "x\n"},
+        // The second byte of a double-byte character is not spared.
+        {"\x83\x5C\n", "\x83\n"},
+        {"\x95\x5C\x8E\xA6\n", "\x95\n\x8E\xA6"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(After(DecodeProfileText, c.stored), c.decoded) << c.stored;
+    }
+}
+
+TEST(EscapeArrow, TurnsArrowsIntoStarArrowsAndBack)
+{
+    struct Case {
+        std::string_view plain, escaped;
+    };
+    const Case cases[] = {
+        {"a-->b", "a*->b"},
+        {"--->", "-*->"},
+        {"-->-->", "*->*->"},
+        {"->", "->"},
+        {"<!-- id=2 -->\n", "<!-- id=2 *->\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(After(EscapeArrow, c.plain), c.escaped) << c.plain;
+        EXPECT_EQ(After(UnescapeArrow, c.escaped), c.plain) << c.escaped;
+    }
+}
+
+TEST(EscapeArrow, DoesNotRestoreATextThatHeldAStarArrow)
+{
+    const std::string escaped = After(EscapeArrow, "a*->b");
+    EXPECT_EQ(escaped, "a*->b");
+    EXPECT_EQ(After(UnescapeArrow, escaped), "a-->b");
+}
+
+}  // namespace
+}  // namespace tarvoli

@@ -1,0 +1,169 @@
+#include "logbuild/create_base_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "system/system_file_system.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/sample_board.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvoli {
+namespace {
+
+using namespace testing;
+
+class CreateBaseLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        source_ = dir_.File("page.html");
+        log_ = dir_.File("log.html");
+        WriteBytes(source_, CrLf(SamplePageOf({2, 1})));
+    }
+    Ending Create(const BoardProfile* profile) { return CreateBaseLog(*fs_, source_, log_, profile); }
+
+    TempDir dir_;
+    std::unique_ptr<FileSystem> fs_ = MakeSystemFileSystem();
+    BoardProfile profile_ = SampleProfile();
+    std::string source_;
+    std::string log_;
+};
+
+TEST_F(CreateBaseLogTest, WritesTheHeaderThePageHeadAndTheFooter)
+{
+    EXPECT_EQ(Create(&profile_), Ending::BaseLogCreated);
+    EXPECT_FILE_BYTES(log_, SampleBaseLog());
+    EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n") << "no temporary file is left";
+}
+
+TEST_F(CreateBaseLogTest, ReplacesAnExistingLogWhole)
+{
+    WriteBytes(log_, std::string(100000, 'o'));
+    EXPECT_EQ(Create(&profile_), Ending::BaseLogCreated);
+    EXPECT_FILE_BYTES(log_, SampleBaseLog());
+}
+
+TEST_F(CreateBaseLogTest, RefusesMissingOrEqualPathsAndNoProfile)
+{
+    const std::string dotted = (std::filesystem::path(dir_.path()) / "." / "page.html").string();
+    struct Case {
+        const char* name;
+        std::string source, log;
+        bool withProfile;
+    };
+    const std::vector<Case> cases = {
+        {"both empty", "", "", true},
+        {"empty source", "", log_, true},
+        {"empty log", source_, "", true},
+        {"the same text", source_, source_, true},
+        {"one file by two names", source_, dotted, true},
+        {"no profile chosen", source_, log_, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CreateBaseLog(*fs_, c.source, c.log, c.withProfile ? &profile_ : nullptr),
+                  Ending::FillInProperly)
+            << c.name;
+    }
+    EXPECT_EQ(dir_.Listing(), "page.html\n");
+    EXPECT_FILE_BYTES(source_, CrLf(SamplePageOf({2, 1})));
+}
+
+TEST_F(CreateBaseLogTest, FilesThatCannotBeOpened)
+{
+    EXPECT_EQ(CreateBaseLog(*fs_, dir_.File("missing.html"), log_, &profile_),
+              Ending::CannotOpenFile);
+    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("no/such/folder/log.html"), &profile_),
+              Ending::CannotOpenFile);
+    std::filesystem::create_directory(dir_.path() / "folder");
+    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("folder"), &profile_), Ending::CannotOpenFile);
+    EXPECT_EQ(dir_.Listing(), "folder\npage.html\n");
+}
+
+TEST_F(CreateBaseLogTest, AShortSourceLeavesTheLogAsItWas)
+{
+    profile_.pageHeaderLines = 30;
+    EXPECT_EQ(Create(&profile_), Ending::SourceNotCorrect);
+    EXPECT_FALSE(Exists(log_)) << "a log that did not exist is still absent";
+    WriteBytes(log_, "old log");
+    EXPECT_EQ(Create(&profile_), Ending::SourceNotCorrect);
+    EXPECT_FILE_BYTES(log_, "old log");
+    EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n");
+}
+
+TEST_F(CreateBaseLogTest, PageHeaderLinesCountLinePieces)
+{
+    // A 300-byte line is two reads; exactly that many lines make a complete log.
+    WriteBytes(source_, CrLf(std::string(300, 'h') + "\nsecond\n"));
+    profile_.pageHeaderLines = 3;
+    EXPECT_EQ(Create(&profile_), Ending::BaseLogCreated);
+    const auto log = ReadBytes(log_);
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find("-->\r\n" + std::string(300, 'h') + "\r\nsecond\r\n<p>"), std::string::npos);
+    profile_.pageHeaderLines = 4;
+    EXPECT_EQ(Create(&profile_), Ending::SourceNotCorrect);
+}
+
+TEST_F(CreateBaseLogTest, NoPageLinesAreNeededWhenTheCountIsZeroOrLess)
+{
+    WriteBytes(source_, "");
+    for (const int lines : {0, -5}) {
+        profile_.pageHeaderLines = lines;
+        EXPECT_EQ(Create(&profile_), Ending::BaseLogCreated) << lines;
+    }
+}
+
+TEST_F(CreateBaseLogTest, TheFooterAlwaysStartsALine)
+{
+    struct Case {
+        const char* afterHeader;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"<p>Past posts</p>\\<dl>\\\n", "<dl>\r\n</dl></body></html>"},
+        {"<p>Past posts</p>\\<dl>\n", "<dl>\r\n</dl></body></html>"},  // no final backslash
+        {"\n", "<h1>Sample board</h1>\r\n</dl></body></html>"},
+    };
+    for (const Case& c : cases) {
+        profile_.afterHeaderText.Assign(c.afterHeader);
+        ASSERT_EQ(Create(&profile_), Ending::BaseLogCreated);
+        const std::string log = *ReadBytes(log_);
+        EXPECT_EQ(log.substr(log.size() - std::string(c.tail).size()), c.tail) << c.afterHeader;
+    }
+}
+
+TEST_F(CreateBaseLogTest, EndBlockCountOfZeroPutsTheFooterOnLineTen)
+{
+    profile_.endBlockCount = 0;
+    ASSERT_EQ(Create(&profile_), Ending::BaseLogCreated);
+    EXPECT_EQ(ReadBytes(log_)->substr(0, 60),
+              CrLf("<!--Tarvoli type0.6\n\n\n<dt>\n3\n2\n1\n<br>\\\n0\n</dl></body></html>\n-->\n")
+                  .substr(0, 60));
+}
+
+TEST_F(CreateBaseLogTest, EveryFailedWriteLeavesTheFileAsItWas)
+{
+    WriteBytes(log_, "old log");
+    auto real = MakeSystemFileSystem();
+    FaultyFileSystem recorder(*real);
+    ASSERT_EQ(CreateBaseLog(recorder, source_, log_, &profile_), Ending::BaseLogCreated);
+    const auto points = static_cast<std::int64_t>(recorder.Operations().size());
+    for (std::int64_t point = 0; point < points; ++point) {
+        const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
+        if (kind != "write" && kind != "sync" && kind != "commit" && kind != "close") {
+            continue;
+        }
+        WriteBytes(log_, "old log");
+        FaultyFileSystem faulty(*real);
+        faulty.FailAt(point, Fault::ShortWriteThenFull, false);
+        EXPECT_EQ(CreateBaseLog(faulty, source_, log_, &profile_), Ending::CannotWriteLog) << kind;
+        EXPECT_FILE_BYTES(log_, "old log");
+        EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n");
+    }
+}
+
+}  // namespace
+}  // namespace tarvoli

@@ -1,0 +1,386 @@
+#include "logbuild/update_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "formats/text_ops.h"
+#include "logbuild/create_base_log.h"
+#include "system/system_file_system.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/sample_board.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvoli {
+namespace {
+
+using namespace testing;
+namespace fsys = std::filesystem;
+
+// A post as the sample board's log holds it: the form line replaced by "<br>".
+std::string Logged(int number, const std::string& idComment = {})
+{
+    const std::string n = std::to_string(number);
+    const std::string id = idComment.empty() ? "<!-- id=" + n + " -->" : idComment;
+    return "<dt>No." + n + " 09/05 20:00\n<dd>Post " + n + ".\n" + id + "\n<br>\n</dd>\n";
+}
+
+// The base log of the sample board after updates: line 2, then `posts` in log order.
+std::string LogWith(const std::string& line2, const std::string& posts)
+{
+    return CrLf("<!--Tarvoli type0.6\n" + line2 +
+                "\n\n<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n"
+                "<html><head><title>Sample board</title></head>\n<body>\n<h1>Sample board</h1>\n"
+                "<p>Past posts</p>\n<dl>\n" +
+                posts + "</dl></body></html>");
+}
+
+class UpdateLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        page_ = dir_.File("page.html");
+        log_ = dir_.File("log.html");
+        backup_ = dir_.File("log.bak");
+        WriteBytes(page_, CrLf(SamplePageOf({2, 1})));
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    }
+    Ending Update() { return UpdateLog(*fs_, page_, log_, backup_); }
+    void SetPage(const std::string& memoryForm) { WriteBytes(page_, CrLf(memoryForm)); }
+
+    TempDir dir_;
+    std::unique_ptr<FileSystem> fs_ = MakeSystemFileSystem();
+    BoardProfile profile_ = SampleProfile();
+    std::string page_;
+    std::string log_;
+    std::string backup_;
+};
+
+TEST_F(UpdateLogTest, AppendsNewPostsOldestFirstAndBacksUpFirst)
+{
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
+    EXPECT_FILE_BYTES(backup_, SampleBaseLog());
+
+    SetPage(SamplePageOf({5, 4, 3, 2, 1}));
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=5 *->",
+                                    Logged(1) + Logged(2) + Logged(3) + Logged(4) + Logged(5)));
+    EXPECT_FILE_BYTES(backup_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
+    EXPECT_EQ(Update(), Ending::NothingNew);
+    EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
+}
+
+TEST_F(UpdateLogTest, APageWithoutTheNewestPostIsAllNew)
+{
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    SetPage(SamplePageOf({9, 8}));
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log_,
+                      LogWith("<!-- id=9 *->", Logged(1) + Logged(2) + Logged(8) + Logged(9)));
+}
+
+TEST_F(UpdateLogTest, EndingsBeforeAnythingIsWritten)
+{
+    WriteBytes(dir_.File("other.html"), CrLf("<html>\n<p>no posts here</p>\n"));
+    WriteBytes(dir_.File("empty.html"), "");
+    WriteBytes(dir_.File("notlog.html"), CrLf("<html>\n"));
+    fsys::create_directory(dir_.path() / "folder");
+    const std::string before = *ReadBytes(log_);
+    struct Case {
+        const char* name;
+        std::string additions, log, backup;
+        Ending ending;
+    };
+    const std::vector<Case> cases = {
+        {"empty additions", "", log_, backup_, Ending::FillInProperly},
+        {"empty log", page_, "", backup_, Ending::FillInProperly},
+        {"empty backup", page_, log_, "", Ending::FillInProperly},
+        {"backup is the log", page_, log_, log_, Ending::FillInProperly},
+        {"backup is the page", page_, log_, page_, Ending::FillInProperly},
+        {"log is the page", page_, page_, backup_, Ending::FillInProperly},
+        {"missing additions", dir_.File("none.html"), log_, backup_, Ending::CannotOpenAdditions},
+        {"additions is a folder", dir_.File("folder"), log_, backup_, Ending::CannotOpenAdditions},
+        {"missing log", page_, dir_.File("none.html"), backup_, Ending::CannotOpenLog},
+        {"not a log", page_, dir_.File("notlog.html"), backup_, Ending::WrongLog},
+        {"empty log file", page_, dir_.File("empty.html"), backup_, Ending::WrongLog},
+        {"another board's page", dir_.File("other.html"), log_, backup_, Ending::UnsupportedFile},
+        {"empty page", dir_.File("empty.html"), log_, backup_, Ending::UnsupportedFile},
+        {"backup is a folder", page_, log_, dir_.File("folder"), Ending::CannotOpenBackup},
+        {"backup folder missing", page_, log_, dir_.File("no/log.bak"), Ending::CannotOpenBackup},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UpdateLog(*fs_, c.additions, c.log, c.backup), c.ending) << c.name;
+        EXPECT_FILE_BYTES(log_, before);
+        EXPECT_EQ(dir_.Listing(), "empty.html\nfolder\nlog.html\nnotlog.html\nother.html\npage.html\n")
+            << c.name;
+    }
+}
+
+TEST_F(UpdateLogTest, TwoNamesOfOneFileAreRefused)
+{
+    const std::string before = *ReadBytes(log_);
+    fsys::create_symlink(log_, dir_.File("link.html"));
+    fsys::create_hard_link(page_, dir_.File("hard.html"));
+    const std::string dotted = (dir_.path() / "." / "log.html").string();
+    struct Case {
+        const char* name;
+        std::string additions, log, backup;
+    };
+    const std::vector<Case> cases = {
+        {"backup through a link to the log", page_, log_, dir_.File("link.html")},
+        {"backup as ./log", page_, log_, dotted},
+        {"log as a hard link of the page", page_, dir_.File("hard.html"), backup_},
+        {"additions through a link to the log", dir_.File("link.html"), log_, backup_},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UpdateLog(*fs_, c.additions, c.log, c.backup), Ending::FillInProperly) << c.name;
+    }
+    EXPECT_FILE_BYTES(log_, before);
+    EXPECT_FALSE(Exists(backup_));
+}
+
+TEST_F(UpdateLogTest, AFooterThatGainedALineEndIsNotFoundAndNothingChanges)
+{
+    WriteBytes(log_, SampleBaseLog() + "\r\n");
+    const std::string before = *ReadBytes(log_);
+    EXPECT_EQ(Update(), Ending::NoFooter);
+    EXPECT_FILE_BYTES(log_, before);
+    EXPECT_FILE_BYTES(backup_, before) << "the backup is made first";
+    EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
+}
+
+TEST_F(UpdateLogTest, APageCutBeforeItsEndBlockIsBrokenAndNothingChanges)
+{
+    const std::string page = SamplePageOf({2, 1});
+    SetPage(page.substr(0, page.find("</dl>\n<hr>")));
+    const std::string before = *ReadBytes(log_);
+    EXPECT_EQ(Update(), Ending::AdditionsBroken);
+    EXPECT_FILE_BYTES(log_, before);
+    EXPECT_FILE_BYTES(backup_, before);
+    EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
+}
+
+TEST_F(UpdateLogTest, AnEndBlockLineAloneIsAnOrdinaryLine)
+{
+    SetPage(SamplePage({"<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n</dl>\nnot the end\n"}));
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=1 *->",
+                                    "<dt>No.1\n<dd>a\n<!-- id=1 -->\n<br>\n</dl>\nnot the end\n"));
+}
+
+TEST_F(UpdateLogTest, EndBlockCountOfZeroEndsPostsAtMarkersOnly)
+{
+    profile_.endBlockCount = 0;
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    // The oldest post runs to the end of the page: no end block can stop it.
+    EXPECT_EQ(Update(), Ending::AdditionsBroken);
+
+    std::string log = *ReadBytes(log_);
+    log.replace(log.find("\r\n\r\n\r\n"), 6, "\r\n<!-- id=2 *->\r\n\r\n");
+    WriteBytes(log_, log);
+    SetPage("<dt>No.3\n<dd>c\n<!-- id=3 -->\n<form>\n</dl>\n<hr>\n" + SamplePost(2));
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    const std::string updated = *ReadBytes(log_);
+    EXPECT_EQ(updated.substr(updated.find("<dt>No.3")),
+              CrLf("<dt>No.3\n<dd>c\n<!-- id=3 -->\n<br>\n</dl>\n<hr>\n</dl></body></html>"));
+}
+
+TEST_F(UpdateLogTest, AnIdentifyingLineWithAnArrowIsFoundAgain)
+{
+    for (const std::string comment : {"<!-- a-->b -->", "<!-- a*->b -->", "<!-- --->"}) {
+        SetPage(SamplePage({SamplePost(7, comment), SamplePost(6)}));
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+        ASSERT_EQ(Update(), Ending::WritingFinished) << comment;
+        EXPECT_EQ(Update(), Ending::NothingNew) << comment;
+    }
+}
+
+TEST_F(UpdateLogTest, ALongIdentifyingLineKeepsTheHeaderIntact)
+{
+    for (const std::size_t length : {250u, 253u, 254u, 255u, 256u, 400u}) {
+        const std::string comment = "<!--" + std::string(length - 7, 'i') + "-->";
+        SetPage(SamplePage({SamplePost(7, comment), SamplePost(6)}));
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+        ASSERT_EQ(Update(), Ending::WritingFinished) << length;
+        EXPECT_EQ(Update(), Ending::NothingNew) << length;
+        const std::string log = *ReadBytes(log_);
+        LineBuffer line2;
+        line2.Assign(comment);
+        EscapeArrow(line2);
+        EXPECT_EQ(log.substr(21, line2.length + 8), std::string(line2.view()) + "\r\n\r\n<dt>")
+            << length;
+        EXPECT_NE(log.find("\r\n3\r\n2\r\n1\r\n<br>"), std::string::npos) << length;
+    }
+}
+
+TEST_F(UpdateLogTest, AnEmptyIdentifyingLineStopsTheFirstScanOfANewLog)
+{
+    SetPage(SamplePage({SamplePost(3), "<dt>No.2\n<dd>b\n\n<form>\n</dd>\n", SamplePost(1)}));
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=3 *->", Logged(3)));
+}
+
+TEST_F(UpdateLogTest, FooterEndingInALineFeedIsTheLastMatchingLine)
+{
+    profile_.footerText.Assign("</dl>\\\n");  // decodes to "</dl>\n"
+    profile_.afterHeaderText.Assign("<dl>\\</dl>\\<p>kept</p>\\\n");
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    WriteBytes(log_, *ReadBytes(log_) + "added by hand\r\n");
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    const std::string log = *ReadBytes(log_);
+    EXPECT_NE(log.find(CrLf("<dl>\n</dl>\n<p>kept</p>\n<dt>No.1")), std::string::npos)
+        << "an earlier equal line does not cut the log";
+    EXPECT_EQ(log.substr(log.size() - 14), CrLf("</dd>\n</dl>\n"));
+    EXPECT_EQ(log.find("added by hand"), std::string::npos) << "lines after the footer go";
+}
+
+TEST_F(UpdateLogTest, TheFooterStartsALineAfterAReplacementWithoutLineEnd)
+{
+    profile_.replacementText.Assign("<br>\n");  // no backslash: no line end
+    profile_.keptLines = 2;
+    profile_.droppedLines = 1;
+    SetPage(SamplePage({"<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    const std::string log = *ReadBytes(log_);
+    EXPECT_EQ(log.substr(log.size() - 25), "<br>\r\n</dl></body></html>");
+    SetPage(SamplePage({"<dt>No.2\n<dd>b\n<!-- id=2 -->\n<form>\n",
+                        "<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
+    EXPECT_EQ(Update(), Ending::WritingFinished) << "the footer is found again";
+}
+
+TEST_F(UpdateLogTest, KeptAndDroppedCountsOfZeroAndIdOnTheMarkerLine)
+{
+    profile_.idLineNumber = 1;
+    profile_.keptLines = 0;
+    profile_.droppedLines = 0;
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    const std::string posts =
+        "<dt>No.1 09/05 20:00\n<br>\n<dd>Post 1.\n<!-- id=1 -->\n<form><input type=submit "
+        "value=del></form>\n</dd>\n";
+    EXPECT_NE(ReadBytes(log_)->find(CrLf(posts)), std::string::npos);
+    EXPECT_EQ(ReadBytes(log_)->substr(21, 24), "<dt>No.2 09/05 20:00\r\n\r\n");
+}
+
+TEST_F(UpdateLogTest, NumbersFromTheHeaderCannotRunPastTheEndOfThePage)
+{
+    const std::string base = *ReadBytes(log_);
+    struct Case {
+        const char* from;
+        const char* to;
+        Ending ending;
+    };
+    const Case cases[] = {
+        // The identifying line is then the page's last line, and the one post is new.
+        {"\r\n3\r\n2\r\n1\r\n", "\r\n2147483647\r\n2\r\n1\r\n", Ending::WritingFinished},
+        {"\r\n3\r\n2\r\n1\r\n", "\r\n3\r\n2147483647\r\n1\r\n", Ending::AdditionsBroken},
+        {"\r\n3\r\n2\r\n1\r\n", "\r\n3\r\n2\r\n99999999999\r\n", Ending::AdditionsBroken},
+        {"\r\n3\r\n2\r\n1\r\n", "\r\n-5\r\n-2\r\n-1\r\n", Ending::WritingFinished},
+    };
+    for (const Case& c : cases) {
+        std::string log = base;
+        log.replace(log.find(c.from), std::string(c.from).size(), c.to);
+        WriteBytes(log_, log);
+        EXPECT_EQ(Update(), c.ending) << c.to;
+        if (c.ending != Ending::WritingFinished) {
+            EXPECT_FILE_BYTES(log_, log);
+        }
+    }
+}
+
+TEST_F(UpdateLogTest, ANulByteIsAnOrdinaryByte)
+{
+    const std::string nul("\0", 1);
+    SetPage(SamplePage({"<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<form>\n"}));
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=1" + nul + " *->",
+                                    "<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul +
+                                        " -->\n<br>\n"));
+    EXPECT_EQ(Update(), Ending::NothingNew);
+}
+
+TEST_F(UpdateLogTest, LineEndsOtherThanCrLfAreRewrittenAsCrLf)
+{
+    // A log saved with bare line feeds: the backup is its text-mode copy, not the same bytes.
+    std::string bare = SampleBaseLog();
+    for (std::size_t at = bare.find("\r\n"); at != std::string::npos; at = bare.find("\r\n", at)) {
+        bare.erase(at, 1);
+    }
+    WriteBytes(log_, bare);
+    std::string page = SamplePageOf({1});
+    WriteBytes(page_, page);  // bare line feeds too
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(backup_, SampleBaseLog());
+    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=1 *->", Logged(1)));
+}
+
+TEST_F(UpdateLogTest, TheBackupIsACopyThatLaterUpdatesDoNotTouch)
+{
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    const std::string backup = *ReadBytes(backup_);
+    SetPage(SamplePageOf({3, 2, 1}));
+    ASSERT_EQ(UpdateLog(*fs_, page_, log_, dir_.File("other.bak")), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(backup_, backup);
+    WriteBytes(log_, "edited in place");
+    EXPECT_FILE_BYTES(dir_.File("other.bak"), LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
+}
+
+TEST_F(UpdateLogTest, ALogReachedThroughALinkKeepsTheLinkAndItsPermissions)
+{
+    fsys::create_directory(dir_.path() / "real");
+    const std::string target = dir_.File("real/log.html");
+    fsys::rename(log_, target);
+    fsys::create_symlink("real/log.html", log_);
+    fsys::permissions(target, fsys::perms::owner_read | fsys::perms::owner_write |
+                                  fsys::perms::group_read);
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_TRUE(fsys::is_symlink(log_));
+    EXPECT_FILE_BYTES(target, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
+    EXPECT_EQ(fsys::status(target).permissions(),
+              fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
+    EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\nreal\n");
+}
+
+// Fails each seam call of one update in turn; the log is always its old or its new self.
+TEST_F(UpdateLogTest, EveryFailedCallLeavesTheOldLogOrTheNewOne)
+{
+    std::vector<int> numbers;
+    for (int n = 40; n >= 1; --n) {
+        numbers.push_back(n);
+    }
+    SetPage(SamplePageOf(numbers));
+    const std::string before = *ReadBytes(log_);
+    FaultyFileSystem recorder(*fs_);
+    ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_), Ending::WritingFinished);
+    const std::string after = *ReadBytes(log_);
+    const std::string goodBackup = *ReadBytes(backup_);
+    const auto points = static_cast<std::int64_t>(recorder.Operations().size());
+    for (const bool persistent : {false, true}) {
+        for (std::int64_t point = 0; point < points; ++point) {
+            WriteBytes(log_, before);
+            fsys::remove(backup_);
+            FaultyFileSystem faulty(*fs_);
+            faulty.FailAt(point, Fault::IoError, persistent);
+            const Ending ending = UpdateLog(faulty, page_, log_, backup_);
+            const std::string log = *ReadBytes(log_);
+            const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
+            if (ending == Ending::WritingFinished) {
+                EXPECT_EQ(ByteDiff(after, log), "") << kind << " " << point;
+            } else {
+                EXPECT_FALSE(IsSuccess(ending)) << kind << " " << point;
+                EXPECT_EQ(ByteDiff(before, log), "") << kind << " " << point;
+            }
+            if (Exists(backup_)) {
+                EXPECT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "") << kind << " " << point;
+            }
+            EXPECT_EQ(dir_.Listing().find(".tarvoli-"), std::string::npos) << kind << " " << point;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvoli
