@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "formats/file_system.h"
@@ -32,8 +33,17 @@ public:
     // True once a read of the file has failed; the failure reads as the end of the file.
     bool Failed() const { return failed_; }
 
+    // The bytes from the read position on as the file holds them (CR LF pairs not joined),
+    // for copying in blocks: at least `wanted` of them (at most half the buffer) unless the
+    // file ends first. Empty at the end of the file.
+    std::string_view Buffered(std::size_t wanted);
+    // Moves the read position over `count` bytes of Buffered().
+    void Consume(std::size_t count) { begin_ += count; }
+
 private:
-    bool Fill();
+    // Makes at least `wanted` bytes available from the read position, or all that is left.
+    bool Fill(std::size_t wanted);
+    bool LoadAround(std::int64_t offset);
     int PeekByte();
     void TakeByte(int c);
 

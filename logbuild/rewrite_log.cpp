@@ -1,8 +1,10 @@
 #include "logbuild/rewrite_log.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
+#include "formats/text_copy.h"
 #include "formats/text_ops.h"
 #include "formats/text_writer.h"
 #include "logbuild/lines_follow.h"
@@ -153,27 +155,17 @@ Ending CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& header)
     LineBuffer line;
     oldLog.SkipLine();
     ReadIdLine(oldLog, line);
-    bool footerSeen = false;
-    std::int64_t footerAt = 0;
-    int byteBeforeFooter = -1;
-    while (out.Ok() && oldLog.ReadLine(line)) {
-        if (SameLine(line.view(), header.footerText.view())) {
-            footerSeen = true;
-            footerAt = out.Position();
-            byteBeforeFooter = out.LastByte();
-        }
-        out.Write(line.view());
-    }
-    if (oldLog.Failed()) {
+    PieceFound footer;
+    if (!CopyRest(oldLog, out, header.footerText.view(), footer)) {
         return Ending::CannotReadLog;
     }
     if (!out.Ok()) {
         return Ending::CannotWriteLog;
     }
-    if (!footerSeen) {
+    if (!footer.found) {
         return Ending::NoFooter;
     }
-    out.TruncateTo(footerAt, byteBeforeFooter);
+    out.TruncateTo(footer.position, footer.byteBefore);
     return Ending::WritingFinished;
 }
 
@@ -182,26 +174,55 @@ Ending BrokenOrUnreadable(const TextReader& additions)
     return additions.Failed() ? Ending::CannotReadAdditions : Ending::AdditionsBroken;
 }
 
-// Positions `additions` just after the marker line of post k, counting every marker line
-// from the top, and leaves that line in `line`.
-bool SeekPost(TextReader& additions, const LogHeader& header, const NewPostScan& scan,
-              std::int64_t k, LineBuffer& line)
-{
-    const MarkerIndex::Entry nearest = scan.markers.NearestAtOrBefore(k);
-    if (!additions.Seek(nearest.offset)) {
-        return false;
+// Finds the marker lines of posts k = n, n - 1, ..., 1, counting every marker line from the
+// top. The index gives a kept marker at or before post k; the marker lines counted on the way
+// from there are remembered, so that the posts before k in that stretch, which come next,
+// are found by one seek each.
+class PostSeeker {
+public:
+    PostSeeker(TextReader& additions, const LogHeader& header, const MarkerIndex& index)
+        : additions_(additions), marker_(header.postMarker), index_(index)
+    {
     }
-    std::int64_t seen = nearest.number > 0 ? nearest.number - 1 : 0;
-    while (seen < k) {
-        if (!additions.ReadLine(line)) {
+
+    // Positions `additions` just after the marker line of post k and leaves that line in `line`.
+    bool Seek(std::int64_t k, LineBuffer& line)
+    {
+        if (k >= first_ && k - first_ < known_) {
+            return additions_.Seek(offsets_[static_cast<std::size_t>(k - first_)]) &&
+                   additions_.ReadLine(line);
+        }
+        const MarkerIndex::Entry nearest = index_.NearestAtOrBefore(k);
+        if (!additions_.Seek(nearest.offset)) {
             return false;
         }
-        if (StartsWith(line.view(), header.postMarker.view())) {
-            ++seen;
+        std::int64_t seen = nearest.number > 0 ? nearest.number - 1 : 0;
+        first_ = seen + 1;
+        known_ = 0;
+        while (seen < k) {
+            const std::int64_t offset = additions_.Position();
+            if (!additions_.ReadLine(line)) {
+                return false;
+            }
+            if (StartsWith(line.view(), marker_.view())) {
+                ++seen;
+                if (known_ < kStretch) {
+                    offsets_[static_cast<std::size_t>(known_++)] = offset;
+                }
+            }
         }
+        return true;
     }
-    return true;
-}
+
+private:
+    static constexpr std::int64_t kStretch = 4096;
+    TextReader& additions_;
+    const LineBuffer& marker_;
+    const MarkerIndex& index_;
+    std::array<std::int64_t, kStretch> offsets_{};  // offsets_[i]: marker line first_ + i
+    std::int64_t first_ = 0;
+    std::int64_t known_ = 0;
+};
 
 bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer& line)
 {
@@ -210,11 +231,11 @@ bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer
            LinesFollow(additions, header.endBlockLines.data() + 1, header.endBlockCount - 1);
 }
 
-Ending CopyPost(TextReader& additions, TextWriter& out, const LogHeader& header,
-                const NewPostScan& scan, std::int64_t k)
+Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
+                const LogHeader& header, std::int64_t k)
 {
     LineBuffer line;
-    if (!SeekPost(additions, header, scan, k, line)) {
+    if (!posts.Seek(k, line)) {
         return BrokenOrUnreadable(additions);
     }
     out.Write(line.view());
@@ -251,8 +272,9 @@ Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
     if (const Ending copied = CopyOldLog(oldLog, out, header); copied != Ending::WritingFinished) {
         return copied;
     }
+    PostSeeker posts(additions, header, scan.markers);
     for (std::int64_t k = scan.newPostCount; k >= 1; --k) {
-        if (const Ending post = CopyPost(additions, out, header, scan, k);
+        if (const Ending post = CopyPost(additions, posts, out, header, k);
             post != Ending::WritingFinished) {
             return post;
         }

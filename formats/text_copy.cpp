@@ -1,0 +1,184 @@
+#include "formats/text_copy.h"
+
+#include <cstring>
+
+#include "formats/line_buffer.h"
+
+namespace tarvoli {
+
+namespace {
+
+// Half the reader's buffer: what Buffered() can always give at once.
+constexpr std::size_t kBlock = 128 * 1024;
+
+// Writes bytes as read in text mode and written back: a line feed without its CR gains one.
+void WriteTranslated(TextWriter& out, std::string_view bytes, char before)
+{
+    if (AllLineFeedsAfterCr(bytes, before)) {
+        out.WriteRaw(bytes);
+        return;
+    }
+    while (!bytes.empty()) {
+        const auto* lf = static_cast<const char*>(std::memchr(bytes.data(), '\n', bytes.size()));
+        if (lf == nullptr) {
+            out.WriteRaw(bytes);
+            return;
+        }
+        const auto at = static_cast<std::size_t>(lf - bytes.data());
+        const char previous = at > 0 ? bytes[at - 1] : before;
+        if (previous == '\r') {
+            out.WriteRaw(bytes.substr(0, at + 1));
+        } else {
+            out.WriteRaw(bytes.substr(0, at));
+            out.WriteRaw("\r\n");
+        }
+        before = '\n';
+        bytes.remove_prefix(at + 1);
+    }
+}
+
+// The length of the last piece that ReadLine cuts from a stretch of `length` bytes as seen
+// in memory: every piece before it holds 255.
+std::size_t LastPieceLength(std::size_t length)
+{
+    return (length - 1) % kLineMax + 1;
+}
+
+// The stretch `line` (bytes as on disk, from a piece start up to and including a line feed,
+// or up to the end of the file) written with its last piece checked against `piece`.
+void WriteLine(TextWriter& out, std::string_view line, char before, std::string_view piece,
+               PieceFound& last)
+{
+    const bool ended = !line.empty() && line.back() == '\n';
+    const bool pair = ended && line.size() >= 2 && line[line.size() - 2] == '\r';
+    // The stretch in memory: the pair is one line feed.
+    const std::size_t length = line.size() - (pair ? 1 : 0);
+    const std::size_t lastLength = LastPieceLength(length);
+    if (lastLength != piece.size()) {
+        WriteTranslated(out, line, before);
+        return;
+    }
+    const std::size_t start = length - lastLength;  // same on disk: no line end before it
+    const std::string_view body = line.substr(start, lastLength - (ended ? 1 : 0));
+    if (body != piece.substr(0, body.size()) || (ended && piece.back() != '\n')) {
+        WriteTranslated(out, line, before);
+        return;
+    }
+    WriteTranslated(out, line.substr(0, start), before);
+    last = {true, out.Position(), out.LastByte()};
+    WriteTranslated(out, line.substr(start), start > 0 ? line[start - 1] : before);
+}
+
+// Piece by piece through one line longer than a block, up to its line feed or the end.
+void CopyLongLine(TextReader& in, TextWriter& out, std::string_view piece, PieceFound& last)
+{
+    LineBuffer line;
+    while (out.Ok() && in.ReadLine(line)) {
+        if (line.view() == piece) {
+            last = {true, out.Position(), out.LastByte()};
+        }
+        out.Write(line.view());
+        if (line.EndsWithLineFeed()) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+bool AllLineFeedsAfterCr(std::string_view bytes, char before)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    if (n == 0) {
+        return true;
+    }
+    if (p[0] == '\n' && before != '\r') {
+        return false;
+    }
+    // Fixed-size rounds without early exits, so that the compiler can use vector compares.
+    constexpr std::size_t kRound = 64;
+    std::size_t i = 1;
+    for (; i + kRound <= n; i += kRound) {
+        unsigned bad = 0;
+        for (std::size_t j = 0; j < kRound; ++j) {
+            bad |= static_cast<unsigned>(p[i + j] == '\n') & static_cast<unsigned>(p[i + j - 1] != '\r');
+        }
+        if (bad != 0) {
+            return false;
+        }
+    }
+    for (; i < n; ++i) {
+        if (p[i] == '\n' && p[i - 1] != '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CopyRest(TextReader& in, TextWriter& out, std::string_view piece, PieceFound& last)
+{
+    // Only the last piece of a stretch can be shorter than 255 bytes or end with a line
+    // feed; a text that holds a line feed before its end, or none at all, is never a piece.
+    const std::size_t lf = piece.find('\n');
+    const bool matchable = !piece.empty() && piece.size() < kLineMax &&
+                           (lf == std::string_view::npos || lf == piece.size() - 1);
+    const bool endsLine = matchable && piece.back() == '\n';
+    if (!piece.empty() && piece.size() >= kLineMax) {
+        // Full-length pieces could match too: no block is safe to skip.
+        LineBuffer line;
+        while (out.Ok() && in.ReadLine(line)) {
+            if (line.view() == piece) {
+                last = {true, out.Position(), out.LastByte()};
+            }
+            out.Write(line.view());
+        }
+        return !in.Failed();
+    }
+    char before = '\0';  // a piece never ends inside a CR LF pair
+    while (out.Ok()) {
+        const std::string_view view = in.Buffered(kBlock);
+        if (view.empty()) {
+            break;
+        }
+        const bool atEnd = view.size() < kBlock;
+        std::size_t cut = view.size();
+        if (!atEnd) {
+            while (cut > 0 && view[cut - 1] != '\n') {
+                --cut;
+            }
+            if (cut == 0) {
+                CopyLongLine(in, out, piece, last);
+                before = '\n';
+                continue;
+            }
+        }
+        const std::string_view block = view.substr(0, cut);
+        std::size_t tail = block.size();  // start of a last stretch without a line feed
+        while (tail > 0 && block[tail - 1] != '\n') {
+            --tail;
+        }
+        if (endsLine) {
+            for (std::size_t from = 0; from < tail;) {
+                const std::size_t to = block.find('\n', from) + 1;
+                WriteLine(out, block.substr(from, to - from), from > 0 ? '\n' : before, piece, last);
+                from = to;
+            }
+        } else {
+            WriteTranslated(out, block.substr(0, tail), before);
+        }
+        if (tail < block.size()) {
+            const char previous = tail > 0 ? '\n' : before;
+            if (matchable && !endsLine) {
+                WriteLine(out, block.substr(tail), previous, piece, last);
+            } else {
+                WriteTranslated(out, block.substr(tail), previous);
+            }
+        }
+        before = block.back();
+        in.Consume(cut);
+    }
+    return !in.Failed();
+}
+
+}  // namespace tarvoli

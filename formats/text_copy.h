@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "formats/text_reader.h"
+#include "formats/text_writer.h"
+
+namespace tarvoli {
+
+// Where the last piece equal to a given text began in what was written.
+struct PieceFound {
+    bool found = false;
+    std::int64_t position = 0;  // the writer's Position() just before the piece
+    int byteBefore = -1;        // the writer's LastByte() just before the piece
+};
+
+// Copies `in` from its position to its end into `out`, with the bytes that writing each of
+// its ReadLine pieces in turn would give, and notes the last of those pieces that equals
+// `piece`. Long runs of lines go through in blocks, not piece by piece. False when reading
+// fails.
+bool CopyRest(TextReader& in, TextWriter& out, std::string_view piece, PieceFound& last);
+
+// True when every line feed in `bytes` follows a CR; `before` is the byte before them.
+bool AllLineFeedsAfterCr(std::string_view bytes, char before);
+
+}  // namespace tarvoli
