@@ -11,11 +11,23 @@ namespace {
 // Half the reader's buffer: what Buffered() can always give at once.
 constexpr std::size_t kBlock = 128 * 1024;
 
+struct CopyState : CopiedRest {
+    bool stopAtChange = false;
+};
+
 // Writes bytes as read in text mode and written back: a line feed without its CR gains one.
-void WriteTranslated(TextWriter& out, std::string_view bytes, char before)
+void WriteTranslated(TextWriter& out, std::string_view bytes, char before, CopyState& copied)
 {
+    if (copied.stopped) {
+        return;
+    }
     if (AllLineFeedsAfterCr(bytes, before)) {
         out.WriteRaw(bytes);
+        return;
+    }
+    copied.unchanged = false;
+    if (copied.stopAtChange) {
+        copied.stopped = true;
         return;
     }
     while (!bytes.empty()) {
@@ -47,7 +59,7 @@ std::size_t LastPieceLength(std::size_t length)
 // The stretch `line` (bytes as on disk, from a piece start up to and including a line feed,
 // or up to the end of the file) written with its last piece checked against `piece`.
 void WriteLine(TextWriter& out, std::string_view line, char before, std::string_view piece,
-               PieceFound& last)
+               CopyState& copied)
 {
     const bool ended = !line.empty() && line.back() == '\n';
     const bool pair = ended && line.size() >= 2 && line[line.size() - 2] == '\r';
@@ -55,30 +67,37 @@ void WriteLine(TextWriter& out, std::string_view line, char before, std::string_
     const std::size_t length = line.size() - (pair ? 1 : 0);
     const std::size_t lastLength = LastPieceLength(length);
     if (lastLength != piece.size()) {
-        WriteTranslated(out, line, before);
+        WriteTranslated(out, line, before, copied);
         return;
     }
     const std::size_t start = length - lastLength;  // same on disk: no line end before it
     const std::string_view body = line.substr(start, lastLength - (ended ? 1 : 0));
     if (body != piece.substr(0, body.size()) || (ended && piece.back() != '\n')) {
-        WriteTranslated(out, line, before);
+        WriteTranslated(out, line, before, copied);
         return;
     }
-    WriteTranslated(out, line.substr(0, start), before);
-    last = {true, out.Position(), out.LastByte()};
-    WriteTranslated(out, line.substr(start), start > 0 ? line[start - 1] : before);
+    WriteTranslated(out, line.substr(0, start), before, copied);
+    copied.last = {true, out.Position(), out.LastByte()};
+    WriteTranslated(out, line.substr(start), start > 0 ? line[start - 1] : before, copied);
 }
 
-// Piece by piece through one line longer than a block, up to its line feed or the end.
-void CopyLongLine(TextReader& in, TextWriter& out, std::string_view piece, PieceFound& last)
+// Piece by piece, up to a piece that ends a line or to the end of the file; `all` goes on
+// to the end. The line ends go unchecked.
+void CopyPieces(TextReader& in, TextWriter& out, std::string_view piece, CopyState& copied,
+                bool all)
 {
+    copied.unchanged = false;
+    if (copied.stopAtChange) {
+        copied.stopped = true;
+        return;
+    }
     LineBuffer line;
     while (out.Ok() && in.ReadLine(line)) {
         if (line.view() == piece) {
-            last = {true, out.Position(), out.LastByte()};
+            copied.last = {true, out.Position(), out.LastByte()};
         }
         out.Write(line.view());
-        if (line.EndsWithLineFeed()) {
+        if (!all && line.EndsWithLineFeed()) {
             return;
         }
     }
@@ -97,12 +116,12 @@ bool AllLineFeedsAfterCr(std::string_view bytes, char before)
         return false;
     }
     // Fixed-size rounds without early exits, so that the compiler can use vector compares.
-    constexpr std::size_t kRound = 64;
+    constexpr std::size_t kRound = 1024;
     std::size_t i = 1;
     for (; i + kRound <= n; i += kRound) {
-        unsigned bad = 0;
+        unsigned char bad = 0;
         for (std::size_t j = 0; j < kRound; ++j) {
-            bad |= static_cast<unsigned>(p[i + j] == '\n') & static_cast<unsigned>(p[i + j - 1] != '\r');
+            bad |= static_cast<unsigned char>((p[i + j] == '\n') & (p[i + j - 1] != '\r'));
         }
         if (bad != 0) {
             return false;
@@ -116,27 +135,24 @@ bool AllLineFeedsAfterCr(std::string_view bytes, char before)
     return true;
 }
 
-bool CopyRest(TextReader& in, TextWriter& out, std::string_view piece, PieceFound& last)
+CopiedRest CopyRest(TextReader& in, TextWriter& out, std::string_view piece, bool onlyUnchanged)
 {
+    CopyState copied;
+    copied.stopAtChange = onlyUnchanged;
     // Only the last piece of a stretch can be shorter than 255 bytes or end with a line
     // feed; a text that holds a line feed before its end, or none at all, is never a piece.
     const std::size_t lf = piece.find('\n');
     const bool matchable = !piece.empty() && piece.size() < kLineMax &&
                            (lf == std::string_view::npos || lf == piece.size() - 1);
     const bool endsLine = matchable && piece.back() == '\n';
-    if (!piece.empty() && piece.size() >= kLineMax) {
+    if (piece.size() >= kLineMax) {
         // Full-length pieces could match too: no block is safe to skip.
-        LineBuffer line;
-        while (out.Ok() && in.ReadLine(line)) {
-            if (line.view() == piece) {
-                last = {true, out.Position(), out.LastByte()};
-            }
-            out.Write(line.view());
-        }
-        return !in.Failed();
+        CopyPieces(in, out, piece, copied, true);
+        copied.read = !in.Failed();
+        return static_cast<CopiedRest>(copied);
     }
     char before = '\0';  // a piece never ends inside a CR LF pair
-    while (out.Ok()) {
+    while (out.Ok() && !copied.stopped) {
         const std::string_view view = in.Buffered(kBlock);
         if (view.empty()) {
             break;
@@ -148,7 +164,10 @@ bool CopyRest(TextReader& in, TextWriter& out, std::string_view piece, PieceFoun
                 --cut;
             }
             if (cut == 0) {
-                CopyLongLine(in, out, piece, last);
+                CopyPieces(in, out, piece, copied, false);
+                if (copied.stopped) {
+                    break;
+                }
                 before = '\n';
                 continue;
             }
@@ -161,24 +180,25 @@ bool CopyRest(TextReader& in, TextWriter& out, std::string_view piece, PieceFoun
         if (endsLine) {
             for (std::size_t from = 0; from < tail;) {
                 const std::size_t to = block.find('\n', from) + 1;
-                WriteLine(out, block.substr(from, to - from), from > 0 ? '\n' : before, piece, last);
+                WriteLine(out, block.substr(from, to - from), from > 0 ? '\n' : before, piece, copied);
                 from = to;
             }
         } else {
-            WriteTranslated(out, block.substr(0, tail), before);
+            WriteTranslated(out, block.substr(0, tail), before, copied);
         }
         if (tail < block.size()) {
             const char previous = tail > 0 ? '\n' : before;
             if (matchable && !endsLine) {
-                WriteLine(out, block.substr(tail), previous, piece, last);
+                WriteLine(out, block.substr(tail), previous, piece, copied);
             } else {
-                WriteTranslated(out, block.substr(tail), previous);
+                WriteTranslated(out, block.substr(tail), previous, copied);
             }
         }
         before = block.back();
         in.Consume(cut);
     }
-    return !in.Failed();
+    copied.read = !in.Failed();
+    return static_cast<CopiedRest>(copied);
 }
 
 }  // namespace tarvoli

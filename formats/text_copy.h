@@ -15,11 +15,20 @@ struct PieceFound {
     int byteBefore = -1;        // the writer's LastByte() just before the piece
 };
 
+struct CopiedRest {
+    bool read = true;       // false when reading failed
+    bool unchanged = true;  // every line end was CR LF already, so the bytes went out as read
+                            // (false too where that was not checked: lines over 128 KiB)
+    bool stopped = false;   // the copy stopped, incomplete, at the first change
+    PieceFound last;        // the last piece equal to the one looked for
+};
+
 // Copies `in` from its position to its end into `out`, with the bytes that writing each of
 // its ReadLine pieces in turn would give, and notes the last of those pieces that equals
-// `piece`. Long runs of lines go through in blocks, not piece by piece. False when reading
-// fails.
-bool CopyRest(TextReader& in, TextWriter& out, std::string_view piece, PieceFound& last);
+// `piece`. Long runs of lines go through in blocks, not piece by piece. With `onlyUnchanged`
+// the copy stops, incomplete, where it would not be the bytes as read (`unchanged` false).
+CopiedRest CopyRest(TextReader& in, TextWriter& out, std::string_view piece,
+                    bool onlyUnchanged = false);
 
 // True when every line feed in `bytes` follows a CR; `before` is the byte before them.
 bool AllLineFeedsAfterCr(std::string_view bytes, char before);

@@ -13,41 +13,6 @@ namespace tarvoli {
 
 namespace {
 
-constexpr std::size_t kScanBlock = 256 * 1024;
-
-enum class LineEnds { AllCrLf, Other, ReadError };
-
-// Whether the text-mode copy of the file would be the file itself: every line feed
-// already follows a CR.
-LineEnds ScanLineEnds(File& file)
-{
-    if (!file.Seek(0)) {
-        return LineEnds::ReadError;
-    }
-    std::vector<char> block(kScanBlock);
-    char previous = '\0';
-    for (;;) {
-        const std::int64_t got = file.Read(block.data(), block.size());
-        if (got < 0) {
-            return LineEnds::ReadError;
-        }
-        if (got == 0) {
-            return LineEnds::AllCrLf;
-        }
-        const auto size = static_cast<std::size_t>(got);
-        const char* const begin = block.data();
-        const char* const end = begin + size;
-        for (const char* lf = begin;
-             (lf = static_cast<const char*>(std::memchr(lf, '\n', static_cast<std::size_t>(end - lf)))) != nullptr;
-             ++lf) {
-            if ((lf == begin ? previous : lf[-1]) != '\r') {
-                return LineEnds::Other;
-            }
-        }
-        previous = block[size - 1];
-    }
-}
-
 // The backup as a line-by-line text-mode copy of the log.
 Ending CopyToBackup(File& log, ReplacementFile& backup)
 {
@@ -89,20 +54,13 @@ public:
 
     Ending Begin()
     {
-        auto probe = fs_.CreateReplacement(backupPath_);
-        if (!probe) {
+        if (!fs_.CreateReplacement(backupPath_)) {
             return Ending::CannotOpenBackup;
         }
-        switch (ScanLineEnds(log_)) {
-        case LineEnds::ReadError:
-            return Ending::CannotReadLog;
-        case LineEnds::AllCrLf:
-            deferred_ = true;
-            return Ending::WritingFinished;
-        case LineEnds::Other:
-            break;
-        }
-        return CopyToBackup(log_, *probe);
+        // Whether the old file can be the backup is learnt while the rewrite reads it: the
+        // rewrite stops at the first line end that is not CR LF (see CopyNow).
+        deferred_ = true;
+        return Ending::WritingFinished;
     }
 
     // Where the old log is read back from for the rewrite.
@@ -119,6 +77,17 @@ public:
             CopyToBackup(fs_, log_, backupPath_);
         }
         return ending;
+    }
+
+    // Whether the old log is read for the rewrite from its own file, still to become the backup.
+    bool Deferred() const { return deferred_; }
+
+    // The old log turned out not to be its own text-mode copy: the backup is copied now,
+    // and the rewrite starts again from it.
+    Ending CopyNow()
+    {
+        deferred_ = false;
+        return CopyToBackup(fs_, log_, backupPath_);
     }
 
     Ending Commit(ReplacementFile& newLog)
@@ -148,24 +117,48 @@ private:
     bool deferred_ = false;
 };
 
+// Whether the lines before the reader's position, lines 1 and 2 of the old log, end in CR LF.
+// Lines too long to look at in the buffer count as not: the backup is then a copy.
+bool HeadIsCrLf(TextReader& oldLog)
+{
+    const std::int64_t end = oldLog.Position();
+    const auto size = static_cast<std::size_t>(end);
+    if (!oldLog.Seek(0)) {
+        return false;
+    }
+    const std::string_view head = oldLog.Buffered(size);
+    const bool crLf = head.size() >= size && AllLineFeedsAfterCr(head.substr(0, size), '\0');
+    return oldLog.Seek(end) && crLf;
+}
+
 // Copies the old log from line 3 up to its footer line: the last line that equals the
-// footer text, so that a footer ending in a line feed does not cut the log short.
-Ending CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& header)
+// footer text, so that a footer ending in a line feed does not cut the log short. With
+// `onlyCrLf` it stops at the first line end that is not CR LF and sets `notCrLf`.
+Ending CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& header, bool onlyCrLf,
+                  bool& notCrLf)
 {
     LineBuffer line;
     oldLog.SkipLine();
     ReadIdLine(oldLog, line);
-    PieceFound footer;
-    if (!CopyRest(oldLog, out, header.footerText.view(), footer)) {
+    if (onlyCrLf && !HeadIsCrLf(oldLog)) {
+        notCrLf = true;
+        return Ending::WritingFinished;
+    }
+    const CopiedRest copied = CopyRest(oldLog, out, header.footerText.view(), onlyCrLf);
+    if (!copied.read) {
         return Ending::CannotReadLog;
     }
     if (!out.Ok()) {
         return Ending::CannotWriteLog;
     }
-    if (!footer.found) {
+    if (copied.stopped) {
+        notCrLf = true;
+        return Ending::WritingFinished;
+    }
+    if (!copied.last.found) {
         return Ending::NoFooter;
     }
-    out.TruncateTo(footer.position, footer.byteBefore);
+    out.TruncateTo(copied.last.position, copied.last.byteBefore);
     return Ending::WritingFinished;
 }
 
@@ -265,11 +258,12 @@ Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
 }
 
 Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
-                   const LogHeader& header, const NewPostScan& scan)
+                   const LogHeader& header, const NewPostScan& scan, bool onlyCrLf, bool& notCrLf)
 {
     out.Write(kLogSignature);
     WriteIdLine(out, scan.newestIdLine);
-    if (const Ending copied = CopyOldLog(oldLog, out, header); copied != Ending::WritingFinished) {
+    if (const Ending copied = CopyOldLog(oldLog, out, header, onlyCrLf, notCrLf);
+        copied != Ending::WritingFinished || notCrLf) {
         return copied;
     }
     PostSeeker posts(additions, header, scan.markers);
@@ -296,21 +290,30 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
     if (const Ending begun = backup.Begin(); begun != Ending::WritingFinished) {
         return begun;
     }
-    const auto oldLogFile = backup.OpenOldLog(logPath);
-    if (!oldLogFile) {
-        return backup.Abandon(Ending::CannotReopenBackup);
+    for (;;) {
+        const auto oldLogFile = backup.OpenOldLog(logPath);
+        if (!oldLogFile) {
+            return backup.Abandon(Ending::CannotReopenBackup);
+        }
+        const auto newLog = fs.CreateReplacement(logPath);
+        if (!newLog) {
+            return backup.Abandon(Ending::CannotOpenLogForWriting);
+        }
+        TextReader oldLog(*oldLogFile);
+        TextWriter out(*newLog);
+        bool notCrLf = false;
+        if (const Ending written =
+                WriteNewLog(oldLog, additions, out, header, scan, backup.Deferred(), notCrLf);
+            written != Ending::WritingFinished) {
+            return backup.Abandon(written);
+        }
+        if (!notCrLf) {
+            return backup.Commit(*newLog);
+        }
+        if (const Ending copied = backup.CopyNow(); copied != Ending::WritingFinished) {
+            return copied;
+        }
     }
-    const auto newLog = fs.CreateReplacement(logPath);
-    if (!newLog) {
-        return backup.Abandon(Ending::CannotOpenLogForWriting);
-    }
-    TextReader oldLog(*oldLogFile);
-    TextWriter out(*newLog);
-    if (const Ending written = WriteNewLog(oldLog, additions, out, header, scan);
-        written != Ending::WritingFinished) {
-        return backup.Abandon(written);
-    }
-    return backup.Commit(*newLog);
 }
 
 }  // namespace tarvoli
