@@ -14,7 +14,7 @@ constexpr std::size_t kPieceSpan = kLineMax + 1;
 // Kept before the read position when the buffer moves on, so that a look-ahead of a few
 // lines seeks back without reading the file again.
 constexpr std::size_t kKeptBehind = 4 * 1024;
-constexpr std::size_t kLoadedBehind = kBufferSize * 3 / 4;
+constexpr std::size_t kLoadedBehind = kBufferSize - 32 * 1024;
 
 bool IsSpace(int c)
 {

@@ -22,7 +22,8 @@ public:
     std::int64_t Count() const { return count_; }
 
 private:
-    static constexpr int kCapacity = 4096;
+    // 256 KiB: a page of up to this many new posts finds each one by a single seek.
+    static constexpr int kCapacity = 32768;
     std::array<std::int64_t, kCapacity> offsets_{};  // offsets_[i] is marker i * stride_ + 1
     int kept_ = 0;
     std::int64_t stride_ = 1;
