@@ -18,7 +18,8 @@ struct PieceFound {
 struct CopiedRest {
     bool read = true;       // false when reading failed
     bool unchanged = true;  // every line end was CR LF already, so the bytes went out as read
-                            // (false too where that was not checked: lines over 128 KiB)
+                            // (false too where that was not checked: lines longer than
+                            // the reader's buffer)
     bool stopped = false;   // the copy stopped, incomplete, at the first change
     PieceFound last;        // the last piece equal to the one looked for
 };

@@ -131,6 +131,8 @@ TEST(CopyRest, GivesTheBytesAndTheLastMatchOfAPieceByPieceCopy)
         {"lines of 254 to 256 bytes", std::string(254, 'x') + "\r\n" + std::string(255, 'x') +
                                           "\r\n" + std::string(256, 'x') + "\n" +
                                           std::string(510, 'x') + "\r\nfooter"},
+        {"a line of exactly 255 bytes last", "\r\n" + std::string(254, 'x') + "\r\n"},
+        {"a last line of two full pieces", "x\r\n" + std::string(510, 'x')},
         {"a line longer than a block", "a\r\n" + std::string(300000, 'y') + "\r\nfooter\r\nfooter"},
         {"a long line that ends the file", "a\r\n" + std::string(300000, 'y') + "footer"},
         {"mixed, small", MixedText(1, 5000)},
@@ -158,6 +160,43 @@ TEST(CopyRest, BlocksThatAreAllCrLfGoOutUnchanged)
     EXPECT_EQ(copied.bytes, "head\r\n" + input);
     EXPECT_EQ(copied.last.position, static_cast<std::int64_t>(copied.bytes.size() - 6));
     EXPECT_EQ(copied.last.byteBefore, '\n');
+}
+
+TEST(CopyRest, OnlyUnchangedStopsAtTheFirstLineEndThatIsNotCrLf)
+{
+    struct Case {
+        const char* name;
+        std::string input;
+        bool stopped;
+    };
+    std::string crLf;
+    for (int i = 0; i < 40000; ++i) {
+        crLf += "line " + std::to_string(i) + "\r\n";
+    }
+    const std::vector<Case> cases = {
+        {"all CR LF", crLf + "footer", false},
+        {"a bare line feed far in", crLf + "late\n" + crLf + "footer", true},
+        {"a bare line feed first", "\n" + crLf + "footer", true},
+        {"lone CRs are kept as they are", "a\rb\r\n\r" + crLf + "x\ry\r\nfooter", false},
+        {"a line longer than a block is not checked", std::string(300000, 'y') + "\r\nfooter", true},
+    };
+    for (const Case& c : cases) {
+        MemoryFile in(c.input);
+        TextReader reader(in);
+        MemoryFile file;
+        TextWriter out(file);
+        const CopiedRest copied = CopyRest(reader, out, "footer", true);
+        out.Flush();
+        EXPECT_TRUE(copied.read) << c.name;
+        EXPECT_EQ(copied.stopped, c.stopped) << c.name;
+        EXPECT_EQ(copied.unchanged, !c.stopped) << c.name;
+        if (!c.stopped) {
+            EXPECT_EQ(file.bytes(), c.input) << c.name;
+            EXPECT_TRUE(copied.last.found) << c.name;
+        } else {
+            EXPECT_LT(file.bytes().size(), c.input.size()) << c.name;
+        }
+    }
 }
 
 class FailingAfter : public MemoryFile {
