@@ -357,6 +357,11 @@ int Run(const Options& options)
         correct &= CheckAgainstPlain(options, "log not all CR LF, 3 new posts, LF page", page, mixed);
         WritePage(page, {.newestId = 300, .postCount = 300, .markerInsideIdLines = true});
         correct &= CheckAgainstPlain(options, "base log, 300 new posts", page, base);
+        WritePage(page, {.newestId = 300, .postCount = 300, .pieceEdges = true});
+        correct &= CheckAgainstPlain(options, "base log, 300 new posts, lines cut in pieces", page, base);
+        WritePage(page, {.newestId = 300, .postCount = 300, .lfOnly = true, .pieceEdges = true});
+        correct &= CheckAgainstPlain(options, "base log, 300 new posts, LF page cut in pieces", page,
+                                     base);
         Remove(page);
     }
     // The backup of a log that is not all CR LF is its CR LF copy.

@@ -193,6 +193,21 @@ std::int64_t WritePage(const std::string& path, const PageShape& shape)
         if (shape.markerInsideIdLines && written == shape.postCount / 2) {
             post.insert(post.find("\r\n") + 2, "<dt>(quoted) No.1\r\n");
         }
+        if (shape.pieceEdges && written % 7 == 3) {
+            static constexpr std::string_view kEdges[] = {"\r\n", "\n", "\r\r\n", "\rx\r\n"};
+            const std::string_view end = kEdges[static_cast<std::size_t>(written / 7) % std::size(kEdges)];
+            std::string edges;
+            for (const std::size_t n : {253u, 254u, 255u, 256u, 510u}) {
+                edges += std::string(n, 'e');
+                edges += end;
+            }
+            edges += std::string(255, 'm') + "<dt>inside a long line\r\n";
+            edges += std::string(255, 'b') + "</dl> not the end\r\n";
+            if (written % 14 == 3) {
+                edges += std::string(255, 'c') + "</dl>\r\n<hr>\r\n";  // ends the post early
+            }
+            post.insert(post.size() - 7, edges);  // before "</dd>"
+        }
         Put(out, post, shape.lfOnly);
         bytes += static_cast<std::int64_t>(post.size());
         last = id--;

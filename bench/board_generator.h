@@ -23,6 +23,9 @@ struct PageShape {
     bool lfOnly = false;          // bare LF line ends instead of CR LF
     // Puts a marker line among the lines read for the identifying line of one post.
     bool markerInsideIdLines = false;
+    // Adds lines cut where line pieces matter: 254 to 256 bytes before a CR LF, a marker or
+    // the end block's first line right after a 255-byte piece, lone CRs, bare LFs.
+    bool pieceEdges = false;
 };
 
 // Writes a saved page; returns the id of its last post (0 when it has none).

@@ -105,18 +105,32 @@ void CopyPieces(TextReader& in, TextWriter& out, std::string_view piece, CopySta
 
 }  // namespace
 
+void WriteAsRead(TextWriter& out, std::string_view bytes, char before)
+{
+    CopyState state;
+    WriteTranslated(out, bytes, before, state);
+}
+
 bool AllLineFeedsAfterCr(std::string_view bytes, char before)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    if (n == 0) {
+    constexpr std::size_t kRound = 1024;
+    if (n < kRound) {
+        // Short runs: from one line feed to the next.
+        for (const auto* lf = p; (lf = static_cast<const unsigned char*>(
+                                      std::memchr(lf, '\n', n - static_cast<std::size_t>(lf - p)))) != nullptr;
+             ++lf) {
+            if ((lf == p ? static_cast<unsigned char>(before) : lf[-1]) != '\r') {
+                return false;
+            }
+        }
         return true;
     }
     if (p[0] == '\n' && before != '\r') {
         return false;
     }
     // Fixed-size rounds without early exits, so that the compiler can use vector compares.
-    constexpr std::size_t kRound = 1024;
     std::size_t i = 1;
     for (; i + kRound <= n; i += kRound) {
         unsigned char bad = 0;

@@ -31,6 +31,10 @@ struct CopiedRest {
 CopiedRest CopyRest(TextReader& in, TextWriter& out, std::string_view piece,
                     bool onlyUnchanged = false);
 
+// Writes bytes as a file holds them (whole ReadLine pieces) the way writing those pieces
+// would: a line feed without its CR gains one. `before` is the byte before them.
+void WriteAsRead(TextWriter& out, std::string_view bytes, char before);
+
 // True when every line feed in `bytes` follows a CR; `before` is the byte before them.
 bool AllLineFeedsAfterCr(std::string_view bytes, char before);
 
