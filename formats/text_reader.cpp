@@ -23,22 +23,25 @@ bool IsSpace(int c)
 
 }  // namespace
 
-TextReader::TextReader(File& file) : file_(file), buffer_(kBufferSize) {}
+TextReader::TextReader(File& file)
+    : file_(file), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize))
+{
+}
 
 bool TextReader::Fill(std::size_t wanted)
 {
     if (atEnd_) {
         return false;
     }
-    if (begin_ + wanted > buffer_.size()) {
+    if (begin_ + wanted > kBufferSize) {
         const std::size_t from = begin_ - std::min(begin_, kKeptBehind);
-        std::memmove(buffer_.data(), buffer_.data() + from, end_ - from);
+        std::memmove(buffer_.get(), buffer_.get() + from, end_ - from);
         bufferOffset_ += static_cast<std::int64_t>(from);
         end_ -= from;
         begin_ -= from;
     }
     while (end_ - begin_ < wanted) {
-        const std::int64_t got = file_.Read(buffer_.data() + end_, buffer_.size() - end_);
+        const std::int64_t got = file_.Read(buffer_.get() + end_, kBufferSize - end_);
         if (got < 0) {
             failed_ = true;
             atEnd_ = true;
@@ -62,7 +65,7 @@ bool TextReader::ReadLine(LineBuffer& line)
     if (available == 0) {
         return false;
     }
-    const char* start = buffer_.data() + begin_;
+    const char* start = buffer_.get() + begin_;
     const std::size_t window = available < kPieceSpan ? available : kPieceSpan;
     const auto* lf = static_cast<const char*>(std::memchr(start, '\n', window));
     std::size_t taken = 0;    // bytes consumed from the file
@@ -149,9 +152,9 @@ bool TextReader::ReadInt(std::int32_t& value)
 std::string_view TextReader::Buffered(std::size_t wanted)
 {
     if (end_ - begin_ < wanted) {
-        Fill(std::min(wanted, buffer_.size() / 2));
+        Fill(std::min(wanted, kBufferSize / 2));
     }
-    return {buffer_.data() + begin_, end_ - begin_};
+    return {buffer_.get() + begin_, end_ - begin_};
 }
 
 std::int64_t TextReader::Position() const
@@ -193,7 +196,7 @@ bool TextReader::LoadAround(std::int64_t offset)
     end_ = 0;
     atEnd_ = false;
     while (end_ < behind) {
-        const std::int64_t got = file_.Read(buffer_.data() + end_, buffer_.size() - end_);
+        const std::int64_t got = file_.Read(buffer_.get() + end_, kBufferSize - end_);
         if (got <= 0) {
             // Left to the plain seek, which meets the same end or error on the next read.
             bufferOffset_ = 0;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "formats/file_system.h"
 #include "formats/line_buffer.h"
@@ -48,7 +47,7 @@ private:
     void TakeByte(int c);
 
     File& file_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;  // not cleared: only bytes read into it are looked at
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::int64_t bufferOffset_ = 0;  // file offset of buffer_[0]

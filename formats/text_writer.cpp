@@ -9,7 +9,10 @@ namespace {
 constexpr std::size_t kFlushSize = 256 * 1024;
 }
 
-TextWriter::TextWriter(File& file) : file_(file), pending_(kFlushSize) {}
+TextWriter::TextWriter(File& file)
+    : file_(file), pending_(std::make_unique_for_overwrite<char[]>(kFlushSize))
+{
+}
 
 void TextWriter::Put(std::string_view bytes)
 {
@@ -22,7 +25,7 @@ void TextWriter::Put(std::string_view bytes)
         written_ += static_cast<std::int64_t>(bytes.size());
         return;
     }
-    std::memcpy(pending_.data() + pendingSize_, bytes.data(), bytes.size());
+    std::memcpy(pending_.get() + pendingSize_, bytes.data(), bytes.size());
     pendingSize_ += bytes.size();
 }
 
@@ -82,7 +85,7 @@ void TextWriter::TruncateTo(std::int64_t position, int lastByte)
 bool TextWriter::Flush()
 {
     if (ok_ && pendingSize_ > 0) {
-        ok_ = file_.Write(pending_.data(), pendingSize_);
+        ok_ = file_.Write(pending_.get(), pendingSize_);
         written_ += static_cast<std::int64_t>(pendingSize_);
         pendingSize_ = 0;
     }

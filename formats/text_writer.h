@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "formats/file_system.h"
 
@@ -34,7 +34,7 @@ private:
     void Put(std::string_view bytes);
 
     File& file_;
-    std::vector<char> pending_;  // a fixed buffer; its first pendingSize_ bytes are waiting
+    std::unique_ptr<char[]> pending_;  // its first pendingSize_ bytes are waiting
     std::size_t pendingSize_ = 0;
     std::int64_t written_ = 0;
     int lastByte_ = -1;

@@ -20,6 +20,13 @@ public:
     };
     Entry NearestAtOrBefore(std::int64_t k) const;
     std::int64_t Count() const { return count_; }
+    // Forgets every marker, as a new index.
+    void Clear()
+    {
+        kept_ = 0;
+        stride_ = 1;
+        count_ = 0;
+    }
 
 private:
     // 256 KiB: a page of up to this many new posts finds each one by a single seek.
