@@ -78,10 +78,12 @@ std::string Compare(const std::string& expectedPath, const std::string& actualPa
         const auto na = static_cast<std::size_t>(a.gcount());
         const auto nb = static_cast<std::size_t>(b.gcount());
         const std::size_t n = std::min(na, nb);
-        const auto at = std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin());
+        const auto at =
+            std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin());
         if (at.first != x.begin() + static_cast<std::ptrdiff_t>(n) || na != nb) {
             const auto where = offset + (at.first - x.begin());
-            return actualPath + " differs from " + expectedPath + " at byte " + std::to_string(where);
+            return actualPath + " differs from " + expectedPath + " at byte " +
+                   std::to_string(where);
         }
         if (na == 0) {
             return {};
@@ -141,7 +143,8 @@ public:
         constexpr std::int64_t kChunk = 100000;
         double bytesPerPost = 700;  // refined after each step, so the last one lands close
         for (auto size = static_cast<std::int64_t>(stdfs::file_size(log)); size < bytes;) {
-            const auto wanted = static_cast<std::int64_t>(static_cast<double>(bytes - size) / bytesPerPost);
+            const auto wanted =
+                static_cast<std::int64_t>(static_cast<double>(bytes - size) / bytesPerPost);
             const std::int64_t posts = std::clamp<std::int64_t>(wanted + 1, 1, kChunk);
             WritePage(page, {.newestId = newest + posts, .postCount = posts + 20});
             if (UpdateLog(fs_, page, log, backup) != Ending::WritingFinished) {
@@ -184,8 +187,8 @@ bool CheckAgainstPlain(const Options& options, const std::string& name, const st
     } else if (std::string e = Compare(plainBackup, engineBackup); !e.empty()) {
         fault = e;
     }
-    std::cout << "check " << name << ": " << (fault.empty() ? "same bytes as the plain update" : fault)
-              << '\n';
+    std::cout << "check " << name << ": "
+              << (fault.empty() ? "same bytes as the plain update" : fault) << '\n';
     for (const std::string& path : {engineLog, engineBackup, plainLog, plainBackup}) {
         Remove(path);
     }
@@ -209,7 +212,8 @@ void MixLineEnds(const std::string& from, const std::string& to)
             ++pairs;
         }
     }
-    std::ofstream(to, std::ios::binary).write(mixed.data(), static_cast<std::streamsize>(mixed.size()));
+    std::ofstream(to, std::ios::binary)
+        .write(mixed.data(), static_cast<std::streamsize>(mixed.size()));
 }
 
 // Lines that begin with the sample board's post marker.
@@ -284,7 +288,8 @@ void PrintTable(const std::vector<Row>& rows, std::ostream& out)
     const std::vector<std::string> head = {"figure", "ours", "reference", "ratio", "goal", "met"};
     std::vector<std::vector<std::string>> cells = {head};
     for (const Row& row : rows) {
-        cells.push_back({row.figure, row.ours, row.reference, row.ratio, row.goal, row.met ? "yes" : "NO"});
+        cells.push_back(
+            {row.figure, row.ours, row.reference, row.ratio, row.goal, row.met ? "yes" : "NO"});
     }
     out << "|";
     for (const std::string& h : head) {
@@ -354,14 +359,16 @@ int Run(const Options& options)
         const std::string mixed = P("mixed.log");
         MixLineEnds(small, mixed);
         WritePage(page, {.newestId = smallNewest + 3, .postCount = 40, .lfOnly = true});
-        correct &= CheckAgainstPlain(options, "log not all CR LF, 3 new posts, LF page", page, mixed);
+        correct &=
+            CheckAgainstPlain(options, "log not all CR LF, 3 new posts, LF page", page, mixed);
         WritePage(page, {.newestId = 300, .postCount = 300, .markerInsideIdLines = true});
         correct &= CheckAgainstPlain(options, "base log, 300 new posts", page, base);
         WritePage(page, {.newestId = 300, .postCount = 300, .pieceEdges = true});
-        correct &= CheckAgainstPlain(options, "base log, 300 new posts, lines cut in pieces", page, base);
+        correct &=
+            CheckAgainstPlain(options, "base log, 300 new posts, lines cut in pieces", page, base);
         WritePage(page, {.newestId = 300, .postCount = 300, .lfOnly = true, .pieceEdges = true});
-        correct &= CheckAgainstPlain(options, "base log, 300 new posts, LF page cut in pieces", page,
-                                     base);
+        correct &= CheckAgainstPlain(options, "base log, 300 new posts, LF page cut in pieces",
+                                     page, base);
         Remove(page);
     }
     // The backup of a log that is not all CR LF is its CR LF copy.
@@ -413,7 +420,8 @@ int Run(const Options& options)
     std::vector<Row> rows;
     const int runs = options.runs;
 
-    std::cout << "P1: update of a " << stdfs::file_size(p1Log) / kMiB << " MiB log with 1 new post\n";
+    std::cout << "P1: update of a " << stdfs::file_size(p1Log) / kMiB
+              << " MiB log with 1 new post\n";
     {
         std::vector<double> ours;
         std::vector<double> reference;
@@ -421,7 +429,8 @@ int Run(const Options& options)
             Remove(copy);
             ::sync();
             reference.push_back(
-                RunChild({"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", p1Log, copy}).seconds);
+                RunChild({"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", p1Log, copy})
+                    .seconds);
             Restore(p1Log, work, backup);
             ours.push_back(Update(options, p1Page, work, backup).seconds);
         }
@@ -439,11 +448,12 @@ int Run(const Options& options)
             Fail(logDiff + backupDiff);
         }
         const double ratio = Median(ours) / Median(reference);
-        rows.push_back({"P1 update, 256 MiB log, 1 new post (log and backup checked)",
+        rows.push_back({"P1 update, " + std::to_string(stdfs::file_size(p1Log) / kMiB) +
+                            " MiB log, 1 new post (log and backup checked)",
                         Seconds(Median(ours)), Seconds(Median(reference)) + " (cp + sync)",
                         Fixed(ratio), "<= 1.30", ratio <= 1.3});
-        rows.push_back({"P1 backup of a log not all CR LF", "its CR LF copy", "plain update",
-                        "-", "same bytes", mixedBackupOk});
+        rows.push_back({"P1 backup of a log not all CR LF", "its CR LF copy", "plain update", "-",
+                        "same bytes", mixedBackupOk});
     }
 
     std::cout << "P2: first update with 20,000 and 2,000 new posts\n";
@@ -495,7 +505,8 @@ int Run(const Options& options)
             Fail("the update of the 1 GiB log did not add 20,000 posts");
         }
         const double mib = static_cast<double>(peak) / 1024.0;
-        rows.push_back({"P3 peak RSS, 1 GiB log, 20,000 new posts (largest of all runs)",
+        rows.push_back({"P3 peak RSS, " + std::to_string(stdfs::file_size(p3Log) / kMiB) +
+                            " MiB log, 20,000 new posts (largest of all runs)",
                         Fixed(mib, "%.1f MiB"), Seconds(Median(times)) + " (its time)", "-",
                         "<= 16 MiB", mib <= 16.0});
     }
@@ -516,10 +527,11 @@ int Run(const Options& options)
         const double bytes = static_cast<double>(stdfs::file_size(p4Page));
         const double rate = bytes / Median(ours) / 1e9;
         const double catRate = bytes / Median(cat) / 1e9;
-        rows.push_back({"P4 ReadLine over a 256 MiB page",
-                        Seconds(Median(ours)) + " (" + Fixed(rate) + " GB/s)",
-                        Seconds(Median(cat)) + " (cat, " + Fixed(catRate) + " GB/s)",
-                        Fixed(Median(ours) / Median(cat)), ">= 1 GB/s", rate >= 1.0});
+        rows.push_back(
+            {"P4 ReadLine over a " + std::to_string(stdfs::file_size(p4Page) / kMiB) + " MiB page",
+             Seconds(Median(ours)) + " (" + Fixed(rate) + " GB/s)",
+             Seconds(Median(cat)) + " (cat, " + Fixed(catRate) + " GB/s)",
+             Fixed(Median(ours) / Median(cat)), ">= 1 GB/s", rate >= 1.0});
     }
 
     std::cout << '\n' << "median of " << runs << " runs";

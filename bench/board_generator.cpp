@@ -50,11 +50,10 @@ constexpr std::string_view kPageTail =
     "</a></div>\r\n"
     "</body></html>\r\n";
 
-constexpr std::array<std::string_view, 4> kNames = {
-    "\x96\xbc\x96\xb3\x82\xb5\x82\xb3\x82\xf1", "\x8e\x52\x93\x63", "\x97\xe9\x96\xd8",
-    "\x8a\xc7\x97\x9d\x90\x6c"};
-constexpr std::array<std::string_view, 7> kDays = {"Sun", "Mon", "Tue", "Wed",
-                                                   "Thu", "Fri", "Sat"};
+constexpr std::array<std::string_view, 4> kNames = {"\x96\xbc\x96\xb3\x82\xb5\x82\xb3\x82\xf1",
+                                                    "\x8e\x52\x93\x63", "\x97\xe9\x96\xd8",
+                                                    "\x8a\xc7\x97\x9d\x90\x6c"};
+constexpr std::array<std::string_view, 7> kDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 // One double-byte character; a few whose second byte is 0x5C, as real text has.
 void AppendCharacter(Random& random, std::string& out)
@@ -87,8 +86,8 @@ void AppendBodyText(Random& random, std::string& out, int length)
         if (random.Between(0, 9) < 8) {
             AppendCharacter(random, out);
         } else {
-            static constexpr std::string_view kWords[] = {"ok", " http://example.jp/", "www", " >>12 ",
-                                                          "(^^)", "<br>", " 2ch "};
+            static constexpr std::string_view kWords[] = {
+                "ok", " http://example.jp/", "www", " >>12 ", "(^^)", "<br>", " 2ch "};
             out += kWords[random.Next() % std::size(kWords)];
         }
     }
@@ -195,7 +194,8 @@ std::int64_t WritePage(const std::string& path, const PageShape& shape)
         }
         if (shape.pieceEdges && written % 7 == 3) {
             static constexpr std::string_view kEdges[] = {"\r\n", "\n", "\r\r\n", "\rx\r\n"};
-            const std::string_view end = kEdges[static_cast<std::size_t>(written / 7) % std::size(kEdges)];
+            const std::string_view end =
+                kEdges[static_cast<std::size_t>(written / 7) % std::size(kEdges)];
             std::string edges;
             for (const std::size_t n : {253u, 254u, 255u, 256u, 510u}) {
                 edges += std::string(n, 'e');

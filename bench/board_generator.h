@@ -17,10 +17,10 @@ namespace tarvoli::bench {
 BoardProfile SampleProfile();
 
 struct PageShape {
-    std::int64_t newestId = 0;    // the first post on the page
-    std::int64_t postCount = 0;   // posts newestId, newestId - 1, ... down to id 1 at most
-    std::int64_t minBytes = 0;    // when set, posts go on until the page has this many bytes
-    bool lfOnly = false;          // bare LF line ends instead of CR LF
+    std::int64_t newestId = 0;   // the first post on the page
+    std::int64_t postCount = 0;  // posts newestId, newestId - 1, ... down to id 1 at most
+    std::int64_t minBytes = 0;   // when set, posts go on until the page has this many bytes
+    bool lfOnly = false;         // bare LF line ends instead of CR LF
     // Puts a marker line among the lines read for the identifying line of one post.
     bool markerInsideIdLines = false;
     // Adds lines cut where line pieces matter: 254 to 256 bytes before a CR LF, a marker or

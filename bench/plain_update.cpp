@@ -290,7 +290,8 @@ std::string RewriteLog(PlainFile& additions, PlainFile& log, const std::string& 
     for (int i = 0; i < 3; ++i) {
         read += backup.ReadLine(line) ? 1 : 0;
     }
-    constexpr const char* kNoFooter = "ログファイルにフッター文字列がないです。\n処理を中断しました。";
+    constexpr const char* kNoFooter =
+        "ログファイルにフッター文字列がないです。\n処理を中断しました。";
     if (read < 3) {
         return kNoFooter;
     }
@@ -348,8 +349,8 @@ std::string RewriteLog(PlainFile& additions, PlainFile& log, const std::string& 
 std::string PlainUpdateLog(const std::string& additionsPath, const std::string& logPath,
                            const std::string& backupPath)
 {
-    if (additionsPath.empty() || logPath.empty() || backupPath.empty() ||
-        backupPath == logPath || backupPath == additionsPath || logPath == additionsPath) {
+    if (additionsPath.empty() || logPath.empty() || backupPath.empty() || backupPath == logPath ||
+        backupPath == additionsPath || logPath == additionsPath) {
         return "ちゃんと入力してください。";
     }
     PlainFile additions(additionsPath, "rb");

@@ -118,8 +118,8 @@ bool AllLineFeedsAfterCr(std::string_view bytes, char before)
     constexpr std::size_t kRound = 1024;
     if (n < kRound) {
         // Short runs: from one line feed to the next.
-        for (const auto* lf = p; (lf = static_cast<const unsigned char*>(
-                                      std::memchr(lf, '\n', n - static_cast<std::size_t>(lf - p)))) != nullptr;
+        for (const auto* lf = p; (lf = static_cast<const unsigned char*>(std::memchr(
+                                      lf, '\n', n - static_cast<std::size_t>(lf - p)))) != nullptr;
              ++lf) {
             if ((lf == p ? static_cast<unsigned char>(before) : lf[-1]) != '\r') {
                 return false;
@@ -194,7 +194,8 @@ CopiedRest CopyRest(TextReader& in, TextWriter& out, std::string_view piece, boo
         if (endsLine) {
             for (std::size_t from = 0; from < tail;) {
                 const std::size_t to = block.find('\n', from) + 1;
-                WriteLine(out, block.substr(from, to - from), from > 0 ? '\n' : before, piece, copied);
+                WriteLine(out, block.substr(from, to - from), from > 0 ? '\n' : before, piece,
+                          copied);
                 from = to;
             }
         } else {

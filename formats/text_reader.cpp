@@ -186,7 +186,8 @@ bool TextReader::Seek(std::int64_t offset)
 // the stretch before the target too, so that the next few seeks land inside the buffer.
 bool TextReader::LoadAround(std::int64_t offset)
 {
-    const std::int64_t start = std::max<std::int64_t>(0, offset - static_cast<std::int64_t>(kLoadedBehind));
+    const std::int64_t start =
+        std::max<std::int64_t>(0, offset - static_cast<std::int64_t>(kLoadedBehind));
     const auto behind = static_cast<std::size_t>(offset - start);
     if (behind == 0 || !file_.Seek(start)) {
         return false;

@@ -227,7 +227,8 @@ bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer
 enum class Body { Going, Ended, FileEnded };
 
 // One piece of a post's rest, read, tested and written as the rewrite's steps say.
-Body CopyBodyPiece(TextReader& additions, TextWriter& out, const LogHeader& header, LineBuffer& line)
+Body CopyBodyPiece(TextReader& additions, TextWriter& out, const LogHeader& header,
+                   LineBuffer& line)
 {
     if (!additions.ReadLine(line)) {
         return Body::FileEnded;
@@ -261,23 +262,25 @@ Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const LogHeader& he
             return Body::FileEnded;
         }
         const bool atEnd = view.size() <= kLineMax;  // fewer bytes than a piece can span
-        std::size_t at = 0;                          // the next stretch (up to a line feed) starts here
-        std::size_t stop = std::string_view::npos;   // a piece that may end the post
+        std::size_t at = 0;  // the next stretch (up to a line feed) starts here
+        std::size_t stop = std::string_view::npos;  // a piece that may end the post
         bool markerLine = false;
         bool bareLineFeed = false;
         while (at < view.size() && stop == std::string_view::npos) {
-            const auto* lf = static_cast<const char*>(std::memchr(view.data() + at, '\n', view.size() - at));
+            const auto* lf =
+                static_cast<const char*>(std::memchr(view.data() + at, '\n', view.size() - at));
             if (lf == nullptr && !atEnd) {
                 break;  // the stretch goes on past what is buffered
             }
-            const std::size_t end = lf != nullptr ? static_cast<std::size_t>(lf - view.data()) + 1 : view.size();
+            const std::size_t end =
+                lf != nullptr ? static_cast<std::size_t>(lf - view.data()) + 1 : view.size();
             const bool pair = lf != nullptr && end - at >= 2 && view[end - 2] == '\r';
-            const std::size_t length = end - at - (pair ? 1 : 0);  // as in memory
+            const std::size_t lineEnd = lf == nullptr ? 0 : (pair ? 2 : 1);  // bytes on disk
+            const std::size_t length = end - at - (pair ? 1 : 0);              // as in memory
             const std::size_t pieces = (length - 1) / kLineMax + 1;
             for (std::size_t i = 0; i < pieces; ++i) {
                 const std::size_t start = at + i * kLineMax;
-                const std::size_t size = i + 1 < pieces ? kLineMax
-                                                        : end - start - (lf == nullptr ? 0 : pair ? 2 : 1);
+                const std::size_t size = i + 1 < pieces ? kLineMax : end - start - lineEnd;
                 const std::string_view bytes = view.substr(start, size);  // without its line end
                 markerLine = StartsWith(bytes, marker);
                 if (markerLine || (endBlocks && StartsWith(bytes, endBlock))) {
@@ -304,7 +307,8 @@ Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const LogHeader& he
             // The end block's first line, or a line longer than the buffered bytes: piece by
             // piece up to the end of that line.
             for (;;) {
-                if (const Body body = CopyBodyPiece(additions, out, header, line); body != Body::Going) {
+                if (const Body body = CopyBodyPiece(additions, out, header, line);
+                    body != Body::Going) {
                     return body;
                 }
                 if (line.EndsWithLineFeed()) {

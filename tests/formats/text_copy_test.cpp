@@ -100,11 +100,21 @@ std::string MixedText(std::uint32_t seed, std::size_t size)
     std::string text;
     while (text.size() < size) {
         switch (random() % 8) {
-        case 0: text += "footer"; break;
-        case 1: text += "footer\n"; break;
-        case 2: text += std::string(255, 'x') + "footer"; break;
-        case 3: text += "a\rb"; break;
-        default: text += std::string(random() % 600, static_cast<char>('a' + random() % 26)); break;
+            case 0:
+                text += "footer";
+                break;
+            case 1:
+                text += "footer\n";
+                break;
+            case 2:
+                text += std::string(255, 'x') + "footer";
+                break;
+            case 3:
+                text += "a\rb";
+                break;
+            default:
+                text += std::string(random() % 600, static_cast<char>('a' + random() % 26));
+                break;
         }
         text += ends[random() % ends.size()];
     }
@@ -112,7 +122,14 @@ std::string MixedText(std::uint32_t seed, std::size_t size)
 }
 
 const std::vector<std::string> kPieces = {
-    "footer", "footer\n", "", "\n", "foo\nter", "x", std::string(255, 'x'), std::string(254, 'x') + "\n",
+    "footer",
+    "footer\n",
+    "",
+    "\n",
+    "foo\nter",
+    "x",
+    std::string(255, 'x'),
+    std::string(254, 'x') + "\n",
 };
 
 TEST(CopyRest, GivesTheBytesAndTheLastMatchOfAPieceByPieceCopy)
@@ -178,7 +195,8 @@ TEST(CopyRest, OnlyUnchangedStopsAtTheFirstLineEndThatIsNotCrLf)
         {"a bare line feed far in", crLf + "late\n" + crLf + "footer", true},
         {"a bare line feed first", "\n" + crLf + "footer", true},
         {"lone CRs are kept as they are", "a\rb\r\n\r" + crLf + "x\ry\r\nfooter", false},
-        {"a line longer than a block is not checked", std::string(300000, 'y') + "\r\nfooter", true},
+        {"a line longer than a block is not checked", std::string(300000, 'y') + "\r\nfooter",
+         true},
     };
     for (const Case& c : cases) {
         MemoryFile in(c.input);
@@ -201,7 +219,10 @@ TEST(CopyRest, OnlyUnchangedStopsAtTheFirstLineEndThatIsNotCrLf)
 
 class FailingAfter : public MemoryFile {
 public:
-    FailingAfter(std::string bytes, std::size_t good) : MemoryFile(std::move(bytes), 1000), good_(good) {}
+    FailingAfter(std::string bytes, std::size_t good)
+        : MemoryFile(std::move(bytes), 1000), good_(good)
+    {
+    }
     std::int64_t Read(char* data, std::size_t size) override
     {
         if (given_ >= good_) {

@@ -22,7 +22,8 @@ using namespace testing;
 std::string Logged(int number)
 {
     const std::string n = std::to_string(number);
-    return "<dt>No." + n + " 09/05 20:00\n<dd>Post " + n + ".\n<!-- id=" + n + " -->\n<br>\n</dd>\n";
+    return "<dt>No." + n + " 09/05 20:00\n<dd>Post " + n + ".\n<!-- id=" + n +
+           " -->\n<br>\n</dd>\n";
 }
 
 std::string LogWith(int newest, const std::string& posts)
