@@ -36,7 +36,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-constexpr std::int64_t kMiB = 1024 * 1024;
+constexpr std::int64_t kMiB = std::int64_t{1024} * 1024;
 constexpr std::string_view kFinished = "書きこみ終了";
 
 struct Options {
@@ -82,8 +82,12 @@ std::string Compare(const std::string& expectedPath, const std::string& actualPa
             std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin());
         if (at.first != x.begin() + static_cast<std::ptrdiff_t>(n) || na != nb) {
             const auto where = offset + (at.first - x.begin());
-            return actualPath + " differs from " + expectedPath + " at byte " +
-                   std::to_string(where);
+            std::string fault = actualPath;
+            fault += " differs from ";
+            fault += expectedPath;
+            fault += " at byte ";
+            fault += std::to_string(where);
+            return fault;
         }
         if (na == 0) {
             return {};

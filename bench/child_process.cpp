@@ -26,6 +26,7 @@ ChildRun RunChild(const std::vector<std::string>& argv, const std::string& stdou
     close(capture);
 
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }

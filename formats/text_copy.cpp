@@ -9,7 +9,7 @@ namespace tarvoli {
 namespace {
 
 // Half the reader's buffer: what Buffered() can always give at once.
-constexpr std::size_t kBlock = 128 * 1024;
+constexpr std::size_t kBlock = std::size_t{128} * 1024;
 
 struct CopyState : CopiedRest {
     bool stopAtChange = false;

@@ -8,13 +8,13 @@ namespace tarvoli {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
 // One piece spans at most 256 bytes on disk: 255 bytes, or 254 and a CR LF pair.
 constexpr std::size_t kPieceSpan = kLineMax + 1;
 // Kept before the read position when the buffer moves on, so that a look-ahead of a few
 // lines seeks back without reading the file again.
-constexpr std::size_t kKeptBehind = 4 * 1024;
-constexpr std::size_t kLoadedBehind = kBufferSize - 32 * 1024;
+constexpr std::size_t kKeptBehind = std::size_t{4} * 1024;
+constexpr std::size_t kLoadedBehind = kBufferSize - std::size_t{32} * 1024;
 
 bool IsSpace(int c)
 {

@@ -6,7 +6,7 @@
 namespace tarvoli {
 
 namespace {
-constexpr std::size_t kFlushSize = 256 * 1024;
+constexpr std::size_t kFlushSize = std::size_t{256} * 1024;
 }
 
 TextWriter::TextWriter(File& file)
