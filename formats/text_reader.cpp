@@ -189,7 +189,7 @@ bool TextReader::LoadAround(std::int64_t offset)
     const std::int64_t start =
         std::max<std::int64_t>(0, offset - static_cast<std::int64_t>(kLoadedBehind));
     const auto behind = static_cast<std::size_t>(offset - start);
-    if (behind == 0 || !file_.Seek(start)) {
+    if (failed_ || behind == 0 || !file_.Seek(start)) {
         return false;
     }
     bufferOffset_ = start;
