@@ -9,6 +9,7 @@
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "system/system_file_system.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
@@ -98,6 +99,43 @@ TEST_F(RewriteLogTest, ALateBareLineFeedStillGivesTheCopiedBackup)
         ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished) << at;
         EXPECT_FILE_BYTES(backup_, old);
         EXPECT_FILE_BYTES(log_, CrLf(LogWith(3001, posts + Logged(3001))));
+    }
+}
+
+// The rewrite that finds a line end other than CR LF starts again from a copied backup; a
+// failure anywhere on that longer road still leaves the old log or the new one, and a
+// backup, when there is one, that is the whole old log.
+TEST_F(RewriteLogTest, EveryFailedCallOnTheWayBackToACopiedBackupKeepsTheLogWhole)
+{
+    WriteBytes(page_, CrLf(SamplePageOf(Descending(300, 1))));
+    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished);
+    // Its text-mode copy, the backup it must get, is the log as the update wrote it.
+    const std::string goodBackup = *ReadBytes(log_);
+    std::string before = goodBackup;
+    before.erase(before.find("\r\n", before.size() / 2), 1);
+    WriteBytes(log_, before);
+    WriteBytes(page_, CrLf(SamplePageOf({302, 301, 300})));
+    FaultyFileSystem recorder(*fs_);
+    ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_), Ending::WritingFinished);
+    const std::string after = *ReadBytes(log_);
+    ASSERT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "");
+    const auto points = static_cast<std::int64_t>(recorder.Operations().size());
+    for (const bool persistent : {false, true}) {
+        for (std::int64_t point = 0; point < points; ++point) {
+            WriteBytes(log_, before);
+            std::filesystem::remove(backup_);
+            FaultyFileSystem faulty(*fs_);
+            faulty.FailAt(point, Fault::IoError, persistent);
+            const Ending ending = UpdateLog(faulty, page_, log_, backup_);
+            const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
+            const std::string log = *ReadBytes(log_);
+            EXPECT_EQ(ByteDiff(IsSuccess(ending) ? after : before, log), "")
+                << kind << " " << point;
+            if (Exists(backup_)) {
+                EXPECT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "") << kind << " " << point;
+            }
+            EXPECT_EQ(dir_.Listing().find(".tarvoli-"), std::string::npos) << kind << " " << point;
+        }
     }
 }
 
