@@ -122,19 +122,25 @@ TEST_F(UpdateLogTest, EndingsBeforeAnythingIsWritten)
 TEST_F(UpdateLogTest, TwoNamesOfOneFileAreRefused)
 {
     const std::string before = *ReadBytes(log_);
-    fsys::create_symlink(log_, dir_.File("link.html"));
+    std::error_code noLinks;
+    fsys::create_symlink(log_, dir_.File("link.html"), noLinks);
     fsys::create_hard_link(page_, dir_.File("hard.html"));
     const std::string dotted = (dir_.path() / "." / "log.html").string();
     struct Case {
         const char* name;
         std::string additions, log, backup;
     };
-    const std::vector<Case> cases = {
-        {"backup through a link to the log", page_, log_, dir_.File("link.html")},
+    std::vector<Case> cases = {
         {"backup as ./log", page_, log_, dotted},
         {"log as a hard link of the page", page_, dir_.File("hard.html"), backup_},
-        {"additions through a link to the log", dir_.File("link.html"), log_, backup_},
     };
+    // Where the system makes no symbolic links (Windows without the privilege), the other
+    // names are still tested.
+    if (!noLinks) {
+        cases.push_back({"backup through a link to the log", page_, log_, dir_.File("link.html")});
+        cases.push_back(
+            {"additions through a link to the log", dir_.File("link.html"), log_, backup_});
+    }
     for (const Case& c : cases) {
         EXPECT_EQ(UpdateLog(*fs_, c.additions, c.log, c.backup), Ending::FillInProperly) << c.name;
     }
@@ -334,7 +340,11 @@ TEST_F(UpdateLogTest, ALogReachedThroughALinkKeepsTheLinkAndItsPermissions)
     fsys::create_directory(dir_.path() / "real");
     const std::string target = dir_.File("real/log.html");
     fsys::rename(log_, target);
-    fsys::create_symlink("real/log.html", log_);
+    std::error_code noLinks;
+    fsys::create_symlink("real/log.html", log_, noLinks);
+    if (noLinks) {
+        GTEST_SKIP() << "no symbolic links on this system";
+    }
     fsys::permissions(target, fsys::perms::owner_read | fsys::perms::owner_write |
                                   fsys::perms::group_read);
     ASSERT_EQ(Update(), Ending::WritingFinished);

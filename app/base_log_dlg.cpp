@@ -1,0 +1,151 @@
+#include "app/base_log_dlg.h"
+
+#include <utility>
+
+#include "app/dialog_templates.h"
+#include "app/messages.h"
+#include "formats/profile_file.h"
+#include "logbuild/create_base_log.h"
+#include "logbuild/ending.h"
+
+namespace tarvoli {
+
+CBaseLogDlg::CBaseLogDlg(Platform& platform, FileSystem& fs, std::string programFolder)
+    : platform_(platform), fs_(fs), programFolder_(std::move(programFolder))
+{
+}
+
+const DialogTemplate& CBaseLogDlg::Template() const
+{
+    return kBaseLogDialogTemplate;
+}
+
+bool CBaseLogDlg::OnInitDialog()
+{
+    window().SetFieldText(kIdSourcePath, sourcePath_);
+    window().SetFieldText(kIdBaseLogPath, baseLogPath_);
+    const std::string path = programFolder_ + std::string(kProfileFileName);
+    switch (LoadProfileFile(fs_, path, false, table_)) {
+        case ProfileLoadResult::Loaded:
+            ListProfileNames();
+            break;
+        case ProfileLoadResult::CannotOpen:
+            window().ShowMessage(MessageOf(Ending::CannotOpenProfileFile), MessageStyle::Ok);
+            window().EndDialog(DialogResult::Cancel);
+            break;
+        case ProfileLoadResult::NotProfileFile:
+            // An initial load does not look at the signature; kept for completeness.
+            window().ShowMessage(MessageOf(Ending::NotProfileFile), MessageStyle::Ok);
+            window().EndDialog(DialogResult::Cancel);
+            break;
+    }
+    return true;
+}
+
+void CBaseLogDlg::OnCommand(int controlId)
+{
+    switch (controlId) {
+        case kIdOk:
+            OnOK();
+            break;
+        case kIdCancel:
+            OnCancel();
+            break;
+        case kIdBrowseSource:
+            OnBrowseSource();
+            break;
+        case kIdBrowseBaseLog:
+            OnBrowseBaseLog();
+            break;
+        case kIdChangeProfileFile:
+            OnChangeProfileFile();
+            break;
+        default:
+            break;
+    }
+}
+
+void CBaseLogDlg::OnOK()
+{
+    sourcePath_ = window().FieldText(kIdSourcePath);
+    baseLogPath_ = window().FieldText(kIdBaseLogPath);
+    const int slot = window().ListSelection(kIdProfileList);
+    // The dialog is gone before anything is asked; the user never comes back to it.
+    window().EndDialog(DialogResult::Ok);
+
+    const MessageChoice choice =
+        window().ShowMessage(kConfirmInitialiseLog, MessageStyle::OkCancelInformation);
+    if (choice == MessageChoice::Cancel) {
+        return;
+    }
+
+    // No selection (an empty list) reads no slot: the create command then asks for
+    // proper input, as for an empty field.
+    const BoardProfile* profile = nullptr;
+    if (slot >= 0 && slot < table_.LoadedCount()) {
+        profile = &table_.slots[static_cast<std::size_t>(slot)];
+    }
+    const Ending ending = CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile);
+    window().ShowMessage(MessageOf(ending), MessageStyle::Ok);
+}
+
+void CBaseLogDlg::OnBrowseSource()
+{
+    PickInto(kIdSourcePath, PickMode::MustExist);
+}
+
+void CBaseLogDlg::OnBrowseBaseLog()
+{
+    PickInto(kIdBaseLogPath, PickMode::MayBeNew);
+}
+
+void CBaseLogDlg::OnChangeProfileFile()
+{
+    PickRequest request;
+    request.mode = PickMode::MustExist;
+    request.filter = kProfileFileFilter;
+    request.defaultExtension = kProfileFileExtension;
+    request.initialName = kProfileFileInitialName;
+    const std::optional<std::string> picked = window().PickFile(request);
+    if (!picked) {
+        return;
+    }
+
+    switch (LoadProfileFile(fs_, *picked, true, table_)) {
+        case ProfileLoadResult::Loaded:
+            ListProfileNames();
+            window().SetFieldText(kIdSourcePath, sourcePath_);
+            window().SetFieldText(kIdBaseLogPath, baseLogPath_);
+            break;
+        case ProfileLoadResult::CannotOpen:
+            window().ShowMessage(MessageOf(Ending::CannotOpenFile), MessageStyle::Ok);
+            window().EndDialog(DialogResult::Cancel);
+            break;
+        case ProfileLoadResult::NotProfileFile:
+            window().ShowMessage(MessageOf(Ending::NotProfileFile), MessageStyle::Ok);
+            window().EndDialog(DialogResult::Cancel);
+            break;
+    }
+}
+
+void CBaseLogDlg::ListProfileNames()
+{
+    window().ResetList(kIdProfileList);
+    for (int s = 0; s < table_.LoadedCount(); ++s) {
+        const BoardProfile& profile = table_.slots[static_cast<std::size_t>(s)];
+        window().AddListEntry(kIdProfileList, platform_.DecodeProfileName(profile.name.view()));
+    }
+    window().SelectListEntry(kIdProfileList, 0);
+}
+
+void CBaseLogDlg::PickInto(int fieldId, PickMode mode)
+{
+    PickRequest request;
+    request.mode = mode;
+    const std::optional<std::string> picked = window().PickFile(request);
+    if (picked) {
+        window().SetFieldText(fieldId, *picked);
+    }
+}
+
+}  // namespace tarvoli

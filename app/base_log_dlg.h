@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "app/platform.h"
+#include "formats/board_profile.h"
+#include "formats/file_system.h"
+
+namespace tarvoli {
+
+// The base-log dialog: a source page, a new log's path and a profile from the list.
+// One object serves one opening.
+class CBaseLogDlg : public Dialog {
+public:
+    CBaseLogDlg(Platform& platform, FileSystem& fs, std::string programFolder);
+
+    const DialogTemplate& Template() const override;
+    bool OnInitDialog() override;
+    void OnCommand(int controlId) override;
+
+    // The create command.
+    void OnOK();
+    void OnBrowseSource();
+    void OnBrowseBaseLog();
+    void OnChangeProfileFile();
+
+    const ProfileTable& profileTable() const { return table_; }
+
+private:
+    void ListProfileNames();
+    void PickInto(int fieldId, PickMode mode);
+
+    Platform& platform_;
+    FileSystem& fs_;
+    std::string programFolder_;
+    ProfileTable table_;
+    // Bound to the two fields; the fields only ever get these empty texts back.
+    std::string sourcePath_;
+    std::string baseLogPath_;
+};
+
+}  // namespace tarvoli

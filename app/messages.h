@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+namespace tarvoli {
+
+// The dialogs' own texts; every other message is the ending of a command.
+inline constexpr std::string_view kConfirmInitialiseLog =
+    "ログファイルは初期化されます。\nよろしいですか？";
+inline constexpr std::string_view kViewerDoesNotStart = "i.e.が起動しません";
+inline constexpr std::string_view kDefaultBackupName = "log.bak";
+inline constexpr std::string_view kProfileFileFilter =
+    "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||";
+inline constexpr std::string_view kProfileFileExtension = "tvl";
+inline constexpr std::string_view kProfileFileInitialName = "*.tvl";
+
+}  // namespace tarvoli

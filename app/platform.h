@@ -1,0 +1,138 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/dialog_template.h"
+
+namespace tarvoli {
+
+class Dialog;
+
+// What the dialogs' behaviour needs of a desktop platform. Every text crossing this
+// interface is UTF-8, paths included; a backend converts at its own edge.
+
+enum class DialogResult { Ok = 1, Cancel = 2 };
+
+enum class MessageStyle {
+    Ok,                   // an OK button only
+    OkCancelInformation,  // OK and Cancel, with the information icon
+};
+
+enum class MessageChoice { Ok, Cancel };
+
+enum class PickMode {
+    MustExist,  // the chosen file must exist
+    MayBeNew,   // the name of a new file may be typed
+};
+
+// A file-open picker. Empty texts mean "none": the picker then does what it does by itself.
+struct PickRequest {
+    PickMode mode = PickMode::MustExist;
+    std::string initialFolder;
+    // Pairs of description and pattern, each followed by "|", closed by one more "|":
+    // "Profiles(*.tvl)|*.tvl|All(*.*)|*.*||". Patterns may hold several, split by ";".
+    std::string filter;
+    std::string defaultExtension;  // without the dot
+    std::string initialName;
+};
+
+// Key codes as the key rule sees them; modifiers are never looked at.
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEscape = 27;
+inline constexpr int kKeyEnd = 35;
+
+enum class KeyRoute {
+    PassOn,   // the ordinary handling of the key follows
+    Swallow,  // the key goes no further
+};
+
+// One running dialog's window, as its behaviour sees it. Controls are named by their ids
+// in the dialog's template.
+class Window {
+public:
+    virtual ~Window() = default;
+
+    virtual std::string FieldText(int controlId) const = 0;
+    virtual void SetFieldText(int controlId, std::string_view text) = 0;
+
+    // Lists keep their entries in the order added; entry i stays entry i.
+    virtual void ResetList(int controlId) = 0;
+    virtual void AddListEntry(int controlId, std::string_view text) = 0;
+    // An index outside the list selects nothing.
+    virtual void SelectListEntry(int controlId, int index) = 0;
+    // The selected entry's index, or -1 when none is selected.
+    virtual int ListSelection(int controlId) const = 0;
+
+    // The window closes at once; the modal run returns once the running handler returns.
+    // Message boxes shown after it still work and are owned by the dialog's owner.
+    virtual void EndDialog(DialogResult result) = 0;
+
+    // Modal, owned by this window; returns when the box is closed.
+    virtual MessageChoice ShowMessage(std::string_view text, MessageStyle style) = 0;
+
+    // Modal, owned by this window. The chosen file's full path, or nothing when the user
+    // cancels. A confirmed pick makes the chosen file's folder the process's current
+    // folder, so later relative paths are taken from there.
+    virtual std::optional<std::string> PickFile(const PickRequest& request) = 0;
+
+    // Opens `path`, exactly as given, with the program registered for it. False when that
+    // could not be done.
+    virtual bool OpenWithRegisteredProgram(const std::string& path) = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Makes the window of `dialog` from its template, owned by `owner` (null: none), calls
+    // its OnInitDialog and runs it until it ends. A dialog ended during OnInitDialog is
+    // never shown.
+    virtual DialogResult RunModal(Dialog& dialog, Window* owner) = 0;
+
+    // The full path of the running program file.
+    virtual std::string ProgramPath() = 0;
+
+    // A profile name (Shift-JIS bytes) as it is shown on screen.
+    virtual std::string DecodeProfileName(std::string_view shiftJisName) = 0;
+
+    // The bytes that separate the folders of a path: "/" on Linux, "\\/" on Windows.
+    virtual std::string_view PathSeparators() const = 0;
+};
+
+// The behaviour of one dialog, written once for every platform. The backend calls these
+// while the dialog runs; `window()` is valid from OnInitDialog until the run returns.
+class Dialog {
+public:
+    virtual ~Dialog() = default;
+
+    virtual const DialogTemplate& Template() const = 0;
+
+    // Once the controls exist. True puts the keyboard focus on the first tab stop.
+    virtual bool OnInitDialog() = 0;
+
+    // A click on the push button `controlId`; also Enter on the default button.
+    virtual void OnCommand(int controlId) = 0;
+
+    // A key going down while the window or one of its controls has the focus, before the
+    // key is handled. The ordinary handling of a dialog then follows: Enter presses the
+    // default button, Escape is OnCancel.
+    virtual KeyRoute PreTranslateMessage(int keyCode)
+    {
+        (void)keyCode;
+        return KeyRoute::PassOn;
+    }
+
+    // The close box, the system menu's close, Escape.
+    virtual void OnCancel() { window().EndDialog(DialogResult::Cancel); }
+
+    Window& window() const { return *window_; }
+    // For backends: the window that the dialog runs in, or null once it has ended.
+    void AttachWindow(Window* w) { window_ = w; }
+
+private:
+    Window* window_ = nullptr;
+};
+
+}  // namespace tarvoli

@@ -1,0 +1,69 @@
+#include "app/settings_file.h"
+
+#include "formats/line_buffer.h"
+#include "formats/text_reader.h"
+#include "formats/text_writer.h"
+
+namespace tarvoli {
+namespace {
+
+// One whole line, however long, without its line feed. False at the end of the file.
+bool ReadWholeLine(TextReader& reader, std::string& line)
+{
+    line.clear();
+    LineBuffer piece;
+    bool any = false;
+    while (reader.ReadLine(piece)) {
+        any = true;
+        line.append(piece.view());
+        if (piece.EndsWithLineFeed()) {
+            line.pop_back();
+            break;
+        }
+    }
+    return any;
+}
+
+std::string SettingsPath(const std::string& programFolder)
+{
+    return programFolder + std::string(kSettingsFileName);
+}
+
+}  // namespace
+
+void LoadSettings(FileSystem& fs, const std::string& programFolder, RememberedFolders& folders)
+{
+    const std::unique_ptr<File> file = fs.OpenRead(SettingsPath(programFolder));
+    if (!file) {
+        folders.slots.fill(std::string(kDefaultRememberedFolder));
+        return;
+    }
+    TextReader reader(*file);
+    for (std::string& slot : folders.slots) {
+        if (!ReadWholeLine(reader, slot)) {
+            slot.clear();
+        }
+    }
+    file->Close();
+}
+
+bool SaveSettings(FileSystem& fs, const std::string& programFolder,
+                  const RememberedFolders& folders)
+{
+    const std::unique_ptr<ReplacementFile> file = fs.CreateReplacement(SettingsPath(programFolder));
+    if (!file) {
+        return false;
+    }
+    TextWriter writer(*file);
+    for (const std::string& slot : folders.slots) {
+        writer.Write(slot);
+        writer.Write("\n");
+    }
+    // Without Commit the replacement is dropped and the old file stays.
+    if (!writer.Flush() || !writer.Ok()) {
+        return false;
+    }
+    return file->Commit();
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,138 @@
+#include "app/tarvoli_dlg.h"
+
+#include <memory>
+
+#include "app/base_log_dlg.h"
+#include "app/dialog_templates.h"
+#include "app/folders.h"
+#include "app/messages.h"
+#include "logbuild/ending.h"
+#include "logbuild/update_log.h"
+
+namespace tarvoli {
+
+CTarvoliDlg::CTarvoliDlg(Platform& platform, FileSystem& fs) : platform_(platform), fs_(fs) {}
+
+const DialogTemplate& CTarvoliDlg::Template() const
+{
+    return kMainDialogTemplate;
+}
+
+bool CTarvoliDlg::OnInitDialog()
+{
+    window().SetFieldText(kIdBackupPath, kDefaultBackupName);
+    programFolder_ = FindProgramFolder(platform_);
+    LoadSettings(fs_, programFolder_, rememberedFolders_);
+    return true;
+}
+
+void CTarvoliDlg::OnCommand(int controlId)
+{
+    switch (controlId) {
+        case kIdUpdateLog:
+            OnUpdateLog();
+            break;
+        case kIdOk:
+            OnOK();
+            break;
+        case kIdOpenBaseLogDlg:
+            OnOpenBaseLogDlg();
+            break;
+        case kIdBrowseAdditions:
+            OnBrowseAdditions();
+            break;
+        case kIdBrowseLog:
+            OnBrowseLog();
+            break;
+        case kIdViewAdditions:
+            OnViewAdditions();
+            break;
+        case kIdViewLog:
+            OnViewLog();
+            break;
+        default:
+            break;
+    }
+}
+
+KeyRoute CTarvoliDlg::PreTranslateMessage(int keyCode)
+{
+    switch (keyCode) {
+        case kKeyEnter:
+        case kKeyEscape:
+            return KeyRoute::Swallow;
+        case kKeyEnd:
+            // The update first; then the key still moves the caret as it would.
+            OnUpdateLog();
+            return KeyRoute::PassOn;
+        default:
+            return KeyRoute::PassOn;
+    }
+}
+
+void CTarvoliDlg::OnUpdateLog()
+{
+    const std::string additionsPath = window().FieldText(kIdAdditionsPath);
+    const std::string logPath = window().FieldText(kIdLogPath);
+    const std::string backupPath = window().FieldText(kIdBackupPath);
+    const Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath);
+    window().ShowMessage(MessageOf(ending), MessageStyle::Ok);
+}
+
+void CTarvoliDlg::OnOK()
+{
+    window().EndDialog(DialogResult::Ok);
+    // Nothing to tell the user when it fails: the program is ending.
+    SaveSettings(fs_, programFolder_, rememberedFolders_);
+}
+
+void CTarvoliDlg::OnOpenBaseLogDlg()
+{
+    // Large (it holds the whole profile table) and fresh for each opening.
+    auto dialog = std::make_unique<CBaseLogDlg>(platform_, fs_, programFolder_);
+    platform_.RunModal(*dialog, &window());
+}
+
+void CTarvoliDlg::OnBrowseAdditions()
+{
+    Browse(kIdAdditionsPath, kAdditionsSlot);
+}
+
+void CTarvoliDlg::OnBrowseLog()
+{
+    Browse(kIdLogPath, kLogSlot);
+}
+
+void CTarvoliDlg::OnViewAdditions()
+{
+    View(kIdAdditionsPath);
+}
+
+void CTarvoliDlg::OnViewLog()
+{
+    View(kIdLogPath);
+}
+
+void CTarvoliDlg::Browse(int fieldId, int slot)
+{
+    std::string& folder = rememberedFolders_.slots[static_cast<std::size_t>(slot)];
+    PickRequest request;
+    request.mode = PickMode::MustExist;
+    request.initialFolder = folder;
+    const std::optional<std::string> picked = window().PickFile(request);
+    if (!picked) {
+        return;
+    }
+    window().SetFieldText(fieldId, *picked);
+    folder = FolderOf(*picked, platform_.PathSeparators());
+}
+
+void CTarvoliDlg::View(int fieldId)
+{
+    const std::string path = window().FieldText(fieldId);
+    if (!window().OpenWithRegisteredProgram(path)) {
+        window().ShowMessage(kViewerDoesNotStart, MessageStyle::Ok);
+    }
+}
+
+}  // namespace tarvoli

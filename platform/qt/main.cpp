@@ -1,0 +1,18 @@
+#include <QApplication>
+
+#include "app/tarvoli_app.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/window_icon.h"
+#include "system/system_file_system.h"
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvoli"));
+    QApplication::setWindowIcon(tarvoli::qt::TarvoliIcon());
+    tarvoli::qt::QtPlatform platform;
+    const auto files = tarvoli::MakeSystemFileSystem();
+    tarvoli::CTarvoliApp program(platform, *files);
+    program.InitInstance();
+    return 0;
+}

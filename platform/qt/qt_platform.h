@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include "app/platform.h"
+
+namespace tarvoli::qt {
+
+// The desktop platform on Qt Widgets.
+class QtPlatform : public Platform {
+public:
+    // `opener` is the program that opens a file with its registered program. A
+    // `programPath` stands in for the running program's own (tests keep their files apart).
+    explicit QtPlatform(QString opener = QStringLiteral("xdg-open"), QString programPath = {});
+
+    DialogResult RunModal(Dialog& dialog, Window* owner) override;
+    std::string ProgramPath() override;
+    std::string DecodeProfileName(std::string_view shiftJisName) override;
+    std::string_view PathSeparators() const override { return "/"; }
+
+    const QString& opener() const { return opener_; }
+
+private:
+    QString opener_;
+    QString programPath_;
+};
+
+}  // namespace tarvoli::qt

@@ -1,0 +1,371 @@
+#include "platform/qt/qt_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+
+#include "platform/qt/button_text.h"
+#include "platform/qt/name_filters.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/window_icon.h"
+
+namespace tarvoli::qt {
+namespace {
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+Qt::WindowFlags FlagsOf(std::uint32_t style)
+{
+    Qt::WindowFlags flags = (style & kAppWindow) ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint;
+    if (style & kCaption) {
+        flags |= Qt::WindowTitleHint;
+    }
+    if (style & kSystemMenu) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    if (style & kMinimizeBox) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    return flags;
+}
+
+// Key codes as the key rule knows them; 0 for keys it has no name for.
+int KeyCodeOf(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
+        return qtKey;
+    }
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
+        return qtKey;
+    }
+    switch (qtKey) {
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return kKeyEnter;
+        case Qt::Key_Escape:
+            return kKeyEscape;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return kKeyEnd;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Delete:
+            return 46;
+        default:
+            return 0;
+    }
+}
+
+// How long a file opener may take to say that it failed before it is taken to work.
+constexpr int kOpenerVerdictMs = 5000;
+
+}  // namespace
+
+QtWindow::QtWindow(QtPlatform& platform, Dialog& dialog, QWidget* owner)
+    : QDialog(owner, FlagsOf(dialog.Template().windowStyle)),
+      platform_(platform),
+      dialog_(dialog),
+      owner_(owner)
+{
+    Build(dialog.Template());
+}
+
+void QtWindow::Build(const DialogTemplate& form)
+{
+    setWindowTitle(FromUtf8(form.caption));
+    setProperty("templateId", form.resourceId);
+    if (form.windowStyle & kAppWindow) {
+        setWindowIcon(TarvoliIcon());
+    }
+    const QFont font = DialogFont(form);
+    setFont(font);
+    units_ = BaseUnitsOf(font);
+    const QFontMetrics metrics(font);
+
+    QWidget* previousTabStop = nullptr;
+    for (const ControlDef& c : form.controls) {
+        QWidget* widget = nullptr;
+        const QString text = FromUtf8(c.text);
+        switch (c.kind) {
+            case ControlKind::Edit: {
+                auto* edit = new QLineEdit(text, this);
+                edit->setFrame((c.style & kBorder) != 0);
+                widget = edit;
+                break;
+            }
+            case ControlKind::ListBox: {
+                auto* list = new QListWidget(this);
+                list->setSelectionMode(QAbstractItemView::SingleSelection);
+                list->setSortingEnabled(false);
+                list->setVerticalScrollBarPolicy((c.style & kVScroll) ? Qt::ScrollBarAsNeeded
+                                                                      : Qt::ScrollBarAlwaysOff);
+                list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                list->setFrameShape((c.style & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+                widget = list;
+                break;
+            }
+            case ControlKind::PushButton:
+            case ControlKind::DefaultPushButton: {
+                auto* button = new QPushButton(this);
+                const QRect box = ToPixels(units_, c);
+                button->setText(
+                    (c.style & kMultiline) ? WrapButtonText(text, metrics, box.width() - 4) : text);
+                button->setDefault(c.kind == ControlKind::DefaultPushButton);
+                const int id = c.id;
+                connect(button, &QPushButton::clicked, this, [this, id] {
+                    if (!result_) {
+                        dialog_.OnCommand(id);
+                    }
+                });
+                widget = button;
+                break;
+            }
+            case ControlKind::Label: {
+                auto* label = new QLabel(text, this);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                labels_.push_back(label);
+                widget = label;
+                break;
+            }
+        }
+        widget->setGeometry(ToPixels(units_, c));
+        widget->setFocusPolicy((c.style & kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
+        widget->setProperty("controlId", c.id);
+        if (c.id != kIdStatic) {
+            widget->setObjectName(QStringLiteral("control-%1").arg(c.id));
+            byId_[c.id] = widget;
+        }
+        if (c.style & kTabStop) {
+            if (previousTabStop) {
+                setTabOrder(previousTabStop, widget);
+            }
+            previousTabStop = widget;
+        }
+        controls_.push_back(widget);
+    }
+    for (QWidget* w : findChildren<QWidget*>()) {
+        w->installEventFilter(this);
+    }
+    installEventFilter(this);
+    setFixedSize(ClientSize(units_, form));
+}
+
+QWidget* QtWindow::Control(int controlId) const
+{
+    const auto it = byId_.find(controlId);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+QWidget* QtWindow::FirstTabStop() const
+{
+    for (QWidget* w : controls_) {
+        if (w->focusPolicy() != Qt::NoFocus) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+QLineEdit* QtWindow::Field(int controlId) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(Control(controlId));
+    Q_ASSERT(edit);
+    return edit;
+}
+
+QListWidget* QtWindow::List(int controlId) const
+{
+    auto* list = qobject_cast<QListWidget*>(Control(controlId));
+    Q_ASSERT(list);
+    return list;
+}
+
+std::string QtWindow::FieldText(int controlId) const
+{
+    return Field(controlId)->text().toStdString();
+}
+
+void QtWindow::SetFieldText(int controlId, std::string_view text)
+{
+    Field(controlId)->setText(FromUtf8(text));
+}
+
+void QtWindow::ResetList(int controlId)
+{
+    List(controlId)->clear();
+}
+
+void QtWindow::AddListEntry(int controlId, std::string_view text)
+{
+    List(controlId)->addItem(FromUtf8(text));
+}
+
+void QtWindow::SelectListEntry(int controlId, int index)
+{
+    QListWidget* list = List(controlId);
+    if (index >= 0 && index < list->count()) {
+        list->setCurrentRow(index);
+    } else {
+        list->setCurrentRow(-1);
+        list->clearSelection();
+    }
+}
+
+int QtWindow::ListSelection(int controlId) const
+{
+    const QListWidget* list = List(controlId);
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.front());
+}
+
+void QtWindow::EndDialog(DialogResult result)
+{
+    if (result_) {
+        return;
+    }
+    result_ = result;
+    done(result == DialogResult::Ok ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void QtWindow::reject()
+{
+    if (!result_) {
+        dialog_.OnCancel();
+    }
+}
+
+QWidget* QtWindow::MessageOwner()
+{
+    // A closed dialog hands its boxes to its owner, so they do not stand over nothing.
+    if (result_ && owner_) {
+        return owner_;
+    }
+    return this;
+}
+
+MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
+{
+    QMessageBox box(MessageOwner());
+    box.setWindowTitle(QStringLiteral("Tarvoli"));
+    box.setText(FromUtf8(text));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* cancel = nullptr;
+    if (style == MessageStyle::OkCancelInformation) {
+        box.setIcon(QMessageBox::Information);
+        cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+    } else {
+        box.setEscapeButton(ok);
+    }
+    box.setDefaultButton(ok);
+    box.exec();
+    return (cancel && box.clickedButton() == cancel) ? MessageChoice::Cancel : MessageChoice::Ok;
+}
+
+std::optional<std::string> QtWindow::PickFile(const PickRequest& request)
+{
+    QFileDialog picker(this, QStringLiteral("開く"));
+    picker.setAcceptMode(QFileDialog::AcceptOpen);
+    picker.setFileMode(request.mode == PickMode::MustExist ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+    picker.setOption(QFileDialog::HideNameFilterDetails);
+    if (!request.initialFolder.empty()) {
+        const QString folder = FromUtf8(request.initialFolder);
+        // A folder that is not there (a remembered one from another machine) is passed
+        // over, and the picker starts where it would by itself.
+        if (QFileInfo(folder).isDir()) {
+            picker.setDirectory(folder);
+        }
+    }
+    if (!request.filter.empty()) {
+        picker.setNameFilters(NameFiltersOf(request.filter));
+    }
+    if (!request.defaultExtension.empty()) {
+        picker.setDefaultSuffix(FromUtf8(request.defaultExtension));
+    }
+    const QString name = FromUtf8(request.initialName);
+    // A wildcard name only repeats the first filter, which is already chosen.
+    if (!name.isEmpty() && !name.contains(u'*') && !name.contains(u'?')) {
+        picker.selectFile(name);
+    }
+
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString path = QFileInfo(picker.selectedFiles().front()).absoluteFilePath();
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+    return path.toStdString();
+}
+
+bool QtWindow::OpenWithRegisteredProgram(const std::string& path)
+{
+    auto* opener = new QProcess(qApp);
+    opener->setProgram(platform_.opener());
+    opener->setArguments({FromUtf8(path)});
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->start();
+    if (!opener->waitForStarted()) {
+        delete opener;
+        return false;
+    }
+    if (!opener->waitForFinished(kOpenerVerdictMs)) {
+        // Still busy: it found a program and is running it. Let it go on by itself.
+        connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    delete opener;
+    return opened;
+}
+
+bool QtWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || forwardingKey_) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (dialog_.PreTranslateMessage(KeyCodeOf(key->key())) == KeyRoute::Swallow) {
+        return true;
+    }
+    // Hand the key on ourselves, so that the key rule sees it once even when it travels up
+    // from a control to the window.
+    forwardingKey_ = true;
+    QCoreApplication::sendEvent(watched, event);
+    forwardingKey_ = false;
+    // It has been to every widget that it would go to; it goes no further up.
+    event->accept();
+    return true;
+}
+
+}  // namespace tarvoli::qt

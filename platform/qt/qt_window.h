@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "app/platform.h"
+#include "platform/qt/dialog_units.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace tarvoli::qt {
+
+class QtPlatform;
+
+// One dialog's window, laid out from its template.
+class QtWindow final : public QDialog, public Window {
+    Q_OBJECT
+
+public:
+    QtWindow(QtPlatform& platform, Dialog& dialog, QWidget* owner);
+
+    std::string FieldText(int controlId) const override;
+    void SetFieldText(int controlId, std::string_view text) override;
+    void ResetList(int controlId) override;
+    void AddListEntry(int controlId, std::string_view text) override;
+    void SelectListEntry(int controlId, int index) override;
+    int ListSelection(int controlId) const override;
+    void EndDialog(DialogResult result) override;
+    MessageChoice ShowMessage(std::string_view text, MessageStyle style) override;
+    std::optional<std::string> PickFile(const PickRequest& request) override;
+    bool OpenWithRegisteredProgram(const std::string& path) override;
+
+    // The control with this id; labels are reached through labels().
+    QWidget* Control(int controlId) const;
+    const std::vector<QLabel*>& labels() const { return labels_; }
+    // Every control in template order.
+    const std::vector<QWidget*>& controls() const { return controls_; }
+    const DialogBaseUnits& baseUnits() const { return units_; }
+    std::optional<DialogResult> result() const { return result_; }
+    // The first control that takes the focus with Tab.
+    QWidget* FirstTabStop() const;
+
+    // Escape and the close box.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Build(const DialogTemplate& form);
+    QWidget* MessageOwner();
+    QLineEdit* Field(int controlId) const;
+    QListWidget* List(int controlId) const;
+
+    QtPlatform& platform_;
+    Dialog& dialog_;
+    QPointer<QWidget> owner_;
+    DialogBaseUnits units_;
+    std::map<int, QWidget*> byId_;
+    std::vector<QWidget*> controls_;
+    std::vector<QLabel*> labels_;
+    std::optional<DialogResult> result_;
+    bool forwardingKey_ = false;
+};
+
+}  // namespace tarvoli::qt

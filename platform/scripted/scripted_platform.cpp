@@ -1,0 +1,184 @@
+#include "platform/scripted/scripted_platform.h"
+
+#include <stdexcept>
+
+namespace tarvoli {
+
+DialogResult ScriptedPlatform::RunModal(Dialog& dialog, Window* owner)
+{
+    const int ownerTemplate = owner ? static_cast<ScriptedWindow*>(owner)->templateId() : 0;
+    ScriptedWindow window(*this, dialog.Template(), dialog);
+    dialog.AttachWindow(&window);
+    dialog.OnInitDialog();
+    const bool shown = window.open();
+    if (shown) {
+        Session session;
+        if (!sessions.empty()) {
+            session = std::move(sessions.front());
+            sessions.pop_front();
+        }
+        if (session) {
+            session(dialog, window);
+        }
+        if (window.open()) {
+            window.CloseBox();
+        }
+    }
+    dialog.AttachWindow(nullptr);
+    const DialogResult result = *window.result();
+    runs.push_back({dialog.Template().resourceId, ownerTemplate, shown, result});
+    return result;
+}
+
+ScriptedWindow::ScriptedWindow(ScriptedPlatform& platform, const DialogTemplate& form,
+                               Dialog& dialog)
+    : platform_(platform), form_(form), dialog_(dialog)
+{
+    for (const ControlDef& c : form.controls) {
+        if (c.kind == ControlKind::Edit) {
+            fields_[c.id] = std::string(c.text);
+        }
+        if (c.kind == ControlKind::ListBox) {
+            lists_[c.id];
+            selections_[c.id] = -1;
+        }
+    }
+}
+
+const ControlDef& ScriptedWindow::Control(int controlId, ControlKind kind) const
+{
+    const ControlDef* c = form_.Find(controlId);
+    // A wrong id is a fault in the dialog, never a user's doing.
+    if (!c || c->kind != kind) {
+        throw std::logic_error("no such control in the template");
+    }
+    return *c;
+}
+
+std::string ScriptedWindow::FieldText(int controlId) const
+{
+    Control(controlId, ControlKind::Edit);
+    return fields_.at(controlId);
+}
+
+void ScriptedWindow::SetFieldText(int controlId, std::string_view text)
+{
+    Control(controlId, ControlKind::Edit);
+    fields_[controlId] = std::string(text);
+}
+
+void ScriptedWindow::ResetList(int controlId)
+{
+    Control(controlId, ControlKind::ListBox);
+    lists_[controlId].clear();
+    selections_[controlId] = -1;
+}
+
+void ScriptedWindow::AddListEntry(int controlId, std::string_view text)
+{
+    Control(controlId, ControlKind::ListBox);
+    lists_[controlId].emplace_back(text);
+}
+
+void ScriptedWindow::SelectListEntry(int controlId, int index)
+{
+    Control(controlId, ControlKind::ListBox);
+    const auto size = static_cast<int>(lists_[controlId].size());
+    selections_[controlId] = (index >= 0 && index < size) ? index : -1;
+}
+
+int ScriptedWindow::ListSelection(int controlId) const
+{
+    Control(controlId, ControlKind::ListBox);
+    return selections_.at(controlId);
+}
+
+const std::vector<std::string>& ScriptedWindow::ListEntries(int controlId) const
+{
+    Control(controlId, ControlKind::ListBox);
+    return lists_.at(controlId);
+}
+
+void ScriptedWindow::EndDialog(DialogResult result)
+{
+    if (!result_) {
+        result_ = result;
+    }
+}
+
+MessageChoice ScriptedWindow::ShowMessage(std::string_view text, MessageStyle style)
+{
+    platform_.messages.push_back({form_.resourceId, open(), std::string(text), style});
+    if (platform_.messageAnswers.empty()) {
+        return MessageChoice::Ok;
+    }
+    const MessageChoice answer = platform_.messageAnswers.front();
+    platform_.messageAnswers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedWindow::PickFile(const PickRequest& request)
+{
+    platform_.pickRequests.push_back({form_.resourceId, request});
+    if (platform_.picks.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> answer = std::move(platform_.picks.front());
+    platform_.picks.pop_front();
+    return answer;
+}
+
+bool ScriptedWindow::OpenWithRegisteredProgram(const std::string& path)
+{
+    platform_.opened.push_back(path);
+    if (platform_.openResults.empty()) {
+        return true;
+    }
+    const bool result = platform_.openResults.front();
+    platform_.openResults.pop_front();
+    return result;
+}
+
+void ScriptedWindow::Click(int controlId)
+{
+    const ControlDef* c = form_.Find(controlId);
+    if (!c || (c->kind != ControlKind::PushButton && c->kind != ControlKind::DefaultPushButton)) {
+        throw std::logic_error("no such button in the template");
+    }
+    if (open()) {
+        dialog_.OnCommand(controlId);
+    }
+}
+
+void ScriptedWindow::PressKey(int keyCode)
+{
+    if (!open()) {
+        return;
+    }
+    if (dialog_.PreTranslateMessage(keyCode) == KeyRoute::Swallow) {
+        return;
+    }
+    platform_.keysPassedOn.push_back(keyCode);
+    if (!open()) {
+        return;
+    }
+    if (keyCode == kKeyEnter) {
+        for (const ControlDef& c : form_.controls) {
+            if (c.kind == ControlKind::DefaultPushButton) {
+                dialog_.OnCommand(c.id);
+                return;
+            }
+        }
+    } else if (keyCode == kKeyEscape) {
+        dialog_.OnCancel();
+    }
+}
+
+void ScriptedWindow::CloseBox()
+{
+    if (open()) {
+        dialog_.OnCancel();
+    }
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
+
+namespace tarvoli {
+
+class ScriptedWindow;
+
+// A platform for tests: it records what the dialogs ask of it and answers message boxes,
+// pickers and the shell from a script. Windows are plain records of their controls.
+class ScriptedPlatform : public Platform {
+public:
+    // What one modal run of a dialog does once it is open: the user's actions. When the
+    // script leaves the dialog open, the user closes it with the close box.
+    using Session = std::function<void(Dialog&, ScriptedWindow&)>;
+
+    struct Message {
+        int ownerTemplate;  // the template of the window that showed it
+        bool ownerOpen;     // whether that window was still open
+        std::string text;
+        MessageStyle style;
+    };
+    struct Pick {
+        int ownerTemplate;
+        PickRequest request;
+    };
+    struct Run {
+        int templateId;
+        int ownerTemplate;  // 0 without an owner
+        bool shown;         // false when the dialog ended while it initialised
+        DialogResult result;
+    };
+
+    DialogResult RunModal(Dialog& dialog, Window* owner) override;
+    std::string ProgramPath() override { return programPath; }
+    // Shown as the bytes stand; tests compare them with the file's.
+    std::string DecodeProfileName(std::string_view shiftJisName) override
+    {
+        return std::string(shiftJisName);
+    }
+    std::string_view PathSeparators() const override { return separators; }
+
+    // The script.
+    std::string programPath = "/opt/tarvoli/tarvoli";
+    // The test machine's own, so that paths made with std::filesystem split as it splits them.
+    std::string separators = std::filesystem::path::preferred_separator == '\\' ? "\\/" : "/";
+    std::deque<Session> sessions;                   // one per modal run, in order
+    std::deque<MessageChoice> messageAnswers;       // default Ok
+    std::deque<std::optional<std::string>> picks;   // default: cancelled
+    std::deque<bool> openResults;                   // default: success
+
+    // The record.
+    std::vector<Message> messages;
+    std::vector<Pick> pickRequests;
+    std::vector<std::string> opened;
+    std::vector<Run> runs;
+    std::vector<int> keysPassedOn;  // keys that reached their ordinary handling
+};
+
+class ScriptedWindow : public Window {
+public:
+    ScriptedWindow(ScriptedPlatform& platform, const DialogTemplate& form, Dialog& dialog);
+
+    std::string FieldText(int controlId) const override;
+    void SetFieldText(int controlId, std::string_view text) override;
+    void ResetList(int controlId) override;
+    void AddListEntry(int controlId, std::string_view text) override;
+    void SelectListEntry(int controlId, int index) override;
+    int ListSelection(int controlId) const override;
+    void EndDialog(DialogResult result) override;
+    MessageChoice ShowMessage(std::string_view text, MessageStyle style) override;
+    std::optional<std::string> PickFile(const PickRequest& request) override;
+    bool OpenWithRegisteredProgram(const std::string& path) override;
+
+    // The user's side.
+    void Click(int controlId);
+    // A key going down in the window: the key rule first, then a dialog's ordinary
+    // handling (Enter presses the default button, Escape cancels).
+    void PressKey(int keyCode);
+    void CloseBox();
+    // The user clicks an entry of a list.
+    void ClickListEntry(int controlId, int index) { SelectListEntry(controlId, index); }
+
+    const std::vector<std::string>& ListEntries(int controlId) const;
+    bool open() const { return !result_.has_value(); }
+    std::optional<DialogResult> result() const { return result_; }
+    int templateId() const { return form_.resourceId; }
+
+private:
+    const ControlDef& Control(int controlId, ControlKind kind) const;
+
+    ScriptedPlatform& platform_;
+    const DialogTemplate& form_;
+    Dialog& dialog_;
+    std::map<int, std::string> fields_;
+    std::map<int, std::vector<std::string>> lists_;
+    std::map<int, int> selections_;
+    std::optional<DialogResult> result_;
+};
+
+}  // namespace tarvoli

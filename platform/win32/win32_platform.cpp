@@ -1,0 +1,215 @@
+#include "platform/win32/win32_platform.h"
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "app/dialog_template.h"
+#include "app/dialog_templates.h"
+#include "platform/win32/win32_window.h"
+#include "system/win32/wide_text.h"
+
+namespace tarvoli {
+namespace {
+
+// What the dialog procedure needs of one modal run.
+struct ModalRun {
+    std::vector<HWND>& running;
+    Dialog& dialog;
+    HWND owner;
+    HICON icon;  // null for a dialog without an icon of its own
+    std::optional<Win32Window> window;
+};
+
+ModalRun* RunOf(HWND window)
+{
+    return reinterpret_cast<ModalRun*>(GetWindowLongPtrW(window, DWLP_USER));
+}
+
+// The icon, centred as the system centres a minimised window's icon.
+void PaintMinimised(HWND window, HICON icon)
+{
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(window, &paint);
+    SendMessageW(window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client;
+    GetClientRect(window, &client);
+    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, icon);
+    EndPaint(window, &paint);
+}
+
+INT_PTR OnInit(HWND window, ModalRun& run)
+{
+    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(&run));
+    // Running from here on: a dialog opened while this one initialises is owned by it.
+    run.running.push_back(window);
+    run.window.emplace(window, run.owner);
+    run.dialog.AttachWindow(&*run.window);
+    if (run.icon) {
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(run.icon));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(run.icon));
+    }
+    return run.dialog.OnInitDialog() ? TRUE : FALSE;
+}
+
+INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        return OnInit(window, *reinterpret_cast<ModalRun*>(lParam));
+    ModalRun* run = RunOf(window);
+    if (!run || !run->window || run->window->ended())
+        return FALSE;
+    switch (message) {
+        case WM_COMMAND:
+            if (HIWORD(wParam) != BN_CLICKED)
+                return FALSE;
+            if (LOWORD(wParam) == IDCANCEL) {
+                run->dialog.OnCancel();
+            } else {
+                run->dialog.OnCommand(LOWORD(wParam));
+            }
+            return TRUE;
+        case WM_CLOSE:
+            run->dialog.OnCancel();
+            return TRUE;
+        case WM_PAINT:
+            if (!run->icon || !IsIconic(window))
+                return FALSE;
+            PaintMinimised(window, run->icon);
+            return TRUE;
+        case WM_QUERYDRAGICON:
+            return reinterpret_cast<INT_PTR>(run->icon);
+        default:
+            return FALSE;
+    }
+}
+
+// A copy of the dialog resource without WS_VISIBLE, so that a dialog which ends while it
+// initialises is never shown. DWORDs keep the alignment that the system expects.
+std::vector<DWORD> LoadDialogTemplate(HINSTANCE instance, int resourceId)
+{
+    const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(resourceId), RT_DIALOG);
+    if (!found)
+        return {};
+    const HGLOBAL loaded = LoadResource(instance, found);
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    const DWORD size = SizeofResource(instance, found);
+    if (!bytes || size < 18)
+        return {};
+    std::vector<DWORD> copy((size + sizeof(DWORD) - 1) / sizeof(DWORD), 0);
+    std::memcpy(copy.data(), bytes, size);
+    WORD head[2];
+    std::memcpy(head, copy.data(), sizeof head);
+    // An extended template (version 1, signature 0xFFFF) keeps its style after the help id
+    // and the extended style.
+    const std::size_t styleAt = head[0] == 1 && head[1] == 0xFFFF ? 3 : 0;
+    copy[styleAt] &= ~static_cast<DWORD>(WS_VISIBLE);
+    return copy;
+}
+
+// Key messages go to the dialog before the dialog navigation sees them. True: swallowed.
+bool PreTranslate(ModalRun& run, const MSG& message)
+{
+    if (message.message != WM_KEYDOWN)
+        return false;
+    const HWND window = run.window->handle();
+    if (message.hwnd != window && !IsChild(window, message.hwnd))
+        return false;
+    return run.dialog.PreTranslateMessage(static_cast<int>(message.wParam)) == KeyRoute::Swallow;
+}
+
+void RunLoop(ModalRun& run)
+{
+    const HWND window = run.window->handle();
+    MSG message;
+    while (!run.window->ended()) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            // Another part asked the program to end: leave that to the outermost loop.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got == -1)
+            break;
+        if (PreTranslate(run, message) || run.window->ended())
+            continue;
+        if (!IsDialogMessageW(window, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform(HINSTANCE instance)
+    : instance_(instance), icon_(LoadIconW(instance, MAKEINTRESOURCEW(kIconResourceId)))
+{
+}
+
+Win32Platform::~Win32Platform() = default;
+
+HWND Win32Platform::MainWindow() const
+{
+    return running_.empty() ? nullptr : running_.front();
+}
+
+DialogResult Win32Platform::RunModal(Dialog& dialog, Window* owner)
+{
+    const auto* ownerWindow = dynamic_cast<const Win32Window*>(owner);
+    const HWND ownerHandle = ownerWindow ? ownerWindow->handle() : MainWindow();
+    const std::vector<DWORD> form = LoadDialogTemplate(instance_, dialog.Template().resourceId);
+    if (form.empty())
+        return DialogResult::Cancel;
+
+    const bool appWindow = (dialog.Template().windowStyle & kAppWindow) != 0;
+    ModalRun run{running_, dialog, ownerHandle, appWindow ? icon_ : nullptr, std::nullopt};
+    const bool disabledOwner = ownerHandle && IsWindowEnabled(ownerHandle);
+    if (disabledOwner)
+        EnableWindow(ownerHandle, FALSE);
+    const HWND window =
+        CreateDialogIndirectParamW(instance_, reinterpret_cast<LPCDLGTEMPLATEW>(form.data()),
+                                   ownerHandle, DialogProc, reinterpret_cast<LPARAM>(&run));
+    if (window && run.window && !run.window->ended()) {
+        ShowWindow(window, SW_SHOWNORMAL);
+        RunLoop(run);
+    }
+    if (disabledOwner)
+        EnableWindow(ownerHandle, TRUE);
+    if (run.window)
+        running_.pop_back();
+    if (window) {
+        SetWindowLongPtrW(window, DWLP_USER, 0);
+        DestroyWindow(window);
+    }
+    dialog.AttachWindow(nullptr);
+    return run.window ? run.window->result() : DialogResult::Cancel;
+}
+
+std::string Win32Platform::ProgramPath()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(path.size());
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
+        if (length == 0)
+            return std::string();
+        // A path that fills the buffer may have been cut: try again with more room.
+        if (length < size) {
+            path.resize(length);
+            return Utf8FromWide(path);
+        }
+        if (path.size() >= 32768)
+            return std::string();
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string Win32Platform::DecodeProfileName(std::string_view shiftJisName)
+{
+    return Utf8FromWide(WideFromCp932(shiftJisName));
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,131 @@
+#include "platform/win32/win32_window.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <vector>
+
+#include "system/win32/wide_text.h"
+
+namespace tarvoli {
+namespace {
+
+constexpr wchar_t kMessageCaption[] = L"Tarvoli";
+// Room for any path the picker can give, long paths included.
+constexpr DWORD kPickedPathRoom = 32768;
+
+// "desc|pattern|desc|pattern||" becomes the picker's zero-separated list, ended by two zeros.
+std::wstring PickerFilter(std::string_view filter)
+{
+    std::wstring wide = WideForDisplay(filter);
+    for (wchar_t& c : wide) {
+        if (c == L'|')
+            c = L'\0';
+    }
+    wide.push_back(L'\0');
+    return wide;
+}
+
+}  // namespace
+
+std::string Win32Window::FieldText(int controlId) const
+{
+    const HWND control = Control(controlId);
+    const int length = GetWindowTextLengthW(control);
+    if (length <= 0)
+        return std::string();
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(control, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    return Utf8FromWide(text);
+}
+
+void Win32Window::SetFieldText(int controlId, std::string_view text)
+{
+    SetWindowTextW(Control(controlId), WideForDisplay(text).c_str());
+}
+
+void Win32Window::ResetList(int controlId)
+{
+    SendMessageW(Control(controlId), LB_RESETCONTENT, 0, 0);
+}
+
+void Win32Window::AddListEntry(int controlId, std::string_view text)
+{
+    const std::wstring entry = WideForDisplay(text);
+    SendMessageW(Control(controlId), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+}
+
+void Win32Window::SelectListEntry(int controlId, int index)
+{
+    const HWND list = Control(controlId);
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    const bool inside = index >= 0 && index < count;
+    SendMessageW(list, LB_SETCURSEL, inside ? static_cast<WPARAM>(index) : static_cast<WPARAM>(-1),
+                 0);
+}
+
+int Win32Window::ListSelection(int controlId) const
+{
+    const LRESULT selected = SendMessageW(Control(controlId), LB_GETCURSEL, 0, 0);
+    return selected == LB_ERR ? -1 : static_cast<int>(selected);
+}
+
+void Win32Window::EndDialog(DialogResult result)
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    result_ = result;
+    // The owner comes back before the window goes, so that it takes the activation.
+    if (owner_)
+        EnableWindow(owner_, TRUE);
+    ShowWindow(window_, SW_HIDE);
+}
+
+MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style)
+{
+    const UINT type = style == MessageStyle::OkCancelInformation
+                          ? static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION)
+                          : static_cast<UINT>(MB_OK);
+    const int answer = MessageBoxW(BoxOwner(), WideForDisplay(text).c_str(), kMessageCaption, type);
+    return answer == IDCANCEL ? MessageChoice::Cancel : MessageChoice::Ok;
+}
+
+std::optional<std::string> Win32Window::PickFile(const PickRequest& request)
+{
+    std::vector<wchar_t> path(kPickedPathRoom, L'\0');
+    const std::wstring initialName = WideForDisplay(request.initialName);
+    initialName.copy(path.data(), path.size() - 1);
+    const std::wstring filter = PickerFilter(request.filter);
+    const std::wstring extension = WideForDisplay(request.defaultExtension);
+    const std::wstring folder = WideForDisplay(request.initialFolder);
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = BoxOwner();
+    dialog.lpstrFilter = request.filter.empty() ? nullptr : filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = kPickedPathRoom;
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+    // 4100 or 4.
+    dialog.Flags = request.mode == PickMode::MustExist
+                       ? static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY)
+                       : static_cast<DWORD>(OFN_HIDEREADONLY);
+    if (!GetOpenFileNameW(&dialog))
+        return std::nullopt;
+    return Utf8FromWide(path.data());
+}
+
+bool Win32Window::OpenWithRegisteredProgram(const std::string& path)
+{
+    const std::wstring file = WideForDisplay(path);
+    const HINSTANCE result =
+        ShellExecuteW(BoxOwner(), L"open", file.c_str(), nullptr, nullptr, SW_SHOW);
+    // The shell gives a number in place of an instance handle; 32 or less is a failure.
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/platform.h"
+
+namespace tarvoli {
+
+// One running dialog's window.
+class Win32Window : public Window {
+public:
+    Win32Window(HWND window, HWND owner) : window_(window), owner_(owner) {}
+
+    HWND handle() const { return window_; }
+    bool ended() const { return ended_; }
+    DialogResult result() const { return result_; }
+
+    std::string FieldText(int controlId) const override;
+    void SetFieldText(int controlId, std::string_view text) override;
+    void ResetList(int controlId) override;
+    void AddListEntry(int controlId, std::string_view text) override;
+    void SelectListEntry(int controlId, int index) override;
+    int ListSelection(int controlId) const override;
+    void EndDialog(DialogResult result) override;
+    MessageChoice ShowMessage(std::string_view text, MessageStyle style) override;
+    std::optional<std::string> PickFile(const PickRequest& request) override;
+    bool OpenWithRegisteredProgram(const std::string& path) override;
+
+private:
+    // Once the dialog has ended, what it opens belongs to its owner.
+    HWND BoxOwner() const { return ended_ ? owner_ : window_; }
+    HWND Control(int controlId) const { return GetDlgItem(window_, controlId); }
+
+    HWND window_;
+    HWND owner_;
+    bool ended_ = false;
+    DialogResult result_ = DialogResult::Cancel;
+};
+
+}  // namespace tarvoli

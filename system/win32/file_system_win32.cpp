@@ -1,0 +1,293 @@
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "system/system_file_system.h"
+#include "system/win32/wide_text.h"
+
+namespace tarvoli {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kReplaceFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+class HandleFile : public File {
+public:
+    explicit HandleFile(HANDLE handle) : handle_(handle) {}
+    ~HandleFile() override { Close(); }
+    HandleFile(const HandleFile&) = delete;
+    HandleFile& operator=(const HandleFile&) = delete;
+
+    std::int64_t Read(char* data, std::size_t size) override
+    {
+        if (handle_ == INVALID_HANDLE_VALUE)
+            return -1;
+        const DWORD chunk = size > kMaxChunk ? kMaxChunk : static_cast<DWORD>(size);
+        DWORD got = 0;
+        if (!ReadFile(handle_, data, chunk, &got, nullptr))
+            return -1;
+        return got;
+    }
+
+    bool Write(const char* data, std::size_t size) override
+    {
+        if (handle_ == INVALID_HANDLE_VALUE)
+            return false;
+        while (size > 0) {
+            const DWORD chunk = size > kMaxChunk ? kMaxChunk : static_cast<DWORD>(size);
+            DWORD put = 0;
+            if (!WriteFile(handle_, data, chunk, &put, nullptr) || put == 0)
+                return false;
+            data += put;
+            size -= put;
+        }
+        return true;
+    }
+
+    bool Seek(std::int64_t offset) override
+    {
+        if (handle_ == INVALID_HANDLE_VALUE || offset < 0)
+            return false;
+        LARGE_INTEGER to;
+        to.QuadPart = offset;
+        return SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != 0;
+    }
+
+    // Like ftruncate: the file position stays where it was.
+    bool Truncate(std::int64_t size) override
+    {
+        if (handle_ == INVALID_HANDLE_VALUE || size < 0)
+            return false;
+        LARGE_INTEGER zero{};
+        LARGE_INTEGER here;
+        if (!SetFilePointerEx(handle_, zero, &here, FILE_CURRENT))
+            return false;
+        LARGE_INTEGER to;
+        to.QuadPart = size;
+        const bool cut =
+            SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) && SetEndOfFile(handle_);
+        const bool back = SetFilePointerEx(handle_, here, nullptr, FILE_BEGIN) != 0;
+        return cut && back;
+    }
+
+    bool Sync() override
+    {
+        return handle_ != INVALID_HANDLE_VALUE && FlushFileBuffers(handle_) != 0;
+    }
+
+    bool Close() override
+    {
+        if (handle_ == INVALID_HANDLE_VALUE)
+            return false;
+        const bool closed = CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    static constexpr std::size_t kMaxChunk = 1u << 30;
+    HANDLE handle_;
+};
+
+std::optional<DWORD> AttributesOf(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    return attributes;
+}
+
+// A name beside `path` that no file holds yet, made by creating the file.
+HANDLE CreateBeside(const std::wstring& path, std::wstring& created)
+{
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        created = path + L".tvl" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                  std::to_wstring(GetTickCount64() + attempt) + L".tmp";
+        const HANDLE handle = CreateFileW(created.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return handle;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// The new file lies beside the old one, so that the last step is a rename within one
+// folder, which the system does in one step. The rename also works while the old file is
+// open for reading, as the update keeps it.
+class Win32ReplacementFile : public ReplacementFile {
+public:
+    Win32ReplacementFile(HANDLE handle, std::wstring temporaryPath, std::wstring targetPath,
+                         std::optional<DWORD> keptAttributes)
+        : file_(handle),
+          temporaryPath_(std::move(temporaryPath)),
+          targetPath_(std::move(targetPath)),
+          keptAttributes_(keptAttributes)
+    {
+    }
+    ~Win32ReplacementFile() override
+    {
+        if (!committed_) {
+            file_.Close();
+            DeleteFileW(temporaryPath_.c_str());
+        }
+    }
+    Win32ReplacementFile(const Win32ReplacementFile&) = delete;
+    Win32ReplacementFile& operator=(const Win32ReplacementFile&) = delete;
+
+    std::int64_t Read(char* data, std::size_t size) override { return file_.Read(data, size); }
+    bool Write(const char* data, std::size_t size) override { return file_.Write(data, size); }
+    bool Seek(std::int64_t offset) override { return file_.Seek(offset); }
+    bool Truncate(std::int64_t size) override { return file_.Truncate(size); }
+    bool Sync() override { return file_.Sync(); }
+    bool Close() override { return file_.Close(); }
+
+    bool Commit() override
+    {
+        if (committed_)
+            return false;
+        const bool synced = file_.Sync();
+        const bool closed = file_.Close();
+        if (!synced || !closed)
+            return false;
+        if (keptAttributes_ && !SetFileAttributesW(temporaryPath_.c_str(), *keptAttributes_)) {
+            return false;
+        }
+        if (!PutInPlace())
+            return false;
+        committed_ = true;
+        return true;
+    }
+
+    // Windows has no exchange of two names in one step (ReplaceFileW renames one after the
+    // other), so the caller copies the old file instead.
+    Kept CommitKeepingOld(const std::string& backupPath) override
+    {
+        (void)backupPath;
+        return Kept::Unsupported;
+    }
+
+private:
+    // A file that is open, as the update keeps the old log, cannot be renamed over; it can
+    // be renamed away, though, and deleted, which takes effect when its last reader closes.
+    bool PutInPlace()
+    {
+        if (MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(), kReplaceFlags))
+            return true;
+        if (!keptAttributes_)
+            return false;
+        std::wstring aside;
+        const HANDLE placeholder = CreateBeside(targetPath_, aside);
+        if (placeholder == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(placeholder);
+        if (!MoveFileExW(targetPath_.c_str(), aside.c_str(), kReplaceFlags)) {
+            DeleteFileW(aside.c_str());
+            return false;
+        }
+        if (!MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            MoveFileExW(aside.c_str(), targetPath_.c_str(), MOVEFILE_WRITE_THROUGH);
+            return false;
+        }
+        DeleteFileW(aside.c_str());
+        return true;
+    }
+
+    HandleFile file_;
+    std::wstring temporaryPath_;
+    std::wstring targetPath_;
+    // The replaced file's attributes (hidden, archive, ...), which the new file takes over.
+    std::optional<DWORD> keptAttributes_;
+    bool committed_ = false;
+};
+
+bool Writable(const std::wstring& path)
+{
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(handle);
+    return true;
+}
+
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::wstring& path)
+{
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool got = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!got)
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+class Win32FileSystem : public FileSystem {
+public:
+    std::unique_ptr<File> OpenRead(const std::string& path) override
+    {
+        const auto wide = WideFromUtf8(path);
+        if (!wide)
+            return nullptr;
+        // Sharing delete too, so that the file can be replaced while it is being read.
+        const HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return nullptr;
+        return std::make_unique<HandleFile>(handle);
+    }
+
+    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
+    {
+        const auto wide = WideFromUtf8(path);
+        if (!wide || wide->empty())
+            return nullptr;
+        const auto attributes = AttributesOf(*wide);
+        // The attribute is tested on its own: an administrator could open the file anyway.
+        constexpr DWORD kNotWritable = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
+        if (attributes && ((*attributes & kNotWritable) || !Writable(*wide)))
+            return nullptr;
+        std::wstring temporary;
+        const HANDLE handle = CreateBeside(*wide, temporary);
+        if (handle == INVALID_HANDLE_VALUE)
+            return nullptr;
+        std::optional<DWORD> kept;
+        if (attributes)
+            kept = *attributes & kKeptAttributes;
+        return std::make_unique<Win32ReplacementFile>(handle, std::move(temporary), *wide, kept);
+    }
+
+    bool SameFile(const std::string& a, const std::string& b) override
+    {
+        const auto wideA = WideFromUtf8(a);
+        const auto wideB = WideFromUtf8(b);
+        if (!wideA || !wideB)
+            return false;
+        const auto first = IdentityOf(*wideA);
+        const auto second = IdentityOf(*wideB);
+        return first && second && first->volume == second->volume &&
+               first->indexHigh == second->indexHigh && first->indexLow == second->indexLow;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeSystemFileSystem()
+{
+    return std::make_unique<Win32FileSystem>();
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,369 @@
+#include "app/base_log_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include "app/dialog_templates.h"
+#include "app/tarvoli_dlg.h"
+#include "app_test_support.h"
+#include "formats/profile_file.h"
+#include "platform/scripted/scripted_platform.h"
+#include "system/system_file_system.h"
+#include "tests/support/file_bytes.h"
+
+namespace tarvoli {
+namespace {
+
+using ::tarvoli::testing::PrintTo;
+
+using testing::Bytes;
+using testing::CrLf;
+using testing::Exists;
+using testing::ProfileFileOf;
+using testing::TempDir;
+using testing::WithSeparator;
+using testing::WorkedExample;
+using testing::WriteBytes;
+
+constexpr std::string_view kConfirm = "ログファイルは初期化されます。\nよろしいですか？";
+constexpr std::string_view kFillInProperly = "ちゃんと入力してください。";
+constexpr std::string_view kCannotOpenFile = "ファイルが開けません。";
+// "表" ends in a backslash byte in Shift-JIS; the name must arrive whole.
+constexpr std::string_view kWideName = "\x95\x5C board";
+
+class BaseLogDialogTest : public ::testing::Test {
+protected:
+    BaseLogDialogTest()
+    {
+        platform.programPath = program.File("tarvoli");
+        WriteBytes(program.File("bbs.tvl"), ProfileFileOf({"Alpha", kWideName, "Gamma"}));
+    }
+
+    void Run(ScriptedPlatform::Session session)
+    {
+        platform.sessions.push_back(std::move(session));
+        dialog = std::make_unique<CBaseLogDlg>(platform, *fs, WithSeparator(program));
+        platform.RunModal(*dialog, nullptr);
+    }
+    std::vector<std::string> MessageTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : platform.messages) {
+            texts.push_back(m.text);
+        }
+        return texts;
+    }
+
+    TempDir program;
+    TempDir files;
+    ScriptedPlatform platform;
+    std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+    std::unique_ptr<CBaseLogDlg> dialog;
+};
+
+TEST_F(BaseLogDialogTest, OpeningListsTheNamesInFileOrderAndSelectsTheFirst)
+{
+    bool ran = false;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        ran = true;
+        EXPECT_EQ(w.ListEntries(kIdProfileList),
+                  (std::vector<std::string>{"Alpha", std::string(kWideName), "Gamma"}));
+        EXPECT_EQ(w.ListSelection(kIdProfileList), 0);
+        EXPECT_EQ(w.FieldText(kIdSourcePath), "");
+        EXPECT_EQ(w.FieldText(kIdBaseLogPath), "");
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(BaseLogDialogTest, WithoutBbsTvlTheDialogEndsBeforeItIsShown)
+{
+    std::filesystem::remove(program.File("bbs.tvl"));
+    bool ran = false;
+    Run([&](Dialog&, ScriptedWindow&) { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"bbs.tvlが開けません。"});
+    ASSERT_EQ(platform.runs.size(), 1u);
+    EXPECT_FALSE(platform.runs[0].shown);
+    EXPECT_EQ(platform.runs[0].result, DialogResult::Cancel);
+}
+
+TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh)
+{
+    WriteBytes(files.File("other.tvl"), ProfileFileOf({"Other"}));
+    platform.picks.push_back(files.File("other.tvl"));
+    std::vector<std::vector<std::string>> listsSeen;
+    platform.sessions.push_back([](Dialog&, ScriptedWindow& main) {
+        main.Click(kIdOpenBaseLogDlg);
+        main.Click(kIdOpenBaseLogDlg);
+    });
+    platform.sessions.push_back([&](Dialog&, ScriptedWindow& w) {
+        w.Click(kIdChangeProfileFile);
+        listsSeen.push_back(w.ListEntries(kIdProfileList));
+    });
+    platform.sessions.push_back(
+        [&](Dialog&, ScriptedWindow& w) { listsSeen.push_back(w.ListEntries(kIdProfileList)); });
+    CTarvoliDlg main(platform, *fs);
+    platform.RunModal(main, nullptr);
+
+    ASSERT_EQ(listsSeen.size(), 2u);
+    EXPECT_EQ(listsSeen[0], std::vector<std::string>{"Other"});
+    EXPECT_EQ(listsSeen[1], (std::vector<std::string>{"Alpha", std::string(kWideName), "Gamma"}));
+    ASSERT_EQ(platform.runs.size(), 3u);
+    EXPECT_EQ(platform.runs[0].templateId, 129);
+    EXPECT_EQ(platform.runs[0].ownerTemplate, 102);
+    EXPECT_EQ(platform.runs[1].templateId, 129);
+    EXPECT_EQ(platform.runs[2].templateId, 102);
+}
+
+TEST_F(BaseLogDialogTest, ASuccessfulChangeListsTheNewFileAndEmptiesBothFields)
+{
+    WriteBytes(files.File("other.tvl"), ProfileFileOf({"One", "Two"}));
+    platform.picks.push_back(files.File("other.tvl"));
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, "/typed/source.html");
+        w.SetFieldText(kIdBaseLogPath, "/typed/log.html");
+        w.ClickListEntry(kIdProfileList, 2);
+        w.Click(kIdChangeProfileFile);
+        EXPECT_TRUE(w.open());
+        EXPECT_EQ(w.ListEntries(kIdProfileList), (std::vector<std::string>{"One", "Two"}));
+        EXPECT_EQ(w.ListSelection(kIdProfileList), 0);
+        EXPECT_EQ(w.FieldText(kIdSourcePath), "");
+        EXPECT_EQ(w.FieldText(kIdBaseLogPath), "");
+    });
+    EXPECT_TRUE(platform.messages.empty());
+    ASSERT_EQ(platform.pickRequests.size(), 1u);
+    const PickRequest& request = platform.pickRequests[0].request;
+    EXPECT_EQ(platform.pickRequests[0].ownerTemplate, 129);
+    EXPECT_EQ(request.mode, PickMode::MustExist);
+    EXPECT_EQ(request.filter, "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||");
+    EXPECT_EQ(request.defaultExtension, "tvl");
+    EXPECT_EQ(request.initialName, "*.tvl");
+    EXPECT_EQ(request.initialFolder, "");
+}
+
+TEST_F(BaseLogDialogTest, ACancelledChangeKeepsFieldsListAndTable)
+{
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, "/typed/source.html");
+        w.ClickListEntry(kIdProfileList, 1);
+        w.Click(kIdChangeProfileFile);
+        EXPECT_TRUE(w.open());
+        EXPECT_EQ(w.FieldText(kIdSourcePath), "/typed/source.html");
+        EXPECT_EQ(w.ListEntries(kIdProfileList).size(), 3u);
+        EXPECT_EQ(w.ListSelection(kIdProfileList), 1);
+    });
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(dialog->profileTable().profileCount, 3);
+}
+
+struct FailedChangeCase {
+    const char* label;
+    std::optional<std::string> file;  // nothing: the picked file does not exist
+    std::string_view message;
+};
+
+class FailedChangeTest : public BaseLogDialogTest,
+                         public ::testing::WithParamInterface<FailedChangeCase> {};
+
+TEST_P(FailedChangeTest, ShowsItsMessageAndEndsTheDialog)
+{
+    const FailedChangeCase& c = GetParam();
+    if (c.file) {
+        WriteBytes(files.File("picked.tvl"), *c.file);
+    }
+    platform.picks.push_back(files.File("picked.tvl"));
+    Run([](Dialog&, ScriptedWindow& w) {
+        w.Click(kIdChangeProfileFile);
+        EXPECT_FALSE(w.open());
+    });
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(c.message)});
+    EXPECT_EQ(platform.messages[0].style, MessageStyle::Ok);
+    EXPECT_EQ(platform.runs.at(0).result, DialogResult::Cancel);
+    EXPECT_EQ(dialog->profileTable().profileCount, 3);
+    EXPECT_EQ(dialog->profileTable().slots[1].name.view(), kWideName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, FailedChangeTest,
+    ::testing::Values(FailedChangeCase{"CannotOpen", std::nullopt, kCannotOpenFile},
+                      FailedChangeCase{"NoSignature", CrLf("Tarvoli\n1\n#\n#\nX\n"),
+                                       "掲示板情報ファイルではありません。"},
+                      FailedChangeCase{"Empty", std::string(),
+                                       "掲示板情報ファイルではありません。"}),
+    ::tarvoli::testing::CaseLabel());
+
+TEST_F(BaseLogDialogTest, SourceAndLogPickers)
+{
+    platform.picks.push_back("/pages/source.html");
+    platform.picks.push_back("/logs/new.html");
+    platform.picks.push_back(std::nullopt);
+    Run([](Dialog&, ScriptedWindow& w) {
+        w.Click(kIdBrowseSource);
+        w.Click(kIdBrowseBaseLog);
+        w.Click(kIdBrowseSource);  // cancelled
+        EXPECT_EQ(w.FieldText(kIdSourcePath), "/pages/source.html");
+        EXPECT_EQ(w.FieldText(kIdBaseLogPath), "/logs/new.html");
+    });
+    ASSERT_EQ(platform.pickRequests.size(), 3u);
+    const PickRequest& source = platform.pickRequests[0].request;
+    const PickRequest& log = platform.pickRequests[1].request;
+    EXPECT_EQ(source.mode, PickMode::MustExist);
+    EXPECT_EQ(log.mode, PickMode::MayBeNew);
+    for (const auto& pick : platform.pickRequests) {
+        EXPECT_EQ(pick.ownerTemplate, 129);
+        EXPECT_EQ(pick.request.initialFolder, "");
+        EXPECT_EQ(pick.request.filter, "");
+        EXPECT_EQ(pick.request.defaultExtension, "");
+        EXPECT_EQ(pick.request.initialName, "");
+    }
+}
+
+TEST_F(BaseLogDialogTest, ACancelledConfirmationEndsEverythingQuietly)
+{
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    platform.messageAnswers.push_back(MessageChoice::Cancel);
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
+        w.Click(kIdOk);
+        EXPECT_FALSE(w.open());
+    });
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, kConfirm);
+    EXPECT_EQ(platform.messages[0].style, MessageStyle::OkCancelInformation);
+    EXPECT_FALSE(platform.messages[0].ownerOpen) << "the dialog closes before it asks";
+    EXPECT_FALSE(Exists(files.File("log.html")));
+}
+
+// Source and log: "{}" is the folder of the test's files.
+struct CreateCase {
+    const char* label;
+    std::optional<std::string> source;  // written to {}/page.html when given
+    std::optional<std::string> oldLog;  // written to {}/log.html when given
+    std::string sourceField;
+    std::string logField;
+    std::string_view message;
+    std::optional<std::string> logAfter;  // nothing: no log file
+};
+
+class CreateTest : public BaseLogDialogTest, public ::testing::WithParamInterface<CreateCase> {
+protected:
+    std::string Expand(std::string text)
+    {
+        if (auto at = text.find("{}"); at != std::string::npos) {
+            text.replace(at, 2, files.path().string());
+        }
+        return text;
+    }
+};
+
+TEST_P(CreateTest, ConfirmsThenEndsWithOneMessage)
+{
+    const CreateCase& c = GetParam();
+    if (c.source) {
+        WriteBytes(files.File("page.html"), *c.source);
+    }
+    if (c.oldLog) {
+        WriteBytes(files.File("log.html"), *c.oldLog);
+    }
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, Expand(c.sourceField));
+        w.SetFieldText(kIdBaseLogPath, Expand(c.logField));
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{std::string(kConfirm), std::string(c.message)}));
+    ASSERT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[1].style, MessageStyle::Ok);
+    EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
+    if (c.logAfter) {
+        EXPECT_EQ(Bytes(files.File("log.html")), *c.logAfter);
+    } else {
+        EXPECT_FALSE(Exists(files.File("log.html")));
+    }
+    if (c.source) {
+        EXPECT_EQ(Bytes(files.File("page.html")), *c.source) << "the source is never written";
+    }
+}
+
+const std::string kShortPage = "<html>\r\n<body>\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, CreateTest,
+    ::testing::Values(
+        CreateCase{"BothEmpty", std::nullopt, std::nullopt, "", "", kFillInProperly, std::nullopt},
+        CreateCase{"LogEmpty", std::string(WorkedExample("page.html")), std::nullopt,
+                   "{}/page.html", "", kFillInProperly, std::nullopt},
+        CreateCase{"SameText", std::string(WorkedExample("page.html")), std::nullopt,
+                   "{}/page.html", "{}/page.html", kFillInProperly, std::nullopt},
+        CreateCase{"SourceMissing", std::nullopt, std::nullopt, "{}/none.html", "{}/log.html",
+                   kCannotOpenFile, std::nullopt},
+        CreateCase{"LogFolderMissing", std::string(WorkedExample("page.html")), std::nullopt,
+                   "{}/page.html", "{}/no/log.html", kCannotOpenFile, std::nullopt},
+        CreateCase{"SourceTooShort", kShortPage, std::string("old"), "{}/page.html", "{}/log.html",
+                   "作成元のファイルが正しくありません。", std::string("old")},
+        CreateCase{"Created", std::string(WorkedExample("page.html")), std::nullopt, "{}/page.html",
+                   "{}/log.html", "基本ログを作成しました。",
+                   std::string(WorkedExample("base_log.html"))},
+        CreateCase{"ExistingLogReplaced", std::string(WorkedExample("page.html")),
+                   std::string("old log\r\n"), "{}/page.html", "{}/log.html",
+                   "基本ログを作成しました。", std::string(WorkedExample("base_log.html"))}),
+    ::tarvoli::testing::CaseLabel());
+
+TEST_F(BaseLogDialogTest, CreatesFromTheSelectedProfile)
+{
+    // The second profile copies one page line only.
+    std::string profiles = ProfileFileOf({"Three", "One"});
+    const std::string three = "3\r\n<p>Past";
+    const auto last = profiles.rfind(three);
+    ASSERT_NE(last, std::string::npos);
+    profiles.replace(last, 1, "1");
+    WriteBytes(program.File("bbs.tvl"), profiles);
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
+        w.ClickListEntry(kIdProfileList, 1);
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(platform.messages.back().text, "基本ログを作成しました。");
+    const std::string log = Bytes(files.File("log.html"));
+    EXPECT_NE(log.find("<html><head><title>Sample board</title></head>\r\n<p>Past"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput)
+{
+    WriteBytes(program.File("bbs.tvl"), CrLf(std::string(kProfileFileSignature) + "0\n"));
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    Run([&](Dialog&, ScriptedWindow& w) {
+        EXPECT_EQ(w.ListSelection(kIdProfileList), -1);
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{std::string(kConfirm), std::string(kFillInProperly)}));
+    EXPECT_FALSE(Exists(files.File("log.html")));
+}
+
+TEST_F(BaseLogDialogTest, EnterRunsTheCreateCommandAndEscapeCancels)
+{
+    Run([](Dialog&, ScriptedWindow& w) { w.PressKey(kKeyEnter); });
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{std::string(kConfirm), std::string(kFillInProperly)}));
+    EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
+
+    platform.messages.clear();
+    Run([](Dialog&, ScriptedWindow& w) { w.PressKey(kKeyEscape); });
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.runs.at(1).result, DialogResult::Cancel);
+
+    Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdCancel); });
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.runs.at(2).result, DialogResult::Cancel);
+}
+
+}  // namespace
+}  // namespace tarvoli

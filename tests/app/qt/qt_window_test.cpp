@@ -1,0 +1,529 @@
+// The Qt backend for real: the program's windows, headless, driven by keys and clicks.
+
+#include "platform/qt/qt_window.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "app/dialog_templates.h"
+#include "app/tarvoli_app.h"
+#include "modal_driver.h"
+#include "platform/qt/qt_platform.h"
+#include "system/system_file_system.h"
+
+using tarvoli::qt::QtPlatform;
+using tarvoli::qt::QtWindow;
+using tarvoli::qt::testing::ModalDriver;
+using tarvoli::qt::testing::Soon;
+
+namespace {
+
+std::string Bytes(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    if (!in) {
+        return "<missing>";
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(const QString& path, const std::string& bytes)
+{
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string WorkedExample(const char* name)
+{
+    return Bytes(QStringLiteral(TARVOLI_TEST_DATA "/worked_example/") + QString::fromUtf8(name));
+}
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QtWindow* WindowOf(QWidget* modal, int templateId)
+{
+    auto* window = qobject_cast<QtWindow*>(modal);
+    if (window && window->property("templateId").toInt() == templateId) {
+        return window;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* ControlOf(QtWindow* window, int id)
+{
+    T* control = qobject_cast<T*>(window->Control(id));
+    if (!control) {
+        qFatal("control %d is missing or of another kind", id);
+    }
+    return control;
+}
+
+struct SeenMessage {
+    QString text;
+    QMessageBox::Icon icon;
+    QStringList buttons;
+    bool ownerVisible;  // whether the window that asked was still on screen
+};
+
+}  // namespace
+
+class QtWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir program_;
+    QTemporaryDir files_;
+    std::unique_ptr<QtPlatform> platform_;
+    std::unique_ptr<ModalDriver> driver_;
+    std::vector<SeenMessage> messages_;
+    QPointer<QtWindow> main_;
+    QPointer<QtWindow> baseLog_;
+
+    QString ProgramFile(const char* name) const
+    {
+        return program_.filePath(QString::fromUtf8(name));
+    }
+    QString File(const char* name) const { return files_.filePath(QString::fromUtf8(name)); }
+
+    // Runs the program as a user starts it; the driver's steps act while it runs.
+    void RunProgram()
+    {
+        auto fs = tarvoli::MakeSystemFileSystem();
+        tarvoli::CTarvoliApp app(*platform_, *fs);
+        QVERIFY(!app.InitInstance());
+        QVERIFY2(driver_->Finished(), qPrintable("stuck at: " + driver_->stuckAt()));
+    }
+
+    void OnMain(const QString& label, const std::function<void(QtWindow*)>& act,
+                const std::function<bool(QtWindow*)>& ready = {})
+    {
+        driver_->Add(label, [this, act, ready](QWidget* modal) {
+            QtWindow* w = WindowOf(modal, tarvoli::kMainDialogResourceId);
+            if (!w || (ready && !ready(w))) {
+                return false;
+            }
+            main_ = w;
+            act(w);
+            return true;
+        });
+    }
+    // `ready`, when given, holds the step back until the window shows what it waits for.
+    void OnBaseLog(const QString& label, const std::function<void(QtWindow*)>& act,
+                   const std::function<bool(QtWindow*)>& ready = {})
+    {
+        driver_->Add(label, [this, act, ready](QWidget* modal) {
+            QtWindow* w = WindowOf(modal, tarvoli::kBaseLogDialogResourceId);
+            if (!w || (ready && !ready(w))) {
+                return false;
+            }
+            baseLog_ = w;
+            act(w);
+            return true;
+        });
+    }
+    // Reads the message box on top and closes it with the button named `answer`.
+    void OnMessage(const QString& answer = QStringLiteral("OK"))
+    {
+        driver_->Add("message box", [this, answer](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                return false;
+            }
+            SeenMessage seen{box->text(), box->icon(), {}, false};
+            for (QAbstractButton* b : box->buttons()) {
+                seen.buttons << b->text();
+            }
+            seen.ownerVisible = baseLog_ ? baseLog_->isVisible() : (main_ && main_->isVisible());
+            messages_.push_back(seen);
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == answer) {
+                    Soon([b] { QTest::mouseClick(b, Qt::LeftButton); });
+                    return true;
+                }
+            }
+            qWarning("no button %s", qPrintable(answer));
+            return false;
+        });
+    }
+    void OnPicker(const std::function<void(QFileDialog*)>& act)
+    {
+        driver_->Add("file picker", [act](QWidget* modal) {
+            auto* picker = qobject_cast<QFileDialog*>(modal);
+            if (!picker) {
+                return false;
+            }
+            act(picker);
+            return true;
+        });
+    }
+    // Types the full path into the picker's name field and confirms, as a user does.
+    static void Choose(QFileDialog* picker, const QString& path)
+    {
+        Soon([picker, path] {
+            auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            static_cast<QDialog*>(picker)->accept();
+        });
+    }
+    static void Click(QtWindow* w, int id)
+    {
+        QPushButton* button = ControlOf<QPushButton>(w, id);
+        Soon([button] { QTest::mouseClick(button, Qt::LeftButton); });
+    }
+    static void Key(QWidget* target, Qt::Key key)
+    {
+        QPointer<QWidget> guarded(target);
+        Soon([guarded, key] {
+            if (guarded) {
+                QTest::keyClick(guarded.data(), key);
+            }
+        });
+    }
+    static void Type(QtWindow* w, int id, const QString& text)
+    {
+        QLineEdit* edit = ControlOf<QLineEdit>(w, id);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    QStringList MessageTexts() const
+    {
+        QStringList texts;
+        for (const SeenMessage& m : messages_) {
+            texts << m.text;
+        }
+        return texts;
+    }
+
+    // Every control where the dialog-unit table puts it, in the dialog font's units.
+    static void CheckLayout(QtWindow* w, const tarvoli::DialogTemplate& form)
+    {
+        const QFont& font = w->font();
+        QVERIFY(font.family() == QStringLiteral("IPAPGothic") ||
+                font.family() == Text(form.fontName));
+        QCOMPARE(font.pointSize(), 9);
+        const QFontMetrics metrics(font);
+        const int letters = metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const int ux = (letters / 26 + 1) / 2;
+        const int uy = metrics.height();
+        const auto px = [&](int v) { return (v * ux + 2) / 4; };
+        const auto py = [&](int v) { return (v * uy + 4) / 8; };
+
+        QCOMPARE(w->windowTitle(), Text(form.caption));
+        QCOMPARE(w->size(), QSize(px(form.width), py(form.height)));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(bool(w->windowFlags() & Qt::WindowMinimizeButtonHint),
+                 bool(form.windowStyle & tarvoli::kMinimizeBox));
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+
+        QCOMPARE(w->controls().size(), form.controls.size());
+        std::vector<QWidget*> tabStops;
+        for (std::size_t i = 0; i < form.controls.size(); ++i) {
+            const tarvoli::ControlDef& c = form.controls[i];
+            QWidget* control = w->controls()[i];
+            const QRect expected(px(c.x), py(c.y), px(c.width), py(c.height));
+            QVERIFY2(control->geometry() == expected,
+                     qPrintable(QStringLiteral("control %1 (%2)").arg(c.id).arg(Text(c.text))));
+            const QString text = Text(c.text);
+            switch (c.kind) {
+                case tarvoli::ControlKind::Edit:
+                    QVERIFY(qobject_cast<QLineEdit*>(control));
+                    break;
+                case tarvoli::ControlKind::ListBox:
+                    QVERIFY(qobject_cast<QListWidget*>(control));
+                    break;
+                case tarvoli::ControlKind::Label:
+                    QCOMPARE(qobject_cast<QLabel*>(control)->text(), text);
+                    break;
+                case tarvoli::ControlKind::PushButton:
+                case tarvoli::ControlKind::DefaultPushButton: {
+                    auto* button = qobject_cast<QPushButton*>(control);
+                    QVERIFY(button);
+                    // A text that may wrap is broken into lines, never changed otherwise.
+                    QCOMPARE(button->text().remove(u'\n'), QString(text).remove(u'\n'));
+                    QCOMPARE(button->isDefault(),
+                             c.kind == tarvoli::ControlKind::DefaultPushButton);
+                    break;
+                }
+            }
+            QCOMPARE(control->focusPolicy() != Qt::NoFocus, bool(c.style & tarvoli::kTabStop));
+            if (c.style & tarvoli::kTabStop) {
+                tabStops.push_back(control);
+            }
+        }
+        // Tab goes through the tab stops in template order and back to the first.
+        std::vector<QWidget*> chain;
+        QWidget* at = tabStops.front();
+        do {
+            if (std::find(tabStops.begin(), tabStops.end(), at) != tabStops.end()) {
+                chain.push_back(at);
+            }
+            at = at->nextInFocusChain();
+        } while (at != tabStops.front() && chain.size() <= tabStops.size());
+        QVERIFY(chain == tabStops);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(program_.isValid() && files_.isValid());
+        program_.setAutoRemove(true);
+        Write(ProgramFile("bbs.tvl"), WorkedExample("profile.tvl"));
+        platform_ = std::make_unique<QtPlatform>(QStringLiteral("true"), ProgramFile("tarvoli"));
+        driver_ = std::make_unique<ModalDriver>();
+        messages_.clear();
+        QDir::setCurrent(files_.path());
+    }
+    void cleanup()
+    {
+        driver_.reset();
+        QDir(program_.path()).removeRecursively();
+        QDir().mkpath(program_.path());
+        QDir(files_.path()).removeRecursively();
+        QDir().mkpath(files_.path());
+    }
+
+    void layoutMatchesTheDialogUnitTable()
+    {
+        OnMain("main layout", [](QtWindow* w) {
+            CheckLayout(w, tarvoli::kMainDialogTemplate);
+            QCOMPARE(w->focusWidget(), w->Control(tarvoli::kIdAdditionsPath));
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(),
+                     QStringLiteral("log.bak"));
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(), QString());
+            QVERIFY(!w->windowIcon().isNull());
+            QVERIFY(w->windowIcon().availableSizes().contains(QSize(16, 16)));
+            QVERIFY(w->windowIcon().availableSizes().contains(QSize(32, 32)));
+            Click(w, tarvoli::kIdOpenBaseLogDlg);
+        });
+        OnBaseLog("base-log layout", [this](QtWindow* w) {
+            CheckLayout(w, tarvoli::kBaseLogDialogTemplate);
+            QCOMPARE(w->focusWidget(), w->Control(tarvoli::kIdSourcePath));
+            QCOMPARE(w->parentWidget(), main_.data());
+            auto* list = ControlOf<QListWidget>(w, tarvoli::kIdProfileList);
+            QCOMPARE(list->count(), 1);
+            QCOMPARE(list->item(0)->text(), QStringLiteral("Sample board"));
+            QCOMPARE(list->currentRow(), 0);
+            Soon([w] { w->close(); });
+        });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QVERIFY(!QFile::exists(ProgramFile("tarvoli.ini")));
+    }
+
+    void enterAndEscapeDoNothingInTheMainWindow()
+    {
+        OnMain("keys", [this](QtWindow* w) {
+            QWidget* field = w->Control(tarvoli::kIdAdditionsPath);
+            QWidget* exitButton = w->Control(tarvoli::kIdOk);
+            Soon([this, w, field, exitButton] {
+                for (QWidget* target : {field, exitButton, static_cast<QWidget*>(w)}) {
+                    QTest::keyClick(target, Qt::Key_Return);
+                    QTest::keyClick(target, Qt::Key_Enter);
+                    QTest::keyClick(target, Qt::Key_Escape);
+                }
+                QVERIFY(w->isVisible());
+                QVERIFY(messages_.empty());
+                w->close();
+            });
+        });
+        RunProgram();
+        // Enter did not reach "終了".
+        QVERIFY(!QFile::exists(ProgramFile("tarvoli.ini")));
+        QVERIFY(messages_.empty());
+    }
+
+    void endRunsTheUpdateThenMovesTheCaret()
+    {
+        OnMain("End in a field", [](QtWindow* w) {
+            auto* field = ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath);
+            field->setText(QStringLiteral("abc"));
+            field->setCursorPosition(0);
+            field->setFocus();
+            Key(field, Qt::Key_End);
+        });
+        OnMessage();
+        OnMain("End on a button", [](QtWindow* w) {
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->cursorPosition(), 3);
+            Key(w->Control(tarvoli::kIdUpdateLog), Qt::Key_End);
+        });
+        OnMessage();
+        OnMain("click", [](QtWindow* w) { Click(w, tarvoli::kIdUpdateLog); });
+        OnMessage();
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        const QString fillIn = QStringLiteral("ちゃんと入力してください。");
+        // Once per key, also when the key travels from a button up to the window.
+        QCOMPARE(MessageTexts(), QStringList({fillIn, fillIn, fillIn}));
+        QCOMPARE(messages_[0].buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
+    }
+
+    // The whole cycle with the mouse and the End key: a base log, then an update.
+    void createAndUpdateThroughBothWindows()
+    {
+        Write(File("page.html"), WorkedExample("page.html"));
+        QDir::setCurrent(program_.path());
+        OnMain("open base-log dialog", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnBaseLog("browse source", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseSource); });
+        OnPicker([this](QFileDialog* picker) {
+            QCOMPARE(picker->fileMode(), QFileDialog::ExistingFile);
+            Choose(picker, File("page.html"));
+        });
+        OnBaseLog(
+            "name the log and create",
+            [this](QtWindow* w) {
+                QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text(),
+                         File("page.html"));
+                Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
+                Click(w, tarvoli::kIdOk);
+            },
+            [](QtWindow* w) {
+                return !ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text().isEmpty();
+            });
+        OnMessage();  // the confirmation
+        OnMessage();  // the outcome
+        OnMain("pick the additions", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseAdditions); });
+        OnPicker([this](QFileDialog* picker) { Choose(picker, File("page.html")); });
+        OnMain(
+            "type the log, press End",
+            [this](QtWindow* w) {
+                QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(),
+                         File("page.html"));
+                Type(w, tarvoli::kIdLogPath, File("log.html"));
+                Key(w->Control(tarvoli::kIdLogPath), Qt::Key_End);
+            },
+            [](QtWindow* w) {
+                return !ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text().isEmpty();
+            });
+        OnMessage();
+        OnMain("exit", [](QtWindow* w) { Click(w, tarvoli::kIdOk); });
+        RunProgram();
+
+        QCOMPARE(MessageTexts(),
+                 QStringList({QStringLiteral("ログファイルは初期化されます。\nよろしいですか？"),
+                              QStringLiteral("基本ログを作成しました。"),
+                              QStringLiteral("書きこみ終了")}));
+        QCOMPARE(messages_[0].icon, QMessageBox::Information);
+        QCOMPARE(messages_[0].buttons,
+                 QStringList({QStringLiteral("OK"), QStringLiteral("キャンセル")}));
+        QVERIFY2(!messages_[0].ownerVisible, "the dialog closes before it asks");
+        QCOMPARE(Bytes(File("log.html")), WorkedExample("updated_log.html"));
+        // "log.bak" is relative: it lands in the folder of the file picked last.
+        QCOMPARE(Bytes(File("log.bak")), WorkedExample("base_log.html"));
+        QVERIFY(!QFile::exists(ProgramFile("log.bak")));
+        QCOMPARE(QDir::currentPath(), QDir(files_.path()).canonicalPath());
+        QCOMPARE(Bytes(ProgramFile("tarvoli.ini")),
+                 QDir(files_.path()).canonicalPath().toStdString() + "\r\nc:\\\r\n");
+    }
+
+    void aCancelledConfirmationWritesNothing()
+    {
+        Write(File("page.html"), WorkedExample("page.html"));
+        Write(File("log.html"), "old");
+        OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnBaseLog("Enter in the list", [this](QtWindow* w) {
+            Type(w, tarvoli::kIdSourcePath, File("page.html"));
+            Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
+            Key(w->Control(tarvoli::kIdProfileList), Qt::Key_Return);
+        });
+        OnMessage(QStringLiteral("キャンセル"));
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QCOMPARE(MessageTexts(),
+                 QStringList{QStringLiteral("ログファイルは初期化されます。\nよろしいですか？")});
+        QCOMPARE(Bytes(File("log.html")), std::string("old"));
+    }
+
+    void changeOfProfileFileUsesTheProfileFilter()
+    {
+        Write(File("other.tvl"), WorkedExample("page.html"));
+        OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnBaseLog("change", [](QtWindow* w) { Click(w, tarvoli::kIdChangeProfileFile); });
+        OnPicker([this](QFileDialog* picker) {
+            QCOMPARE(picker->nameFilters(),
+                     QStringList({QStringLiteral("掲示板情報ファイル(*.tvl) (*.tvl)"),
+                                  QStringLiteral("全て(*.*) (*)")}));
+            QCOMPARE(picker->defaultSuffix(), QStringLiteral("tvl"));
+            QCOMPARE(picker->fileMode(), QFileDialog::ExistingFile);
+            QVERIFY(picker->testOption(QFileDialog::HideNameFilterDetails));
+            Choose(picker, File("other.tvl"));
+        });
+        OnMessage();
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("掲示板情報ファイルではありません。")});
+        QVERIFY(baseLog_.isNull() || !baseLog_->isVisible());
+    }
+
+    void withoutBbsTvlTheDialogNeverShows()
+    {
+        QFile::remove(ProgramFile("bbs.tvl"));
+        OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnMessage();
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("bbs.tvlが開けません。")});
+        QVERIFY(baseLog_.isNull());
+    }
+
+    // The file goes to the opener as one argument, with no shell to read it.
+    void viewButtonsOpenTheFieldTextAsItStands()
+    {
+        const QString record = File("opened.txt");
+        const QString opener = File("opener.sh");
+        Write(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.toStdString() + "'\n");
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform_ = std::make_unique<QtPlatform>(opener, ProgramFile("tarvoli"));
+        const QString tricky = QStringLiteral(" a b $(touch pwned) 表.html");
+        OnMain("view", [tricky](QtWindow* w) {
+            ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->setText(tricky);
+            Click(w, tarvoli::kIdViewLog);
+        });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QVERIFY(messages_.empty());
+        QCOMPARE(Bytes(record), "1\n" + tricky.toStdString() + "\n");
+        QVERIFY(!QFile::exists(File("pwned")));
+    }
+
+    void aFailedViewShowsItsMessage()
+    {
+        platform_ = std::make_unique<QtPlatform>(QStringLiteral("false"), ProgramFile("tarvoli"));
+        OnMain("view", [](QtWindow* w) { Click(w, tarvoli::kIdViewAdditions); });
+        OnMessage();
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("i.e.が起動しません")});
+    }
+
+    void exitWritesTheSettingsAndTheCloseBoxDoesNot()
+    {
+        OnMain("close box", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QVERIFY(!QFile::exists(ProgramFile("tarvoli.ini")));
+        OnMain("exit", [](QtWindow* w) { Click(w, tarvoli::kIdOk); });
+        RunProgram();
+        QCOMPARE(Bytes(ProgramFile("tarvoli.ini")), std::string("c:\\\r\nc:\\\r\n"));
+    }
+};
+
+QTEST_MAIN(QtWindowTest)
+#include "qt_window_test.moc"

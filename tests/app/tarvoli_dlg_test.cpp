@@ -1,0 +1,338 @@
+#include "app/tarvoli_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include "app/dialog_templates.h"
+#include "app_test_support.h"
+#include "platform/scripted/scripted_platform.h"
+#include "system/system_file_system.h"
+#include "tests/support/file_bytes.h"
+
+namespace tarvoli {
+namespace {
+
+using ::tarvoli::testing::PrintTo;
+
+using testing::Bytes;
+using testing::Exists;
+using testing::TempDir;
+using testing::WithSeparator;
+using testing::WorkedExample;
+using testing::WriteBytes;
+
+constexpr std::string_view kFillInProperly = "ちゃんと入力してください。";
+constexpr std::string_view kWritingFinished = "書きこみ終了";
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() { platform.programPath = program.File("tarvoli"); }
+
+    // Runs the main window; `session` is what the user does while it is open.
+    void Run(ScriptedPlatform::Session session)
+    {
+        platform.sessions.push_back(std::move(session));
+        dialog = std::make_unique<CTarvoliDlg>(platform, *fs);
+        platform.RunModal(*dialog, nullptr);
+    }
+    std::string SettingsPath() const { return program.File("tarvoli.ini"); }
+    std::vector<std::string> MessageTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : platform.messages) {
+            texts.push_back(m.text);
+        }
+        return texts;
+    }
+
+    TempDir program;
+    TempDir files;
+    ScriptedPlatform platform;
+    std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+    std::unique_ptr<CTarvoliDlg> dialog;
+};
+
+TEST_F(MainWindowTest, StartsWithTheBackupNameAndTheProgramFolder)
+{
+    Run([](Dialog&, ScriptedWindow& w) {
+        EXPECT_EQ(w.FieldText(kIdAdditionsPath), "");
+        EXPECT_EQ(w.FieldText(kIdLogPath), "");
+        EXPECT_EQ(w.FieldText(kIdBackupPath), "log.bak");
+    });
+    EXPECT_EQ(dialog->programFolder(), WithSeparator(program));
+    ASSERT_EQ(platform.runs.size(), 1u);
+    EXPECT_EQ(platform.runs[0].templateId, 102);
+    EXPECT_TRUE(platform.runs[0].shown);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+struct KeyCase {
+    const char* label;
+    int key;
+    bool runsUpdate;
+    bool passedOn;
+};
+
+class MainWindowKeyTest : public MainWindowTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(MainWindowKeyTest, KeyRule)
+{
+    const KeyCase& c = GetParam();
+    bool openAfterKey = false;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.PressKey(c.key);
+        openAfterKey = w.open();
+    });
+    EXPECT_TRUE(openAfterKey) << "no key closes the main window";
+    if (c.runsUpdate) {
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kFillInProperly)});
+    } else {
+        EXPECT_TRUE(platform.messages.empty());
+    }
+    EXPECT_EQ(platform.keysPassedOn.size(), c.passedOn ? 1u : 0u);
+    // Enter does not reach "終了": nothing is saved.
+    EXPECT_FALSE(Exists(SettingsPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MainWindowKeyTest,
+                         ::testing::Values(KeyCase{"Enter", kKeyEnter, false, false},
+                                           KeyCase{"Escape", kKeyEscape, false, false},
+                                           KeyCase{"End", kKeyEnd, true, true},
+                                           KeyCase{"Home", 36, false, true},
+                                           KeyCase{"LetterA", 'A', false, true}),
+                         ::tarvoli::testing::CaseLabel());
+
+// The same field texts through the button and through End; each run gets fresh files.
+struct UpdateCase {
+    const char* label;
+    bool writeFiles;
+    std::string additions;  // "{}" stands for the folder of the test's files
+    std::string log;
+    std::string backup;
+    std::string_view message;
+};
+
+class UpdateTriggerTest : public MainWindowTest, public ::testing::WithParamInterface<UpdateCase> {
+protected:
+    std::string Expand(const std::string& text, const TempDir& folder)
+    {
+        std::string out = text;
+        if (auto at = out.find("{}"); at != std::string::npos) {
+            out.replace(at, 2, folder.path().string());
+        }
+        return out;
+    }
+    // The message and the log's bytes after one update started by `trigger`.
+    std::pair<std::string, std::string> UpdateBy(
+        const std::function<void(ScriptedWindow&)>& trigger)
+    {
+        const UpdateCase& c = GetParam();
+        TempDir folder;
+        if (c.writeFiles) {
+            WriteBytes(folder.File("page.html"), WorkedExample("page.html"));
+            WriteBytes(folder.File("log.html"), WorkedExample("base_log.html"));
+        }
+        platform.messages.clear();
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdAdditionsPath, Expand(c.additions, folder));
+            w.SetFieldText(kIdLogPath, Expand(c.log, folder));
+            w.SetFieldText(kIdBackupPath, Expand(c.backup, folder));
+            trigger(w);
+        });
+        EXPECT_EQ(platform.messages.size(), 1u);
+        std::string message = platform.messages.empty() ? "" : platform.messages[0].text;
+        return {message, Bytes(folder.File("log.html"))};
+    }
+};
+
+TEST_P(UpdateTriggerTest, ClickAndEndKeyGiveTheSameOutcome)
+{
+    const auto byClick = UpdateBy([](ScriptedWindow& w) { w.Click(kIdUpdateLog); });
+    const auto byEnd = UpdateBy([](ScriptedWindow& w) { w.PressKey(kKeyEnd); });
+    EXPECT_EQ(byClick.first, GetParam().message);
+    EXPECT_EQ(byClick, byEnd);
+    EXPECT_EQ(platform.messages[0].style, MessageStyle::Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, UpdateTriggerTest,
+    ::testing::Values(UpdateCase{"AllEmpty", false, "", "", "", kFillInProperly},
+                      UpdateCase{"BackupEmpty", true, "{}/page.html", "{}/log.html", "",
+                                 kFillInProperly},
+                      UpdateCase{"SamePaths", true, "{}/page.html", "{}/page.html", "{}/log.bak",
+                                 kFillInProperly},
+                      UpdateCase{"MissingAdditions", true, "{}/none.html", "{}/log.html",
+                                 "{}/log.bak", "更新分のファイルが開けません。"},
+                      // Texts go as typed: a leading space is part of the path.
+                      UpdateCase{"SpaceKept", true, " {}/page.html", "{}/log.html", "{}/log.bak",
+                                 "更新分のファイルが開けません。"},
+                      UpdateCase{"MissingLog", true, "{}/page.html", "{}/none.log", "{}/log.bak",
+                                 "ログファイルが開けません。"},
+                      UpdateCase{"NewPosts", true, "{}/page.html", "{}/log.html", "{}/log.bak",
+                                 kWritingFinished}),
+    ::tarvoli::testing::CaseLabel());
+
+TEST_F(MainWindowTest, EndRunsTheUpdateBeforeTheKeyGoesOn)
+{
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    WriteBytes(files.File("log.html"), WorkedExample("base_log.html"));
+    size_t messagesWhenKeyPassed = 99;
+    Run([&](Dialog& d, ScriptedWindow& w) {
+        w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+        w.SetFieldText(kIdLogPath, files.File("log.html"));
+        w.SetFieldText(kIdBackupPath, files.File("log.bak"));
+        EXPECT_EQ(d.PreTranslateMessage(kKeyEnd), KeyRoute::PassOn);
+        messagesWhenKeyPassed = platform.messages.size();
+    });
+    EXPECT_EQ(messagesWhenKeyPassed, 1u);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kWritingFinished)});
+    EXPECT_EQ(Bytes(files.File("log.bak")), WorkedExample("base_log.html"));
+    EXPECT_NE(Bytes(files.File("log.html")), WorkedExample("base_log.html"));
+}
+
+TEST_F(MainWindowTest, ExitWritesTheSettingsFile)
+{
+    Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdOk); });
+    EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
+    EXPECT_EQ(Bytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
+}
+
+TEST_F(MainWindowTest, CloseBoxLeavesTheSettingsFileAsItWas)
+{
+    WriteBytes(SettingsPath(), "/old/pages\r\n/old/logs");
+    platform.picks.push_back(files.File("page.html"));
+    Run([](Dialog&, ScriptedWindow& w) {
+        w.Click(kIdBrowseAdditions);
+        w.CloseBox();
+    });
+    EXPECT_EQ(platform.runs.at(0).result, DialogResult::Cancel);
+    EXPECT_EQ(Bytes(SettingsPath()), "/old/pages\r\n/old/logs");
+}
+
+TEST_F(MainWindowTest, CloseBoxWithoutASettingsFileWritesNone)
+{
+    Run([](Dialog&, ScriptedWindow& w) { w.CloseBox(); });
+    EXPECT_FALSE(Exists(SettingsPath()));
+}
+
+TEST_F(MainWindowTest, EmptySettingsFileGivesPickersNoFolderAndSavesEmptyLines)
+{
+    WriteBytes(SettingsPath(), "");
+    Run([](Dialog&, ScriptedWindow& w) {
+        w.Click(kIdBrowseAdditions);
+        w.Click(kIdBrowseLog);
+        w.Click(kIdOk);
+    });
+    ASSERT_EQ(platform.pickRequests.size(), 2u);
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, "");
+    EXPECT_EQ(platform.pickRequests[1].request.initialFolder, "");
+    EXPECT_EQ(Bytes(SettingsPath()), "\r\n\r\n");
+}
+
+struct PickerCase {
+    const char* label;
+    int button;
+    int field;
+    int otherField;
+    std::size_t slot;
+};
+
+class PickerTest : public MainWindowTest, public ::testing::WithParamInterface<PickerCase> {};
+
+TEST_P(PickerTest, APickFillsTheFieldAndTheSlotAndStartsInTheSlot)
+{
+    const PickerCase& c = GetParam();
+    WriteBytes(SettingsPath(), "/saved/pages\r\n/saved/logs\r\n");
+    platform.picks.push_back("/home/u/\xE8\xA1\xA8/board.html");
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(c.otherField, "typed");
+        w.Click(c.button);
+        EXPECT_EQ(w.FieldText(c.field), "/home/u/\xE8\xA1\xA8/board.html");
+        EXPECT_EQ(w.FieldText(c.otherField), "typed");
+        w.Click(kIdOk);
+    });
+    ASSERT_EQ(platform.pickRequests.size(), 1u);
+    const PickRequest& request = platform.pickRequests[0].request;
+    EXPECT_EQ(platform.pickRequests[0].ownerTemplate, 102);
+    EXPECT_EQ(request.mode, PickMode::MustExist);
+    EXPECT_EQ(request.initialFolder, c.slot == 0 ? "/saved/pages" : "/saved/logs");
+    EXPECT_EQ(request.filter, "");
+    EXPECT_EQ(request.defaultExtension, "");
+    EXPECT_EQ(request.initialName, "");
+    EXPECT_EQ(dialog->rememberedFolders().slots[c.slot], "/home/u/\xE8\xA1\xA8");
+    EXPECT_EQ(dialog->rememberedFolders().slots[1 - c.slot],
+              c.slot == 0 ? "/saved/logs" : "/saved/pages");
+    EXPECT_EQ(Bytes(SettingsPath()), c.slot == 0 ? "/home/u/\xE8\xA1\xA8\r\n/saved/logs\r\n"
+                                                 : "/saved/pages\r\n/home/u/\xE8\xA1\xA8\r\n");
+}
+
+TEST_P(PickerTest, ACancelledPickChangesNothing)
+{
+    const PickerCase& c = GetParam();
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(c.field, "  typed by hand ");
+        w.Click(c.button);
+        EXPECT_EQ(w.FieldText(c.field), "  typed by hand ");
+        w.Click(kIdOk);
+    });
+    ASSERT_EQ(platform.pickRequests.size(), 1u);
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, "c:\\");
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(Bytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pickers, PickerTest,
+    ::testing::Values(PickerCase{"Additions", kIdBrowseAdditions, kIdAdditionsPath, kIdLogPath, 0},
+                      PickerCase{"Log", kIdBrowseLog, kIdLogPath, kIdAdditionsPath, 1}),
+    ::tarvoli::testing::CaseLabel());
+
+TEST_F(MainWindowTest, PickingAFileInTheRootRemembersAnEmptyFolder)
+{
+    platform.picks.push_back("/board.html");
+    Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdBrowseAdditions); });
+    EXPECT_EQ(dialog->rememberedFolders().slots[0], "");
+}
+
+struct ViewCase {
+    const char* label;
+    int button;
+    int field;
+    std::string text;
+    bool opens;
+};
+
+class ViewTest : public MainWindowTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ViewTest, OpensTheFieldTextAsItStands)
+{
+    const ViewCase& c = GetParam();
+    platform.openResults.push_back(c.opens);
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdAdditionsPath, "additions-field");
+        w.SetFieldText(kIdLogPath, "log-field");
+        w.SetFieldText(c.field, c.text);
+        w.Click(c.button);
+    });
+    EXPECT_EQ(platform.opened, std::vector<std::string>{c.text});
+    if (c.opens) {
+        EXPECT_TRUE(platform.messages.empty());
+    } else {
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, "i.e.が起動しません");
+        EXPECT_EQ(platform.messages[0].style, MessageStyle::Ok);
+        EXPECT_EQ(platform.messages[0].ownerTemplate, 102);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ViewTest,
+    ::testing::Values(
+        ViewCase{"AdditionsOpens", kIdViewAdditions, kIdAdditionsPath, "/a b.html", true},
+        ViewCase{"AdditionsFails", kIdViewAdditions, kIdAdditionsPath, "/a.html", false},
+        ViewCase{"EmptyFails", kIdViewAdditions, kIdAdditionsPath, "", false},
+        ViewCase{"LogSpacesKept", kIdViewLog, kIdLogPath, " log.html ", true},
+        ViewCase{"LogFails", kIdViewLog, kIdLogPath, "/l.html", false}),
+    ::tarvoli::testing::CaseLabel());
+
+}  // namespace
+}  // namespace tarvoli

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Tarvoli.exe under Wine, used from outside by tarvoli_driver.exe as a user would use it.
+# end_to_end.sh TARVOLI_EXE DRIVER_EXE WORKED_EXAMPLE_DIR
+# Needs a ready Wine prefix in WINEPREFIX and a display in DISPLAY (scripts/test_windows.sh
+# sets both up). The program and the logs lie in folders with Japanese names, whatever the
+# system's code page.
+set -euo pipefail
+exe=$1
+driver=$2
+data=$3
+if [[ -z ${WINEPREFIX:-} || -z ${DISPLAY:-} ]]; then
+    echo "end_to_end.sh: needs WINEPREFIX and DISPLAY (run scripts/test_windows.sh)" >&2
+    exit 2
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvoli-e2e.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+program="$work/プログラム"
+logs="$work/ログ 置き場"
+mkdir -p "$program" "$logs"
+cp "$exe" "$program/Tarvoli.exe"
+cp "$(dirname "$exe")/bbs.tvl" "$program/bbs.tvl"
+cp "$driver" "$work/driver.exe"
+cp "$data/page.html" "$logs/新着.html"
+
+# The Linux root is drive Z: in Wine.
+win() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+# A word of a driver step: backslashes doubled.
+word() { local w; w=$(win "$1"); printf '%s' "${w//\\/\\\\}"; }
+step() { local IFS=$'\t'; printf '%s\n' "$*"; }
+
+drive() {
+    local name=$1
+    echo "--- $name"
+    if ! timeout 240 wine "$work/driver.exe" "$(win "$work/$name")"; then
+        echo "end_to_end.sh: $name failed" >&2
+        exit 1
+    fi
+}
+
+same_bytes() {
+    if ! cmp "$1" "$2"; then
+        echo "end_to_end.sh: $1 differs from $2" >&2
+        exit 1
+    fi
+}
+
+additions=$(word "$logs/新着.html")
+log=$(word "$logs/過去ログ.html")
+{
+    step launch "$(word "$program/Tarvoli.exe")"
+    step window Tarvoli
+    step field Tarvoli 1000 ""
+    step field Tarvoli 1001 ""
+    step field Tarvoli 1002 log.bak
+    echo "# A view button whose file the shell cannot open."
+    step click Tarvoli 1010
+    step message i.e.が起動しません ok ok
+    echo "# Enter and Escape do nothing, on a field and on the default button alike."
+    step key Tarvoli 1002 enter
+    step key Tarvoli 1002 escape
+    step key Tarvoli 1 enter
+    step key Tarvoli 1 escape
+    step settle Tarvoli 1002
+    step no-message Tarvoli
+    echo "# A base log from the page, with the second profile of bbs.tvl."
+    step click Tarvoli 1004
+    step window 基本ログ作成
+    step list 基本ログ作成 1009 0 "サンプル掲示板 (標準)" "Sample board"
+    step type 基本ログ作成 1000 "$additions"
+    step type 基本ログ作成 1001 "$log"
+    step select 基本ログ作成 1009 1
+    step click 基本ログ作成 1
+    step message 'ログファイルは初期化されます。\nよろしいですか？' okcancel-info ok
+    step message 基本ログを作成しました。 ok ok
+    step gone 基本ログ作成
+    echo "# The End key updates the log; a second time there is nothing new."
+    step type Tarvoli 1000 "$additions"
+    step type Tarvoli 1001 "$log"
+    step key Tarvoli 1000 end
+    step message 書きこみ終了 ok ok
+    echo "# Then the key has its ordinary effect."
+    step caret Tarvoli 1000
+    step key Tarvoli 1001 end
+    step message 更新分はありません ok ok
+    step field Tarvoli 1000 "$additions"
+    echo "# The close box leaves without writing the settings file."
+    step close Tarvoli
+    step exit
+} > "$work/run1.txt"
+drive run1.txt
+same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
+# The backup, relative to the program's folder, holds the log as it was: the base log.
+same_bytes "$program/log.bak" "$data/base_log.html"
+if [[ -e "$program/tarvoli.ini" ]]; then
+    echo "end_to_end.sh: the close box wrote tarvoli.ini" >&2
+    exit 1
+fi
+
+{
+    step launch "$(word "$program/Tarvoli.exe")"
+    step window Tarvoli
+    step click Tarvoli 1
+    step exit
+} > "$work/run2.txt"
+drive run2.txt
+# No settings file at the start: both folders are the default, written back by "終了".
+printf 'c:\\\r\nc:\\\r\n' > "$work/expected.ini"
+same_bytes "$program/tarvoli.ini" "$work/expected.ini"
+
+{
+    step launch "$(word "$program/Tarvoli.exe")"
+    step window Tarvoli
+    echo "# A picked log: its path fills field 1001 and its folder is remembered."
+    step click Tarvoli 1006
+    step pick "$log"
+    step field Tarvoli 1001 "$log"
+    step field Tarvoli 1000 ""
+    step click Tarvoli 1
+    step exit
+} > "$work/run3.txt"
+drive run3.txt
+printf 'c:\\\r\n%s\r\n' "$(win "$logs")" > "$work/expected.ini"
+same_bytes "$program/tarvoli.ini" "$work/expected.ini"
+echo "end_to_end.sh: all passed"

@@ -1,0 +1,294 @@
+// The Win32 backend in the test's own process, with the program's dialog resources linked
+// in: what can only be seen from inside (icons, the order of key handling, owners).
+#include "platform/win32/win32_platform.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/dialog_templates.h"
+#include "platform/win32/win32_window.h"
+
+namespace tarvoli {
+namespace {
+
+// A dialog whose handlers the test writes; it records the commands and cancels it gets.
+class TestDialog : public Dialog {
+public:
+    explicit TestDialog(const DialogTemplate& form) : form_(form) {}
+
+    const DialogTemplate& Template() const override { return form_; }
+    bool OnInitDialog() override
+    {
+        if (onInit)
+            onInit(*this);
+        return true;
+    }
+    void OnCommand(int controlId) override
+    {
+        commands.push_back(controlId);
+        if (onCommand)
+            onCommand(*this, controlId);
+    }
+    KeyRoute PreTranslateMessage(int keyCode) override
+    {
+        keys.push_back(keyCode);
+        return onKey ? onKey(keyCode) : KeyRoute::PassOn;
+    }
+    void OnCancel() override
+    {
+        ++cancels;
+        Dialog::OnCancel();
+    }
+
+    HWND handle() const { return dynamic_cast<Win32Window&>(window()).handle(); }
+    HWND control(int id) const { return GetDlgItem(handle(), id); }
+
+    std::function<void(TestDialog&)> onInit;
+    std::function<void(TestDialog&, int)> onCommand;
+    std::function<KeyRoute(int)> onKey;
+    std::vector<int> commands;
+    std::vector<int> keys;
+    int cancels = 0;
+
+private:
+    const DialogTemplate& form_;
+};
+
+class Win32PlatformTest : public ::testing::Test {
+protected:
+    Win32Platform platform{GetModuleHandleW(nullptr)};
+};
+
+void PostKey(HWND to, UINT key)
+{
+    PostMessageW(to, WM_KEYDOWN, key, 1);
+    PostMessageW(to, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
+TEST_F(Win32PlatformTest, TheMainWindowHasTheProgramIconAsLargeSmallAndDragIcon)
+{
+    ASSERT_TRUE(platform.programIcon());
+    LRESULT large = 0, small = 0, drag = 0;
+    TestDialog main(kMainDialogTemplate);
+    main.onInit = [&](TestDialog& d) {
+        large = SendMessageW(d.handle(), WM_GETICON, ICON_BIG, 0);
+        small = SendMessageW(d.handle(), WM_GETICON, ICON_SMALL, 0);
+        drag = SendMessageW(d.handle(), WM_QUERYDRAGICON, 0, 0);
+        d.window().EndDialog(DialogResult::Ok);
+    };
+    EXPECT_EQ(platform.RunModal(main, nullptr), DialogResult::Ok);
+    const auto icon = reinterpret_cast<LRESULT>(platform.programIcon());
+    EXPECT_EQ(large, icon);
+    EXPECT_EQ(small, icon);
+    EXPECT_EQ(drag, icon);
+}
+
+TEST_F(Win32PlatformTest, TheBaseLogDialogHasNoIconOfItsOwn)
+{
+    LRESULT large = 0;
+    TestDialog dialog(kBaseLogDialogTemplate);
+    dialog.onInit = [&](TestDialog& d) {
+        large = SendMessageW(d.handle(), WM_GETICON, ICON_BIG, 0);
+        d.window().EndDialog(DialogResult::Cancel);
+    };
+    platform.RunModal(dialog, nullptr);
+    EXPECT_EQ(large, 0);
+}
+
+// Every window of this thread that is told to show itself.
+std::vector<HWND> g_shown;
+LRESULT CALLBACK RecordShown(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->message == WM_SHOWWINDOW && message->wParam) {
+        g_shown.push_back(message->hwnd);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Win32PlatformTest, ADialogEndedWhileItInitialisesIsNeverShown)
+{
+    struct Case {
+        const char* name;
+        bool endInInit;
+    };
+    for (const Case& c : {Case{"ended", true}, Case{"left open", false}}) {
+        SCOPED_TRACE(c.name);
+        HWND handle = nullptr;
+        TestDialog dialog(kBaseLogDialogTemplate);
+        dialog.onInit = [&](TestDialog& d) {
+            handle = d.handle();
+            if (c.endInInit) {
+                d.window().EndDialog(DialogResult::Cancel);
+            } else {
+                PostMessageW(d.control(kIdCancel), BM_CLICK, 0, 0);
+            }
+        };
+        g_shown.clear();
+        const HHOOK hook =
+            SetWindowsHookExW(WH_CALLWNDPROC, RecordShown, nullptr, GetCurrentThreadId());
+        ASSERT_TRUE(hook);
+        EXPECT_EQ(platform.RunModal(dialog, nullptr), DialogResult::Cancel);
+        UnhookWindowsHookEx(hook);
+        EXPECT_EQ(std::count(g_shown.begin(), g_shown.end(), handle), c.endInInit ? 0 : 1);
+        EXPECT_EQ(dialog.cancels, c.endInInit ? 0 : 1);
+    }
+}
+
+// Keys posted to a field reach PreTranslateMessage first; what it passes on then takes the
+// dialog's ordinary way: Enter presses the default button, Escape cancels.
+TEST_F(Win32PlatformTest, KeysReachTheDialogBeforeTheDialogNavigation)
+{
+    struct Case {
+        const char* name;
+        KeyRoute route;
+        std::vector<int> commands;
+        int cancels;
+    };
+    const Case cases[] = {
+        {"swallowed", KeyRoute::Swallow, {kIdUpdateLog}, 0},
+        {"passed on", KeyRoute::PassOn, {kIdOk}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDialog main(kMainDialogTemplate);
+        main.onKey = [&](int) { return c.route; };
+        main.onInit = [&](TestDialog& d) {
+            const HWND field = d.control(kIdBackupPath);
+            SetFocus(field);
+            PostKey(field, VK_RETURN);
+            PostKey(field, VK_ESCAPE);
+            PostMessageW(d.control(kIdUpdateLog), BM_CLICK, 0, 0);
+        };
+        main.onCommand = [&](TestDialog& d, int id) {
+            if (id == kIdUpdateLog)
+                d.window().EndDialog(DialogResult::Ok);
+        };
+        platform.RunModal(main, nullptr);
+        EXPECT_EQ(main.keys, (std::vector<int>{kKeyEnter, kKeyEscape}));
+        EXPECT_EQ(main.commands, c.commands);
+        EXPECT_EQ(main.cancels, c.cancels);
+    }
+}
+
+TEST_F(Win32PlatformTest, EndRunsFirstAndThenMovesTheCaret)
+{
+    DWORD caretAtEnd = 0;
+    DWORD caretInHandler = 99;
+    TestDialog main(kMainDialogTemplate);
+    main.onInit = [&](TestDialog& d) {
+        d.window().SetFieldText(kIdBackupPath, "log.bak");
+        const HWND field = d.control(kIdBackupPath);
+        SetFocus(field);
+        SendMessageW(field, EM_SETSEL, 0, 0);
+        PostKey(field, VK_END);
+        PostMessageW(d.control(kIdUpdateLog), BM_CLICK, 0, 0);
+    };
+    main.onKey = [&](int key) {
+        if (key == kKeyEnd) {
+            SendMessageW(main.control(kIdBackupPath), EM_GETSEL,
+                         reinterpret_cast<WPARAM>(&caretInHandler), 0);
+        }
+        return KeyRoute::PassOn;
+    };
+    main.onCommand = [&](TestDialog& d, int) {
+        SendMessageW(d.control(kIdBackupPath), EM_GETSEL, reinterpret_cast<WPARAM>(&caretAtEnd), 0);
+        d.window().EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(main, nullptr);
+    EXPECT_EQ(main.keys, std::vector<int>{kKeyEnd});
+    EXPECT_EQ(caretInHandler, 0u);
+    EXPECT_EQ(caretAtEnd, 7u);
+}
+
+TEST_F(Win32PlatformTest, AnOwnedDialogDisablesItsOwnerWhileItRuns)
+{
+    HWND mainHandle = nullptr;
+    HWND innerOwner = nullptr;
+    bool ownerEnabledDuring = true;
+    bool ownerEnabledAfter = false;
+    TestDialog main(kMainDialogTemplate);
+    main.onInit = [&](TestDialog& d) {
+        mainHandle = d.handle();
+        TestDialog inner(kBaseLogDialogTemplate);
+        inner.onInit = [&](TestDialog& i) {
+            innerOwner = GetWindow(i.handle(), GW_OWNER);
+            ownerEnabledDuring = IsWindowEnabled(mainHandle) != 0;
+            i.window().EndDialog(DialogResult::Ok);
+        };
+        platform.RunModal(inner, nullptr);
+        ownerEnabledAfter = IsWindowEnabled(mainHandle) != 0;
+        d.window().EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(main, nullptr);
+    // Without an owner of its own, a dialog is owned by the program's main window.
+    EXPECT_EQ(innerOwner, mainHandle);
+    EXPECT_FALSE(ownerEnabledDuring);
+    EXPECT_TRUE(ownerEnabledAfter);
+}
+
+TEST_F(Win32PlatformTest, FieldsAndListsSpeakUtf8)
+{
+    std::string field;
+    std::vector<int> selections;
+    TestDialog dialog(kBaseLogDialogTemplate);
+    dialog.onInit = [&](TestDialog& d) {
+        Window& w = d.window();
+        w.SetFieldText(kIdSourcePath, "C:\\ログ\\表.html");
+        field = w.FieldText(kIdSourcePath);
+        w.AddListEntry(kIdProfileList, "サンプル");
+        w.AddListEntry(kIdProfileList, "ソ表");
+        w.SelectListEntry(kIdProfileList, 1);
+        selections.push_back(w.ListSelection(kIdProfileList));
+        w.SelectListEntry(kIdProfileList, 2);
+        selections.push_back(w.ListSelection(kIdProfileList));
+        w.SelectListEntry(kIdProfileList, 0);
+        w.ResetList(kIdProfileList);
+        selections.push_back(w.ListSelection(kIdProfileList));
+        w.EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(dialog, nullptr);
+    EXPECT_EQ(field, "C:\\ログ\\表.html");
+    EXPECT_EQ(selections, (std::vector<int>{1, -1, -1}));
+}
+
+TEST_F(Win32PlatformTest, ListEntriesStandInTheOrderAdded)
+{
+    std::vector<std::wstring> entries;
+    TestDialog dialog(kBaseLogDialogTemplate);
+    dialog.onInit = [&](TestDialog& d) {
+        for (const char* name : {"b", "a", "ソ表"})
+            d.window().AddListEntry(kIdProfileList, name);
+        const HWND list = d.control(kIdProfileList);
+        for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+            wchar_t entry[64] = {};
+            SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+            entries.emplace_back(entry);
+        }
+        d.window().EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(dialog, nullptr);
+    EXPECT_EQ(entries, (std::vector<std::wstring>{L"b", L"a", L"ソ表"}));
+}
+
+TEST_F(Win32PlatformTest, ProfileNamesAreDecodedFromShiftJis)
+{
+    EXPECT_EQ(platform.DecodeProfileName("\x83\x5C\x95\x5C (Sample)"), "ソ表 (Sample)");
+    EXPECT_EQ(platform.DecodeProfileName(""), "");
+}
+
+TEST_F(Win32PlatformTest, ProgramPathIsThisProgramsFullPath)
+{
+    const std::string path = platform.ProgramPath();
+    EXPECT_TRUE(path.ends_with("\\win32_platform_test.exe")) << path;
+    EXPECT_EQ(path.substr(1, 2), ":\\") << path;
+    EXPECT_EQ(platform.PathSeparators(), "\\/");
+}
+
+}  // namespace
+}  // namespace tarvoli
