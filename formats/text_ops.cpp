@@ -11,7 +11,9 @@ bool SameLine(std::string_view a, std::string_view b)
 
 bool StartsWith(std::string_view line, std::string_view pattern)
 {
-    return line.size() >= pattern.size() && line.compare(0, pattern.size(), pattern) == 0;
+    // Most lines differ at their first byte; that test is cheaper than a call to compare.
+    return pattern.empty() || (line.size() >= pattern.size() && line[0] == pattern[0] &&
+                               line.compare(0, pattern.size(), pattern) == 0);
 }
 
 void DecodeProfileText(LineBuffer& text)

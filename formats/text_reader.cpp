@@ -1,5 +1,6 @@
 #include "formats/text_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -7,9 +8,13 @@ namespace tarvoli {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
 // One piece spans at most 256 bytes on disk: 255 bytes, or 254 and a CR LF pair.
 constexpr std::size_t kPieceSpan = kLineMax + 1;
+// Kept before the read position when the buffer moves on, so that a look-ahead of a few
+// lines seeks back without reading the file again.
+constexpr std::size_t kKeptBehind = std::size_t{4} * 1024;
+constexpr std::size_t kLoadedBehind = kBufferSize - std::size_t{32} * 1024;
 
 bool IsSpace(int c)
 {
@@ -18,21 +23,25 @@ bool IsSpace(int c)
 
 }  // namespace
 
-TextReader::TextReader(File& file) : file_(file), buffer_(kBufferSize) {}
+TextReader::TextReader(File& file)
+    : file_(file), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize))
+{
+}
 
-bool TextReader::Fill()
+bool TextReader::Fill(std::size_t wanted)
 {
     if (atEnd_) {
         return false;
     }
-    if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-        bufferOffset_ += static_cast<std::int64_t>(begin_);
-        end_ -= begin_;
-        begin_ = 0;
+    if (begin_ + wanted > kBufferSize) {
+        const std::size_t from = begin_ - std::min(begin_, kKeptBehind);
+        std::memmove(buffer_.get(), buffer_.get() + from, end_ - from);
+        bufferOffset_ += static_cast<std::int64_t>(from);
+        end_ -= from;
+        begin_ -= from;
     }
-    while (end_ < buffer_.size()) {
-        const std::int64_t got = file_.Read(buffer_.data() + end_, buffer_.size() - end_);
+    while (end_ - begin_ < wanted) {
+        const std::int64_t got = file_.Read(buffer_.get() + end_, kBufferSize - end_);
         if (got < 0) {
             failed_ = true;
             atEnd_ = true;
@@ -43,9 +52,6 @@ bool TextReader::Fill()
             break;
         }
         end_ += static_cast<std::size_t>(got);
-        if (end_ - begin_ >= kPieceSpan) {
-            break;
-        }
     }
     return true;
 }
@@ -53,13 +59,13 @@ bool TextReader::Fill()
 bool TextReader::ReadLine(LineBuffer& line)
 {
     if (end_ - begin_ < kPieceSpan) {
-        Fill();
+        Fill(kPieceSpan);
     }
     const std::size_t available = end_ - begin_;
     if (available == 0) {
         return false;
     }
-    const char* start = buffer_.data() + begin_;
+    const char* start = buffer_.get() + begin_;
     const std::size_t window = available < kPieceSpan ? available : kPieceSpan;
     const auto* lf = static_cast<const char*>(std::memchr(start, '\n', window));
     std::size_t taken = 0;    // bytes consumed from the file
@@ -96,7 +102,7 @@ bool TextReader::SkipLine()
 
 int TextReader::PeekByte()
 {
-    if (begin_ == end_ && !Fill()) {
+    if (begin_ == end_ && !Fill(1)) {
         return -1;
     }
     if (begin_ == end_) {
@@ -143,6 +149,14 @@ bool TextReader::ReadInt(std::int32_t& value)
     return true;
 }
 
+std::string_view TextReader::Buffered(std::size_t wanted)
+{
+    if (end_ - begin_ < wanted) {
+        Fill(std::min(wanted, kBufferSize / 2));
+    }
+    return {buffer_.get() + begin_, end_ - begin_};
+}
+
 std::int64_t TextReader::Position() const
 {
     return bufferOffset_ + static_cast<std::int64_t>(begin_);
@@ -154,6 +168,9 @@ bool TextReader::Seek(std::int64_t offset)
         begin_ = static_cast<std::size_t>(offset - bufferOffset_);
         return true;
     }
+    if (offset < bufferOffset_ && LoadAround(offset)) {
+        return true;
+    }
     if (!file_.Seek(offset)) {
         failed_ = true;
         return false;
@@ -162,6 +179,34 @@ bool TextReader::Seek(std::int64_t offset)
     begin_ = 0;
     end_ = 0;
     atEnd_ = failed_;
+    return true;
+}
+
+// Posts are sought from the bottom of a page upwards: a seek back out of the buffer loads
+// the stretch before the target too, so that the next few seeks land inside the buffer.
+bool TextReader::LoadAround(std::int64_t offset)
+{
+    const std::int64_t start =
+        std::max<std::int64_t>(0, offset - static_cast<std::int64_t>(kLoadedBehind));
+    const auto behind = static_cast<std::size_t>(offset - start);
+    if (failed_ || behind == 0 || !file_.Seek(start)) {
+        return false;
+    }
+    bufferOffset_ = start;
+    begin_ = 0;
+    end_ = 0;
+    atEnd_ = false;
+    while (end_ < behind) {
+        const std::int64_t got = file_.Read(buffer_.get() + end_, kBufferSize - end_);
+        if (got <= 0) {
+            // Left to the plain seek, which meets the same end or error on the next read.
+            bufferOffset_ = 0;
+            end_ = 0;
+            return false;
+        }
+        end_ += static_cast<std::size_t>(got);
+    }
+    begin_ = behind;
     return true;
 }
 

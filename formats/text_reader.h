@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <string_view>
 
 #include "formats/file_system.h"
 #include "formats/line_buffer.h"
@@ -32,13 +32,22 @@ public:
     // True once a read of the file has failed; the failure reads as the end of the file.
     bool Failed() const { return failed_; }
 
+    // The bytes from the read position on as the file holds them (CR LF pairs not joined),
+    // for copying in blocks: at least `wanted` of them (at most half the buffer) unless the
+    // file ends first. Empty at the end of the file.
+    std::string_view Buffered(std::size_t wanted);
+    // Moves the read position over `count` bytes of Buffered().
+    void Consume(std::size_t count) { begin_ += count; }
+
 private:
-    bool Fill();
+    // Makes at least `wanted` bytes available from the read position, or all that is left.
+    bool Fill(std::size_t wanted);
+    bool LoadAround(std::int64_t offset);
     int PeekByte();
     void TakeByte(int c);
 
     File& file_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;  // not cleared: only bytes read into it are looked at
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::int64_t bufferOffset_ = 0;  // file offset of buffer_[0]

@@ -6,20 +6,27 @@
 namespace tarvoli {
 
 namespace {
-constexpr std::size_t kFlushSize = 256 * 1024;
+constexpr std::size_t kFlushSize = std::size_t{256} * 1024;
 }
 
-TextWriter::TextWriter(File& file) : file_(file)
+TextWriter::TextWriter(File& file)
+    : file_(file), pending_(std::make_unique_for_overwrite<char[]>(kFlushSize))
 {
-    pending_.reserve(kFlushSize + 2 * 1024);
 }
 
 void TextWriter::Put(std::string_view bytes)
 {
-    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-    if (pending_.size() >= kFlushSize) {
-        Flush();
+    if (bytes.size() > kFlushSize - pendingSize_ && !Flush()) {
+        return;
     }
+    if (pendingSize_ == 0 && bytes.size() >= kFlushSize / 2) {
+        // A block large enough to go out as it is.
+        ok_ = file_.Write(bytes.data(), bytes.size());
+        written_ += static_cast<std::int64_t>(bytes.size());
+        return;
+    }
+    std::memcpy(pending_.get() + pendingSize_, bytes.data(), bytes.size());
+    pendingSize_ += bytes.size();
 }
 
 void TextWriter::Write(std::string_view text)
@@ -41,6 +48,15 @@ void TextWriter::Write(std::string_view text)
     }
 }
 
+void TextWriter::WriteRaw(std::string_view bytes)
+{
+    if (!ok_ || bytes.empty()) {
+        return;
+    }
+    lastByte_ = static_cast<unsigned char>(bytes.back());
+    Put(bytes);
+}
+
 void TextWriter::WriteIntLine(std::int32_t value)
 {
     char digits[16];
@@ -55,10 +71,10 @@ void TextWriter::TruncateTo(std::int64_t position, int lastByte)
     }
     lastByte_ = lastByte;
     if (position >= written_) {
-        pending_.resize(static_cast<std::size_t>(position - written_));
+        pendingSize_ = static_cast<std::size_t>(position - written_);
         return;
     }
-    pending_.clear();
+    pendingSize_ = 0;
     if (!file_.Truncate(position) || !file_.Seek(position)) {
         ok_ = false;
         return;
@@ -68,10 +84,10 @@ void TextWriter::TruncateTo(std::int64_t position, int lastByte)
 
 bool TextWriter::Flush()
 {
-    if (ok_ && !pending_.empty()) {
-        ok_ = file_.Write(pending_.data(), pending_.size());
-        written_ += static_cast<std::int64_t>(pending_.size());
-        pending_.clear();
+    if (ok_ && pendingSize_ > 0) {
+        ok_ = file_.Write(pending_.get(), pendingSize_);
+        written_ += static_cast<std::int64_t>(pendingSize_);
+        pendingSize_ = 0;
     }
     return ok_;
 }

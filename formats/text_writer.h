@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "formats/file_system.h"
 
@@ -15,10 +15,13 @@ public:
     explicit TextWriter(File& file);
 
     void Write(std::string_view text);
+    // Bytes already in their form on disk, stored unchanged: every line feed in them must
+    // follow a CR. Counts as writing the text that reads back from them.
+    void WriteRaw(std::string_view bytes);
     // "%d\n".
     void WriteIntLine(std::int32_t value);
     // Bytes already written to the file through this writer, on disk (CR LF counted as two).
-    std::int64_t Position() const { return written_ + static_cast<std::int64_t>(pending_.size()); }
+    std::int64_t Position() const { return written_ + static_cast<std::int64_t>(pendingSize_); }
     // Drops everything written after `position`, an earlier Position() at which LastByte()
     // was `lastByte`.
     void TruncateTo(std::int64_t position, int lastByte);
@@ -31,7 +34,8 @@ private:
     void Put(std::string_view bytes);
 
     File& file_;
-    std::vector<char> pending_;
+    std::unique_ptr<char[]> pending_;  // its first pendingSize_ bytes are waiting
+    std::size_t pendingSize_ = 0;
     std::int64_t written_ = 0;
     int lastByte_ = -1;
     bool ok_ = true;

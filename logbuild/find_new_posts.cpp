@@ -36,7 +36,7 @@ void FindNewPosts(TextReader& additions, const LogHeader& header, NewPostScan& s
 {
     scan.markerSeen = false;
     scan.newPostCount = 0;
-    scan.markers = MarkerIndex{};
+    scan.markers.Clear();
     LineBuffer line;
     for (std::int64_t offset = additions.Position(); additions.ReadLine(line);
          offset = additions.Position()) {

@@ -20,9 +20,17 @@ public:
     };
     Entry NearestAtOrBefore(std::int64_t k) const;
     std::int64_t Count() const { return count_; }
+    // Forgets every marker, as a new index.
+    void Clear()
+    {
+        kept_ = 0;
+        stride_ = 1;
+        count_ = 0;
+    }
 
 private:
-    static constexpr int kCapacity = 4096;
+    // 256 KiB: a page of up to this many new posts finds each one by a single seek.
+    static constexpr int kCapacity = 32768;
     std::array<std::int64_t, kCapacity> offsets_{};  // offsets_[i] is marker i * stride_ + 1
     int kept_ = 0;
     std::int64_t stride_ = 1;

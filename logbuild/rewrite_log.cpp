@@ -1,8 +1,10 @@
 #include "logbuild/rewrite_log.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
+#include "formats/text_copy.h"
 #include "formats/text_ops.h"
 #include "formats/text_writer.h"
 #include "logbuild/lines_follow.h"
@@ -10,41 +12,6 @@
 namespace tarvoli {
 
 namespace {
-
-constexpr std::size_t kScanBlock = 256 * 1024;
-
-enum class LineEnds { AllCrLf, Other, ReadError };
-
-// Whether the text-mode copy of the file would be the file itself: every line feed
-// already follows a CR.
-LineEnds ScanLineEnds(File& file)
-{
-    if (!file.Seek(0)) {
-        return LineEnds::ReadError;
-    }
-    std::vector<char> block(kScanBlock);
-    char previous = '\0';
-    for (;;) {
-        const std::int64_t got = file.Read(block.data(), block.size());
-        if (got < 0) {
-            return LineEnds::ReadError;
-        }
-        if (got == 0) {
-            return LineEnds::AllCrLf;
-        }
-        const auto size = static_cast<std::size_t>(got);
-        const char* const begin = block.data();
-        const char* const end = begin + size;
-        for (const char* lf = begin;
-             (lf = static_cast<const char*>(std::memchr(lf, '\n', static_cast<std::size_t>(end - lf)))) != nullptr;
-             ++lf) {
-            if ((lf == begin ? previous : lf[-1]) != '\r') {
-                return LineEnds::Other;
-            }
-        }
-        previous = block[size - 1];
-    }
-}
 
 // The backup as a line-by-line text-mode copy of the log.
 Ending CopyToBackup(File& log, ReplacementFile& backup)
@@ -87,20 +54,13 @@ public:
 
     Ending Begin()
     {
-        auto probe = fs_.CreateReplacement(backupPath_);
-        if (!probe) {
+        if (!fs_.CreateReplacement(backupPath_)) {
             return Ending::CannotOpenBackup;
         }
-        switch (ScanLineEnds(log_)) {
-        case LineEnds::ReadError:
-            return Ending::CannotReadLog;
-        case LineEnds::AllCrLf:
-            deferred_ = true;
-            return Ending::WritingFinished;
-        case LineEnds::Other:
-            break;
-        }
-        return CopyToBackup(log_, *probe);
+        // Whether the old file can be the backup is learnt while the rewrite reads it: the
+        // rewrite stops at the first line end that is not CR LF (see CopyNow).
+        deferred_ = true;
+        return Ending::WritingFinished;
     }
 
     // Where the old log is read back from for the rewrite.
@@ -117,6 +77,17 @@ public:
             CopyToBackup(fs_, log_, backupPath_);
         }
         return ending;
+    }
+
+    // Whether the old log is read for the rewrite from its own file, still to become the backup.
+    bool Deferred() const { return deferred_; }
+
+    // The old log turned out not to be its own text-mode copy: the backup is copied now,
+    // and the rewrite starts again from it.
+    Ending CopyNow()
+    {
+        deferred_ = false;
+        return CopyToBackup(fs_, log_, backupPath_);
     }
 
     Ending Commit(ReplacementFile& newLog)
@@ -146,34 +117,48 @@ private:
     bool deferred_ = false;
 };
 
+// Whether the lines before the reader's position, lines 1 and 2 of the old log, end in CR LF.
+// Lines too long to look at in the buffer count as not: the backup is then a copy.
+bool HeadIsCrLf(TextReader& oldLog)
+{
+    const std::int64_t end = oldLog.Position();
+    const auto size = static_cast<std::size_t>(end);
+    if (!oldLog.Seek(0)) {
+        return false;
+    }
+    const std::string_view head = oldLog.Buffered(size);
+    const bool crLf = head.size() >= size && AllLineFeedsAfterCr(head.substr(0, size), '\0');
+    return oldLog.Seek(end) && crLf;
+}
+
 // Copies the old log from line 3 up to its footer line: the last line that equals the
-// footer text, so that a footer ending in a line feed does not cut the log short.
-Ending CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& header)
+// footer text, so that a footer ending in a line feed does not cut the log short. With
+// `onlyCrLf` it stops at the first line end that is not CR LF and sets `notCrLf`.
+Ending CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& header, bool onlyCrLf,
+                  bool& notCrLf)
 {
     LineBuffer line;
     oldLog.SkipLine();
     ReadIdLine(oldLog, line);
-    bool footerSeen = false;
-    std::int64_t footerAt = 0;
-    int byteBeforeFooter = -1;
-    while (out.Ok() && oldLog.ReadLine(line)) {
-        if (SameLine(line.view(), header.footerText.view())) {
-            footerSeen = true;
-            footerAt = out.Position();
-            byteBeforeFooter = out.LastByte();
-        }
-        out.Write(line.view());
+    if (onlyCrLf && !HeadIsCrLf(oldLog)) {
+        notCrLf = true;
+        return Ending::WritingFinished;
     }
-    if (oldLog.Failed()) {
+    const CopiedRest copied = CopyRest(oldLog, out, header.footerText.view(), onlyCrLf);
+    if (!copied.read) {
         return Ending::CannotReadLog;
     }
     if (!out.Ok()) {
         return Ending::CannotWriteLog;
     }
-    if (!footerSeen) {
+    if (copied.stopped) {
+        notCrLf = true;
+        return Ending::WritingFinished;
+    }
+    if (!copied.last.found) {
         return Ending::NoFooter;
     }
-    out.TruncateTo(footerAt, byteBeforeFooter);
+    out.TruncateTo(copied.last.position, copied.last.byteBefore);
     return Ending::WritingFinished;
 }
 
@@ -182,26 +167,55 @@ Ending BrokenOrUnreadable(const TextReader& additions)
     return additions.Failed() ? Ending::CannotReadAdditions : Ending::AdditionsBroken;
 }
 
-// Positions `additions` just after the marker line of post k, counting every marker line
-// from the top, and leaves that line in `line`.
-bool SeekPost(TextReader& additions, const LogHeader& header, const NewPostScan& scan,
-              std::int64_t k, LineBuffer& line)
-{
-    const MarkerIndex::Entry nearest = scan.markers.NearestAtOrBefore(k);
-    if (!additions.Seek(nearest.offset)) {
-        return false;
+// Finds the marker lines of posts k = n, n - 1, ..., 1, counting every marker line from the
+// top. The index gives a kept marker at or before post k; the marker lines counted on the way
+// from there are remembered, so that the posts before k in that stretch, which come next,
+// are found by one seek each.
+class PostSeeker {
+public:
+    PostSeeker(TextReader& additions, const LogHeader& header, const MarkerIndex& index)
+        : additions_(additions), marker_(header.postMarker), index_(index)
+    {
     }
-    std::int64_t seen = nearest.number > 0 ? nearest.number - 1 : 0;
-    while (seen < k) {
-        if (!additions.ReadLine(line)) {
+
+    // Positions `additions` just after the marker line of post k and leaves that line in `line`.
+    bool Seek(std::int64_t k, LineBuffer& line)
+    {
+        if (k >= first_ && k - first_ < known_) {
+            return additions_.Seek(offsets_[static_cast<std::size_t>(k - first_)]) &&
+                   additions_.ReadLine(line);
+        }
+        const MarkerIndex::Entry nearest = index_.NearestAtOrBefore(k);
+        if (!additions_.Seek(nearest.offset)) {
             return false;
         }
-        if (StartsWith(line.view(), header.postMarker.view())) {
-            ++seen;
+        std::int64_t seen = nearest.number > 0 ? nearest.number - 1 : 0;
+        first_ = seen + 1;
+        known_ = 0;
+        while (seen < k) {
+            const std::int64_t offset = additions_.Position();
+            if (!additions_.ReadLine(line)) {
+                return false;
+            }
+            if (StartsWith(line.view(), marker_.view())) {
+                ++seen;
+                if (known_ < kStretch) {
+                    offsets_[static_cast<std::size_t>(known_++)] = offset;
+                }
+            }
         }
+        return true;
     }
-    return true;
-}
+
+private:
+    static constexpr std::int64_t kStretch = 4096;
+    TextReader& additions_;
+    const LineBuffer& marker_;
+    const MarkerIndex& index_;
+    std::array<std::int64_t, kStretch> offsets_{};  // offsets_[i]: marker line first_ + i
+    std::int64_t first_ = 0;
+    std::int64_t known_ = 0;
+};
 
 bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer& line)
 {
@@ -210,11 +224,121 @@ bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer
            LinesFollow(additions, header.endBlockLines.data() + 1, header.endBlockCount - 1);
 }
 
-Ending CopyPost(TextReader& additions, TextWriter& out, const LogHeader& header,
-                const NewPostScan& scan, std::int64_t k)
+enum class Body { Going, Ended, FileEnded };
+
+// One piece of a post's rest, read, tested and written as the rewrite's steps say.
+Body CopyBodyPiece(TextReader& additions, TextWriter& out, const LogHeader& header,
+                   LineBuffer& line)
+{
+    if (!additions.ReadLine(line)) {
+        return Body::FileEnded;
+    }
+    if (StartsWith(line.view(), header.postMarker.view()) || AtEndBlock(additions, header, line)) {
+        return Body::Ended;
+    }
+    out.Write(line.view());
+    return Body::Going;
+}
+
+// A pattern can be tested on a piece's bytes as the file holds them when it holds no line
+// feed; an empty one matches every piece, and is left to the piece-by-piece copy.
+bool TestableInPlace(const LineBuffer& pattern)
+{
+    return !pattern.empty() && std::memchr(pattern.bytes.data(), '\n', pattern.length) == nullptr;
+}
+
+// The rest of a post up to the next marker line or the end block, straight from the reader's
+// buffer: the pieces that ReadLine would cut are tested where they stand, and each run of
+// them goes out in one write.
+Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const LogHeader& header)
+{
+    const std::string_view marker = header.postMarker.view();
+    const std::string_view endBlock = header.endBlockLines[0].view();
+    const bool endBlocks = header.endBlockCount > 0;
+    LineBuffer line;
+    while (out.Ok()) {
+        const std::string_view view = additions.Buffered(kLineMax + 1);
+        if (view.empty()) {
+            return Body::FileEnded;
+        }
+        const bool atEnd = view.size() <= kLineMax;  // fewer bytes than a piece can span
+        std::size_t at = 0;  // the next stretch (up to a line feed) starts here
+        std::size_t stop = std::string_view::npos;  // a piece that may end the post
+        bool markerLine = false;
+        bool bareLineFeed = false;
+        while (at < view.size() && stop == std::string_view::npos) {
+            const auto* lf =
+                static_cast<const char*>(std::memchr(view.data() + at, '\n', view.size() - at));
+            if (lf == nullptr && !atEnd) {
+                break;  // the stretch goes on past what is buffered
+            }
+            const std::size_t end =
+                lf != nullptr ? static_cast<std::size_t>(lf - view.data()) + 1 : view.size();
+            const bool pair = lf != nullptr && end - at >= 2 && view[end - 2] == '\r';
+            const std::size_t lineEnd = lf == nullptr ? 0 : (pair ? 2 : 1);  // bytes on disk
+            const std::size_t length = end - at - (pair ? 1 : 0);              // as in memory
+            const std::size_t pieces = (length - 1) / kLineMax + 1;
+            for (std::size_t i = 0; i < pieces; ++i) {
+                const std::size_t start = at + i * kLineMax;
+                const std::size_t size = i + 1 < pieces ? kLineMax : end - start - lineEnd;
+                const std::string_view bytes = view.substr(start, size);  // without its line end
+                markerLine = StartsWith(bytes, marker);
+                if (markerLine || (endBlocks && StartsWith(bytes, endBlock))) {
+                    stop = start;
+                    break;
+                }
+            }
+            if (stop == std::string_view::npos) {
+                bareLineFeed |= lf != nullptr && !pair;
+                at = end;
+            }
+        }
+        const std::size_t run = stop != std::string_view::npos ? stop : at;
+        if (bareLineFeed) {
+            WriteAsRead(out, view.substr(0, run), '\0');  // a piece never ends inside a CR LF pair
+        } else {
+            out.WriteRaw(view.substr(0, run));
+        }
+        additions.Consume(run);
+        if (markerLine) {
+            return Body::Ended;
+        }
+        if (stop != std::string_view::npos || run == 0) {
+            // The end block's first line, or a line longer than the buffered bytes: piece by
+            // piece up to the end of that line.
+            for (;;) {
+                if (const Body body = CopyBodyPiece(additions, out, header, line);
+                    body != Body::Going) {
+                    return body;
+                }
+                if (line.EndsWithLineFeed()) {
+                    break;
+                }
+            }
+        }
+    }
+    return Body::Going;
+}
+
+Body CopyBody(TextReader& additions, TextWriter& out, const LogHeader& header)
+{
+    if (TestableInPlace(header.postMarker) &&
+        (header.endBlockCount <= 0 || TestableInPlace(header.endBlockLines[0]))) {
+        return CopyBodyInPlace(additions, out, header);
+    }
+    LineBuffer line;
+    Body body = Body::Going;
+    while (out.Ok() && body == Body::Going) {
+        body = CopyBodyPiece(additions, out, header, line);
+    }
+    return body;
+}
+
+Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
+                const LogHeader& header, std::int64_t k)
 {
     LineBuffer line;
-    if (!SeekPost(additions, header, scan, k, line)) {
+    if (!posts.Seek(k, line)) {
         return BrokenOrUnreadable(additions);
     }
     out.Write(line.view());
@@ -230,29 +354,24 @@ Ending CopyPost(TextReader& additions, TextWriter& out, const LogHeader& header,
         }
     }
     out.Write(header.replacementText.view());
-    while (out.Ok()) {
-        if (!additions.ReadLine(line)) {
-            return BrokenOrUnreadable(additions);
-        }
-        if (StartsWith(line.view(), header.postMarker.view()) ||
-            AtEndBlock(additions, header, line)) {
-            break;
-        }
-        out.Write(line.view());
+    if (CopyBody(additions, out, header) == Body::FileEnded) {
+        return BrokenOrUnreadable(additions);
     }
     return out.Ok() ? Ending::WritingFinished : Ending::CannotWriteLog;
 }
 
 Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
-                   const LogHeader& header, const NewPostScan& scan)
+                   const LogHeader& header, const NewPostScan& scan, bool onlyCrLf, bool& notCrLf)
 {
     out.Write(kLogSignature);
     WriteIdLine(out, scan.newestIdLine);
-    if (const Ending copied = CopyOldLog(oldLog, out, header); copied != Ending::WritingFinished) {
+    if (const Ending copied = CopyOldLog(oldLog, out, header, onlyCrLf, notCrLf);
+        copied != Ending::WritingFinished || notCrLf) {
         return copied;
     }
+    PostSeeker posts(additions, header, scan.markers);
     for (std::int64_t k = scan.newPostCount; k >= 1; --k) {
-        if (const Ending post = CopyPost(additions, out, header, scan, k);
+        if (const Ending post = CopyPost(additions, posts, out, header, k);
             post != Ending::WritingFinished) {
             return post;
         }
@@ -274,21 +393,30 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
     if (const Ending begun = backup.Begin(); begun != Ending::WritingFinished) {
         return begun;
     }
-    const auto oldLogFile = backup.OpenOldLog(logPath);
-    if (!oldLogFile) {
-        return backup.Abandon(Ending::CannotReopenBackup);
+    for (;;) {
+        const auto oldLogFile = backup.OpenOldLog(logPath);
+        if (!oldLogFile) {
+            return backup.Abandon(Ending::CannotReopenBackup);
+        }
+        const auto newLog = fs.CreateReplacement(logPath);
+        if (!newLog) {
+            return backup.Abandon(Ending::CannotOpenLogForWriting);
+        }
+        TextReader oldLog(*oldLogFile);
+        TextWriter out(*newLog);
+        bool notCrLf = false;
+        if (const Ending written =
+                WriteNewLog(oldLog, additions, out, header, scan, backup.Deferred(), notCrLf);
+            written != Ending::WritingFinished) {
+            return backup.Abandon(written);
+        }
+        if (!notCrLf) {
+            return backup.Commit(*newLog);
+        }
+        if (const Ending copied = backup.CopyNow(); copied != Ending::WritingFinished) {
+            return copied;
+        }
     }
-    const auto newLog = fs.CreateReplacement(logPath);
-    if (!newLog) {
-        return backup.Abandon(Ending::CannotOpenLogForWriting);
-    }
-    TextReader oldLog(*oldLogFile);
-    TextWriter out(*newLog);
-    if (const Ending written = WriteNewLog(oldLog, additions, out, header, scan);
-        written != Ending::WritingFinished) {
-        return backup.Abandon(written);
-    }
-    return backup.Commit(*newLog);
 }
 
 }  // namespace tarvoli
