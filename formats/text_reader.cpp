@@ -94,6 +94,49 @@ bool TextReader::ReadLine(LineBuffer& line)
     return true;
 }
 
+namespace {
+
+// The bytes of the file that one piece takes from `start`, with `available` bytes at hand:
+// a piece's span, or all that is left of the file.
+std::size_t PieceSpan(const char* start, std::size_t available)
+{
+    const std::size_t window = available < kPieceSpan ? available : kPieceSpan;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', window));
+    if (lf == nullptr) {
+        return window < kLineMax ? window : kLineMax;
+    }
+    const auto at = static_cast<std::size_t>(lf - start);
+    const bool pair = at > 0 && start[at - 1] == '\r';
+    return (pair ? at : at + 1) <= kLineMax ? at + 1 : kLineMax;
+}
+
+}  // namespace
+
+void TextReader::SkipPiecesNotStartingWith(std::string_view prefix)
+{
+    // Without line-end bytes in it, the prefix compares with the bytes as the file holds them
+    // exactly as with the piece read from them.
+    if (prefix.empty() || prefix.size() >= kLineMax ||
+        prefix.find_first_of("\r\n") != std::string_view::npos) {
+        return;
+    }
+    for (;;) {
+        if (end_ - begin_ < kPieceSpan) {
+            Fill(kPieceSpan);
+        }
+        const std::size_t available = end_ - begin_;
+        if (available == 0) {
+            return;
+        }
+        const char* start = buffer_.get() + begin_;
+        if (*start == prefix.front() && available >= prefix.size() &&
+            std::memcmp(start, prefix.data(), prefix.size()) == 0) {
+            return;
+        }
+        begin_ += PieceSpan(start, available);
+    }
+}
+
 bool TextReader::SkipLine()
 {
     LineBuffer scratch;

@@ -20,6 +20,10 @@ public:
     bool ReadLine(LineBuffer& line);
     // Reads and drops one line piece; false at the end of the file.
     bool SkipLine();
+    // Moves over the pieces that do not begin with `prefix`, stopping before one that may.
+    // A scan for marker lines without copying each piece; where `prefix` holds a CR or a line
+    // feed, or is empty, it moves over nothing and ReadLine decides.
+    void SkipPiecesNotStartingWith(std::string_view prefix);
 
     // A decimal integer as "%d" reads it: white space skipped, an optional sign, digits.
     // False, with `value` untouched, when no digit follows. Values beyond 32 bits saturate.

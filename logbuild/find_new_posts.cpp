@@ -38,8 +38,12 @@ void FindNewPosts(TextReader& additions, const LogHeader& header, NewPostScan& s
     scan.newPostCount = 0;
     scan.markers.Clear();
     LineBuffer line;
-    for (std::int64_t offset = additions.Position(); additions.ReadLine(line);
-         offset = additions.Position()) {
+    for (;;) {
+        additions.SkipPiecesNotStartingWith(header.postMarker.view());
+        const std::int64_t offset = additions.Position();
+        if (!additions.ReadLine(line)) {
+            return;
+        }
         if (!StartsWith(line.view(), header.postMarker.view())) {
             continue;
         }

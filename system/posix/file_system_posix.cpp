@@ -75,7 +75,10 @@ std::string TemporaryPrefix(const std::string& target)
     constexpr std::size_t kNameMax = 255;
     constexpr std::size_t kAdded = 1 + 9 + 10 + 1 + 10;  // ".", ".tarvoli-", pid, "-", n
     const std::string name = NameOf(target);
-    return "." + name.substr(0, std::min(name.size(), kNameMax - kAdded)) + ".tarvoli-";
+    std::string prefix = ".";
+    prefix.append(name, 0, std::min(name.size(), kNameMax - kAdded));
+    prefix.append(".tarvoli-");
+    return prefix;
 }
 
 std::string TemporaryNameBeside(const std::string& target)
@@ -169,6 +172,8 @@ public:
         return close(fd) == 0;
     }
 
+    int Descriptor() const { return fd_; }
+
 private:
     int fd_;
 };
@@ -199,8 +204,23 @@ public:
     }
 
     std::int64_t Read(char* data, std::size_t size) override { return file_.Read(data, size); }
-    bool Write(const char* data, std::size_t size) override { return file_.Write(data, size); }
-    bool Seek(std::int64_t offset) override { return file_.Seek(offset); }
+
+    bool Write(const char* data, std::size_t size) override
+    {
+        if (!file_.Write(data, size)) {
+            return false;
+        }
+        position_ += static_cast<std::int64_t>(size);
+        StartWriteback();
+        return true;
+    }
+
+    bool Seek(std::int64_t offset) override
+    {
+        position_ = offset;
+        writtenBack_ = std::min(writtenBack_, offset);
+        return file_.Seek(offset);
+    }
     bool Truncate(std::int64_t size) override { return file_.Truncate(size); }
     bool Sync() override { return file_.Sync(); }
     bool Close() override { return file_.Close(); }
@@ -228,7 +248,10 @@ public:
             return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? Kept::Unsupported
                                                                             : Kept::Failed;
         }
-        if (!SyncFolder(FolderOf(target_)) || rename(tempPath_.c_str(), backup.c_str()) != 0) {
+        // In one folder the two renames reach the disk in order, so one sync covers both.
+        const bool oneFolder = FolderOf(backup) == FolderOf(target_);
+        if ((!oneFolder && !SyncFolder(FolderOf(target_))) ||
+            rename(tempPath_.c_str(), backup.c_str()) != 0) {
             Exchange(tempPath_, target_);
             return Kept::Failed;
         }
@@ -237,6 +260,18 @@ public:
     }
 
 private:
+    // Hands what is written so far to the disk while the rest is still being made, so that the
+    // sync before the rename has little left to wait for. Errors surface at that sync.
+    void StartWriteback()
+    {
+        constexpr std::int64_t kWritebackStep = std::int64_t{8} << 20;
+        if (position_ - writtenBack_ >= kWritebackStep) {
+            sync_file_range(file_.Descriptor(), writtenBack_, position_ - writtenBack_,
+                            SYNC_FILE_RANGE_WRITE);
+            writtenBack_ = position_;
+        }
+    }
+
     // A failed sync is final: the pages it could not write are not retried by a later one.
     bool Finish()
     {
@@ -250,6 +285,8 @@ private:
     PosixFile file_;
     std::string tempPath_;
     std::string target_;
+    std::int64_t position_ = 0;
+    std::int64_t writtenBack_ = 0;
     bool committed_ = false;
     bool finished_ = false;
     bool finishedOk_ = false;

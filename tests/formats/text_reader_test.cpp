@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/text_ops.h"
 #include "tests/support/memory_file.h"
 
 namespace tarvoli {
@@ -174,6 +175,62 @@ TEST(TextReader, SeekReturnsToAnEarlierPiece)
     ASSERT_TRUE(reader.Seek(tenth));
     ASSERT_TRUE(reader.ReadLine(line));
     EXPECT_EQ(line.view(), "row 10\n") << "a seek inside the buffer";
+}
+
+}  // namespace
+}  // namespace tarvoli
+
+namespace tarvoli {
+namespace {
+
+// Offsets of the pieces that begin with `prefix`, found piece by piece or by skipping.
+std::vector<std::int64_t> MarkerPieces(const std::string& bytes, std::string_view prefix,
+                                       bool skipping, std::size_t chunk)
+{
+    testing::MemoryFile file(bytes, chunk);
+    TextReader reader(file);
+    std::vector<std::int64_t> found;
+    LineBuffer line;
+    for (;;) {
+        if (skipping) {
+            reader.SkipPiecesNotStartingWith(prefix);
+        }
+        const std::int64_t offset = reader.Position();
+        if (!reader.ReadLine(line)) {
+            return found;
+        }
+        if (StartsWith(line.view(), prefix)) {
+            found.push_back(offset);
+        }
+    }
+}
+
+TEST(SkipPiecesNotStartingWith, StopsAtEveryPieceThatReadLineWouldMatch)
+{
+    // Lines around the 255-byte cut, every kind of line end, markers at line and piece starts.
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    const std::vector<std::string> prefixes = {"<dt>", "<", "<dt>\r", "d\n", ""};
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes;
+        for (int line = 0; line < 200; ++line) {
+            std::string text;
+            const std::size_t length = next() % 4 == 0 ? 250 + next() % 12 : next() % 40;
+            while (text.size() < length) {
+                const auto pick = next() % 16;
+                text += pick == 0 ? "<dt>" : pick == 1 ? "\r" : pick == 2 ? "<d" : "x";
+            }
+            const char* ends[] = {"\r\n", "\n", "\r\r\n", ""};
+            bytes += text + ends[next() % (line == 199 ? 4 : 3)];
+        }
+        for (const std::string& prefix : prefixes) {
+            for (const std::size_t chunk : {0u, 1u, 300u}) {
+                EXPECT_EQ(MarkerPieces(bytes, prefix, true, chunk),
+                          MarkerPieces(bytes, prefix, false, chunk))
+                    << "round " << round << ", prefix " << prefix << ", chunk " << chunk;
+            }
+        }
+    }
 }
 
 }  // namespace
