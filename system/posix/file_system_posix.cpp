@@ -264,7 +264,7 @@ private:
     // sync before the rename has little left to wait for. Errors surface at that sync.
     void StartWriteback()
     {
-        constexpr std::int64_t kWritebackStep = std::int64_t{8} << 20;
+        constexpr std::int64_t kWritebackStep = std::int64_t{1} << 20;
         if (position_ - writtenBack_ >= kWritebackStep) {
             sync_file_range(file_.Descriptor(), writtenBack_, position_ - writtenBack_,
                             SYNC_FILE_RANGE_WRITE);
