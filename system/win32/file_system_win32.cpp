@@ -344,6 +344,11 @@ public:
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE)
             return nullptr;
+        // Only files on a disk: a pipe or a device could keep a command waiting for ever.
+        if (GetFileType(handle) != FILE_TYPE_DISK) {
+            CloseHandle(handle);
+            return nullptr;
+        }
         return std::make_unique<HandleFile>(handle);
     }
 

@@ -140,11 +140,14 @@ TEST_F(FileSystemWin32Test, NoReplacementWhereNothingCanBeWritten)
     EXPECT_EQ(dir.Listing(), "folder\nread-only.html\n");
 }
 
-TEST_F(FileSystemWin32Test, OpenReadRefusesFoldersAndMissingFiles)
+TEST_F(FileSystemWin32Test, OpenReadRefusesFoldersMissingFilesAndDevices)
 {
     std::filesystem::create_directory(dir.path() / "folder");
     EXPECT_FALSE(fs->OpenRead(dir.File("folder")));
     EXPECT_FALSE(fs->OpenRead(dir.File("missing.html")));
+    // A device opens, but reading it as a page would never end or would mean nothing.
+    EXPECT_FALSE(fs->OpenRead("NUL"));
+    EXPECT_FALSE(fs->OpenRead("CONIN$"));
 }
 
 // The update then copies the old log to the backup itself.
