@@ -11,7 +11,7 @@ void MarkerIndex::Add(std::int64_t offset)
     if (kept_ == kCapacity) {
         // Keep every other entry and take every other marker from now on.
         for (int i = 0; i < kCapacity / 2; ++i) {
-            offsets_[static_cast<std::size_t>(i)] = offsets_[static_cast<std::size_t>(2 * i)];
+            offsets_[static_cast<std::size_t>(i)] = offsets_[2 * static_cast<std::size_t>(i)];
         }
         kept_ = kCapacity / 2;
         stride_ *= 2;

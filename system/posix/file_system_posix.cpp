@@ -50,7 +50,7 @@ std::string FollowLinks(std::string path)
             return path;
         }
         target.resize(static_cast<std::size_t>(n));
-        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+        path = !target.empty() && target.front() == '/' ? target : FolderOf(path) + "/" + target;
     }
     return path;
 }
