@@ -154,22 +154,17 @@ int TextReader::PeekByte()
     return static_cast<unsigned char>(buffer_[begin_]);
 }
 
-void TextReader::TakeByte(int)
-{
-    ++begin_;
-}
-
 bool TextReader::ReadInt(std::int32_t& value)
 {
     int c = PeekByte();
     while (c >= 0 && IsSpace(c)) {
-        TakeByte(c);
+        ++begin_;
         c = PeekByte();
     }
     bool negative = false;
     if (c == '+' || c == '-') {
         negative = c == '-';
-        TakeByte(c);
+        ++begin_;
         c = PeekByte();
     }
     if (c < '0' || c > '9') {
@@ -181,7 +176,7 @@ bool TextReader::ReadInt(std::int32_t& value)
         if (magnitude <= kMax + 1) {
             magnitude = magnitude * 10 + (c - '0');
         }
-        TakeByte(c);
+        ++begin_;
         c = PeekByte();
     }
     if (negative) {

@@ -48,7 +48,6 @@ private:
     bool Fill(std::size_t wanted);
     bool LoadAround(std::int64_t offset);
     int PeekByte();
-    void TakeByte(int c);
 
     File& file_;
     std::unique_ptr<char[]> buffer_;  // not cleared: only bytes read into it are looked at
