@@ -4,6 +4,7 @@
 
 #include "app/dialog_templates.h"
 #include "app/messages.h"
+#include "app/warning_boxes.h"
 #include "formats/profile_file.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/ending.h"
@@ -85,8 +86,10 @@ void CBaseLogDlg::OnOK()
     if (slot >= 0 && slot < table_.LoadedCount()) {
         profile = &table_.slots[static_cast<std::size_t>(slot)];
     }
-    const Ending ending = CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile);
+    Warnings warnings;
+    const Ending ending = CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile, &warnings);
     window().ShowMessage(MessageOf(ending), MessageStyle::Ok);
+    ShowWarnings(window(), warnings);
 }
 
 void CBaseLogDlg::OnBrowseSource()

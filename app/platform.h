@@ -18,6 +18,7 @@ enum class DialogResult { Ok = 1, Cancel = 2 };
 enum class MessageStyle {
     Ok,                   // an OK button only
     OkCancelInformation,  // OK and Cancel, with the information icon
+    OkWarning,            // an OK button, with the warning icon
 };
 
 enum class MessageChoice { Ok, Cancel };

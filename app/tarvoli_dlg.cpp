@@ -6,6 +6,7 @@
 #include "app/dialog_templates.h"
 #include "app/folders.h"
 #include "app/messages.h"
+#include "app/warning_boxes.h"
 #include "logbuild/ending.h"
 #include "logbuild/update_log.h"
 
@@ -75,8 +76,10 @@ void CTarvoliDlg::OnUpdateLog()
     const std::string additionsPath = window().FieldText(kIdAdditionsPath);
     const std::string logPath = window().FieldText(kIdLogPath);
     const std::string backupPath = window().FieldText(kIdBackupPath);
-    const Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath);
+    Warnings warnings;
+    const Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath, &warnings);
     window().ShowMessage(MessageOf(ending), MessageStyle::Ok);
+    ShowWarnings(window(), warnings);
 }
 
 void CTarvoliDlg::OnOK()

@@ -33,8 +33,9 @@ constexpr std::string_view kVersion = "tarvoli-cli 0.6.6.0";
 constexpr std::string_view kLogExists =
     "ログファイルが既にあります。\n作り直すときは --force を付けてください。";
 
-int Report(CliContext& context, Ending ending)
+int Report(CliContext& context, Ending ending, const Warnings& warnings = {})
 {
+    warnings.ForEach([&](Warning warning) { context.err << MessageOf(warning) << '\n'; });
     if (IsSuccess(ending)) {
         context.out << MessageOf(ending) << '\n';
         return 0;
@@ -83,7 +84,9 @@ int Update(CliContext& context, const std::vector<std::string>& args)
         return UsageError(context);
     }
     const std::string backup = args.size() == 4 ? args[3] : "log.bak";
-    return Report(context, UpdateLog(context.fs, args[1], args[2], backup));
+    Warnings warnings;
+    const Ending ending = UpdateLog(context.fs, args[1], args[2], backup, &warnings);
+    return Report(context, ending, warnings);
 }
 
 struct CreateOptions {
@@ -141,7 +144,9 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     const BoardProfile* profile = options.position <= table->LoadedCount()
                                       ? &table->slots[static_cast<std::size_t>(options.position - 1)]
                                       : nullptr;
-    return Report(context, CreateBaseLog(context.fs, options.source, options.log, profile));
+    Warnings warnings;
+    const Ending ending = CreateBaseLog(context.fs, options.source, options.log, profile, &warnings);
+    return Report(context, ending, warnings);
 }
 
 int Profiles(CliContext& context, const std::vector<std::string>& args)

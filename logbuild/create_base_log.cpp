@@ -45,8 +45,9 @@ void WriteClosingTexts(TextWriter& out, const BoardProfile& profile)
 }  // namespace
 
 Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath,
-                     const BoardProfile* profile)
+                     const BoardProfile* profile, Warnings* warnings)
 {
+    (void)warnings;
     if (!PathsUsable(fs, sourcePath, baseLogPath) || profile == nullptr) {
         return Ending::FillInProperly;
     }

@@ -5,13 +5,15 @@
 #include "formats/board_profile.h"
 #include "formats/file_system.h"
 #include "logbuild/ending.h"
+#include "logbuild/warning.h"
 
 namespace tarvoli {
 
 // Writes a new base log at `baseLogPath` from the source page and `profile` (null when no
 // profile is chosen). The log appears whole or not at all: on every ending but
-// BaseLogCreated the file at `baseLogPath` is as it was.
+// BaseLogCreated the file at `baseLogPath` is as it was. What the user should know
+// besides the ending goes to `warnings` when given.
 Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath,
-                     const BoardProfile* profile);
+                     const BoardProfile* profile, Warnings* warnings = nullptr);
 
 }  // namespace tarvoli

@@ -20,8 +20,9 @@ bool SamePath(FileSystem& fs, const std::string& a, const std::string& b)
 }  // namespace
 
 Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
-                 const std::string& backupPath)
+                 const std::string& backupPath, Warnings* warnings)
 {
+    (void)warnings;
     if (additionsPath.empty() || logPath.empty() || backupPath.empty()) {
         return Ending::FillInProperly;
     }

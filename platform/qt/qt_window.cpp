@@ -286,6 +286,9 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
         cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else {
+        if (style == MessageStyle::OkWarning) {
+            box.setIcon(QMessageBox::Warning);
+        }
         box.setEscapeButton(ok);
     }
     box.setDefaultButton(ok);

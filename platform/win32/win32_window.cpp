@@ -85,9 +85,12 @@ void Win32Window::EndDialog(DialogResult result)
 
 MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style)
 {
-    const UINT type = style == MessageStyle::OkCancelInformation
-                          ? static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION)
-                          : static_cast<UINT>(MB_OK);
+    UINT type = MB_OK;
+    if (style == MessageStyle::OkCancelInformation) {
+        type = static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION);
+    } else if (style == MessageStyle::OkWarning) {
+        type = static_cast<UINT>(MB_OK | MB_ICONWARNING);
+    }
     const int answer = MessageBoxW(BoxOwner(), WideForDisplay(text).c_str(), kMessageCaption, type);
     return answer == IDCANCEL ? MessageChoice::Cancel : MessageChoice::Ok;
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tarvoli {
+
+// Something the user should know after a command that did its job: the ending stays a
+// success, and the warning is shown after it.
+enum class Warning {
+    // The new log is in place, but its folder could not be flushed to the disk.
+    FolderNotFlushed,
+    // Neither the log's newest post nor any other post of the log is on the page.
+    PostsMayBeMissing,
+    // The log's newest post is gone from the page; an older post of the log was found.
+    NewestPostGone,
+};
+
+// The warning's text, UTF-8.
+std::string_view MessageOf(Warning warning);
+
+// The warnings one command gave, each at most once, shown in the order of the enum.
+class Warnings {
+public:
+    void Add(Warning warning) { bits_ |= Bit(warning); }
+    bool Has(Warning warning) const { return (bits_ & Bit(warning)) != 0; }
+    bool Empty() const { return bits_ == 0; }
+
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const Warning warning :
+             {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone}) {
+            if (Has(warning)) {
+                visit(warning);
+            }
+        }
+    }
+
+private:
+    static std::uint32_t Bit(Warning warning)
+    {
+        return std::uint32_t{1} << static_cast<unsigned>(warning);
+    }
+    std::uint32_t bits_ = 0;
+};
+
+}  // namespace tarvoli
