@@ -24,7 +24,10 @@ protected:
         log_ = dir_.File("log.html");
         WriteBytes(source_, CrLf(SamplePageOf({2, 1})));
     }
-    Ending Create(const BoardProfile* profile) { return CreateBaseLog(*fs_, source_, log_, profile); }
+    Ending Create(const BoardProfile* profile, ExistingLog existing = ExistingLog::Replace)
+    {
+        return CreateBaseLog(*fs_, source_, log_, profile, existing);
+    }
 
     TempDir dir_;
     std::unique_ptr<FileSystem> fs_ = MakeSystemFileSystem();
@@ -64,7 +67,8 @@ TEST_F(CreateBaseLogTest, RefusesMissingOrEqualPathsAndNoProfile)
         {"no profile chosen", source_, log_, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CreateBaseLog(*fs_, c.source, c.log, c.withProfile ? &profile_ : nullptr),
+        EXPECT_EQ(CreateBaseLog(*fs_, c.source, c.log, c.withProfile ? &profile_ : nullptr,
+                                ExistingLog::Replace),
                   Ending::FillInProperly)
             << c.name;
     }
@@ -74,12 +78,14 @@ TEST_F(CreateBaseLogTest, RefusesMissingOrEqualPathsAndNoProfile)
 
 TEST_F(CreateBaseLogTest, FilesThatCannotBeOpened)
 {
-    EXPECT_EQ(CreateBaseLog(*fs_, dir_.File("missing.html"), log_, &profile_),
+    EXPECT_EQ(CreateBaseLog(*fs_, dir_.File("missing.html"), log_, &profile_, ExistingLog::Replace),
               Ending::CannotOpenFile);
-    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("no/such/folder/log.html"), &profile_),
+    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("no/such/folder/log.html"), &profile_,
+                            ExistingLog::Replace),
               Ending::CannotOpenFile);
     std::filesystem::create_directory(dir_.path() / "folder");
-    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("folder"), &profile_), Ending::CannotOpenFile);
+    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("folder"), &profile_, ExistingLog::Replace),
+              Ending::CannotOpenFile);
     EXPECT_EQ(dir_.Listing(), "folder\npage.html\n");
 }
 
@@ -102,7 +108,8 @@ TEST_F(CreateBaseLogTest, PageHeaderLinesCountLinePieces)
     EXPECT_EQ(Create(&profile_), Ending::BaseLogCreated);
     const auto log = ReadBytes(log_);
     ASSERT_TRUE(log);
-    EXPECT_NE(log->find("-->\r\n" + std::string(300, 'h') + "\r\nsecond\r\n<p>"), std::string::npos);
+    EXPECT_NE(log->find("-->\r\n" + std::string(300, 'h') + "\r\nsecond\r\n<p>"),
+              std::string::npos);
     profile_.pageHeaderLines = 4;
     EXPECT_EQ(Create(&profile_), Ending::SourceNotCorrect);
 }
@@ -149,7 +156,8 @@ TEST_F(CreateBaseLogTest, EveryFailedWriteLeavesTheFileAsItWas)
     WriteBytes(log_, "old log");
     auto real = MakeSystemFileSystem();
     FaultyFileSystem recorder(*real);
-    ASSERT_EQ(CreateBaseLog(recorder, source_, log_, &profile_), Ending::BaseLogCreated);
+    ASSERT_EQ(CreateBaseLog(recorder, source_, log_, &profile_, ExistingLog::Replace),
+              Ending::BaseLogCreated);
     const auto points = static_cast<std::int64_t>(recorder.Operations().size());
     for (std::int64_t point = 0; point < points; ++point) {
         const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
@@ -159,7 +167,9 @@ TEST_F(CreateBaseLogTest, EveryFailedWriteLeavesTheFileAsItWas)
         WriteBytes(log_, "old log");
         FaultyFileSystem faulty(*real);
         faulty.FailAt(point, Fault::ShortWriteThenFull, false);
-        EXPECT_EQ(CreateBaseLog(faulty, source_, log_, &profile_), Ending::CannotWriteLog) << kind;
+        EXPECT_EQ(CreateBaseLog(faulty, source_, log_, &profile_, ExistingLog::Replace),
+                  Ending::CannotWriteLog)
+            << kind;
         EXPECT_FILE_BYTES(log_, "old log");
         EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n");
     }

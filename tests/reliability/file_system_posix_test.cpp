@@ -37,7 +37,7 @@ TEST(UpdateLock, ASecondHolderWaitsForTheFirst)
     auto first = fs->LockForUpdate(log, milliseconds(0));
     ASSERT_TRUE(first);
     EXPECT_FALSE(fs->LockForUpdate(log, milliseconds(50)));
-    first.reset();
+    first.lock.reset();
     EXPECT_TRUE(fs->LockForUpdate(log, milliseconds(0)));
 }
 
@@ -52,7 +52,7 @@ TEST(UpdateLock, HoldsWhileTheLogIsReplaced)
     auto replacement = fs->CreateReplacement(log);
     ASSERT_TRUE(replacement);
     ASSERT_TRUE(replacement->Write("new\r\n", 5));
-    ASSERT_TRUE(replacement->Commit());
+    ASSERT_EQ(replacement->Commit(), ReplacementFile::Committed::Done);
     EXPECT_FALSE(fs->LockForUpdate(log, milliseconds(0)));
 }
 
@@ -79,41 +79,94 @@ TEST(UpdateLock, AMissingFolderDoesNotBlock)
     EXPECT_TRUE(fs->LockForUpdate(log, milliseconds(0)));
 }
 
-TEST(RemoveStaleReplacements, OnlyOurLeftoversOfGoneProcesses)
+// Names of files beside `dir`'s "log.html" that are not "log.html" itself.
+std::vector<std::string> OthersBesideLog(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename() != "log.html") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+TEST(RemoveStaleReplacements, OnlyOurLeftoversOfGoneRuns)
 {
     TempDir dir;
     const auto fs = MakeSystemFileSystem();
     const std::string gone = std::to_string(GonePid());
     const std::string self = std::to_string(getpid());
+    const std::string token = "0123456789abcdef";
     WriteBytes(dir.File("log.html"), "log\r\n");
-    WriteBytes(dir.File(".log.html.tarvoli-" + gone + "-0"), "killed run");
-    WriteBytes(dir.File(".log.html.tarvoli-" + gone + "-17"), "killed run");
-    WriteBytes(dir.File(".log.html.tarvoli-" + self + "-0"), "this run");
-    WriteBytes(dir.File(".log.html.tarvoli-1-0"), "a live process");
-    WriteBytes(dir.File(".log.html.tarvoli-" + gone + "-0x"), "not our naming");
-    WriteBytes(dir.File(".log.html.tarvoli-" + gone), "not our naming");
-    WriteBytes(dir.File(".other.html.tarvoli-" + gone + "-0"), "another file's");
-    WriteBytes(dir.File("log.html.tarvoli-" + gone + "-0"), "not our naming");
+    // Being written by this process now: locked, whatever its name says.
+    const auto live = fs->CreateReplacement(dir.File("log.html"));
+    ASSERT_TRUE(live);
+    const std::vector<std::string> liveNames = OthersBesideLog(dir);
+    ASSERT_EQ(liveNames.size(), 1u);
+    const std::vector<std::string> removed{
+        ".log.html.tarvoli-" + gone + "-0",
+        ".log.html.tarvoli-" + gone + "-17",
+        ".log.html.tarvoli-" + gone + "-" + token + "-3",
+        // A killed run that had this process's id (pid 1 in a container, or a reused id).
+        ".log.html.tarvoli-" + self + "-0",
+        ".log.html.tarvoli-" + self + "-" + token + "-0",
+    };
+    std::vector<std::string> kept{
+        liveNames[0],
+        ".log.html.tarvoli-1-0",  // a live process, which may not have locked it yet
+        ".log.html.tarvoli-" + gone,
+        ".log.html.tarvoli-" + gone + "-0x",
+        ".log.html.tarvoli-" + gone + "-" + token.substr(1) + "-0",
+        ".other.html.tarvoli-" + gone + "-0",
+        "log.html",
+        "log.html.tarvoli-" + gone + "-0",
+    };
+    for (const auto& name : removed) {
+        WriteBytes(dir.File(name), "killed run");
+    }
+    for (std::size_t i = 1; i < kept.size(); ++i) {
+        if (kept[i] != "log.html") {
+            WriteBytes(dir.File(kept[i]), "not a leftover of ours");
+        }
+    }
     std::filesystem::create_directory(dir.path() / (".log.html.tarvoli-" + gone + "-1"));
+    kept.push_back(".log.html.tarvoli-" + gone + "-1");
 
     fs->RemoveStaleReplacements(dir.File("log.html"));
 
-    EXPECT_FALSE(Exists(dir.File(".log.html.tarvoli-" + gone + "-0")));
-    EXPECT_FALSE(Exists(dir.File(".log.html.tarvoli-" + gone + "-17")));
-    std::vector<std::string> kept{".log.html.tarvoli-1-0",
-                                  ".log.html.tarvoli-" + gone,
-                                  ".log.html.tarvoli-" + gone + "-0x",
-                                  ".log.html.tarvoli-" + gone + "-1",
-                                  ".log.html.tarvoli-" + self + "-0",
-                                  ".other.html.tarvoli-" + gone + "-0",
-                                  "log.html",
-                                  "log.html.tarvoli-" + gone + "-0"};
     std::sort(kept.begin(), kept.end());
     std::string listing;
     for (const auto& name : kept) {
         listing += name + "\n";
     }
     EXPECT_EQ(dir.Listing(), listing);
+}
+
+TEST(CreateReplacement, ALeftoverWithOurOwnIdDoesNotBlockTheNextRun)
+{
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    WriteBytes(dir.File("log.html"), "old\r\n");
+    // What a killed run with this process's id left: every name it could have used.
+    {
+        const auto killed = fs->CreateReplacement(dir.File("log.html"));
+        ASSERT_TRUE(killed);
+        const std::string name = OthersBesideLog(dir).at(0);
+        const std::string prefix = name.substr(0, name.rfind(".tarvoli-") + 9);
+        for (int n = 0; n < 64; ++n) {
+            WriteBytes(dir.File(prefix + std::to_string(getpid()) + "-" + std::to_string(n)),
+                       "killed run");
+        }
+    }
+    ASSERT_EQ(OthersBesideLog(dir).size(), 64u);
+    auto replacement = fs->CreateReplacement(dir.File("log.html"));
+    ASSERT_TRUE(replacement);
+    ASSERT_TRUE(replacement->Write("new\r\n", 5));
+    ASSERT_EQ(replacement->Commit(), ReplacementFile::Committed::Done);
+    EXPECT_FILE_BYTES(dir.File("log.html"), "new\r\n");
+    fs->RemoveStaleReplacements(dir.File("log.html"));
+    EXPECT_EQ(dir.Listing(), "log.html\n");
 }
 
 TEST(RemoveStaleReplacements, BesideTheFileALinkNames)
@@ -142,7 +195,7 @@ TEST(CreateReplacement, AFileWithALongNameCanBeReplaced)
     auto replacement = fs->CreateReplacement(log);
     ASSERT_TRUE(replacement);
     ASSERT_TRUE(replacement->Write("new\r\n", 5));
-    ASSERT_TRUE(replacement->Commit());
+    ASSERT_EQ(replacement->Commit(), ReplacementFile::Committed::Done);
     EXPECT_FILE_BYTES(log, "new\r\n");
     EXPECT_EQ(dir.Listing(), name + "\n");
 }

@@ -53,7 +53,14 @@ protected:
 class FaultyReplacement : public FaultyFile<ReplacementFile> {
 public:
     using FaultyFile::FaultyFile;
-    bool Commit() override { return !fs_.Fails("commit", path_) && real_->Commit(); }
+    Committed Commit() override
+    {
+        return fs_.Fails("commit", path_) ? Committed::NotDone : real_->Commit();
+    }
+    Committed CommitAsNew() override
+    {
+        return fs_.Fails("commit", path_) ? Committed::NotDone : real_->CommitAsNew();
+    }
     Kept CommitKeepingOld(const std::string& backupPath) override
     {
         return fs_.Fails("commit-keeping", path_) ? Kept::Failed
@@ -96,16 +103,28 @@ std::unique_ptr<ReplacementFile> FaultyFileSystem::CreateReplacement(const std::
     return std::make_unique<FaultyReplacement>(*this, std::move(real), path);
 }
 
+std::unique_ptr<ReplacementFile> FaultyFileSystem::CreateCopy(const std::string& path,
+                                                              const std::string& original)
+{
+    if (Fails("create", path)) {
+        return nullptr;
+    }
+    auto real = real_.CreateCopy(path, original);
+    if (!real) {
+        return nullptr;
+    }
+    return std::make_unique<FaultyReplacement>(*this, std::move(real), path);
+}
+
 bool FaultyFileSystem::SameFile(const std::string& a, const std::string& b)
 {
     return !Fails("same", a) && real_.SameFile(a, b);
 }
 
-std::unique_ptr<UpdateLock> FaultyFileSystem::LockForUpdate(const std::string& path,
-                                                              std::chrono::milliseconds wait)
+LockAttempt FaultyFileSystem::LockForUpdate(const std::string& path, std::chrono::milliseconds wait)
 {
     if (Fails("lock", path)) {
-        return nullptr;
+        return {LockAttempt::Status::Busy, nullptr};
     }
     return real_.LockForUpdate(path, wait);
 }

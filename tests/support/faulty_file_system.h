@@ -40,10 +40,11 @@ public:
 
     std::unique_ptr<File> OpenRead(const std::string& path) override;
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
+    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
+                                                const std::string& original) override;
     bool SameFile(const std::string& a, const std::string& b) override;
     // A failed lock is one that another run holds; a failed cleanup does nothing.
-    std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
-                                              std::chrono::milliseconds wait) override;
+    LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override;
     void RemoveStaleReplacements(const std::string& path) override;
 
     // Records the call; true when it is to fail.
