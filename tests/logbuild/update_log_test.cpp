@@ -364,6 +364,52 @@ TEST_F(UpdateLogTest, ALogReachedThroughALinkKeepsTheLinkAndItsPermissions)
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\nreal\n");
 }
 
+// Once the new log has its name the update has happened: a folder that then cannot be
+// flushed is told as a warning beside the success, for each commit the update makes.
+TEST_F(UpdateLogTest, AFolderNotFlushedAfterTheRenameIsAWarningBesideTheSuccess)
+{
+    SetPage(SamplePageOf({4, 3, 2, 1}));
+    const std::string crLfLog = *ReadBytes(log_);
+    std::string lfLog = crLfLog;
+    for (auto at = lfLog.find("\r\n"); at != std::string::npos; at = lfLog.find("\r\n", at)) {
+        lfLog.erase(at, 1);
+    }
+    struct Case {
+        const char* name;
+        const std::string& before;  // LF: the backup is a copy, committed on its own
+    };
+    for (const Case& c : {Case{"CR LF log", crLfLog}, Case{"LF log", lfLog}}) {
+        WriteBytes(log_, c.before);
+        fsys::remove(backup_);
+        FaultyFileSystem recorder(*fs_);
+        Warnings none;
+        ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_, &none), Ending::WritingFinished);
+        EXPECT_TRUE(none.Empty()) << c.name;
+        const std::string after = *ReadBytes(log_);
+        const std::string backup = *ReadBytes(backup_);
+        int commits = 0;
+        for (std::size_t point = 0; point < recorder.Operations().size(); ++point) {
+            const std::string& kind = recorder.Operations()[point].kind;
+            if (kind != "commit" && kind != "commit-keeping") {
+                continue;
+            }
+            ++commits;
+            WriteBytes(log_, c.before);
+            fsys::remove(backup_);
+            FaultyFileSystem faulty(*fs_);
+            faulty.NotFlushedAt(static_cast<std::int64_t>(point));
+            Warnings warnings;
+            EXPECT_EQ(UpdateLog(faulty, page_, log_, backup_, &warnings), Ending::WritingFinished)
+                << c.name << " " << kind;
+            EXPECT_TRUE(warnings.Has(Warning::FolderNotFlushed)) << c.name << " " << kind;
+            EXPECT_FILE_BYTES(log_, after);
+            EXPECT_FILE_BYTES(backup_, backup);
+            EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
+        }
+        EXPECT_EQ(commits, c.before == crLfLog ? 1 : 2) << c.name;
+    }
+}
+
 // Fails each seam call of one update in turn; the log is always its old or its new self.
 TEST_F(UpdateLogTest, EveryFailedCallLeavesTheOldLogOrTheNewOne)
 {

@@ -55,16 +55,32 @@ public:
     using FaultyFile::FaultyFile;
     Committed Commit() override
     {
-        return fs_.Fails("commit", path_) ? Committed::NotDone : real_->Commit();
+        return Committing([this] { return real_->Commit(); });
     }
     Committed CommitAsNew() override
     {
-        return fs_.Fails("commit", path_) ? Committed::NotDone : real_->CommitAsNew();
+        return Committing([this] { return real_->CommitAsNew(); });
     }
     Kept CommitKeepingOld(const std::string& backupPath) override
     {
-        return fs_.Fails("commit-keeping", path_) ? Kept::Failed
-                                                  : real_->CommitKeepingOld(backupPath);
+        if (fs_.Fails("commit-keeping", path_)) {
+            return Kept::Failed;
+        }
+        const bool notFlushed = fs_.LastNotFlushed();
+        const Kept kept = real_->CommitKeepingOld(backupPath);
+        return notFlushed && kept == Kept::Done ? Kept::DoneNotFlushed : kept;
+    }
+
+private:
+    template <typename Commit>
+    Committed Committing(Commit&& commit)
+    {
+        if (fs_.Fails("commit", path_)) {
+            return Committed::NotDone;
+        }
+        const bool notFlushed = fs_.LastNotFlushed();
+        const Committed committed = commit();
+        return notFlushed && committed == Committed::Done ? Committed::DoneNotFlushed : committed;
     }
 };
 

@@ -35,6 +35,8 @@ public:
         fault_ = fault;
         persistent_ = persistent;
     }
+    // The commit at `point` renames, then cannot flush the folder.
+    void NotFlushedAt(std::int64_t point) { notFlushedAt_ = point; }
     const std::vector<FileOperation>& Operations() const { return operations_; }
     bool Failed() const { return failed_; }
 
@@ -50,11 +52,18 @@ public:
     // Records the call; true when it is to fail.
     bool Fails(const char* kind, const std::string& path);
     Fault CurrentFault() const { return fault_; }
+    // Whether the call just recorded is the commit that cannot flush its folder.
+    bool LastNotFlushed() const
+    {
+        return notFlushedAt_ >= 0 &&
+               notFlushedAt_ + 1 == static_cast<std::int64_t>(operations_.size());
+    }
 
 private:
     FileSystem& real_;
     std::vector<FileOperation> operations_;
     std::int64_t failAt_ = -1;
+    std::int64_t notFlushedAt_ = -1;
     Fault fault_ = Fault::IoError;
     bool persistent_ = false;
     bool failed_ = false;
