@@ -414,9 +414,13 @@ public:
         constexpr auto kHeld = LockAttempt::Status::Held;
         const auto wide = WideFromUtf8(path);
         const auto folder = wide ? FinalFolderName(*wide) : std::nullopt;
-        if (!folder)
+        if (!folder) {
+            // A folder that is there but cannot be opened is not left unlocked.
+            if (wide && AttributesOf(FolderOf(*wide)))
+                return {LockAttempt::Status::FolderUnreadable, nullptr};
             // No folder: nothing can be replaced there, and the command says so later.
             return {kHeld, std::make_unique<MutexLock>(nullptr)};
+        }
         const HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(*folder).c_str());
         if (mutex == nullptr)
             return {kHeld, std::make_unique<MutexLock>(nullptr)};
