@@ -27,14 +27,21 @@ std::string Logged(int number, const std::string& idComment = {})
     return "<dt>No." + n + " 09/05 20:00\n<dd>Post " + n + ".\n" + id + "\n<br>\n</dd>\n";
 }
 
-// The base log of the sample board after updates: line 2, then `posts` in log order.
-std::string LogWith(const std::string& line2, const std::string& posts)
+// The base log of the sample board after updates: lines 2 and 3 as stored, then `posts` in
+// log order.
+std::string LogAfter(const std::string& lines2And3, const std::string& posts)
 {
-    return CrLf("<!--Tarvoli type0.6\n" + line2 +
-                "\n\n<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n"
+    return CrLf("<!--Tarvoli type0.6\n" + lines2And3 +
+                "<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n"
                 "<html><head><title>Sample board</title></head>\n<body>\n<h1>Sample board</h1>\n"
                 "<p>Past posts</p>\n<dl>\n" +
                 posts + "</dl></body></html>");
+}
+
+// The same with line 2 a line of its own and line 3 empty.
+std::string LogWith(const std::string& line2, const std::string& posts)
+{
+    return LogAfter(line2 + "\n\n", posts);
 }
 
 class UpdateLogTest : public ::testing::Test {
@@ -66,8 +73,8 @@ TEST_F(UpdateLogTest, AppendsNewPostsOldestFirstAndBacksUpFirst)
 
     SetPage(SamplePageOf({5, 4, 3, 2, 1}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=5 *->",
-                                    Logged(1) + Logged(2) + Logged(3) + Logged(4) + Logged(5)));
+    EXPECT_FILE_BYTES(
+        log_, LogWith("<!-- id=5 *->", Logged(1) + Logged(2) + Logged(3) + Logged(4) + Logged(5)));
     EXPECT_FILE_BYTES(backup_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
     EXPECT_EQ(Update(), Ending::NothingNew);
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
@@ -114,7 +121,8 @@ TEST_F(UpdateLogTest, EndingsBeforeAnythingIsWritten)
     for (const Case& c : cases) {
         EXPECT_EQ(UpdateLog(*fs_, c.additions, c.log, c.backup), c.ending) << c.name;
         EXPECT_FILE_BYTES(log_, before);
-        EXPECT_EQ(dir_.Listing(), "empty.html\nfolder\nlog.html\nnotlog.html\nother.html\npage.html\n")
+        EXPECT_EQ(dir_.Listing(),
+                  "empty.html\nfolder\nlog.html\nnotlog.html\nother.html\npage.html\n")
             << c.name;
     }
 }
@@ -216,9 +224,40 @@ TEST_F(UpdateLogTest, ALongIdentifyingLineKeepsTheHeaderIntact)
         LineBuffer line2;
         line2.Assign(comment);
         EscapeArrow(line2);
-        EXPECT_EQ(log.substr(21, line2.length + 8), std::string(line2.view()) + "\r\n\r\n<dt>")
+        // A piece cut at 255 bytes is ended by line 3's line end.
+        const std::string after = length >= kLineMax ? "\r\n<dt>" : "\r\n\r\n<dt>";
+        EXPECT_EQ(log.substr(21, line2.length + after.size()), std::string(line2.view()) + after)
             << length;
         EXPECT_NE(log.find("\r\n3\r\n2\r\n1\r\n<br>"), std::string::npos) << length;
+    }
+}
+
+TEST_F(UpdateLogTest, ALogWhoseLine2IsACutPieceFindsItsNewestPostInEitherLayout)
+{
+    const std::string comment = "<!-- " + std::string(291, 'i') + " -->";
+    const std::string piece = comment.substr(0, kLineMax);
+    struct Case {
+        const char* name;
+        std::string lines2And3;
+    };
+    const std::vector<Case> cases = {
+        {"ended by line 3's line end", piece + "\n"},
+        {"a line end of its own and an empty line 3", piece + "\n\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string old = LogAfter(c.lines2And3, Logged(6) + Logged(7, comment));
+        WriteBytes(log_, old);
+        SetPage(SamplePage({SamplePost(7, comment), SamplePost(6)}));
+        EXPECT_EQ(Update(), Ending::NothingNew) << c.name;
+        EXPECT_FILE_BYTES(log_, old) << c.name;
+
+        SetPage(SamplePage({SamplePost(8), SamplePost(7, comment), SamplePost(6)}));
+        ASSERT_EQ(Update(), Ending::WritingFinished) << c.name;
+        EXPECT_FILE_BYTES(log_,
+                          LogWith("<!-- id=8 *->", Logged(6) + Logged(7, comment) + Logged(8)))
+            << c.name;
+        EXPECT_FILE_BYTES(backup_, old) << c.name;
+        EXPECT_EQ(Update(), Ending::NothingNew) << c.name;
     }
 }
 
@@ -253,8 +292,8 @@ TEST_F(UpdateLogTest, TheFooterStartsALineAfterAReplacementWithoutLineEnd)
     ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string log = *ReadBytes(log_);
     EXPECT_EQ(log.substr(log.size() - 25), "<br>\r\n</dl></body></html>");
-    SetPage(SamplePage({"<dt>No.2\n<dd>b\n<!-- id=2 -->\n<form>\n",
-                        "<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
+    SetPage(SamplePage(
+        {"<dt>No.2\n<dd>b\n<!-- id=2 -->\n<form>\n", "<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
     EXPECT_EQ(Update(), Ending::WritingFinished) << "the footer is found again";
 }
 
@@ -301,11 +340,12 @@ TEST_F(UpdateLogTest, NumbersFromTheHeaderCannotRunPastTheEndOfThePage)
 TEST_F(UpdateLogTest, ANulByteIsAnOrdinaryByte)
 {
     const std::string nul("\0", 1);
-    SetPage(SamplePage({"<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<form>\n"}));
+    SetPage(
+        SamplePage({"<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<form>\n"}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=1" + nul + " *->",
-                                    "<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul +
-                                        " -->\n<br>\n"));
+    EXPECT_FILE_BYTES(
+        log_, LogWith("<!-- id=1" + nul + " *->",
+                      "<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<br>\n"));
     EXPECT_EQ(Update(), Ending::NothingNew);
 }
 
@@ -345,8 +385,8 @@ TEST_F(UpdateLogTest, ALogReachedThroughALinkKeepsTheLinkAndItsPermissions)
     if (noLinks) {
         GTEST_SKIP() << "no symbolic links on this system";
     }
-    fsys::permissions(target, fsys::perms::owner_read | fsys::perms::owner_write |
-                                  fsys::perms::group_read);
+    fsys::permissions(target,
+                      fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
     ASSERT_EQ(Update(), Ending::WritingFinished);
     EXPECT_TRUE(fsys::is_symlink(log_));
     EXPECT_FILE_BYTES(target, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
