@@ -1,8 +1,7 @@
 #include "logbuild/rewrite_log.h"
 
-#include <array>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "formats/text_copy.h"
 #include "formats/text_ops.h"
@@ -94,17 +93,17 @@ public:
     {
         if (deferred_) {
             switch (newLog.CommitKeepingOld(backupPath_)) {
-            case ReplacementFile::Kept::Done:
-                return Ending::WritingFinished;
-            case ReplacementFile::Kept::Failed:
-                return Abandon(Ending::CannotWriteLog);
-            case ReplacementFile::Kept::Unsupported:
-                deferred_ = false;
-                if (const Ending copied = CopyToBackup(fs_, log_, backupPath_);
-                    copied != Ending::WritingFinished) {
-                    return copied;
-                }
-                break;
+                case ReplacementFile::Kept::Done:
+                    return Ending::WritingFinished;
+                case ReplacementFile::Kept::Failed:
+                    return Abandon(Ending::CannotWriteLog);
+                case ReplacementFile::Kept::Unsupported:
+                    deferred_ = false;
+                    if (const Ending copied = CopyToBackup(fs_, log_, backupPath_);
+                        copied != Ending::WritingFinished) {
+                        return copied;
+                    }
+                    break;
             }
         }
         return newLog.Commit() ? Ending::WritingFinished : Ending::CannotWriteLog;
@@ -174,7 +173,10 @@ Ending BrokenOrUnreadable(const TextReader& additions)
 class PostSeeker {
 public:
     PostSeeker(TextReader& additions, const LogHeader& header, const MarkerIndex& index)
-        : additions_(additions), marker_(header.postMarker), index_(index)
+        : additions_(additions),
+          marker_(header.postMarker),
+          index_(index),
+          offsets_(std::make_unique_for_overwrite<std::int64_t[]>(kStretch))
     {
     }
 
@@ -212,15 +214,15 @@ private:
     TextReader& additions_;
     const LineBuffer& marker_;
     const MarkerIndex& index_;
-    std::array<std::int64_t, kStretch> offsets_{};  // offsets_[i]: marker line first_ + i
+    // offsets_[i]: marker line first_ + i. On the heap: an update may run on a dialog's stack.
+    std::unique_ptr<std::int64_t[]> offsets_;
     std::int64_t first_ = 0;
     std::int64_t known_ = 0;
 };
 
 bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer& line)
 {
-    return header.endBlockCount > 0 &&
-           StartsWith(line.view(), header.endBlockLines[0].view()) &&
+    return header.endBlockCount > 0 && StartsWith(line.view(), header.endBlockLines[0].view()) &&
            LinesFollow(additions, header.endBlockLines.data() + 1, header.endBlockCount - 1);
 }
 
@@ -276,7 +278,7 @@ Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const LogHeader& he
                 lf != nullptr ? static_cast<std::size_t>(lf - view.data()) + 1 : view.size();
             const bool pair = lf != nullptr && end - at >= 2 && view[end - 2] == '\r';
             const std::size_t lineEnd = lf == nullptr ? 0 : (pair ? 2 : 1);  // bytes on disk
-            const std::size_t length = end - at - (pair ? 1 : 0);              // as in memory
+            const std::size_t length = end - at - (pair ? 1 : 0);            // as in memory
             const std::size_t pieces = (length - 1) / kLineMax + 1;
             for (std::size_t i = 0; i < pieces; ++i) {
                 const std::size_t start = at + i * kLineMax;
@@ -334,8 +336,8 @@ Body CopyBody(TextReader& additions, TextWriter& out, const LogHeader& header)
     return body;
 }
 
-Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
-                const LogHeader& header, std::int64_t k)
+Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out, const LogHeader& header,
+                std::int64_t k)
 {
     LineBuffer line;
     if (!posts.Seek(k, line)) {
@@ -360,7 +362,7 @@ Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
     return out.Ok() ? Ending::WritingFinished : Ending::CannotWriteLog;
 }
 
-Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
+Ending WriteNewLog(TextReader& oldLog, PostSeeker& posts, TextReader& additions, TextWriter& out,
                    const LogHeader& header, const NewPostScan& scan, bool onlyCrLf, bool& notCrLf)
 {
     out.Write(kLogSignature);
@@ -369,7 +371,6 @@ Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
         copied != Ending::WritingFinished || notCrLf) {
         return copied;
     }
-    PostSeeker posts(additions, header, scan.markers);
     for (std::int64_t k = scan.newPostCount; k >= 1; --k) {
         if (const Ending post = CopyPost(additions, posts, out, header, k);
             post != Ending::WritingFinished) {
@@ -393,6 +394,7 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
     if (const Ending begun = backup.Begin(); begun != Ending::WritingFinished) {
         return begun;
     }
+    PostSeeker posts(additions, header, scan.markers);
     for (;;) {
         const auto oldLogFile = backup.OpenOldLog(logPath);
         if (!oldLogFile) {
@@ -405,8 +407,8 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
         TextReader oldLog(*oldLogFile);
         TextWriter out(*newLog);
         bool notCrLf = false;
-        if (const Ending written =
-                WriteNewLog(oldLog, additions, out, header, scan, backup.Deferred(), notCrLf);
+        if (const Ending written = WriteNewLog(oldLog, posts, additions, out, header, scan,
+                                               backup.Deferred(), notCrLf);
             written != Ending::WritingFinished) {
             return backup.Abandon(written);
         }
