@@ -22,6 +22,8 @@ std::string_view MessageOf(Ending ending)
     case Ending::CannotWriteBackup: return "バックアップファイルに書き込めません。\n処理を中断しました。";
     case Ending::CannotWriteLog: return "ログファイルに書き込めません。\n処理を中断しました。";
     case Ending::LogBusy: return "ログファイルは他で更新中です。\n処理を中断しました。";
+    case Ending::AdditionsChanged: return "更新分のファイルが途中で変わりました。\n処理を中断しました。";
+    case Ending::LogChanged: return "ログファイルが途中で変わりました。\n処理を中断しました。";
     case Ending::BaseLogCreated: return "基本ログを作成しました。";
     case Ending::CannotOpenFile: return "ファイルが開けません。";
     case Ending::SourceNotCorrect: return "作成元のファイルが正しくありません。";

@@ -24,6 +24,8 @@ enum class Ending {
     CannotWriteBackup,
     CannotWriteLog,
     LogBusy,
+    AdditionsChanged,
+    LogChanged,
     // Create
     BaseLogCreated,
     CannotOpenFile,

@@ -180,36 +180,50 @@ public:
     {
     }
 
+    enum class Sought { Found, FileEnded, Moved };
+
     // Positions `additions` just after the marker line of post k and leaves that line in `line`.
-    bool Seek(std::int64_t k, LineBuffer& line)
+    // Moved when a marker line seen before is no longer where it was: the page has changed.
+    Sought Seek(std::int64_t k, LineBuffer& line)
     {
         if (k >= first_ && k - first_ < known_) {
-            return additions_.Seek(offsets_[static_cast<std::size_t>(k - first_)]) &&
-                   additions_.ReadLine(line);
+            if (!additions_.Seek(offsets_[static_cast<std::size_t>(k - first_)]) ||
+                !additions_.ReadLine(line)) {
+                return Sought::FileEnded;
+            }
+            return IsMarker(line) ? Sought::Found : Sought::Moved;
         }
         const MarkerIndex::Entry nearest = index_.NearestAtOrBefore(k);
         if (!additions_.Seek(nearest.offset)) {
-            return false;
+            return Sought::FileEnded;
         }
         std::int64_t seen = nearest.number > 0 ? nearest.number - 1 : 0;
         first_ = seen + 1;
         known_ = 0;
+        bool atIndexed = nearest.number > 0;
         while (seen < k) {
             const std::int64_t offset = additions_.Position();
             if (!additions_.ReadLine(line)) {
-                return false;
+                return Sought::FileEnded;
             }
-            if (StartsWith(line.view(), marker_.view())) {
+            const bool marker = IsMarker(line);
+            if (atIndexed && !marker) {
+                return Sought::Moved;
+            }
+            atIndexed = false;
+            if (marker) {
                 ++seen;
                 if (known_ < kStretch) {
                     offsets_[static_cast<std::size_t>(known_++)] = offset;
                 }
             }
         }
-        return true;
+        return Sought::Found;
     }
 
 private:
+    bool IsMarker(const LineBuffer& line) const { return StartsWith(line.view(), marker_.view()); }
+
     static constexpr std::int64_t kStretch = 4096;
     TextReader& additions_;
     const LineBuffer& marker_;
@@ -340,8 +354,13 @@ Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out, const
                 std::int64_t k)
 {
     LineBuffer line;
-    if (!posts.Seek(k, line)) {
-        return BrokenOrUnreadable(additions);
+    switch (posts.Seek(k, line)) {
+        case PostSeeker::Sought::Found:
+            break;
+        case PostSeeker::Sought::FileEnded:
+            return BrokenOrUnreadable(additions);
+        case PostSeeker::Sought::Moved:
+            return Ending::AdditionsChanged;
     }
     out.Write(line.view());
     for (std::int32_t i = 0; i < header.keptLines; ++i) {
@@ -385,10 +404,22 @@ Ending WriteNewLog(TextReader& oldLog, PostSeeker& posts, TextReader& additions,
     return out.Flush() ? Ending::WritingFinished : Ending::CannotWriteLog;
 }
 
+// An update that ends early, for whatever reason, because an input changed says so. The
+// backup is left as it was when the log changed: what it would copy now is not the old log.
+Ending EndEarly(Backup& backup, InputStates& inputs, Ending ending)
+{
+    const Ending unchanged = inputs.Check();
+    if (unchanged == Ending::LogChanged) {
+        return unchanged;
+    }
+    return backup.Abandon(unchanged == Ending::AdditionsChanged ? unchanged : ending);
+}
+
 }  // namespace
 
 Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
-                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan)
+                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan,
+                  InputStates& inputs)
 {
     Backup backup(fs, log, backupPath);
     if (const Ending begun = backup.Begin(); begun != Ending::WritingFinished) {
@@ -400,6 +431,12 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
         if (!oldLogFile) {
             return backup.Abandon(Ending::CannotReopenBackup);
         }
+        if (backup.Deferred()) {
+            if (const Ending same = inputs.CheckReopenedLog(*oldLogFile);
+                same != Ending::WritingFinished) {
+                return EndEarly(backup, inputs, same);
+            }
+        }
         const auto newLog = fs.CreateReplacement(logPath);
         if (!newLog) {
             return backup.Abandon(Ending::CannotOpenLogForWriting);
@@ -410,9 +447,13 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
         if (const Ending written = WriteNewLog(oldLog, posts, additions, out, header, scan,
                                                backup.Deferred(), notCrLf);
             written != Ending::WritingFinished) {
-            return backup.Abandon(written);
+            return EndEarly(backup, inputs, written);
         }
         if (!notCrLf) {
+            // The last moment to refuse: after the commit the new log is the log.
+            if (const Ending unchanged = inputs.Check(); unchanged != Ending::WritingFinished) {
+                return EndEarly(backup, inputs, unchanged);
+            }
             return backup.Commit(*newLog);
         }
         if (const Ending copied = backup.CopyNow(); copied != Ending::WritingFinished) {

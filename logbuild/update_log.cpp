@@ -4,6 +4,7 @@
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "logbuild/find_new_posts.h"
+#include "logbuild/input_states.h"
 #include "logbuild/log_lock.h"
 #include "logbuild/rewrite_log.h"
 
@@ -43,13 +44,21 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     if (!logFile) {
         return Ending::CannotOpenLog;
     }
+    InputStates inputs;
+    if (const Ending taken = inputs.Take(*additionsFile, *logFile);
+        taken != Ending::WritingFinished) {
+        return taken;
+    }
     LogHeader header;
     {
         TextReader log(*logFile);
         switch (ReadLogHeader(log, header)) {
-        case LogHeaderResult::NotLog: return Ending::WrongLog;
-        case LogHeaderResult::ReadError: return Ending::CannotReadLog;
-        case LogHeaderResult::Read: break;
+            case LogHeaderResult::NotLog:
+                return Ending::WrongLog;
+            case LogHeaderResult::ReadError:
+                return Ending::CannotReadLog;
+            case LogHeaderResult::Read:
+                break;
         }
     }
     TextReader additions(*additionsFile);
@@ -64,7 +73,7 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     if (scan.newPostCount == 0) {
         return Ending::NothingNew;
     }
-    return RewriteLog(fs, additions, *logFile, logPath, backupPath, header, scan);
+    return RewriteLog(fs, additions, *logFile, logPath, backupPath, header, scan, inputs);
 }
 
 }  // namespace tarvoli

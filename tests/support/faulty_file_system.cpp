@@ -43,6 +43,10 @@ public:
         const bool fails = fs_.Fails("close", path_);
         return real_->Close() && !fails;
     }
+    bool Describe(FileState& state) override
+    {
+        return !fs_.Fails("describe", path_) && real_->Describe(state);
+    }
 
 protected:
     FaultyFileSystem& fs_;
@@ -102,7 +106,7 @@ bool FaultyFileSystem::SameFile(const std::string& a, const std::string& b)
 }
 
 std::unique_ptr<UpdateLock> FaultyFileSystem::LockForUpdate(const std::string& path,
-                                                              std::chrono::milliseconds wait)
+                                                            std::chrono::milliseconds wait)
 {
     if (Fails("lock", path)) {
         return nullptr;
