@@ -408,7 +408,7 @@ Ending WriteNewLog(TextReader& oldLog, PostSeeker& posts, TextReader& additions,
 // backup is left as it was when the log changed: what it would copy now is not the old log.
 Ending EndEarly(Backup& backup, InputStates& inputs, Ending ending)
 {
-    const Ending unchanged = inputs.Check();
+    const Ending unchanged = ending == Ending::LogChanged ? ending : inputs.Check();
     if (unchanged == Ending::LogChanged) {
         return unchanged;
     }

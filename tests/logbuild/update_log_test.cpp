@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "formats/text_ops.h"
@@ -393,6 +395,117 @@ TEST_F(UpdateLogTest, ALogReachedThroughALinkKeepsTheLinkAndItsPermissions)
     EXPECT_EQ(fsys::status(target).permissions(),
               fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\nreal\n");
+}
+
+// The moment between the two passes over the page: the update opens its first new file.
+void AtFirstCreate(FaultyFileSystem& fs, std::function<void()> action)
+{
+    fs.Watch([action = std::move(action), done = false](const FileOperation& op) mutable {
+        if (!done && op.kind == "create") {
+            done = true;
+            action();
+        }
+    });
+}
+
+// Another program writes the page or the log while the update runs. Both were saved a while
+// ago, so that a write now shows in the modification time even when the size stays.
+TEST_F(UpdateLogTest, AFileWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
+{
+    enum class Target { Nothing, PageInPlace, LogInPlace, LogRenamedOver };
+    struct Case {
+        const char* name;
+        Target target;
+        std::string bytes;  // what the other program writes
+        Ending ending;
+    };
+    const std::string base = SampleBaseLog();
+    const std::string page = CrLf(SamplePageOf({2, 1}));
+    std::string samePage = page;
+    samePage[samePage.find("Post 1.")] = 'X';
+    std::string sameLog = base;
+    sameLog[sameLog.find("Past posts")] = 'X';
+    const std::vector<Case> cases = {
+        {"nothing written", Target::Nothing, "", Ending::WritingFinished},
+        {"the page, with a newer post", Target::PageInPlace, CrLf(SamplePageOf({3, 2, 1})),
+         Ending::AdditionsChanged},
+        {"the page, cut short", Target::PageInPlace, page.substr(0, page.find("<dt>No.1")),
+         Ending::AdditionsChanged},
+        {"the page, the same size", Target::PageInPlace, samePage, Ending::AdditionsChanged},
+        {"the log, with a post added", Target::LogInPlace, LogWith("<!-- id=1 *->", Logged(1)),
+         Ending::LogChanged},
+        {"the log, the same size", Target::LogInPlace, sameLog, Ending::LogChanged},
+        {"the log, another file put in its place", Target::LogRenamedOver, sameLog,
+         Ending::LogChanged},
+    };
+    const auto aWhileAgo = fsys::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const Case& c : cases) {
+        WriteBytes(page_, page);
+        WriteBytes(log_, base);
+        fsys::remove(backup_);
+        fsys::last_write_time(page_, aWhileAgo);
+        fsys::last_write_time(log_, aWhileAgo);
+        FaultyFileSystem watched(*fs_);
+        AtFirstCreate(watched, [&] {
+            switch (c.target) {
+                case Target::Nothing:
+                    break;
+                case Target::PageInPlace:
+                    WriteBytes(page_, c.bytes);
+                    break;
+                case Target::LogInPlace:
+                    WriteBytes(log_, c.bytes);
+                    break;
+                case Target::LogRenamedOver:
+                    WriteBytes(dir_.File("other.html"), c.bytes);
+                    fsys::rename(dir_.File("other.html"), log_);
+                    break;
+            }
+        });
+        EXPECT_EQ(UpdateLog(watched, page_, log_, backup_), c.ending) << c.name;
+        switch (c.target) {
+            case Target::Nothing:
+                EXPECT_FILE_BYTES(log_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2))) << c.name;
+                EXPECT_FILE_BYTES(backup_, base) << c.name;
+                break;
+            case Target::PageInPlace:
+                EXPECT_FILE_BYTES(log_, base) << c.name;
+                EXPECT_FILE_BYTES(backup_, base) << c.name;
+                break;
+            case Target::LogInPlace:
+            case Target::LogRenamedOver:
+                // The other program's log stays, and nothing of it is taken for a backup.
+                EXPECT_FILE_BYTES(log_, c.bytes) << c.name;
+                EXPECT_FALSE(Exists(backup_)) << c.name;
+                break;
+        }
+        EXPECT_EQ(dir_.Listing(),
+                  Exists(backup_) ? "log.bak\nlog.html\npage.html\n" : "log.html\npage.html\n")
+            << c.name;
+    }
+}
+
+// A page written over with its size and modification time kept (a clock too coarse to tell)
+// still shows where the copy finds no post where the first pass saw one.
+TEST_F(UpdateLogTest, APageWrittenOverUnseenIsCaughtWhereAPostNoLongerStarts)
+{
+    std::vector<int> numbers;
+    for (int n = 6000; n >= 1; --n) {
+        numbers.push_back(n);
+    }
+    const std::string page = CrLf(SamplePageOf(numbers));
+    ASSERT_GT(page.size(), std::size_t{1} << 19) << "more than the reader holds at once";
+    WriteBytes(page_, page);
+    // Every post one byte further on.
+    const std::string shifted = " " + page.substr(0, page.size() - 1);
+    FaultyFileSystem watched(*fs_);
+    AtFirstCreate(watched, [&] {
+        const auto saved = fsys::last_write_time(page_);
+        WriteBytes(page_, shifted);
+        fsys::last_write_time(page_, saved);
+    });
+    EXPECT_EQ(UpdateLog(watched, page_, log_, backup_), Ending::AdditionsChanged);
+    EXPECT_FILE_BYTES(log_, SampleBaseLog());
 }
 
 // Fails each seam call of one update in turn; the log is always its old or its new self.

@@ -71,6 +71,9 @@ bool FaultyFileSystem::Fails(const char* kind, const std::string& path)
 {
     const auto point = static_cast<std::int64_t>(operations_.size());
     operations_.push_back({kind, path});
+    if (watcher_) {
+        watcher_(operations_.back());
+    }
     const bool fails = failAt_ >= 0 && (point == failAt_ || (persistent_ && point > failAt_));
     failed_ = failed_ || fails;
     return fails;
