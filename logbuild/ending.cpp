@@ -40,4 +40,15 @@ bool IsSuccess(Ending ending)
            ending == Ending::BaseLogCreated;
 }
 
+std::optional<Ending> EndingOf(ProfileLoadResult result, bool picked)
+{
+    switch (result) {
+    case ProfileLoadResult::Loaded: return std::nullopt;
+    case ProfileLoadResult::CannotOpen:
+        return picked ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile;
+    case ProfileLoadResult::NotProfileFile: return Ending::NotProfileFile;
+    }
+    return std::nullopt;
+}
+
 }  // namespace tarvoli
