@@ -27,6 +27,7 @@ enum class Ending {
     CannotWriteBackup,
     CannotWriteLog,
     LogBusy,
+    FolderUnreadable,
     AdditionsChanged,
     LogChanged,
     // Create
@@ -34,6 +35,7 @@ enum class Ending {
     CannotOpenFile,
     SourceNotCorrect,
     CannotReadSource,
+    LogExists,
     // Profile files
     CannotOpenProfileFile,
     NotProfileFile,

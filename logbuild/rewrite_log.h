@@ -8,6 +8,7 @@
 #include "logbuild/ending.h"
 #include "logbuild/find_new_posts.h"
 #include "logbuild/input_states.h"
+#include "logbuild/warning.h"
 
 namespace tarvoli {
 
@@ -16,6 +17,6 @@ namespace tarvoli {
 // unless one of `inputs` changed on the way.
 Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
                   const std::string& backupPath, const LogHeader& header, const NewPostScan& scan,
-                  InputStates& inputs);
+                  InputStates& inputs, Warnings* warnings);
 
 }  // namespace tarvoli
