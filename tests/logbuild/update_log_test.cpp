@@ -453,6 +453,7 @@ TEST_F(UpdateLogTest, AFileWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
         fsys::last_write_time(page_, aWhileAgo);
         fsys::last_write_time(log_, aWhileAgo);
         FaultyFileSystem watched(*fs_);
+        std::error_code renameRefused;
         AtFirstCreate(watched, [&] {
             switch (c.target) {
                 case Target::Nothing:
@@ -465,11 +466,17 @@ TEST_F(UpdateLogTest, AFileWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
                     break;
                 case Target::LogRenamedOver:
                     WriteBytes(dir_.File("other.html"), c.bytes);
-                    fsys::rename(dir_.File("other.html"), log_);
+                    fsys::rename(dir_.File("other.html"), log_, renameRefused);
                     break;
             }
         });
-        EXPECT_EQ(UpdateLog(watched, page_, log_, backup_), c.ending) << c.name;
+        const Ending ending = UpdateLog(watched, page_, log_, backup_);
+        if (renameRefused) {
+            // Windows keeps a file that the update holds open from being renamed over.
+            fsys::remove(dir_.File("other.html"));
+            continue;
+        }
+        EXPECT_EQ(ending, c.ending) << c.name;
         switch (c.target) {
             case Target::Nothing:
                 EXPECT_FILE_BYTES(log_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2))) << c.name;
