@@ -67,9 +67,9 @@ bool ReadIdLine(TextReader& log, LineBuffer& line)
     if (line.EndsWithLineFeed() || line.length < kLineMax) {
         return true;
     }
-    // A 255-byte piece has no line end of its own: line 3's ends it. One version gave it a
-    // line end and kept line 3 empty after it. Two bare line ends here are that layout: the
-    // other reading would make line 4, the post marker, empty, a post at every line.
+    // A 255-byte piece has no line end of its own: line 3's ends it. Logs also exist with a
+    // line end after the piece and an empty line 3. Two bare line ends here are that layout:
+    // read otherwise, line 4, the post marker, would be empty and start a post at every line.
     const std::int64_t afterPiece = log.Position();
     LineBuffer next;
     if (!log.ReadLine(next) || next.view() != "\n") {
