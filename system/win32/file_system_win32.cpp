@@ -309,8 +309,8 @@ std::optional<std::wstring> FinalFolderName(const std::wstring& path)
     if (folder == INVALID_HANDLE_VALUE)
         return std::nullopt;
     std::wstring name(32768, L'\0');
-    const DWORD length =
-        GetFinalPathNameByHandleW(folder, name.data(), static_cast<DWORD>(name.size()), 0);
+    const DWORD length = GetFinalPathNameByHandleW(folder, name.data(),
+                                                   static_cast<DWORD>(name.size()), 0);
     CloseHandle(folder);
     if (length == 0 || length >= name.size())
         return std::nullopt;
@@ -431,9 +431,13 @@ public:
         constexpr auto kHeld = LockAttempt::Status::Held;
         const auto wide = WideFromUtf8(path);
         const auto folder = wide ? FinalFolderName(*wide) : std::nullopt;
-        if (!folder)
+        if (!folder) {
+            // A folder that is there but cannot be opened is not left unlocked.
+            if (wide && AttributesOf(FolderOf(*wide)))
+                return {LockAttempt::Status::FolderUnreadable, nullptr};
             // No folder: nothing can be replaced there, and the command says so later.
             return {kHeld, std::make_unique<MutexLock>(nullptr)};
+        }
         const HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(*folder).c_str());
         if (mutex == nullptr)
             return {kHeld, std::make_unique<MutexLock>(nullptr)};
@@ -464,9 +468,9 @@ public:
         do {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
                 ProcessGone(OwnerOf(found.cFileName, name)))
-                DeleteFileW(
-                    (folder == L"." ? std::wstring(found.cFileName) : folder + found.cFileName)
-                        .c_str());
+                DeleteFileW((folder == L"." ? std::wstring(found.cFileName)
+                                            : folder + found.cFileName)
+                                .c_str());
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
