@@ -26,19 +26,11 @@ bool CBaseLogDlg::OnInitDialog()
     window().SetFieldText(kIdSourcePath, sourcePath_);
     window().SetFieldText(kIdBaseLogPath, baseLogPath_);
     const std::string path = programFolder_ + std::string(kProfileFileName);
-    switch (LoadProfileFile(fs_, path, false, table_)) {
-        case ProfileLoadResult::Loaded:
-            ListProfileNames();
-            break;
-        case ProfileLoadResult::CannotOpen:
-            window().ShowMessage(MessageOf(Ending::CannotOpenProfileFile), MessageStyle::Ok);
-            window().EndDialog(DialogResult::Cancel);
-            break;
-        case ProfileLoadResult::NotProfileFile:
-            // An initial load does not look at the signature; kept for completeness.
-            window().ShowMessage(MessageOf(Ending::NotProfileFile), MessageStyle::Ok);
-            window().EndDialog(DialogResult::Cancel);
-            break;
+    if (const auto failed = EndingOf(LoadProfileFile(fs_, path, false, table_), false)) {
+        window().ShowMessage(MessageOf(*failed), MessageStyle::Ok);
+        window().EndDialog(DialogResult::Cancel);
+    } else {
+        ListProfileNames();
     }
     return true;
 }
@@ -116,21 +108,14 @@ void CBaseLogDlg::OnChangeProfileFile()
         return;
     }
 
-    switch (LoadProfileFile(fs_, *picked, true, table_)) {
-        case ProfileLoadResult::Loaded:
-            ListProfileNames();
-            window().SetFieldText(kIdSourcePath, sourcePath_);
-            window().SetFieldText(kIdBaseLogPath, baseLogPath_);
-            break;
-        case ProfileLoadResult::CannotOpen:
-            window().ShowMessage(MessageOf(Ending::CannotOpenFile), MessageStyle::Ok);
-            window().EndDialog(DialogResult::Cancel);
-            break;
-        case ProfileLoadResult::NotProfileFile:
-            window().ShowMessage(MessageOf(Ending::NotProfileFile), MessageStyle::Ok);
-            window().EndDialog(DialogResult::Cancel);
-            break;
+    if (const auto failed = EndingOf(LoadProfileFile(fs_, *picked, true, table_), true)) {
+        window().ShowMessage(MessageOf(*failed), MessageStyle::Ok);
+        window().EndDialog(DialogResult::Cancel);
+        return;
     }
+    ListProfileNames();
+    window().SetFieldText(kIdSourcePath, sourcePath_);
+    window().SetFieldText(kIdBaseLogPath, baseLogPath_);
 }
 
 void CBaseLogDlg::ListProfileNames()

@@ -57,17 +57,11 @@ bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileT
     const bool change = !profilesFile.empty();
     const std::string path =
         change ? profilesFile : context.programFolder + std::string(kProfileFileName);
-    switch (LoadProfileFile(context.fs, path, change, table)) {
-    case ProfileLoadResult::Loaded:
-        return true;
-    case ProfileLoadResult::CannotOpen:
-        status = Report(context, change ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile);
-        return false;
-    case ProfileLoadResult::NotProfileFile:
-        status = Report(context, Ending::NotProfileFile);
+    if (const auto failed = EndingOf(LoadProfileFile(context.fs, path, change, table), change)) {
+        status = Report(context, *failed);
         return false;
     }
-    return false;
+    return true;
 }
 
 bool ParsePosition(std::string_view text, int& position)

@@ -11,6 +11,17 @@ namespace tarvoli {
 // The one seam between the core and the operating system. Paths are UTF-8 byte
 // strings. Every call reports failure; none throws.
 
+// What an open file is and how it stands: the same file, unchanged, gives an equal state.
+struct FileState {
+    // Which file it is on the system: device and inode, or volume and file index.
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;  // last modification, in nanoseconds since the system's epoch
+
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
+
 // An open file, read or written as raw bytes (text mode is the core's own business).
 class File {
 public:
@@ -24,6 +35,8 @@ public:
     // Flushes the file's contents to the disk.
     virtual bool Sync() = 0;
     virtual bool Close() = 0;
+    // The open file's state as the system has it now; false when it cannot tell.
+    virtual bool Describe(FileState& state) = 0;
 };
 
 // A new file being written in place of `path`. The file at `path` is untouched until

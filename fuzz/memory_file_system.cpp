@@ -1,5 +1,6 @@
 #include "fuzz/memory_file_system.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace tarvoli::fuzzing {
@@ -62,6 +63,20 @@ public:
     bool Close() override
     {
         closed_ = true;
+        return true;
+    }
+
+    // Bytes that have a name are never written again (a replacement gets bytes of its own), so
+    // an open file's state is which bytes it holds and how many.
+    bool Describe(FileState& state) override
+    {
+        if (closed_) {
+            return false;
+        }
+        state.volume = 1;
+        state.index = reinterpret_cast<std::uintptr_t>(bytes_.get());
+        state.size = static_cast<std::int64_t>(bytes_->size());
+        state.modifiedNs = 0;
         return true;
     }
 

@@ -1,8 +1,7 @@
 #include "logbuild/rewrite_log.h"
 
-#include <array>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "formats/text_copy.h"
 #include "formats/text_ops.h"
@@ -71,45 +70,63 @@ Ending BrokenOrUnreadable(const TextReader& additions)
 class PostSeeker {
 public:
     PostSeeker(TextReader& additions, const LogHeader& header, const MarkerIndex& index)
-        : additions_(additions), marker_(header.postMarker), index_(index)
+        : additions_(additions),
+          marker_(header.postMarker),
+          index_(index),
+          offsets_(std::make_unique_for_overwrite<std::int64_t[]>(kStretch))
     {
     }
 
+    enum class Sought { Found, FileEnded, Moved };
+
     // Positions `additions` just after the marker line of post k and leaves that line in `line`.
-    bool Seek(std::int64_t k, LineBuffer& line)
+    // Moved when a marker line seen before is no longer where it was: the page has changed.
+    Sought Seek(std::int64_t k, LineBuffer& line)
     {
         if (k >= first_ && k - first_ < known_) {
-            return additions_.Seek(offsets_[static_cast<std::size_t>(k - first_)]) &&
-                   additions_.ReadLine(line);
+            if (!additions_.Seek(offsets_[static_cast<std::size_t>(k - first_)]) ||
+                !additions_.ReadLine(line)) {
+                return Sought::FileEnded;
+            }
+            return IsMarker(line) ? Sought::Found : Sought::Moved;
         }
         const MarkerIndex::Entry nearest = index_.NearestAtOrBefore(k);
         if (!additions_.Seek(nearest.offset)) {
-            return false;
+            return Sought::FileEnded;
         }
         std::int64_t seen = nearest.number > 0 ? nearest.number - 1 : 0;
         first_ = seen + 1;
         known_ = 0;
+        bool atIndexed = nearest.number > 0;
         while (seen < k) {
             const std::int64_t offset = additions_.Position();
             if (!additions_.ReadLine(line)) {
-                return false;
+                return Sought::FileEnded;
             }
-            if (StartsWith(line.view(), marker_.view())) {
+            const bool marker = IsMarker(line);
+            if (atIndexed && !marker) {
+                return Sought::Moved;
+            }
+            atIndexed = false;
+            if (marker) {
                 ++seen;
                 if (known_ < kStretch) {
                     offsets_[static_cast<std::size_t>(known_++)] = offset;
                 }
             }
         }
-        return true;
+        return Sought::Found;
     }
 
 private:
+    bool IsMarker(const LineBuffer& line) const { return StartsWith(line.view(), marker_.view()); }
+
     static constexpr std::int64_t kStretch = 4096;
     TextReader& additions_;
     const LineBuffer& marker_;
     const MarkerIndex& index_;
-    std::array<std::int64_t, kStretch> offsets_{};  // offsets_[i]: marker line first_ + i
+    // offsets_[i]: marker line first_ + i. On the heap: an update may run on a dialog's stack.
+    std::unique_ptr<std::int64_t[]> offsets_;
     std::int64_t first_ = 0;
     std::int64_t known_ = 0;
 };
@@ -235,8 +252,13 @@ Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
                 const LogHeader& header, std::int64_t k)
 {
     LineBuffer line;
-    if (!posts.Seek(k, line)) {
-        return BrokenOrUnreadable(additions);
+    switch (posts.Seek(k, line)) {
+        case PostSeeker::Sought::Found:
+            break;
+        case PostSeeker::Sought::FileEnded:
+            return BrokenOrUnreadable(additions);
+        case PostSeeker::Sought::Moved:
+            return Ending::AdditionsChanged;
     }
     out.Write(line.view());
     for (std::int32_t i = 0; i < header.keptLines; ++i) {
@@ -257,7 +279,7 @@ Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
     return out.Ok() ? Ending::WritingFinished : Ending::CannotWriteLog;
 }
 
-Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
+Ending WriteNewLog(TextReader& oldLog, PostSeeker& posts, TextReader& additions, TextWriter& out,
                    const LogHeader& header, const NewPostScan& scan, bool onlyCrLf, bool& notCrLf)
 {
     out.Write(kLogSignature);
@@ -266,7 +288,6 @@ Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
         copied != Ending::WritingFinished || notCrLf) {
         return copied;
     }
-    PostSeeker posts(additions, header, scan.markers);
     for (std::int64_t k = scan.newPostCount; k >= 1; --k) {
         if (const Ending post = CopyPost(additions, posts, out, header, k);
             post != Ending::WritingFinished) {
@@ -281,20 +302,39 @@ Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
     return out.Flush() ? Ending::WritingFinished : Ending::CannotWriteLog;
 }
 
+// An update that ends early says so when an input changed, whatever else went wrong: the
+// change explains it. When the log changed the backup is left as it was, since a copy made
+// now would not be the old log.
+Ending EndEarly(Backup& backup, InputStates& inputs, Ending ending)
+{
+    const Ending unchanged = ending == Ending::LogChanged ? ending : inputs.Check();
+    if (unchanged == Ending::LogChanged) {
+        return unchanged;
+    }
+    return backup.Abandon(unchanged == Ending::AdditionsChanged ? unchanged : ending);
+}
+
 }  // namespace
 
 Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
                   const std::string& backupPath, const LogHeader& header, const NewPostScan& scan,
-                  Warnings* warnings)
+                  InputStates& inputs, Warnings* warnings)
 {
     Backup backup(fs, log, logPath, backupPath, warnings);
     if (const BackupOutcome begun = backup.Begin(); begun != BackupOutcome::Ready) {
         return EndingOf(begun);
     }
+    PostSeeker posts(additions, header, scan.markers);
     for (;;) {
         const auto oldLogFile = backup.OpenOldLog();
         if (!oldLogFile) {
             return backup.Abandon(Ending::CannotReopenBackup);
+        }
+        if (backup.Deferred()) {
+            if (const Ending same = inputs.CheckReopenedLog(*oldLogFile);
+                same != Ending::WritingFinished) {
+                return EndEarly(backup, inputs, same);
+            }
         }
         const auto newLog = fs.CreateReplacement(logPath);
         if (!newLog) {
@@ -303,12 +343,16 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
         TextReader oldLog(*oldLogFile);
         TextWriter out(*newLog);
         bool notCrLf = false;
-        if (const Ending written =
-                WriteNewLog(oldLog, additions, out, header, scan, backup.Deferred(), notCrLf);
+        if (const Ending written = WriteNewLog(oldLog, posts, additions, out, header, scan,
+                                               backup.Deferred(), notCrLf);
             written != Ending::WritingFinished) {
-            return backup.Abandon(written);
+            return EndEarly(backup, inputs, written);
         }
         if (!notCrLf) {
+            // The last moment to refuse: after the commit the new log is the log.
+            if (const Ending unchanged = inputs.Check(); unchanged != Ending::WritingFinished) {
+                return EndEarly(backup, inputs, unchanged);
+            }
             return EndingOf(backup.Commit(*newLog));
         }
         if (const BackupOutcome copied = backup.CopyNow(); copied != BackupOutcome::Ready) {

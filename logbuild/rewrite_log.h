@@ -7,14 +7,16 @@
 #include "formats/text_reader.h"
 #include "logbuild/ending.h"
 #include "logbuild/find_new_posts.h"
+#include "logbuild/input_states.h"
 #include "logbuild/warning.h"
 
 namespace tarvoli {
 
 // The second half of the update: backs the log up, then writes the new version (the old
-// log up to its footer line, the new posts oldest first, the footer) and puts it in place.
+// log up to its footer line, the new posts oldest first, the footer) and puts it in place,
+// unless one of `inputs` changed on the way.
 Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
                   const std::string& backupPath, const LogHeader& header, const NewPostScan& scan,
-                  Warnings* warnings);
+                  InputStates& inputs, Warnings* warnings);
 
 }  // namespace tarvoli

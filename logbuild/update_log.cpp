@@ -4,6 +4,7 @@
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "logbuild/find_new_posts.h"
+#include "logbuild/input_states.h"
 #include "logbuild/log_lock.h"
 #include "logbuild/rewrite_log.h"
 
@@ -42,6 +43,11 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     if (!logFile) {
         return Ending::CannotOpenLog;
     }
+    InputStates inputs;
+    if (const Ending taken = inputs.Take(*additionsFile, *logFile);
+        taken != Ending::WritingFinished) {
+        return taken;
+    }
     LogHeader header;
     {
         TextReader log(*logFile);
@@ -63,7 +69,8 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     if (scan.newPostCount == 0) {
         return Ending::NothingNew;
     }
-    return RewriteLog(fs, additions, *logFile, logPath, backupPath, header, scan, warnings);
+    return RewriteLog(fs, additions, *logFile, logPath, backupPath, header, scan, inputs,
+                      warnings);
 }
 
 }  // namespace tarvoli

@@ -259,6 +259,20 @@ public:
         return close(fd) == 0;
     }
 
+    bool Describe(FileState& state) override
+    {
+        struct stat st {};
+        if (fstat(fd_, &st) != 0) {
+            return false;
+        }
+        state.volume = static_cast<std::uint64_t>(st.st_dev);
+        state.index = static_cast<std::uint64_t>(st.st_ino);
+        state.size = static_cast<std::int64_t>(st.st_size);
+        state.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
+                           static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+        return true;
+    }
+
     int Descriptor() const { return fd_; }
 
 private:
@@ -312,6 +326,7 @@ public:
     bool Truncate(std::int64_t size) override { return file_.Truncate(size); }
     bool Sync() override { return file_.Sync(); }
     bool Close() override { return file_.Close(); }
+    bool Describe(FileState& state) override { return file_.Describe(state); }
 
     Committed Commit() override
     {

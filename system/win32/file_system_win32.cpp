@@ -90,6 +90,22 @@ public:
         return closed;
     }
 
+    bool Describe(FileState& state) override
+    {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (handle_ == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle_, &info))
+            return false;
+        state.volume = info.dwVolumeSerialNumber;
+        state.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+        state.size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) |
+                                               info.nFileSizeLow);
+        // FILETIME counts 100-nanosecond steps.
+        const std::uint64_t written = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                      info.ftLastWriteTime.dwLowDateTime;
+        state.modifiedNs = static_cast<std::int64_t>(written) * 100;
+        return true;
+    }
+
 private:
     static constexpr std::size_t kMaxChunk = 1u << 30;
     HANDLE handle_;
@@ -146,6 +162,7 @@ public:
     bool Truncate(std::int64_t size) override { return file_.Truncate(size); }
     bool Sync() override { return file_.Sync(); }
     bool Close() override { return file_.Close(); }
+    bool Describe(FileState& state) override { return file_.Describe(state); }
 
     Committed Commit() override
     {

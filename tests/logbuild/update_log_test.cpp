@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "formats/text_ops.h"
@@ -28,14 +30,21 @@ std::string Logged(int number, const std::string& idComment = {})
     return "<dt>No." + n + " 09/05 20:00\n<dd>Post " + n + ".\n" + id + "\n<br>\n</dd>\n";
 }
 
-// The base log of the sample board after updates: line 2, then `posts` in log order.
-std::string LogWith(const std::string& line2, const std::string& posts)
+// The base log of the sample board after updates: lines 2 and 3 as stored, then `posts` in
+// log order.
+std::string LogAfter(const std::string& lines2And3, const std::string& posts)
 {
-    return CrLf("<!--Tarvoli type0.6\n" + line2 +
-                "\n\n<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n"
+    return CrLf("<!--Tarvoli type0.6\n" + lines2And3 +
+                "<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n"
                 "<html><head><title>Sample board</title></head>\n<body>\n<h1>Sample board</h1>\n"
                 "<p>Past posts</p>\n<dl>\n" +
                 posts + "</dl></body></html>");
+}
+
+// The same with line 2 a line of its own and line 3 empty.
+std::string LogWith(const std::string& line2, const std::string& posts)
+{
+    return LogAfter(line2 + "\n\n", posts);
 }
 
 class UpdateLogTest : public ::testing::Test {
@@ -68,8 +77,8 @@ TEST_F(UpdateLogTest, AppendsNewPostsOldestFirstAndBacksUpFirst)
 
     SetPage(SamplePageOf({5, 4, 3, 2, 1}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=5 *->",
-                                    Logged(1) + Logged(2) + Logged(3) + Logged(4) + Logged(5)));
+    EXPECT_FILE_BYTES(
+        log_, LogWith("<!-- id=5 *->", Logged(1) + Logged(2) + Logged(3) + Logged(4) + Logged(5)));
     EXPECT_FILE_BYTES(backup_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
     EXPECT_EQ(Update(), Ending::NothingNew);
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
@@ -116,7 +125,8 @@ TEST_F(UpdateLogTest, EndingsBeforeAnythingIsWritten)
     for (const Case& c : cases) {
         EXPECT_EQ(UpdateLog(*fs_, c.additions, c.log, c.backup), c.ending) << c.name;
         EXPECT_FILE_BYTES(log_, before);
-        EXPECT_EQ(dir_.Listing(), "empty.html\nfolder\nlog.html\nnotlog.html\nother.html\npage.html\n")
+        EXPECT_EQ(dir_.Listing(),
+                  "empty.html\nfolder\nlog.html\nnotlog.html\nother.html\npage.html\n")
             << c.name;
     }
 }
@@ -221,9 +231,58 @@ TEST_F(UpdateLogTest, ALongIdentifyingLineKeepsTheHeaderIntact)
         LineBuffer line2;
         line2.Assign(comment);
         EscapeArrow(line2);
-        EXPECT_EQ(log.substr(21, line2.length + 8), std::string(line2.view()) + "\r\n\r\n<dt>")
+        // A piece cut at 255 bytes is ended by line 3's line end.
+        const std::string after = length >= kLineMax ? "\r\n<dt>" : "\r\n\r\n<dt>";
+        EXPECT_EQ(log.substr(21, line2.length + after.size()), std::string(line2.view()) + after)
             << length;
         EXPECT_NE(log.find("\r\n3\r\n2\r\n1\r\n<br>"), std::string::npos) << length;
+    }
+}
+
+TEST_F(UpdateLogTest, ALogWhoseLine2IsACutPieceFindsItsNewestPostInEitherLayout)
+{
+    const std::string comment = "<!-- " + std::string(291, 'i') + " -->";
+    const std::string piece = comment.substr(0, kLineMax);
+    struct Case {
+        const char* name;
+        std::string lines2And3;
+    };
+    const std::vector<Case> cases = {
+        {"ended by line 3's line end", piece + "\n"},
+        {"a line end of its own and an empty line 3", piece + "\n\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string old = LogAfter(c.lines2And3, Logged(6) + Logged(7, comment));
+        WriteBytes(log_, old);
+        SetPage(SamplePage({SamplePost(7, comment), SamplePost(6)}));
+        EXPECT_EQ(Update(), Ending::NothingNew) << c.name;
+        EXPECT_FILE_BYTES(log_, old) << c.name;
+
+        SetPage(SamplePage({SamplePost(8), SamplePost(7, comment), SamplePost(6)}));
+        ASSERT_EQ(Update(), Ending::WritingFinished) << c.name;
+        EXPECT_FILE_BYTES(log_,
+                          LogWith("<!-- id=8 *->", Logged(6) + Logged(7, comment) + Logged(8)))
+            << c.name;
+        EXPECT_FILE_BYTES(backup_, old) << c.name;
+        EXPECT_EQ(Update(), Ending::NothingNew) << c.name;
+    }
+}
+
+TEST_F(UpdateLogTest, AnIdentifyingLineThatEndsThePageIsFoundAgainWhateverItsLength)
+{
+    // The fifth line of a post identifies it; the post ends at the end block, and the page's
+    // last line, without a line feed, is the identifying line.
+    const std::string header =
+        "<!--Tarvoli type0.6\n\n\n<dt>\n5\n0\n0\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n"
+        "-->\n<dl>\n";
+    for (const std::size_t length : {10u, 254u, 255u, 256u, 300u}) {
+        const std::string id = "<!-- " + std::string(length - 9, 'i') + " -->";
+        WriteBytes(page_, "<dt>No.2\r\n<dd>Second.\r\n</dl>\r\n<hr>\r\n" + id);
+        WriteBytes(log_, CrLf(header + "</dl></body></html>"));
+        ASSERT_EQ(Update(), Ending::WritingFinished) << length;
+        const std::string updated = *ReadBytes(log_);
+        EXPECT_EQ(Update(), Ending::NothingNew) << length;
+        EXPECT_FILE_BYTES(log_, updated) << length;
     }
 }
 
@@ -260,8 +319,8 @@ TEST_F(UpdateLogTest, TheFooterStartsALineAfterAReplacementWithoutLineEnd)
     ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string log = *ReadBytes(log_);
     EXPECT_EQ(log.substr(log.size() - 25), "<br>\r\n</dl></body></html>");
-    SetPage(SamplePage({"<dt>No.2\n<dd>b\n<!-- id=2 -->\n<form>\n",
-                        "<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
+    SetPage(SamplePage(
+        {"<dt>No.2\n<dd>b\n<!-- id=2 -->\n<form>\n", "<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
     EXPECT_EQ(Update(), Ending::WritingFinished) << "the footer is found again";
 }
 
@@ -309,11 +368,12 @@ TEST_F(UpdateLogTest, NumbersFromTheHeaderCannotRunPastTheEndOfThePage)
 TEST_F(UpdateLogTest, ANulByteIsAnOrdinaryByte)
 {
     const std::string nul("\0", 1);
-    SetPage(SamplePage({"<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<form>\n"}));
+    SetPage(
+        SamplePage({"<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<form>\n"}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=1" + nul + " *->",
-                                    "<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul +
-                                        " -->\n<br>\n"));
+    EXPECT_FILE_BYTES(
+        log_, LogWith("<!-- id=1" + nul + " *->",
+                      "<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<br>\n"));
     EXPECT_EQ(Update(), Ending::NothingNew);
 }
 
@@ -353,14 +413,132 @@ TEST_F(UpdateLogTest, ALogReachedThroughALinkKeepsTheLinkAndItsPermissions)
     if (noLinks) {
         GTEST_SKIP() << "no symbolic links on this system";
     }
-    fsys::permissions(target, fsys::perms::owner_read | fsys::perms::owner_write |
-                                  fsys::perms::group_read);
+    fsys::permissions(target,
+                      fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
     ASSERT_EQ(Update(), Ending::WritingFinished);
     EXPECT_TRUE(fsys::is_symlink(log_));
     EXPECT_FILE_BYTES(target, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
     EXPECT_EQ(fsys::status(target).permissions(),
               fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\nreal\n");
+}
+
+// The moment between the two passes over the page: the update opens its first new file.
+void AtFirstCreate(FaultyFileSystem& fs, std::function<void()> action)
+{
+    fs.Watch([action = std::move(action), done = false](const FileOperation& op) mutable {
+        if (!done && op.kind == "create") {
+            done = true;
+            action();
+        }
+    });
+}
+
+// Another program writes the page or the log while the update runs. Both were saved a while
+// ago, so that a write now shows in the modification time even when the size stays.
+TEST_F(UpdateLogTest, AFileWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
+{
+    enum class Target { Nothing, PageInPlace, LogInPlace, LogRenamedOver };
+    struct Case {
+        const char* name;
+        Target target;
+        std::string bytes;  // what the other program writes
+        Ending ending;
+    };
+    const std::string base = SampleBaseLog();
+    const std::string page = CrLf(SamplePageOf({2, 1}));
+    std::string samePage = page;
+    samePage[samePage.find("Post 1.")] = 'X';
+    std::string sameLog = base;
+    sameLog[sameLog.find("Past posts")] = 'X';
+    const std::vector<Case> cases = {
+        {"nothing written", Target::Nothing, "", Ending::WritingFinished},
+        {"the page, with a newer post", Target::PageInPlace, CrLf(SamplePageOf({3, 2, 1})),
+         Ending::AdditionsChanged},
+        {"the page, cut short", Target::PageInPlace, page.substr(0, page.find("<dt>No.1")),
+         Ending::AdditionsChanged},
+        {"the page, the same size", Target::PageInPlace, samePage, Ending::AdditionsChanged},
+        {"the log, with a post added", Target::LogInPlace, LogWith("<!-- id=1 *->", Logged(1)),
+         Ending::LogChanged},
+        {"the log, the same size", Target::LogInPlace, sameLog, Ending::LogChanged},
+        {"the log, another file put in its place", Target::LogRenamedOver, sameLog,
+         Ending::LogChanged},
+    };
+    const auto aWhileAgo = fsys::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const Case& c : cases) {
+        WriteBytes(page_, page);
+        WriteBytes(log_, base);
+        fsys::remove(backup_);
+        fsys::last_write_time(page_, aWhileAgo);
+        fsys::last_write_time(log_, aWhileAgo);
+        FaultyFileSystem watched(*fs_);
+        std::error_code renameRefused;
+        AtFirstCreate(watched, [&] {
+            switch (c.target) {
+                case Target::Nothing:
+                    break;
+                case Target::PageInPlace:
+                    WriteBytes(page_, c.bytes);
+                    break;
+                case Target::LogInPlace:
+                    WriteBytes(log_, c.bytes);
+                    break;
+                case Target::LogRenamedOver:
+                    WriteBytes(dir_.File("other.html"), c.bytes);
+                    fsys::rename(dir_.File("other.html"), log_, renameRefused);
+                    break;
+            }
+        });
+        const Ending ending = UpdateLog(watched, page_, log_, backup_);
+        if (renameRefused) {
+            // Windows keeps a file that the update holds open from being renamed over.
+            fsys::remove(dir_.File("other.html"));
+            continue;
+        }
+        EXPECT_EQ(ending, c.ending) << c.name;
+        switch (c.target) {
+            case Target::Nothing:
+                EXPECT_FILE_BYTES(log_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2))) << c.name;
+                EXPECT_FILE_BYTES(backup_, base) << c.name;
+                break;
+            case Target::PageInPlace:
+                EXPECT_FILE_BYTES(log_, base) << c.name;
+                EXPECT_FILE_BYTES(backup_, base) << c.name;
+                break;
+            case Target::LogInPlace:
+            case Target::LogRenamedOver:
+                // The other program's log stays, and nothing of it is taken for a backup.
+                EXPECT_FILE_BYTES(log_, c.bytes) << c.name;
+                EXPECT_FALSE(Exists(backup_)) << c.name;
+                break;
+        }
+        EXPECT_EQ(dir_.Listing(),
+                  Exists(backup_) ? "log.bak\nlog.html\npage.html\n" : "log.html\npage.html\n")
+            << c.name;
+    }
+}
+
+// A page written over with its size and modification time kept (a clock too coarse to tell)
+// still shows where the copy finds no post where the first pass saw one.
+TEST_F(UpdateLogTest, APageWrittenOverUnseenIsCaughtWhereAPostNoLongerStarts)
+{
+    std::vector<int> numbers;
+    for (int n = 6000; n >= 1; --n) {
+        numbers.push_back(n);
+    }
+    const std::string page = CrLf(SamplePageOf(numbers));
+    ASSERT_GT(page.size(), std::size_t{1} << 19) << "more than the reader holds at once";
+    WriteBytes(page_, page);
+    // Every post one byte further on.
+    const std::string shifted = " " + page.substr(0, page.size() - 1);
+    FaultyFileSystem watched(*fs_);
+    AtFirstCreate(watched, [&] {
+        const auto saved = fsys::last_write_time(page_);
+        WriteBytes(page_, shifted);
+        fsys::last_write_time(page_, saved);
+    });
+    EXPECT_EQ(UpdateLog(watched, page_, log_, backup_), Ending::AdditionsChanged);
+    EXPECT_FILE_BYTES(log_, SampleBaseLog());
 }
 
 // Once the new log has its name the update has happened: a folder that then cannot be

@@ -43,6 +43,10 @@ public:
         const bool fails = fs_.Fails("close", path_);
         return real_->Close() && !fails;
     }
+    bool Describe(FileState& state) override
+    {
+        return !fs_.Fails("describe", path_) && real_->Describe(state);
+    }
 
 protected:
     FaultyFileSystem& fs_;
@@ -90,6 +94,9 @@ bool FaultyFileSystem::Fails(const char* kind, const std::string& path)
 {
     const auto point = static_cast<std::int64_t>(operations_.size());
     operations_.push_back({kind, path});
+    if (watcher_) {
+        watcher_(operations_.back());
+    }
     const bool fails = failAt_ >= 0 && (point == failAt_ || (persistent_ && point > failAt_));
     failed_ = failed_ || fails;
     return fails;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ public:
         fault_ = fault;
         persistent_ = persistent;
     }
+    // Called with each call as it is recorded, before it is passed on: a test changes files
+    // there as another program would at that moment.
+    void Watch(std::function<void(const FileOperation&)> watcher) { watcher_ = std::move(watcher); }
     // The commit at `point` renames, then cannot flush the folder.
     void NotFlushedAt(std::int64_t point) { notFlushedAt_ = point; }
     const std::vector<FileOperation>& Operations() const { return operations_; }
@@ -62,6 +66,7 @@ public:
 private:
     FileSystem& real_;
     std::vector<FileOperation> operations_;
+    std::function<void(const FileOperation&)> watcher_;
     std::int64_t failAt_ = -1;
     std::int64_t notFlushedAt_ = -1;
     Fault fault_ = Fault::IoError;
