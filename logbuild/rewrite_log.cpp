@@ -107,6 +107,8 @@ public:
                 break;
             }
         }
+        // Windows cannot replace a file that is still open, by this process or another.
+        log_.Close();
         return newLog.Commit() ? Ending::WritingFinished : Ending::CannotWriteLog;
     }
 
@@ -411,6 +413,7 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
             return backup.Abandon(written);
         }
         if (!notCrLf) {
+            oldLogFile->Close();
             return backup.Commit(*newLog);
         }
         if (const Ending copied = backup.CopyNow(); copied != Ending::WritingFinished) {
