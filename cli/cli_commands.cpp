@@ -1,7 +1,6 @@
 #include "cli/cli_commands.h"
 
 #include <charconv>
-#include <filesystem>
 #include <ostream>
 #include <string_view>
 
@@ -59,14 +58,15 @@ bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileT
     const std::string path =
         change ? profilesFile : context.programFolder + std::string(kProfileFileName);
     switch (LoadProfileFile(context.fs, path, change, table)) {
-    case ProfileLoadResult::Loaded:
-        return true;
-    case ProfileLoadResult::CannotOpen:
-        status = Report(context, change ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile);
-        return false;
-    case ProfileLoadResult::NotProfileFile:
-        status = Report(context, Ending::NotProfileFile);
-        return false;
+        case ProfileLoadResult::Loaded:
+            return true;
+        case ProfileLoadResult::CannotOpen:
+            status =
+                Report(context, change ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile);
+            return false;
+        case ProfileLoadResult::NotProfileFile:
+            status = Report(context, Ending::NotProfileFile);
+            return false;
     }
     return false;
 }
@@ -135,17 +135,18 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     if (!LoadProfiles(context, options.profilesFile, *table, status)) {
         return status;
     }
-    std::error_code ec;
-    if (!options.force && !options.log.empty() &&
-        std::filesystem::exists(std::filesystem::symlink_status(options.log, ec))) {
+    const BoardProfile* profile =
+        options.position <= table->LoadedCount()
+            ? &table->slots[static_cast<std::size_t>(options.position - 1)]
+            : nullptr;
+    Warnings warnings;
+    const Ending ending =
+        CreateBaseLog(context.fs, options.source, options.log, profile,
+                      options.force ? ExistingLog::Replace : ExistingLog::Keep, &warnings);
+    if (ending == Ending::LogExists) {
         context.err << kLogExists << '\n';
         return 1;
     }
-    const BoardProfile* profile = options.position <= table->LoadedCount()
-                                      ? &table->slots[static_cast<std::size_t>(options.position - 1)]
-                                      : nullptr;
-    Warnings warnings;
-    const Ending ending = CreateBaseLog(context.fs, options.source, options.log, profile, &warnings);
     return Report(context, ending, warnings);
 }
 

@@ -8,7 +8,7 @@ namespace tarvoli {
 namespace {
 
 // The backup as a line-by-line text-mode copy of the log.
-BackupOutcome CopyToBackup(File& log, ReplacementFile& backup)
+BackupOutcome CopyToBackup(File& log, ReplacementFile& backup, bool& notFlushed)
 {
     if (!log.Seek(0)) {
         return BackupOutcome::CannotReadLog;
@@ -22,19 +22,15 @@ BackupOutcome CopyToBackup(File& log, ReplacementFile& backup)
     if (in.Failed()) {
         return BackupOutcome::CannotReadLog;
     }
-    if (!out.Flush() || !backup.Commit()) {
+    if (!out.Flush()) {
         return BackupOutcome::CannotWrite;
     }
-    return BackupOutcome::Ready;
-}
-
-BackupOutcome CopyToBackup(FileSystem& fs, File& log, const std::string& backupPath)
-{
-    const auto backup = fs.CreateReplacement(backupPath);
-    if (!backup) {
-        return BackupOutcome::CannotOpen;
+    const ReplacementFile::Committed committed = backup.Commit();
+    if (!IsDone(committed)) {
+        return BackupOutcome::CannotWrite;
     }
-    return CopyToBackup(log, *backup);
+    notFlushed = committed == ReplacementFile::Committed::DoneNotFlushed;
+    return BackupOutcome::Ready;
 }
 
 }  // namespace
@@ -58,7 +54,7 @@ Ending EndingOf(BackupOutcome outcome)
 
 BackupOutcome Backup::Begin()
 {
-    if (!fs_.CreateReplacement(backupPath_)) {
+    if (!fs_.CreateCopy(backupPath_, logPath_)) {
         return BackupOutcome::CannotOpen;
     }
     // Whether the old file can be the backup is learnt while the rewrite reads it: the
@@ -67,16 +63,16 @@ BackupOutcome Backup::Begin()
     return BackupOutcome::Ready;
 }
 
-std::unique_ptr<File> Backup::OpenOldLog(const std::string& logPath)
+std::unique_ptr<File> Backup::OpenOldLog()
 {
-    return fs_.OpenRead(deferred_ ? logPath : backupPath_);
+    return fs_.OpenRead(deferred_ ? logPath_ : backupPath_);
 }
 
 Ending Backup::Abandon(Ending ending)
 {
     if (deferred_) {
         deferred_ = false;
-        CopyToBackup(fs_, log_, backupPath_);
+        Copy();
     }
     return ending;
 }
@@ -84,7 +80,29 @@ Ending Backup::Abandon(Ending ending)
 BackupOutcome Backup::CopyNow()
 {
     deferred_ = false;
-    return CopyToBackup(fs_, log_, backupPath_);
+    return Copy();
+}
+
+BackupOutcome Backup::Copy()
+{
+    // A copy of the log is as private as the log, whatever the file it replaces allowed.
+    const auto backup = fs_.CreateCopy(backupPath_, logPath_);
+    if (!backup) {
+        return BackupOutcome::CannotOpen;
+    }
+    bool notFlushed = false;
+    const BackupOutcome copied = CopyToBackup(log_, *backup, notFlushed);
+    if (notFlushed) {
+        NoteNotFlushed();
+    }
+    return copied;
+}
+
+void Backup::NoteNotFlushed()
+{
+    if (warnings_ != nullptr) {
+        warnings_->Add(Warning::FolderNotFlushed);
+    }
 }
 
 BackupOutcome Backup::Commit(ReplacementFile& newLog)
@@ -93,13 +111,15 @@ BackupOutcome Backup::Commit(ReplacementFile& newLog)
         switch (newLog.CommitKeepingOld(backupPath_)) {
             case ReplacementFile::Kept::Done:
                 return BackupOutcome::Ready;
+            case ReplacementFile::Kept::DoneNotFlushed:
+                NoteNotFlushed();
+                return BackupOutcome::Ready;
             case ReplacementFile::Kept::Failed:
                 Abandon(Ending::CannotWriteLog);
                 return BackupOutcome::LogNotCommitted;
             case ReplacementFile::Kept::Unsupported:
                 deferred_ = false;
-                if (const BackupOutcome copied = CopyToBackup(fs_, log_, backupPath_);
-                    copied != BackupOutcome::Ready) {
+                if (const BackupOutcome copied = Copy(); copied != BackupOutcome::Ready) {
                     return copied;
                 }
                 break;
@@ -107,7 +127,17 @@ BackupOutcome Backup::Commit(ReplacementFile& newLog)
     }
     // Windows cannot replace a file that is still open, by this process or another.
     log_.Close();
-    return newLog.Commit() ? BackupOutcome::Ready : BackupOutcome::LogNotCommitted;
+    switch (newLog.Commit()) {
+        case ReplacementFile::Committed::Done:
+            return BackupOutcome::Ready;
+        case ReplacementFile::Committed::DoneNotFlushed:
+            NoteNotFlushed();
+            return BackupOutcome::Ready;
+        case ReplacementFile::Committed::NotDone:
+        case ReplacementFile::Committed::NameTaken:
+            break;
+    }
+    return BackupOutcome::LogNotCommitted;
 }
 
 }  // namespace tarvoli

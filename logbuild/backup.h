@@ -5,6 +5,7 @@
 
 #include "formats/file_system.h"
 #include "logbuild/ending.h"
+#include "logbuild/warning.h"
 
 namespace tarvoli {
 
@@ -28,8 +29,13 @@ Ending EndingOf(BackupOutcome outcome);
 // the new log later takes its place and the old file itself becomes the backup.
 class Backup {
 public:
-    Backup(FileSystem& fs, File& log, std::string backupPath)
-        : fs_(fs), log_(log), backupPath_(std::move(backupPath))
+    Backup(FileSystem& fs, File& log, std::string logPath, std::string backupPath,
+           Warnings* warnings)
+        : fs_(fs),
+          log_(log),
+          logPath_(std::move(logPath)),
+          backupPath_(std::move(backupPath)),
+          warnings_(warnings)
     {
     }
 
@@ -37,7 +43,7 @@ public:
     BackupOutcome Begin();
 
     // Where the old log is read back from for the rewrite.
-    std::unique_ptr<File> OpenOldLog(const std::string& logPath);
+    std::unique_ptr<File> OpenOldLog();
 
     // An update that ends early still leaves the backup behind, as one that copies first would.
     Ending Abandon(Ending ending);
@@ -50,13 +56,19 @@ public:
     BackupOutcome CopyNow();
 
     // Puts the new log in place, the old one kept as the backup or copied there first. The
-    // old log is closed before the new one takes its name.
+    // old log is closed before the new one takes its name. A folder that could not be
+    // flushed after a rename is a warning, not a failure.
     BackupOutcome Commit(ReplacementFile& newLog);
 
 private:
+    BackupOutcome Copy();
+    void NoteNotFlushed();
+
     FileSystem& fs_;
     File& log_;
+    std::string logPath_;
     std::string backupPath_;
+    Warnings* warnings_;
     bool deferred_ = false;
 };
 

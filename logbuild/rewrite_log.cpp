@@ -283,14 +283,15 @@ Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
 }  // namespace
 
 Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
-                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan)
+                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan,
+                  Warnings* warnings)
 {
-    Backup backup(fs, log, backupPath);
+    Backup backup(fs, log, logPath, backupPath, warnings);
     if (const BackupOutcome begun = backup.Begin(); begun != BackupOutcome::Ready) {
         return EndingOf(begun);
     }
     for (;;) {
-        const auto oldLogFile = backup.OpenOldLog(logPath);
+        const auto oldLogFile = backup.OpenOldLog();
         if (!oldLogFile) {
             return backup.Abandon(Ending::CannotReopenBackup);
         }

@@ -7,6 +7,7 @@
 #include "formats/text_reader.h"
 #include "logbuild/ending.h"
 #include "logbuild/find_new_posts.h"
+#include "logbuild/warning.h"
 
 namespace tarvoli {
 
@@ -14,6 +15,7 @@ namespace tarvoli {
 // log up to its footer line, the new posts oldest first, the footer) and puts it in place.
 // `log` is closed before that last step: an open file cannot be replaced everywhere.
 Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
-                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan);
+                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan,
+                  Warnings* warnings);
 
 }  // namespace tarvoli

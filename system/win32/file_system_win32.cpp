@@ -207,17 +207,27 @@ public:
     bool Sync() override { return file_.Sync(); }
     bool Close() override { return file_.Close(); }
 
-    bool Commit() override
+    Committed Commit() override
     {
-        if (committed_)
-            return false;
-        const bool kept = !keptAttributes_ || file_.SetAttributes(*keptAttributes_);
-        const bool synced = file_.Sync();
-        const bool closed = file_.Close();
-        if (!kept || !synced || !closed || !PutInPlace())
-            return false;
+        if (!Finish() || !PutInPlace())
+            return Committed::NotDone;
         committed_ = true;
-        return true;
+        return Committed::Done;
+    }
+
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where a file has the name.
+    Committed CommitAsNew() override
+    {
+        if (!Finish())
+            return Committed::NotDone;
+        if (!MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = GetLastError();
+            return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                       ? Committed::NameTaken
+                       : Committed::NotDone;
+        }
+        committed_ = true;
+        return Committed::Done;
     }
 
     // Windows has no exchange of two names in one step (ReplaceFileW renames one after the
@@ -229,6 +239,16 @@ public:
     }
 
 private:
+    bool Finish()
+    {
+        if (committed_)
+            return false;
+        const bool kept = !keptAttributes_ || file_.SetAttributes(*keptAttributes_);
+        const bool synced = file_.Sync();
+        const bool closed = file_.Close();
+        return kept && synced && closed;
+    }
+
     // A scanner or an indexer may hold the old file for a moment; a program that keeps it
     // open makes the commit fail.
     bool PutInPlace()
@@ -308,8 +328,8 @@ std::optional<std::wstring> FinalFolderName(const std::wstring& path)
     if (folder == INVALID_HANDLE_VALUE)
         return std::nullopt;
     std::wstring name(32768, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(folder, name.data(),
-                                                   static_cast<DWORD>(name.size()), 0);
+    const DWORD length =
+        GetFinalPathNameByHandleW(folder, name.data(), static_cast<DWORD>(name.size()), 0);
     CloseHandle(folder);
     if (length == 0 || length >= name.size())
         return std::nullopt;
@@ -434,6 +454,14 @@ public:
         return std::make_unique<Win32ReplacementFile>(handle, std::move(temporary), *wide, kept);
     }
 
+    // A new file here takes its folder's permissions, as the log's own does.
+    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
+                                                const std::string& original) override
+    {
+        (void)original;
+        return CreateReplacement(path);
+    }
+
     bool SameFile(const std::string& a, const std::string& b) override
     {
         const auto wideA = WideFromUtf8(a);
@@ -446,27 +474,31 @@ public:
                first->indexHigh == second->indexHigh && first->indexLow == second->indexLow;
     }
 
-    std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
-                                              std::chrono::milliseconds wait) override
+    LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override
     {
+        constexpr auto kHeld = LockAttempt::Status::Held;
         const auto wide = WideFromUtf8(path);
         const auto folder = wide ? FinalFolderName(*wide) : std::nullopt;
-        if (!folder)
+        if (!folder) {
+            // A folder that is there but cannot be opened is not left unlocked.
+            if (wide && AttributesOf(FolderOf(*wide)))
+                return {LockAttempt::Status::FolderUnreadable, nullptr};
             // No folder: nothing can be replaced there, and the command says so later.
-            return std::make_unique<MutexLock>(nullptr);
+            return {kHeld, std::make_unique<MutexLock>(nullptr)};
+        }
         const HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(*folder).c_str());
         if (mutex == nullptr)
-            return std::make_unique<MutexLock>(nullptr);
+            return {kHeld, std::make_unique<MutexLock>(nullptr)};
         switch (WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()))) {
-        case WAIT_OBJECT_0:
-        case WAIT_ABANDONED:
-            return std::make_unique<MutexLock>(mutex);
-        case WAIT_TIMEOUT:
-            CloseHandle(mutex);
-            return nullptr;
-        default:
-            CloseHandle(mutex);
-            return std::make_unique<MutexLock>(nullptr);
+            case WAIT_OBJECT_0:
+            case WAIT_ABANDONED:
+                return {kHeld, std::make_unique<MutexLock>(mutex)};
+            case WAIT_TIMEOUT:
+                CloseHandle(mutex);
+                return {LockAttempt::Status::Busy, nullptr};
+            default:
+                CloseHandle(mutex);
+                return {kHeld, std::make_unique<MutexLock>(nullptr)};
         }
     }
 

@@ -54,7 +54,7 @@ Versions MakeVersions(bool bareLineFeeds)
         older.push_back(n);
     }
     WriteBytes(page, CrLf(SamplePageOf(older)));
-    EXPECT_EQ(CreateBaseLog(*fs, page, log, &profile), Ending::BaseLogCreated);
+    EXPECT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Keep), Ending::BaseLogCreated);
     EXPECT_EQ(UpdateLog(*fs, page, log, scratch.File("first.bak")), Ending::WritingFinished);
     Versions versions;
     versions.oldLog = *ReadBytes(log);

@@ -41,7 +41,8 @@ std::string ReadAll(File& file)
 bool Replace(FileSystem& fs, const std::string& path, const std::string& bytes)
 {
     auto file = fs.CreateReplacement(path);
-    return file && file->Write(bytes.data(), bytes.size()) && file->Commit();
+    return file && file->Write(bytes.data(), bytes.size()) &&
+           file->Commit() == ReplacementFile::Committed::Done;
 }
 
 class FileSystemWin32Test : public ::testing::Test {
@@ -127,7 +128,7 @@ TEST_F(FileSystemWin32Test, NewFilesNeverCollideWithLeftoversOfOurProcessId)
     auto file = fs->CreateReplacement(path);
     ASSERT_TRUE(file);
     ASSERT_TRUE(file->Write("new", 3));
-    ASSERT_TRUE(file->Commit());
+    ASSERT_EQ(file->Commit(), ReplacementFile::Committed::Done);
     EXPECT_EQ(ReadBytes(path), "new");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 17);
 
@@ -168,7 +169,7 @@ TEST_F(FileSystemWin32Test, TheCleanupRemovesOnlyLeftoversThatNoOneHolds)
     for (const auto& c : cases) {
         EXPECT_EQ(Exists(dir.File(c.file)), !c.removed) << c.name;
     }
-    ASSERT_TRUE(writing->Commit());
+    ASSERT_EQ(writing->Commit(), ReplacementFile::Committed::Done);
     EXPECT_EQ(ReadBytes(path), "new");
 }
 
@@ -197,7 +198,7 @@ TEST_F(FileSystemWin32Test, AFileWithALongNameCanBeReplaced)
                     leftover = dir.File(std::string(name.begin(), name.end()));
             }
             ASSERT_TRUE(file->Write("new", 3));
-            ASSERT_TRUE(file->Commit()) << c.name;
+            ASSERT_EQ(file->Commit(), ReplacementFile::Committed::Done) << c.name;
         }
         EXPECT_EQ(ReadBytes(path), "new") << c.name;
         ASSERT_FALSE(leftover.empty()) << c.name;
@@ -266,7 +267,7 @@ TEST_F(FileSystemWin32Test, KeepingTheOldFileIsLeftToTheCaller)
     EXPECT_EQ(file->CommitKeepingOld(backup), ReplacementFile::Kept::Unsupported);
     EXPECT_EQ(ReadBytes(log), "old");
     EXPECT_EQ(ReadBytes(backup), "old backup");
-    ASSERT_TRUE(file->Commit());
+    ASSERT_EQ(file->Commit(), ReplacementFile::Committed::Done);
     EXPECT_EQ(ReadBytes(log), "new");
     EXPECT_EQ(dir.Listing(), "log.bak\nlog.html\n");
 }
@@ -279,7 +280,7 @@ TEST_F(FileSystemWin32Test, TruncateKeepsThePosition)
     ASSERT_TRUE(file->Write("abcdef", 6));
     ASSERT_TRUE(file->Truncate(2));
     ASSERT_TRUE(file->Write("X", 1));
-    ASSERT_TRUE(file->Commit());
+    ASSERT_EQ(file->Commit(), ReplacementFile::Committed::Done);
     EXPECT_EQ(ReadBytes(path), std::string("ab\0\0\0\0X", 7));
 }
 

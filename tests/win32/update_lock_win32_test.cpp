@@ -22,7 +22,7 @@ using testing::WriteBytes;
 bool OtherThreadGets(FileSystem& fs, const std::string& path, milliseconds wait)
 {
     bool got = false;
-    std::thread other([&] { got = fs.LockForUpdate(path, wait) != nullptr; });
+    std::thread other([&] { got = static_cast<bool>(fs.LockForUpdate(path, wait)); });
     other.join();
     return got;
 }
@@ -56,7 +56,7 @@ TEST(UpdateLockWin32, ASecondHolderWaitsForTheFirst)
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_FALSE(OtherThreadGets(*fs, upper, milliseconds(50)));
-    first.reset();
+    first.lock.reset();
     EXPECT_TRUE(OtherThreadGets(*fs, log, milliseconds(0)));
 }
 
@@ -71,7 +71,7 @@ TEST(UpdateLockWin32, HoldsWhileTheLogIsReplaced)
     auto replacement = fs->CreateReplacement(log);
     ASSERT_TRUE(replacement);
     ASSERT_TRUE(replacement->Write("new\r\n", 5));
-    ASSERT_TRUE(replacement->Commit());
+    ASSERT_EQ(replacement->Commit(), ReplacementFile::Committed::Done);
     EXPECT_FALSE(OtherThreadGets(*fs, log, milliseconds(0)));
 }
 
@@ -82,22 +82,28 @@ TEST(RemoveStaleReplacementsWin32, OnlyOurLeftoversOfGoneProcesses)
     const DWORD gonePid = GonePid();
     ASSERT_NE(gonePid, 0u);
     const std::string gone = std::to_string(gonePid);
-    const std::string self = std::to_string(GetCurrentProcessId());
     WriteBytes(dir.File("log.html"), "log\r\n");
-    const std::string stale = dir.File("log.html.tvl" + gone + "-123.tmp");
+    const std::string stale = dir.File("log.html.tarvoli-" + gone + "-0123abcd.tmp");
     WriteBytes(stale, "killed run");
     const std::string kept[] = {
-        dir.File("log.html.tvl" + self + "-123.tmp"),  // this run's
-        dir.File("log.html.tvl" + gone + "-12x.tmp"),  // not our naming
-        dir.File("other.html.tvl" + gone + "-123.tmp"),
+        dir.File("log.html.tarvoli-" + gone + "-0123abcx.tmp"),  // not our naming
+        dir.File("other.html.tarvoli-" + gone + "-0123abcd.tmp"),
+        // Older versions' name for the old log moved aside: maybe its only copy.
+        dir.File("log.html.tvl" + gone + "-123.tmp"),
     };
     for (const auto& path : kept)
         WriteBytes(path, "kept");
+    // This run's own new file, being written.
+    const auto writing = fs->CreateReplacement(dir.File("log.html"));
+    ASSERT_TRUE(writing);
+    const auto before = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+
     fs->RemoveStaleReplacements(dir.File("log.html"));
     EXPECT_FALSE(Exists(stale));
     for (const auto& path : kept)
         EXPECT_TRUE(Exists(path)) << path;
     EXPECT_TRUE(Exists(dir.File("log.html")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), before - 1);
 }
 
 }  // namespace
