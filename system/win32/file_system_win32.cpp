@@ -1,11 +1,12 @@
 #include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -149,10 +150,17 @@ std::wstring TemporaryPrefix(const std::wstring& name)
     return name.substr(0, std::min(name.size(), kNameMax - kAdded)) + std::wstring(kTemporaryMark);
 }
 
+// From the system's generator: std::random_device may fall back to a fixed sequence here,
+// which a process with a reused id would repeat. Should it fail, the exclusive create still
+// moves on past a name that is taken.
 std::wstring RandomDigits()
 {
-    std::random_device random;
-    std::uint32_t bits = random();
+    std::uint32_t bits = 0;
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&bits), sizeof bits,
+                                        BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+        static std::uint32_t fallback = static_cast<std::uint32_t>(GetTickCount64());
+        bits = fallback++ * 2654435761u;
+    }
     std::wstring digits(kRandomDigits, L'0');
     for (std::size_t i = kRandomDigits; i-- > 0; bits >>= 4) {
         digits[i] = L"0123456789abcdef"[bits & 15];
