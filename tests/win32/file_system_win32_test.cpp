@@ -210,6 +210,36 @@ TEST_F(FileSystemWin32Test, AFileWithALongNameCanBeReplaced)
     }
 }
 
+// A commit as a new file never replaces: where a file has the name, it stays, and so does
+// nothing of the new one.
+TEST_F(FileSystemWin32Test, ACommitAsNewNeverReplaces)
+{
+    using Committed = ReplacementFile::Committed;
+    const struct {
+        const char* name;
+        const char* there;  // or null
+        Committed committed;
+        const char* after;
+    } cases[] = {
+        {"no file", nullptr, Committed::Done, "new"},
+        {"a file", "there", Committed::NameTaken, "there"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.File("log.html");
+        std::filesystem::remove(std::filesystem::u8path(path));
+        if (c.there != nullptr)
+            WriteBytes(path, c.there);
+        {
+            auto file = fs->CreateReplacement(path);
+            ASSERT_TRUE(file) << c.name;
+            ASSERT_TRUE(file->Write("new", 3));
+            EXPECT_EQ(file->CommitAsNew(), c.committed) << c.name;
+        }
+        EXPECT_EQ(ReadBytes(path), c.after) << c.name;
+        EXPECT_EQ(dir.Listing(), "log.html\n") << c.name;
+    }
+}
+
 TEST_F(FileSystemWin32Test, CommitMakesANewFile)
 {
     ASSERT_TRUE(Replace(*fs, dir.File("new.html"), "x"));
