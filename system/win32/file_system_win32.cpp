@@ -398,6 +398,7 @@ std::optional<DWORD> OwnerOf(std::wstring_view leftover, const std::wstring& nam
 }
 
 // A process of that id other than this one that is still running, or one we cannot ask.
+// Its new file is held by no one for the moment between its close and its rename.
 bool AnotherLiveProcess(DWORD pid)
 {
     if (pid == GetCurrentProcessId())
