@@ -310,22 +310,25 @@ std::optional<FileIdentity> IdentityOf(const std::wstring& path)
 }
 
 // The lock is a named mutex, not a lock on the log: the log is replaced by a rename, and
-// the system gives an abandoned mutex to the next waiter when its holder dies.
+// the system gives an abandoned mutex to the next waiter when its holder dies. One for the
+// folder, and one for the file itself, so that hard links in two folders are one log.
 class MutexLock : public UpdateLock {
 public:
-    explicit MutexLock(HANDLE mutex) : mutex_(mutex) {}
+    explicit MutexLock(HANDLE folder, HANDLE file = nullptr) : mutexes_{folder, file} {}
     ~MutexLock() override
     {
-        if (mutex_ != nullptr) {
-            ReleaseMutex(mutex_);
-            CloseHandle(mutex_);
+        for (const HANDLE mutex : mutexes_) {
+            if (mutex != nullptr) {
+                ReleaseMutex(mutex);
+                CloseHandle(mutex);
+            }
         }
     }
     MutexLock(const MutexLock&) = delete;
     MutexLock& operator=(const MutexLock&) = delete;
 
 private:
-    HANDLE mutex_;
+    HANDLE mutexes_[2];
 };
 
 // The folder's one name, whatever form of it a path used (case, short names, relative).
@@ -359,6 +362,22 @@ std::wstring LockName(const std::wstring& folder)
     }
     hex[16] = L'\0';
     return std::wstring(L"Local\\Tarvoli-update-") + hex;
+}
+
+std::wstring Hex(std::uint32_t value)
+{
+    std::wstring hex(8, L'0');
+    for (std::size_t i = hex.size(); i-- > 0; value >>= 4) {
+        hex[i] = L"0123456789abcdef"[value & 15];
+    }
+    return hex;
+}
+
+// A mutex name for the file, by its identity rather than by any of its names.
+std::wstring LockName(const FileIdentity& file)
+{
+    return L"Local\\Tarvoli-file-" + Hex(file.volume) + L"-" + Hex(file.indexHigh) +
+           Hex(file.indexLow);
 }
 
 // Names in one folder differ by more than letter case.
@@ -421,6 +440,30 @@ void DeleteUnlessHeld(const std::wstring& path)
                     FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle != INVALID_HANDLE_VALUE)
         CloseHandle(handle);
+}
+
+enum class Acquired { Held, Busy, NoLock };
+
+// Waits up to `wait` for the named mutex; NoLock where the system gives none, and the
+// command then runs as it would without locks.
+Acquired Acquire(const std::wstring& name, std::chrono::milliseconds wait, HANDLE& mutex)
+{
+    mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr)
+        return Acquired::NoLock;
+    switch (WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()))) {
+        case WAIT_OBJECT_0:
+        case WAIT_ABANDONED:
+            return Acquired::Held;
+        case WAIT_TIMEOUT:
+            CloseHandle(mutex);
+            mutex = nullptr;
+            return Acquired::Busy;
+        default:
+            CloseHandle(mutex);
+            mutex = nullptr;
+            return Acquired::NoLock;
+    }
 }
 
 class Win32FileSystem : public FileSystem {
@@ -495,20 +538,29 @@ public:
             // No folder: nothing can be replaced there, and the command says so later.
             return {kHeld, std::make_unique<MutexLock>(nullptr)};
         }
-        const HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(*folder).c_str());
-        if (mutex == nullptr)
-            return {kHeld, std::make_unique<MutexLock>(nullptr)};
-        switch (WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()))) {
-            case WAIT_OBJECT_0:
-            case WAIT_ABANDONED:
-                return {kHeld, std::make_unique<MutexLock>(mutex)};
-            case WAIT_TIMEOUT:
-                CloseHandle(mutex);
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        HANDLE folderMutex = nullptr;
+        switch (Acquire(LockName(*folder), wait, folderMutex)) {
+            case Acquired::Held:
+                break;
+            case Acquired::Busy:
                 return {LockAttempt::Status::Busy, nullptr};
-            default:
-                CloseHandle(mutex);
+            case Acquired::NoLock:
                 return {kHeld, std::make_unique<MutexLock>(nullptr)};
         }
+        const auto file = IdentityOf(*wide);
+        if (!file)
+            return {kHeld, std::make_unique<MutexLock>(folderMutex)};
+        const auto left = std::max(std::chrono::milliseconds(0),
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       deadline - std::chrono::steady_clock::now()));
+        HANDLE fileMutex = nullptr;
+        if (Acquire(LockName(*file), left, fileMutex) == Acquired::Busy) {
+            ReleaseMutex(folderMutex);
+            CloseHandle(folderMutex);
+            return {LockAttempt::Status::Busy, nullptr};
+        }
+        return {kHeld, std::make_unique<MutexLock>(folderMutex, fileMutex)};
     }
 
     void RemoveStaleReplacements(const std::string& path) override

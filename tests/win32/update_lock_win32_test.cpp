@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "system/system_file_system.h"
+#include "system/win32/wide_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -73,6 +74,35 @@ TEST(UpdateLockWin32, HoldsWhileTheLogIsReplaced)
     ASSERT_TRUE(replacement->Write("new\r\n", 5));
     ASSERT_EQ(replacement->Commit(), ReplacementFile::Committed::Done);
     EXPECT_FALSE(OtherThreadGets(*fs, log, milliseconds(0)));
+}
+
+// Logs in two folders take turns only when they are one file under two names.
+TEST(UpdateLockWin32, HardLinksInTwoFoldersAreOneLog)
+{
+    const struct {
+        const char* name;
+        bool linked;
+    } cases[] = {{"one file", true}, {"two files", false}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const auto fs = MakeSystemFileSystem();
+        std::filesystem::create_directory(dir.path() / "a");
+        std::filesystem::create_directory(dir.path() / "b");
+        const std::string first = dir.File("a/log.html");
+        const std::string second = dir.File("b/log.html");
+        WriteBytes(first, "log\r\n");
+        if (c.linked) {
+            ASSERT_TRUE(CreateHardLinkW(WideFromUtf8(second).value().c_str(),
+                                        WideFromUtf8(first).value().c_str(), nullptr));
+        } else {
+            WriteBytes(second, "log\r\n");
+        }
+        auto held = fs->LockForUpdate(first, milliseconds(0));
+        ASSERT_TRUE(held) << c.name;
+        EXPECT_EQ(OtherThreadGets(*fs, second, milliseconds(50)), !c.linked) << c.name;
+        held.lock.reset();
+        EXPECT_TRUE(OtherThreadGets(*fs, second, milliseconds(0))) << c.name;
+    }
 }
 
 TEST(RemoveStaleReplacementsWin32, OnlyOurLeftoversOfGoneProcesses)
