@@ -42,7 +42,7 @@ struct Versions {
     std::string wholeBackup;  // of the old log, as a text-mode copy
 };
 
-Versions MakeVersions(bool bareLineFeeds)
+Versions MakeVersions(bool bareLineFeeds, int posts = 30)
 {
     const TempDir scratch;
     const auto fs = MakeSystemFileSystem();
@@ -50,7 +50,7 @@ Versions MakeVersions(bool bareLineFeeds)
     const std::string page = scratch.File("page.html");
     const std::string log = scratch.File("log.html");
     std::vector<int> older;
-    for (int n = 30; n >= 1; --n) {
+    for (int n = posts; n >= 1; --n) {
         older.push_back(n);
     }
     WriteBytes(page, CrLf(SamplePageOf(older)));
@@ -62,7 +62,7 @@ Versions MakeVersions(bool bareLineFeeds)
         versions.oldLog = WithBareLineFeeds(versions.oldLog);
         WriteBytes(log, versions.oldLog);
     }
-    versions.page = CrLf(SamplePageOf({34, 33, 32, 31, 30, 29}));
+    versions.page = CrLf(SamplePageOf({posts + 4, posts + 3, posts + 2, posts + 1, posts}));
     WriteBytes(page, versions.page);
     EXPECT_EQ(UpdateLog(*fs, page, log, scratch.File("second.bak")), Ending::WritingFinished);
     versions.newLog = *ReadBytes(log);
@@ -205,6 +205,7 @@ std::vector<std::string> RecordCalls(const Workspace& ws)
 struct KillCase {
     const char* name;
     bool bareLineFeeds;  // the backup is then copied before the rewrite
+    int posts;           // in the old log
 };
 
 void PrintTo(const KillCase& c, std::ostream* out)
@@ -216,7 +217,7 @@ class CommitKillTest : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(CommitKillTest, EveryCallOfAnUpdate)
 {
-    const Versions versions = MakeVersions(GetParam().bareLineFeeds);
+    const Versions versions = MakeVersions(GetParam().bareLineFeeds, GetParam().posts);
     ASSERT_NE(versions.oldLog, versions.newLog);
     const Workspace ws(versions);
     const auto calls = RecordCalls(ws);
@@ -239,9 +240,12 @@ TEST_P(CommitKillTest, EveryCallOfAnUpdate)
     RecordProperty("kills", killed);
 }
 
+// Past 6000 posts the log is longer than one write (256 KiB), so that kills fall between
+// the writes of the backup and of the new log too.
 INSTANTIATE_TEST_SUITE_P(Logs, CommitKillTest,
-                         ::testing::Values(KillCase{"CrLf", false},
-                                           KillCase{"BareLineFeeds", true}),
+                         ::testing::Values(KillCase{"CrLf", false, 30},
+                                           KillCase{"BareLineFeeds", true, 30},
+                                           KillCase{"LongerThanOneWrite", false, 6000}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Another program holds the log open, as an editor does: the log cannot be replaced, the

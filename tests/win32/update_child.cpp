@@ -31,7 +31,7 @@ void Reached(const char* name)
         return;
     }
     if (++calls == killAt) {
-        // As a crash or a power cut would leave it: no handler, no flush, no cleanup.
+        // As a crash would end it: no handler runs, nothing is cleaned up.
         TerminateProcess(GetCurrentProcess(), tarvoli::testing::kKilled);
     }
     reached.push_back(name);
