@@ -151,6 +151,9 @@ public:
         if (backupAfterKill != kPreviousBackup && backupAfterKill != versions_.wholeBackup) {
             return "backup is neither the previous one nor whole";
         }
+        if (*afterKill == versions_.newLog && backupAfterKill != versions_.wholeBackup) {
+            return "the new log is in place without a whole backup";
+        }
         const std::regex leftover(R"((log\.html|log\.bak)\.tarvoli-[0-9]+-[0-9a-f]{8}\.tmp)");
         for (const auto& name : Names()) {
             if (name != "log.html" && name != "log.bak" && name != "page.html" &&
