@@ -54,6 +54,7 @@ public:
     };
 
     // Syncs and closes the new file, renames it over the old one, then syncs the folder.
+    // Windows cannot rename over a file that is open, even by this process: close it first.
     virtual Committed Commit() = 0;
     // Commit that never replaces: the new file gets the name only while no file holds it.
     virtual Committed CommitAsNew() = 0;

@@ -121,6 +121,8 @@ BackupOutcome Backup::Commit(ReplacementFile& newLog)
                 break;
         }
     }
+    // Windows cannot replace a file that is still open, by this process or another.
+    log_.Close();
     switch (newLog.Commit()) {
         case ReplacementFile::Committed::Done:
             return LogInPlace(false);

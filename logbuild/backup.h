@@ -56,8 +56,9 @@ public:
     // and the rewrite starts again from it.
     BackupOutcome CopyNow();
 
-    // Puts the new log in place, the old one kept as the backup or copied there first.
-    // A folder that could not be flushed after a rename is a warning, not a failure.
+    // Puts the new log in place, the old one kept as the backup or copied there first. The
+    // old log is closed before the new one takes its name. A folder that could not be
+    // flushed after a rename is a warning, not a failure.
     BackupOutcome Commit(ReplacementFile& newLog);
 
 private:

@@ -353,6 +353,7 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
             if (const Ending unchanged = inputs.Check(); unchanged != Ending::WritingFinished) {
                 return EndEarly(backup, inputs, unchanged);
             }
+            oldLogFile->Close();
             return EndingOf(backup.Commit(*newLog));
         }
         if (const BackupOutcome copied = backup.CopyNow(); copied != BackupOutcome::Ready) {

@@ -14,7 +14,8 @@ namespace tarvoli {
 
 // The second half of the update: backs the log up, then writes the new version (the old
 // log up to its footer line, the new posts oldest first, the footer) and puts it in place,
-// unless one of `inputs` changed on the way.
+// unless one of `inputs` changed on the way. `log` is closed before that last step: an open
+// file cannot be replaced everywhere.
 Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
                   const std::string& backupPath, const LogHeader& header, const NewPostScan& scan,
                   InputStates& inputs, Warnings* warnings);

@@ -1,10 +1,14 @@
 #include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "system/system_file_system.h"
 #include "system/win32/wide_text.h"
@@ -81,6 +85,15 @@ public:
         return handle_ != INVALID_HANDLE_VALUE && FlushFileBuffers(handle_) != 0;
     }
 
+    // By the handle: no one else may open a new file while it is written, not even for this.
+    bool SetAttributes(DWORD attributes)
+    {
+        FILE_BASIC_INFO info{};  // times of 0 stay as they are, and so would attributes of 0
+        info.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+        return handle_ != INVALID_HANDLE_VALUE &&
+               SetFileInformationByHandle(handle_, FileBasicInfo, &info, sizeof info) != 0;
+    }
+
     bool Close() override
     {
         if (handle_ == INVALID_HANDLE_VALUE)
@@ -111,6 +124,24 @@ private:
     HANDLE handle_;
 };
 
+// The folder part of a path with its last separator ("C:" for "C:log.html"), or nothing.
+std::wstring FolderPart(const std::wstring& path)
+{
+    const auto separator = path.find_last_of(L"\\/:");
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+std::wstring FolderOf(const std::wstring& path)
+{
+    const std::wstring folder = FolderPart(path);
+    return folder.empty() ? std::wstring(L".") : folder;
+}
+
+std::wstring NameOf(const std::wstring& path)
+{
+    return path.substr(FolderPart(path).size());
+}
+
 std::optional<DWORD> AttributesOf(const std::wstring& path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -119,12 +150,48 @@ std::optional<DWORD> AttributesOf(const std::wstring& path)
     return attributes;
 }
 
-// A name beside `path` that no file holds yet, made by creating the file.
+// New files are named "<name>.tarvoli-<pid>-<8 hex digits>.tmp" beside the file they
+// replace. The random part keeps a leftover of a gone process that had the same id from
+// being taken again; the name is cut short where the whole would pass the 255 characters a
+// name may have, so that a file with a long name can still be replaced.
+constexpr std::wstring_view kTemporaryMark = L".tarvoli-";
+constexpr std::wstring_view kTemporaryEnd = L".tmp";
+constexpr std::size_t kRandomDigits = 8;
+
+std::wstring TemporaryPrefix(const std::wstring& name)
+{
+    constexpr std::size_t kNameMax = 255;
+    constexpr std::size_t kAdded =
+        kTemporaryMark.size() + 10 + 1 + kRandomDigits + kTemporaryEnd.size();
+    return name.substr(0, std::min(name.size(), kNameMax - kAdded)) + std::wstring(kTemporaryMark);
+}
+
+// From the system's generator: std::random_device may fall back to a fixed sequence here,
+// which a process with a reused id would repeat. Should it fail, the exclusive create still
+// moves on past a name that is taken.
+std::wstring RandomDigits()
+{
+    std::uint32_t bits = 0;
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&bits), sizeof bits,
+                                        BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+        static std::uint32_t fallback = static_cast<std::uint32_t>(GetTickCount64());
+        bits = fallback++ * 2654435761u;
+    }
+    std::wstring digits(kRandomDigits, L'0');
+    for (std::size_t i = kRandomDigits; i-- > 0; bits >>= 4) {
+        digits[i] = L"0123456789abcdef"[bits & 15];
+    }
+    return digits;
+}
+
+// A name beside `path` that no file holds yet, made by creating the file. The file is open
+// to no one else while we hold it, which is how a cleanup tells it from a leftover.
 HANDLE CreateBeside(const std::wstring& path, std::wstring& created)
 {
+    const std::wstring prefix = FolderPart(path) + TemporaryPrefix(NameOf(path)) +
+                                std::to_wstring(GetCurrentProcessId()) + L"-";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        created = path + L".tvl" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                  std::to_wstring(GetTickCount64() + attempt) + L".tmp";
+        created = prefix + RandomDigits() + std::wstring(kTemporaryEnd);
         const HANDLE handle = CreateFileW(created.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
@@ -134,8 +201,9 @@ HANDLE CreateBeside(const std::wstring& path, std::wstring& created)
 }
 
 // The new file lies beside the old one, so that the last step is a rename within one
-// folder, which the system does in one step. The rename also works while the old file is
-// open for reading, as the update keeps it.
+// folder, which the system does in one step: the log's name always holds the old file or
+// the new one. A file that is open cannot be renamed over, so the update closes the log
+// first; another program that holds it open makes the commit fail, the old file untouched.
 class Win32ReplacementFile : public ReplacementFile {
 public:
     Win32ReplacementFile(HANDLE handle, std::wstring temporaryPath, std::wstring targetPath,
@@ -200,36 +268,24 @@ private:
     {
         if (committed_)
             return false;
+        const bool kept = !keptAttributes_ || file_.SetAttributes(*keptAttributes_);
         const bool synced = file_.Sync();
         const bool closed = file_.Close();
-        if (!synced || !closed)
-            return false;
-        return !keptAttributes_ || SetFileAttributesW(temporaryPath_.c_str(), *keptAttributes_);
+        return kept && synced && closed;
     }
 
-    // A file that is open, as the update keeps the old log, cannot be renamed over; it can
-    // be renamed away, though, and deleted, which takes effect when its last reader closes.
+    // A scanner or an indexer may hold the old file for a moment; a program that keeps it
+    // open makes the commit fail.
     bool PutInPlace()
     {
-        if (MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(), kReplaceFlags))
-            return true;
-        if (!keptAttributes_)
-            return false;
-        std::wstring aside;
-        const HANDLE placeholder = CreateBeside(targetPath_, aside);
-        if (placeholder == INVALID_HANDLE_VALUE)
-            return false;
-        CloseHandle(placeholder);
-        if (!MoveFileExW(targetPath_.c_str(), aside.c_str(), kReplaceFlags)) {
-            DeleteFileW(aside.c_str());
-            return false;
+        for (int attempt = 0;; ++attempt) {
+            if (MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(), kReplaceFlags))
+                return true;
+            const DWORD error = GetLastError();
+            if (attempt == 9 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+                return false;
+            Sleep(50);
         }
-        if (!MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(), MOVEFILE_WRITE_THROUGH)) {
-            MoveFileExW(aside.c_str(), targetPath_.c_str(), MOVEFILE_WRITE_THROUGH);
-            return false;
-        }
-        DeleteFileW(aside.c_str());
-        return true;
     }
 
     HandleFile file_;
@@ -271,35 +327,26 @@ std::optional<FileIdentity> IdentityOf(const std::wstring& path)
 }
 
 // The lock is a named mutex, not a lock on the log: the log is replaced by a rename, and
-// the system gives an abandoned mutex to the next waiter when its holder dies.
+// the system gives an abandoned mutex to the next waiter when its holder dies. One for the
+// folder, and one for the file itself, so that hard links in two folders are one log.
 class MutexLock : public UpdateLock {
 public:
-    explicit MutexLock(HANDLE mutex) : mutex_(mutex) {}
+    explicit MutexLock(HANDLE folder, HANDLE file = nullptr) : mutexes_{folder, file} {}
     ~MutexLock() override
     {
-        if (mutex_ != nullptr) {
-            ReleaseMutex(mutex_);
-            CloseHandle(mutex_);
+        for (const HANDLE mutex : mutexes_) {
+            if (mutex != nullptr) {
+                ReleaseMutex(mutex);
+                CloseHandle(mutex);
+            }
         }
     }
     MutexLock(const MutexLock&) = delete;
     MutexLock& operator=(const MutexLock&) = delete;
 
 private:
-    HANDLE mutex_;
+    HANDLE mutexes_[2];
 };
-
-std::wstring FolderOf(const std::wstring& path)
-{
-    const auto separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? std::wstring(L".") : path.substr(0, separator + 1);
-}
-
-std::wstring NameOf(const std::wstring& path)
-{
-    const auto separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? path : path.substr(separator + 1);
-}
 
 // The folder's one name, whatever form of it a path used (case, short names, relative).
 std::optional<std::wstring> FinalFolderName(const std::wstring& path)
@@ -334,36 +381,106 @@ std::wstring LockName(const std::wstring& folder)
     return std::wstring(L"Local\\Tarvoli-update-") + hex;
 }
 
-// The process id in a leftover's name "<name>.tvl<pid>-<tick>.tmp", or 0.
-DWORD OwnerOf(const std::wstring& leftover, const std::wstring& name)
+std::wstring Hex(std::uint32_t value)
 {
-    const std::wstring prefix = name + L".tvl";
-    const std::wstring suffix = L".tmp";
-    if (leftover.size() <= prefix.size() + suffix.size() ||
-        leftover.compare(0, prefix.size(), prefix) != 0 ||
-        leftover.compare(leftover.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return 0;
-    const std::wstring middle =
-        leftover.substr(prefix.size(), leftover.size() - prefix.size() - suffix.size());
-    const auto dash = middle.find(L'-');
-    if (dash == 0 || dash == std::wstring::npos || dash > 9 || dash + 1 == middle.size() ||
-        middle.find_first_not_of(L"0123456789-") != std::wstring::npos ||
-        middle.find(L'-', dash + 1) != std::wstring::npos)
-        return 0;
-    return static_cast<DWORD>(std::stoul(middle.substr(0, dash)));
+    std::wstring hex(8, L'0');
+    for (std::size_t i = hex.size(); i-- > 0; value >>= 4) {
+        hex[i] = L"0123456789abcdef"[value & 15];
+    }
+    return hex;
 }
 
-bool ProcessGone(DWORD pid)
+// A mutex name for the file, by its identity rather than by any of its names.
+std::wstring LockName(const FileIdentity& file)
 {
-    if (pid == 0 || pid == GetCurrentProcessId())
+    return L"Local\\Tarvoli-file-" + Hex(file.volume) + L"-" + Hex(file.indexHigh) +
+           Hex(file.indexLow);
+}
+
+// Names in one folder differ by more than letter case.
+bool SameName(std::wstring_view a, std::wstring_view b)
+{
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool AllOf(std::wstring_view text, std::wstring_view digits)
+{
+    return !text.empty() && text.find_first_not_of(digits) == std::wstring_view::npos;
+}
+
+// The process id in the name of a new file that a replacement of the file named `name`
+// made ("<prefix><pid>-<random>.tmp"), or nothing for any other name: files of older
+// versions' naming may be the only copy of a log, and are never taken for leftovers.
+std::optional<DWORD> OwnerOf(std::wstring_view leftover, const std::wstring& name)
+{
+    const std::wstring prefix = TemporaryPrefix(name);
+    if (leftover.size() <= prefix.size() + kTemporaryEnd.size() ||
+        !SameName(leftover.substr(0, prefix.size()), prefix) ||
+        leftover.substr(leftover.size() - kTemporaryEnd.size()) != kTemporaryEnd)
+        return std::nullopt;
+    const std::wstring_view middle =
+        leftover.substr(prefix.size(), leftover.size() - prefix.size() - kTemporaryEnd.size());
+    const auto dash = middle.find(L'-');
+    if (dash == std::wstring_view::npos || dash > 10 ||
+        !AllOf(middle.substr(0, dash), L"0123456789") ||
+        middle.size() - dash - 1 != kRandomDigits ||
+        !AllOf(middle.substr(dash + 1), L"0123456789abcdef"))
+        return std::nullopt;
+    const std::uint64_t pid = std::stoull(std::wstring(middle.substr(0, dash)));
+    if (pid > MAXDWORD)
+        return std::nullopt;
+    return static_cast<DWORD>(pid);
+}
+
+// A process of that id other than this one that is still running, or one we cannot ask.
+// Its new file is held by no one for the moment between its close and its rename.
+bool AnotherLiveProcess(DWORD pid)
+{
+    if (pid == GetCurrentProcessId())
         return false;
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (process == nullptr)
-        return GetLastError() == ERROR_INVALID_PARAMETER;
+        return GetLastError() != ERROR_INVALID_PARAMETER;
     DWORD code = 0;
-    const bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    const bool running = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
     CloseHandle(process);
-    return ended;
+    return running;
+}
+
+// Deletes the file unless some process holds it open, as a run that is still writing it
+// does. Its id alone could be a new process's, or ours from an earlier run.
+void DeleteUnlessHeld(const std::wstring& path)
+{
+    const HANDLE handle =
+        CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+}
+
+enum class Acquired { Held, Busy, NoLock };
+
+// Waits up to `wait` for the named mutex; NoLock where the system gives none, and the
+// command then runs as it would without locks.
+Acquired Acquire(const std::wstring& name, std::chrono::milliseconds wait, HANDLE& mutex)
+{
+    mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr)
+        return Acquired::NoLock;
+    switch (WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()))) {
+        case WAIT_OBJECT_0:
+        case WAIT_ABANDONED:
+            return Acquired::Held;
+        case WAIT_TIMEOUT:
+            CloseHandle(mutex);
+            mutex = nullptr;
+            return Acquired::Busy;
+        default:
+            CloseHandle(mutex);
+            mutex = nullptr;
+            return Acquired::NoLock;
+    }
 }
 
 class Win32FileSystem : public FileSystem {
@@ -438,20 +555,29 @@ public:
             // No folder: nothing can be replaced there, and the command says so later.
             return {kHeld, std::make_unique<MutexLock>(nullptr)};
         }
-        const HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(*folder).c_str());
-        if (mutex == nullptr)
-            return {kHeld, std::make_unique<MutexLock>(nullptr)};
-        switch (WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()))) {
-            case WAIT_OBJECT_0:
-            case WAIT_ABANDONED:
-                return {kHeld, std::make_unique<MutexLock>(mutex)};
-            case WAIT_TIMEOUT:
-                CloseHandle(mutex);
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        HANDLE folderMutex = nullptr;
+        switch (Acquire(LockName(*folder), wait, folderMutex)) {
+            case Acquired::Held:
+                break;
+            case Acquired::Busy:
                 return {LockAttempt::Status::Busy, nullptr};
-            default:
-                CloseHandle(mutex);
+            case Acquired::NoLock:
                 return {kHeld, std::make_unique<MutexLock>(nullptr)};
         }
+        const auto file = IdentityOf(*wide);
+        if (!file)
+            return {kHeld, std::make_unique<MutexLock>(folderMutex)};
+        const auto left = std::max(std::chrono::milliseconds(0),
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       deadline - std::chrono::steady_clock::now()));
+        HANDLE fileMutex = nullptr;
+        if (Acquire(LockName(*file), left, fileMutex) == Acquired::Busy) {
+            ReleaseMutex(folderMutex);
+            CloseHandle(folderMutex);
+            return {LockAttempt::Status::Busy, nullptr};
+        }
+        return {kHeld, std::make_unique<MutexLock>(folderMutex, fileMutex)};
     }
 
     void RemoveStaleReplacements(const std::string& path) override
@@ -459,18 +585,18 @@ public:
         const auto wide = WideFromUtf8(path);
         if (!wide || wide->empty())
             return;
-        const std::wstring folder = FolderOf(*wide);
+        const std::wstring folder = FolderPart(*wide);
         const std::wstring name = NameOf(*wide);
         WIN32_FIND_DATAW found;
-        const HANDLE search = FindFirstFileW((*wide + L".tvl*.tmp").c_str(), &found);
+        const HANDLE search = FindFirstFileW(
+            (folder + TemporaryPrefix(name) + L"*" + std::wstring(kTemporaryEnd)).c_str(), &found);
         if (search == INVALID_HANDLE_VALUE)
             return;
+        constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
         do {
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-                ProcessGone(OwnerOf(found.cFileName, name)))
-                DeleteFileW((folder == L"." ? std::wstring(found.cFileName)
-                                            : folder + found.cFileName)
-                                .c_str());
+            const auto owner = OwnerOf(found.cFileName, name);
+            if ((found.dwFileAttributes & kNotPlain) == 0 && owner && !AnotherLiveProcess(*owner))
+                DeleteUnlessHeld(folder + found.cFileName);
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }

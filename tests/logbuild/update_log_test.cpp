@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "formats/text_ops.h"
@@ -539,6 +540,147 @@ TEST_F(UpdateLogTest, APageWrittenOverUnseenIsCaughtWhereAPostNoLongerStarts)
     });
     EXPECT_EQ(UpdateLog(watched, page_, log_, backup_), Ending::AdditionsChanged);
     EXPECT_FILE_BYTES(log_, SampleBaseLog());
+}
+
+// Files as Windows keeps them: a file that is open cannot be replaced, and two names
+// cannot be swapped. Handles are counted by path, as the update names each file one way.
+class OpenFilesBlockReplace : public FileSystem {
+public:
+    explicit OpenFilesBlockReplace(FileSystem& real) : real_(real) {}
+
+    std::unique_ptr<File> OpenRead(const std::string& path) override
+    {
+        auto real = real_.OpenRead(path);
+        if (!real) {
+            return nullptr;
+        }
+        return std::make_unique<CountedFile>(std::move(real), open_[path]);
+    }
+    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
+    {
+        auto real = real_.CreateReplacement(path);
+        if (!real) {
+            return nullptr;
+        }
+        return std::make_unique<BlockedReplacement>(std::move(real), open_[path]);
+    }
+    bool SameFile(const std::string& a, const std::string& b) override
+    {
+        return real_.SameFile(a, b);
+    }
+    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
+                                                const std::string& original) override
+    {
+        auto real = real_.CreateCopy(path, original);
+        if (!real) {
+            return nullptr;
+        }
+        return std::make_unique<BlockedReplacement>(std::move(real), open_[path]);
+    }
+    LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override
+    {
+        return real_.LockForUpdate(path, wait);
+    }
+    void RemoveStaleReplacements(const std::string& path) override
+    {
+        real_.RemoveStaleReplacements(path);
+    }
+
+private:
+    class CountedFile : public File {
+    public:
+        CountedFile(std::unique_ptr<File> real, int& open) : real_(std::move(real)), open_(open)
+        {
+            ++open_;
+        }
+        ~CountedFile() override { CountedFile::Close(); }
+        std::int64_t Read(char* data, std::size_t size) override { return real_->Read(data, size); }
+        bool Write(const char* data, std::size_t size) override { return real_->Write(data, size); }
+        bool Seek(std::int64_t offset) override { return real_->Seek(offset); }
+        bool Truncate(std::int64_t size) override { return real_->Truncate(size); }
+        bool Describe(FileState& state) override { return real_->Describe(state); }
+        bool Sync() override { return real_->Sync(); }
+        bool Close() override
+        {
+            if (closed_) {
+                return false;
+            }
+            closed_ = true;
+            --open_;
+            return real_->Close();
+        }
+
+    private:
+        std::unique_ptr<File> real_;
+        int& open_;
+        bool closed_ = false;
+    };
+
+    class BlockedReplacement : public ReplacementFile {
+    public:
+        BlockedReplacement(std::unique_ptr<ReplacementFile> real, const int& open)
+            : real_(std::move(real)), open_(open)
+        {
+        }
+        std::int64_t Read(char* data, std::size_t size) override { return real_->Read(data, size); }
+        bool Write(const char* data, std::size_t size) override { return real_->Write(data, size); }
+        bool Seek(std::int64_t offset) override { return real_->Seek(offset); }
+        bool Truncate(std::int64_t size) override { return real_->Truncate(size); }
+        bool Describe(FileState& state) override { return real_->Describe(state); }
+        bool Sync() override { return real_->Sync(); }
+        bool Close() override { return real_->Close(); }
+        Committed Commit() override { return open_ == 0 ? real_->Commit() : Committed::NotDone; }
+        Committed CommitAsNew() override
+        {
+            return open_ == 0 ? real_->CommitAsNew() : Committed::NotDone;
+        }
+        Kept CommitKeepingOld(const std::string&) override { return Kept::Unsupported; }
+
+    private:
+        std::unique_ptr<ReplacementFile> real_;
+        const int& open_;
+    };
+
+    FileSystem& real_;
+    std::map<std::string, int> open_;
+};
+
+// The update lets go of the old log before it puts the new one in its place, whether the old
+// file is to become the backup or the backup was copied first (bare line feeds).
+TEST_F(UpdateLogTest, TheLogIsClosedBeforeItIsReplaced)
+{
+    std::string bare = SampleBaseLog();
+    for (std::size_t at = bare.find("\r\n"); at != std::string::npos; at = bare.find("\r\n", at)) {
+        bare.erase(at, 1);
+    }
+    const struct {
+        const char* name;
+        std::string log;
+    } cases[] = {{"crlf", SampleBaseLog()}, {"bare line feeds", bare}};
+    for (const auto& c : cases) {
+        WriteBytes(log_, c.log);
+        fsys::remove(backup_);
+        OpenFilesBlockReplace windowsLike(*fs_);
+        EXPECT_EQ(UpdateLog(windowsLike, page_, log_, backup_), Ending::WritingFinished) << c.name;
+        EXPECT_FILE_BYTES(log_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2))) << c.name;
+        EXPECT_FILE_BYTES(backup_, SampleBaseLog()) << c.name;
+        EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n") << c.name;
+    }
+}
+
+// Another program that holds the log open makes the replace fail: the old log stays as it
+// was, and the backup is whole.
+TEST_F(UpdateLogTest, ALogHeldOpenElsewhereIsLeftAsItWas)
+{
+    const std::string before = *ReadBytes(log_);
+    WriteBytes(backup_, "previous backup");
+    OpenFilesBlockReplace windowsLike(*fs_);
+    const auto elsewhere = windowsLike.OpenRead(log_);
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(UpdateLog(windowsLike, page_, log_, backup_), Ending::CannotWriteLog);
+    EXPECT_FILE_BYTES(log_, before);
+    EXPECT_FILE_BYTES(backup_, before);
+    EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
 }
 
 // Once the new log has its name the update has happened: a folder that then cannot be

@@ -13,6 +13,7 @@
 namespace tarvoli {
 namespace {
 
+using testing::Exists;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -94,18 +95,149 @@ TEST_F(FileSystemWin32Test, ReplacementIsInvisibleUntilCommit)
     EXPECT_EQ(dir.Listing(), "log.html\n");
 }
 
-TEST_F(FileSystemWin32Test, CommitReplacesAFileThatIsOpenForReading)
+// The system cannot rename over a file that is open. The commit then fails whole: the old
+// file stays, for its reader too, and the new one is gone. Once it is closed, a commit works.
+TEST_F(FileSystemWin32Test, AFileOpenForReadingIsReplacedOnlyOnceClosed)
 {
     const std::string path = dir.File("log.html");
     WriteBytes(path, "old");
     auto reading = fs->OpenRead(path);
     ASSERT_TRUE(reading);
 
+    EXPECT_FALSE(Replace(*fs, path, "new"));
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(ReadAll(*reading), "old");
+    EXPECT_EQ(dir.Listing(), "log.html\n");
+
+    reading->Close();
     ASSERT_TRUE(Replace(*fs, path, "new"));
     EXPECT_EQ(ReadBytes(path), "new");
-    EXPECT_EQ(ReadAll(*reading), "old");
-    reading->Close();
     EXPECT_EQ(dir.Listing(), "log.html\n");
+}
+
+// A new file's name has a random part: a leftover of a gone process that had our id, named
+// as that process would have named it, is neither taken again nor in the way.
+TEST_F(FileSystemWin32Test, NewFilesNeverCollideWithLeftoversOfOurProcessId)
+{
+    const std::string path = dir.File("log.html");
+    WriteBytes(path, "old");
+    const std::string prefix = "log.html.tarvoli-" + std::to_string(GetCurrentProcessId()) + "-";
+    for (int i = 0; i < 16; ++i) {
+        WriteBytes(dir.File(prefix + std::string(8, "0123456789abcdef"[i]) + ".tmp"), "left");
+    }
+    auto file = fs->CreateReplacement(path);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->Write("new", 3));
+    ASSERT_EQ(file->Commit(), ReplacementFile::Committed::Done);
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 17);
+
+    fs->RemoveStaleReplacements(path);
+    EXPECT_EQ(dir.Listing(), "log.html\n");
+}
+
+// Which files beside a log the cleanup takes for leftovers of killed runs.
+TEST_F(FileSystemWin32Test, TheCleanupRemovesOnlyLeftoversThatNoOneHolds)
+{
+    const std::string path = dir.File("log.html");
+    WriteBytes(path, "log");
+    const std::string ours = std::to_string(GetCurrentProcessId());
+    const struct {
+        const char* name;
+        std::string file;
+        bool removed;
+    } cases[] = {
+        {"of this process id", "log.html.tarvoli-" + ours + "-89abcdef.tmp", true},
+        {"in another letter case", "LOG.HTML.tarvoli-" + ours + "-89abcdef.tmp", true},
+        // Older versions moved the old log aside under such a name: it may be its only copy.
+        {"of the older naming", "log.html.tvl" + ours + "-123456.tmp", false},
+        {"short random part", "log.html.tarvoli-" + ours + "-9abcdef.tmp", false},
+        {"not hexadecimal", "log.html.tarvoli-" + ours + "-89abcdeg.tmp", false},
+        {"no process id", "log.html.tarvoli--89abcdef.tmp", false},
+        {"of another file", "other.html.tarvoli-" + ours + "-89abcdef.tmp", false},
+        {"the user's own", "log.html.tarvoli-notes.tmp", false},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir.File(c.file), c.name);
+    }
+    // A run that is writing its new file holds it; the cleanup must leave it alone.
+    auto writing = fs->CreateReplacement(path);
+    ASSERT_TRUE(writing);
+    ASSERT_TRUE(writing->Write("new", 3));
+
+    fs->RemoveStaleReplacements(path);
+    for (const auto& c : cases) {
+        EXPECT_EQ(Exists(dir.File(c.file)), !c.removed) << c.name;
+    }
+    ASSERT_EQ(writing->Commit(), ReplacementFile::Committed::Done);
+    EXPECT_EQ(ReadBytes(path), "new");
+}
+
+// The new file's name is cut short where it would pass the limit of 255 characters, and the
+// cleanup finds leftovers under the name cut the same way.
+TEST_F(FileSystemWin32Test, AFileWithALongNameCanBeReplaced)
+{
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"longest", std::string(250, 'a') + ".html"},
+        {"longest not cut", std::string(218, 'b') + ".html"},
+        {"shortest cut", std::string(219, 'c') + ".html"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.File(c.file);
+        WriteBytes(path, "old");
+        std::string leftover;
+        {
+            auto file = fs->CreateReplacement(path);
+            ASSERT_TRUE(file) << c.name;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+                const auto name = entry.path().filename().u8string();
+                if (entry.path() != std::filesystem::u8path(path))
+                    leftover = dir.File(std::string(name.begin(), name.end()));
+            }
+            ASSERT_TRUE(file->Write("new", 3));
+            ASSERT_EQ(file->Commit(), ReplacementFile::Committed::Done) << c.name;
+        }
+        EXPECT_EQ(ReadBytes(path), "new") << c.name;
+        ASSERT_FALSE(leftover.empty()) << c.name;
+        WriteBytes(leftover, "left by a killed run");
+        fs->RemoveStaleReplacements(path);
+        EXPECT_FALSE(Exists(leftover)) << c.name;
+        std::filesystem::remove(std::filesystem::u8path(path));
+        EXPECT_EQ(dir.Listing(), "") << c.name;
+    }
+}
+
+// A commit as a new file never replaces: where a file has the name, it stays, and so does
+// nothing of the new one.
+TEST_F(FileSystemWin32Test, ACommitAsNewNeverReplaces)
+{
+    using Committed = ReplacementFile::Committed;
+    const struct {
+        const char* name;
+        const char* there;  // or null
+        Committed committed;
+        const char* after;
+    } cases[] = {
+        {"no file", nullptr, Committed::Done, "new"},
+        {"a file", "there", Committed::NameTaken, "there"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.File("log.html");
+        std::filesystem::remove(std::filesystem::u8path(path));
+        if (c.there != nullptr)
+            WriteBytes(path, c.there);
+        {
+            auto file = fs->CreateReplacement(path);
+            ASSERT_TRUE(file) << c.name;
+            ASSERT_TRUE(file->Write("new", 3));
+            EXPECT_EQ(file->CommitAsNew(), c.committed) << c.name;
+        }
+        EXPECT_EQ(ReadBytes(path), c.after) << c.name;
+        EXPECT_EQ(dir.Listing(), "log.html\n") << c.name;
+    }
 }
 
 TEST_F(FileSystemWin32Test, CommitMakesANewFile)

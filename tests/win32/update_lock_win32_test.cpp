@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "system/system_file_system.h"
+#include "system/win32/wide_text.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -75,6 +76,35 @@ TEST(UpdateLockWin32, HoldsWhileTheLogIsReplaced)
     EXPECT_FALSE(OtherThreadGets(*fs, log, milliseconds(0)));
 }
 
+// Logs in two folders take turns only when they are one file under two names.
+TEST(UpdateLockWin32, HardLinksInTwoFoldersAreOneLog)
+{
+    const struct {
+        const char* name;
+        bool linked;
+    } cases[] = {{"one file", true}, {"two files", false}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const auto fs = MakeSystemFileSystem();
+        std::filesystem::create_directory(dir.path() / "a");
+        std::filesystem::create_directory(dir.path() / "b");
+        const std::string first = dir.File("a/log.html");
+        const std::string second = dir.File("b/log.html");
+        WriteBytes(first, "log\r\n");
+        if (c.linked) {
+            ASSERT_TRUE(CreateHardLinkW(WideFromUtf8(second).value().c_str(),
+                                        WideFromUtf8(first).value().c_str(), nullptr));
+        } else {
+            WriteBytes(second, "log\r\n");
+        }
+        auto held = fs->LockForUpdate(first, milliseconds(0));
+        ASSERT_TRUE(held) << c.name;
+        EXPECT_EQ(OtherThreadGets(*fs, second, milliseconds(50)), !c.linked) << c.name;
+        held.lock.reset();
+        EXPECT_TRUE(OtherThreadGets(*fs, second, milliseconds(0))) << c.name;
+    }
+}
+
 TEST(RemoveStaleReplacementsWin32, OnlyOurLeftoversOfGoneProcesses)
 {
     TempDir dir;
@@ -82,22 +112,28 @@ TEST(RemoveStaleReplacementsWin32, OnlyOurLeftoversOfGoneProcesses)
     const DWORD gonePid = GonePid();
     ASSERT_NE(gonePid, 0u);
     const std::string gone = std::to_string(gonePid);
-    const std::string self = std::to_string(GetCurrentProcessId());
     WriteBytes(dir.File("log.html"), "log\r\n");
-    const std::string stale = dir.File("log.html.tvl" + gone + "-123.tmp");
+    const std::string stale = dir.File("log.html.tarvoli-" + gone + "-0123abcd.tmp");
     WriteBytes(stale, "killed run");
     const std::string kept[] = {
-        dir.File("log.html.tvl" + self + "-123.tmp"),  // this run's
-        dir.File("log.html.tvl" + gone + "-12x.tmp"),  // not our naming
-        dir.File("other.html.tvl" + gone + "-123.tmp"),
+        dir.File("log.html.tarvoli-" + gone + "-0123abcx.tmp"),  // not our naming
+        dir.File("other.html.tarvoli-" + gone + "-0123abcd.tmp"),
+        // Older versions' name for the old log moved aside: maybe its only copy.
+        dir.File("log.html.tvl" + gone + "-123.tmp"),
     };
     for (const auto& path : kept)
         WriteBytes(path, "kept");
+    // This run's own new file, being written.
+    const auto writing = fs->CreateReplacement(dir.File("log.html"));
+    ASSERT_TRUE(writing);
+    const auto before = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+
     fs->RemoveStaleReplacements(dir.File("log.html"));
     EXPECT_FALSE(Exists(stale));
     for (const auto& path : kept)
         EXPECT_TRUE(Exists(path)) << path;
     EXPECT_TRUE(Exists(dir.File("log.html")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), before - 1);
 }
 
 }  // namespace
