@@ -7,6 +7,7 @@
 #include "app/folders.h"
 #include "app/messages.h"
 #include "app/warning_boxes.h"
+#include "logbuild/backup_path.h"
 #include "logbuild/ending.h"
 #include "logbuild/update_log.h"
 
@@ -75,10 +76,13 @@ void CTarvoliDlg::OnUpdateLog()
 {
     const std::string additionsPath = window().FieldText(kIdAdditionsPath);
     const std::string logPath = window().FieldText(kIdLogPath);
-    const std::string backupPath = window().FieldText(kIdBackupPath);
+    const std::string backupName = window().FieldText(kIdBackupPath);
+    // Beside the log, not in whatever folder the process stands in after the last pick.
+    const std::string backupPath = BackupPathBeside(logPath, backupName, platform_.PathSeparators(),
+                                                    platform_.IsAbsolutePath(backupName));
     Warnings warnings;
     const Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath, &warnings);
-    window().ShowMessage(MessageOf(ending), MessageStyle::Ok);
+    window().ShowMessage(UpdateMessageOf(ending, backupPath), MessageStyle::Ok);
     ShowWarnings(window(), warnings);
 }
 
@@ -133,8 +137,19 @@ void CTarvoliDlg::Browse(int fieldId, int slot)
 void CTarvoliDlg::View(int fieldId)
 {
     const std::string path = window().FieldText(fieldId);
-    if (!window().OpenWithRegisteredProgram(path)) {
-        window().ShowMessage(kViewerDoesNotStart, MessageStyle::Ok);
+    if (path.empty()) {
+        window().ShowMessage(kEnterFileName, MessageStyle::Ok);
+        return;
+    }
+    switch (window().OpenWithRegisteredProgram(path)) {
+        case OpenOutcome::Started:
+            break;
+        case OpenOutcome::NoSuchFile:
+            window().ShowMessage(std::string(kFileNotFound) + "\n" + path, MessageStyle::Ok);
+            break;
+        case OpenOutcome::OpenerDidNotStart:
+            window().ShowMessage(platform_.OpenerFailureMessage(), MessageStyle::Ok);
+            break;
     }
 }
 

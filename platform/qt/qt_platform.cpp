@@ -37,6 +37,12 @@ std::string QtPlatform::ProgramPath()
     return QCoreApplication::applicationFilePath().toStdString();
 }
 
+std::string QtPlatform::OpenerFailureMessage() const
+{
+    // Named, so that a user without xdg-utils knows what to install.
+    return "ブラウザーを起動できません。\n" + opener_.toStdString() + " を実行できませんでした。";
+}
+
 std::string QtPlatform::DecodeProfileName(std::string_view shiftJisName)
 {
     // Code page 932, with the vendor characters that plain Shift-JIS lacks.

@@ -17,6 +17,8 @@ public:
     std::string ProgramPath() override;
     std::string DecodeProfileName(std::string_view shiftJisName) override;
     std::string_view PathSeparators() const override { return "/"; }
+    bool IsAbsolutePath(std::string_view path) const override { return path.starts_with('/'); }
+    std::string OpenerFailureMessage() const override;
 
     const QString& opener() const { return opener_; }
 

@@ -86,9 +86,6 @@ int KeyCodeOf(int qtKey)
     }
 }
 
-// How long a file opener may take to say that it failed before it is taken to work.
-constexpr int kOpenerVerdictMs = 5000;
-
 }  // namespace
 
 QtWindow::QtWindow(QtPlatform& platform, Dialog& dialog, QWidget* owner)
@@ -331,25 +328,16 @@ std::optional<std::string> QtWindow::PickFile(const PickRequest& request)
     return path.toStdString();
 }
 
-bool QtWindow::OpenWithRegisteredProgram(const std::string& path)
+OpenOutcome QtWindow::OpenWithRegisteredProgram(const std::string& path)
 {
-    auto* opener = new QProcess(qApp);
-    opener->setProgram(platform_.opener());
-    opener->setArguments({FromUtf8(path)});
-    opener->setProcessChannelMode(QProcess::ForwardedChannels);
-    opener->start();
-    if (!opener->waitForStarted()) {
-        delete opener;
-        return false;
+    const QString file = FromUtf8(path);
+    if (!QFileInfo::exists(file)) {
+        return OpenOutcome::NoSuchFile;
     }
-    if (!opener->waitForFinished(kOpenerVerdictMs)) {
-        // Still busy: it found a program and is running it. Let it go on by itself.
-        connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-        return true;
-    }
-    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
-    delete opener;
-    return opened;
+    // Detached: the window goes on taking input while the opener looks for a program, and
+    // no key waits in the queue for an update the user did not mean to start.
+    return QProcess::startDetached(platform_.opener(), {file}) ? OpenOutcome::Started
+                                                               : OpenOutcome::OpenerDidNotStart;
 }
 
 bool QtWindow::eventFilter(QObject* watched, QEvent* event)

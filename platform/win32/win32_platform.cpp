@@ -6,6 +6,7 @@
 
 #include "app/dialog_template.h"
 #include "app/dialog_templates.h"
+#include "app/messages.h"
 #include "platform/win32/win32_window.h"
 #include "system/win32/wide_text.h"
 
@@ -205,6 +206,22 @@ std::string Win32Platform::ProgramPath()
             return std::string();
         path.resize(path.size() * 2);
     }
+}
+
+bool Win32Platform::IsAbsolutePath(std::string_view path) const
+{
+    // "\\server\share", "\\folder" (the current drive's root) and "C:..." all have a
+    // place of their own that a folder in front would change.
+    if (!path.empty() && (path[0] == '\\' || path[0] == '/'))
+        return true;
+    const bool driveLetter = path.size() >= 2 && ((path[0] >= 'A' && path[0] <= 'Z') ||
+                                                  (path[0] >= 'a' && path[0] <= 'z'));
+    return driveLetter && path[1] == ':';
+}
+
+std::string Win32Platform::OpenerFailureMessage() const
+{
+    return std::string(kViewerDoesNotStart);
 }
 
 std::string Win32Platform::DecodeProfileName(std::string_view shiftJisName)

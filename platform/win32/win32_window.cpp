@@ -122,13 +122,16 @@ std::optional<std::string> Win32Window::PickFile(const PickRequest& request)
     return Utf8FromWide(path.data());
 }
 
-bool Win32Window::OpenWithRegisteredProgram(const std::string& path)
+OpenOutcome Win32Window::OpenWithRegisteredProgram(const std::string& path)
 {
     const std::wstring file = WideForDisplay(path);
+    if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return OpenOutcome::NoSuchFile;
     const HINSTANCE result =
         ShellExecuteW(BoxOwner(), L"open", file.c_str(), nullptr, nullptr, SW_SHOW);
     // The shell gives a number in place of an instance handle; 32 or less is a failure.
-    return reinterpret_cast<INT_PTR>(result) > 32;
+    return reinterpret_cast<INT_PTR>(result) > 32 ? OpenOutcome::Started
+                                                  : OpenOutcome::OpenerDidNotStart;
 }
 
 }  // namespace tarvoli

@@ -28,7 +28,7 @@ public:
     void EndDialog(DialogResult result) override;
     MessageChoice ShowMessage(std::string_view text, MessageStyle style) override;
     std::optional<std::string> PickFile(const PickRequest& request) override;
-    bool OpenWithRegisteredProgram(const std::string& path) override;
+    OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
 
 private:
     // Once the dialog has ended, what it opens belongs to its owner.

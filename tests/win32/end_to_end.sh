@@ -22,6 +22,8 @@ cp "$exe" "$program/Tarvoli.exe"
 cp "$(dirname "$exe")/bbs.tvl" "$program/bbs.tvl"
 cp "$driver" "$work/driver.exe"
 cp "$data/page.html" "$logs/新着.html"
+printf 'x' > "$logs/登録なし.tarvoli-none"
+mkdir "$logs/壊.bak"
 
 # The Linux root is drive Z: in Wine.
 win() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
@@ -53,9 +55,17 @@ log=$(word "$logs/過去ログ.html")
     step field Tarvoli 1000 ""
     step field Tarvoli 1001 ""
     step field Tarvoli 1002 log.bak
-    echo "# A view button whose file the shell cannot open."
+    echo "# The view buttons: an empty field, a file that is not there, one the shell cannot open."
+    step click Tarvoli 1010
+    step message ファイル名を入力してください。 ok ok
+    step type Tarvoli 1001 "$(word "$logs/無い.html")"
+    step click Tarvoli 1011
+    step message "ファイルが見つかりません。\\n$(word "$logs/無い.html")" ok ok
+    step type Tarvoli 1000 "$(word "$logs/登録なし.tarvoli-none")"
     step click Tarvoli 1010
     step message i.e.が起動しません ok ok
+    step type Tarvoli 1000 ""
+    step type Tarvoli 1001 ""
     echo "# Enter and Escape do nothing, on a field and on the default button alike."
     step key Tarvoli 1002 enter
     step key Tarvoli 1002 escape
@@ -74,9 +84,14 @@ log=$(word "$logs/過去ログ.html")
     step message 'ログファイルは初期化されます。\nよろしいですか？' okcancel-info ok
     step message 基本ログを作成しました。 ok ok
     step gone 基本ログ作成
-    echo "# The End key updates the log; a second time there is nothing new."
+    echo "# A backup that cannot be written is named; the log's folder is where it is looked for."
     step type Tarvoli 1000 "$additions"
     step type Tarvoli 1001 "$log"
+    step type Tarvoli 1002 壊.bak
+    step click Tarvoli 1003
+    step message "バックアップファイルが開けません。\\n$(word "$logs/壊.bak")" ok ok
+    step type Tarvoli 1002 log.bak
+    echo "# The End key updates the log; a second time there is nothing new."
     step key Tarvoli 1000 end
     step message 書きこみ終了 ok ok
     echo "# Then the key has its ordinary effect."
@@ -90,8 +105,12 @@ log=$(word "$logs/過去ログ.html")
 } > "$work/run1.txt"
 drive run1.txt
 same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
-# The backup, relative to the program's folder, holds the log as it was: the base log.
-same_bytes "$program/log.bak" "$data/base_log.html"
+# The backup, beside the log and not in the program's folder, holds the log as it was.
+same_bytes "$logs/log.bak" "$data/base_log.html"
+if [[ -e "$program/log.bak" ]]; then
+    echo "end_to_end.sh: a backup went to the program's folder" >&2
+    exit 1
+fi
 if [[ -e "$program/tarvoli.ini" ]]; then
     echo "end_to_end.sh: the close box wrote tarvoli.ini" >&2
     exit 1

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/dialog_templates.h"
+#include "logbuild/backup_path.h"
 #include "platform/win32/win32_window.h"
 
 namespace tarvoli {
@@ -280,6 +281,46 @@ TEST_F(Win32PlatformTest, ProfileNamesAreDecodedFromShiftJis)
 {
     EXPECT_EQ(platform.DecodeProfileName("\x83\x5C\x95\x5C (Sample)"), "ソ表 (Sample)");
     EXPECT_EQ(platform.DecodeProfileName(""), "");
+}
+
+// The backup field's text, taken from the log's folder unless it has a place of its own; the
+// current folder never changes where it goes.
+TEST_F(Win32PlatformTest, BackupNamesAreTakenFromTheLogsFolder)
+{
+    struct Case {
+        const char* name;
+        const char* log;
+        const char* backup;
+        const wchar_t* currentFolder;
+        const char* backupPath;
+    };
+    const Case cases[] = {
+        {"beside", "C:\\logs\\log.html", "log.bak", L"C:\\windows", "C:\\logs\\log.bak"},
+        {"slashes", "C:/logs/log.html", "old\\log.bak", L"C:\\", "C:/logs/old\\log.bak"},
+        {"japanese", "C:\\ログ\\表.html", "log.bak", L"C:\\windows", "C:\\ログ\\log.bak"},
+        {"root", "C:\\log.html", "log.bak", L"C:\\windows", "C:\\log.bak"},
+        {"share", "\\\\srv\\share\\log.html", "log.bak", L"C:\\", "\\\\srv\\share\\log.bak"},
+        {"absolute", "C:\\logs\\log.html", "D:\\b\\x.bak", L"C:\\windows", "D:\\b\\x.bak"},
+        {"root of the drive", "C:\\logs\\log.html", "\\x.bak", L"C:\\windows", "\\x.bak"},
+        {"drive relative", "C:\\logs\\log.html", "c:x.bak", L"C:\\windows", "c:x.bak"},
+        {"log without folder", "log.html", "log.bak", L"C:\\windows", "log.bak"},
+        {"empty", "C:\\logs\\log.html", "", L"C:\\windows", ""},
+    };
+    wchar_t previous[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SetCurrentDirectoryW(c.currentFolder));
+        EXPECT_EQ(BackupPathBeside(c.log, c.backup, platform.PathSeparators(),
+                                   platform.IsAbsolutePath(c.backup)),
+                  c.backupPath);
+    }
+    SetCurrentDirectoryW(previous);
+}
+
+TEST_F(Win32PlatformTest, ViewFailuresUseTheShellsMessage)
+{
+    EXPECT_EQ(platform.OpenerFailureMessage(), "i.e.が起動しません");
 }
 
 TEST_F(Win32PlatformTest, ProgramPathIsThisProgramsFullPath)

@@ -376,22 +376,24 @@ private slots:
         QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
     }
 
-    // The whole cycle with the mouse and the End key: a base log, then an update.
+    // The whole cycle with the mouse and the End key: a base log, then an update. The page
+    // lies in a folder of its own, so that the pick moves the current folder away from the log.
     void createAndUpdateThroughBothWindows()
     {
-        Write(File("page.html"), WorkedExample("page.html"));
+        QVERIFY(QDir(files_.path()).mkpath(QStringLiteral("pages")));
+        Write(File("pages/page.html"), WorkedExample("page.html"));
         QDir::setCurrent(program_.path());
         OnMain("open base-log dialog", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
         OnBaseLog("browse source", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseSource); });
         OnPicker([this](QFileDialog* picker) {
             QCOMPARE(picker->fileMode(), QFileDialog::ExistingFile);
-            Choose(picker, File("page.html"));
+            Choose(picker, File("pages/page.html"));
         });
         OnBaseLog(
             "name the log and create",
             [this](QtWindow* w) {
                 QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text(),
-                         File("page.html"));
+                         File("pages/page.html"));
                 Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
                 Click(w, tarvoli::kIdOk);
             },
@@ -401,12 +403,12 @@ private slots:
         OnMessage();  // the confirmation
         OnMessage();  // the outcome
         OnMain("pick the additions", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseAdditions); });
-        OnPicker([this](QFileDialog* picker) { Choose(picker, File("page.html")); });
+        OnPicker([this](QFileDialog* picker) { Choose(picker, File("pages/page.html")); });
         OnMain(
             "type the log, press End",
             [this](QtWindow* w) {
                 QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(),
-                         File("page.html"));
+                         File("pages/page.html"));
                 Type(w, tarvoli::kIdLogPath, File("log.html"));
                 Key(w->Control(tarvoli::kIdLogPath), Qt::Key_End);
             },
@@ -426,12 +428,33 @@ private slots:
                  QStringList({QStringLiteral("OK"), QStringLiteral("キャンセル")}));
         QVERIFY2(!messages_[0].ownerVisible, "the dialog closes before it asks");
         QCOMPARE(Bytes(File("log.html")), WorkedExample("updated_log.html"));
-        // "log.bak" is relative: it lands in the folder of the file picked last.
+        // "log.bak" goes beside the log, not into the folder that the last pick moved to.
         QCOMPARE(Bytes(File("log.bak")), WorkedExample("base_log.html"));
+        QVERIFY(!QFile::exists(File("pages/log.bak")));
         QVERIFY(!QFile::exists(ProgramFile("log.bak")));
-        QCOMPARE(QDir::currentPath(), QDir(files_.path()).canonicalPath());
+        QCOMPARE(QDir::currentPath(), QDir(File("pages")).canonicalPath());
         QCOMPARE(Bytes(ProgramFile("tarvoli.ini")),
-                 QDir(files_.path()).canonicalPath().toStdString() + "\r\nc:\\\r\n");
+                 QDir(File("pages")).canonicalPath().toStdString() + "\r\nc:\\\r\n");
+    }
+
+    void aBackupThatCannotBeOpenedIsNamed()
+    {
+        Write(File("page.html"), WorkedExample("page.html"));
+        Write(File("log.html"), WorkedExample("base_log.html"));
+        QVERIFY(QDir(files_.path()).mkpath(QStringLiteral("log.bak")));
+        QDir::setCurrent(program_.path());
+        OnMain("update", [this](QtWindow* w) {
+            Type(w, tarvoli::kIdAdditionsPath, File("page.html"));
+            Type(w, tarvoli::kIdLogPath, File("log.html"));
+            Click(w, tarvoli::kIdUpdateLog);
+        });
+        OnMessage();
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QCOMPARE(
+            MessageTexts(),
+            QStringList{QStringLiteral("バックアップファイルが開けません。\n") + File("log.bak")});
+        QCOMPARE(Bytes(File("log.html")), WorkedExample("base_log.html"));
     }
 
     void aCancelledConfirmationWritesNothing()
@@ -489,10 +512,13 @@ private slots:
     {
         const QString record = File("opened.txt");
         const QString opener = File("opener.sh");
-        Write(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.toStdString() + "'\n");
+        Write(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.toStdString() +
+                          ".part'\n" + "mv '" + record.toStdString() + ".part' '" +
+                          record.toStdString() + "'\n");
         QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         platform_ = std::make_unique<QtPlatform>(opener, ProgramFile("tarvoli"));
         const QString tricky = QStringLiteral(" a b $(touch pwned) 表.html");
+        Write(files_.filePath(tricky), "<html>");
         OnMain("view", [tricky](QtWindow* w) {
             ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->setText(tricky);
             Click(w, tarvoli::kIdViewLog);
@@ -500,18 +526,59 @@ private slots:
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
         QVERIFY(messages_.empty());
-        QCOMPARE(Bytes(record), "1\n" + tricky.toStdString() + "\n");
+        QTRY_COMPARE_WITH_TIMEOUT(Bytes(record), "1\n" + tricky.toStdString() + "\n", 10000);
         QVERIFY(!QFile::exists(File("pwned")));
     }
 
-    void aFailedViewShowsItsMessage()
+    // The window takes input again as soon as the opener has started, long before it ends.
+    void theViewButtonDoesNotWaitForTheOpener()
     {
-        platform_ = std::make_unique<QtPlatform>(QStringLiteral("false"), ProgramFile("tarvoli"));
-        OnMain("view", [](QtWindow* w) { Click(w, tarvoli::kIdViewAdditions); });
+        const QString finished = File("finished");
+        const QString opener = File("slow-opener.sh");
+        Write(opener, "#!/bin/sh\nsleep 3\ntouch '" + finished.toStdString() + "'\n");
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform_ = std::make_unique<QtPlatform>(opener, ProgramFile("tarvoli"));
+        Write(File("page.html"), "<html>");
+        bool finishedWhenBack = true;
+        // Clicked here and not through Soon(): the click returns before the next line runs.
+        OnMain("view", [this, &finishedWhenBack, finished](QtWindow* w) {
+            ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->setText(File("page.html"));
+            QTest::mouseClick(ControlOf<QPushButton>(w, tarvoli::kIdViewAdditions), Qt::LeftButton);
+            finishedWhenBack = QFile::exists(finished);
+            Soon([w] { w->close(); });
+        });
+        RunProgram();
+        QVERIFY(messages_.empty());
+        QVERIFY2(!finishedWhenBack, "the click waited for the opener to end");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(finished), 20000);
+    }
+
+    void aViewThatCannotStartSaysWhy()
+    {
+        const QString missingOpener = File("no-such-opener");
+        platform_ = std::make_unique<QtPlatform>(missingOpener, ProgramFile("tarvoli"));
+        Write(File("page.html"), "<html>");
+        OnMain("empty", [](QtWindow* w) { Click(w, tarvoli::kIdViewAdditions); });
+        OnMessage();
+        OnMain("missing file", [this](QtWindow* w) {
+            ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->setText(File("none.html"));
+            Click(w, tarvoli::kIdViewLog);
+        });
+        OnMessage();
+        OnMain("no opener", [this](QtWindow* w) {
+            ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->setText(File("page.html"));
+            Click(w, tarvoli::kIdViewAdditions);
+        });
         OnMessage();
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("i.e.が起動しません")});
+        QCOMPARE(MessageTexts(),
+                 QStringList({QStringLiteral("ファイル名を入力してください。"),
+                              QStringLiteral("ファイルが見つかりません。\n") + File("none.html"),
+                              QStringLiteral("ブラウザーを起動できません。\n") + missingOpener +
+                                  QStringLiteral(" を実行できませんでした。")}));
+        QCOMPARE(QtPlatform().OpenerFailureMessage(),
+                 std::string("ブラウザーを起動できません。\nxdg-open を実行できませんでした。"));
     }
 
     void exitWritesTheSettingsAndTheCloseBoxDoesNot()
