@@ -113,6 +113,13 @@ public:
 
     // What the view buttons say when the system could not hand a file on to its program.
     virtual std::string OpenerFailureMessage() const = 0;
+
+    // A folder line of the settings file as UTF-8. A line that is not UTF-8 was written by
+    // the program this one follows, in the system's ANSI code page (Shift-JIS).
+    virtual std::string FolderFromSettings(std::string_view stored) = 0;
+    // A folder as the settings file keeps it: where the older program can read it, in the
+    // form that it reads, as long as nothing is lost that way.
+    virtual std::string FolderForSettings(std::string_view folder) = 0;
 };
 
 // The behaviour of one dialog, written once for every platform. The backend calls these

@@ -25,6 +25,9 @@ bool CTarvoliDlg::OnInitDialog()
     window().SetFieldText(kIdBackupPath, kDefaultBackupName);
     programFolder_ = FindProgramFolder(platform_);
     LoadSettings(fs_, programFolder_, rememberedFolders_);
+    for (std::string& folder : rememberedFolders_.slots) {
+        folder = platform_.FolderFromSettings(folder);
+    }
     return true;
 }
 
@@ -89,8 +92,12 @@ void CTarvoliDlg::OnUpdateLog()
 void CTarvoliDlg::OnOK()
 {
     window().EndDialog(DialogResult::Ok);
+    RememberedFolders stored;
+    for (std::size_t s = 0; s < stored.slots.size(); ++s) {
+        stored.slots[s] = platform_.FolderForSettings(rememberedFolders_.slots[s]);
+    }
     // Nothing to tell the user when it fails: the program is ending.
-    SaveSettings(fs_, programFolder_, rememberedFolders_);
+    SaveSettings(fs_, programFolder_, stored);
 }
 
 void CTarvoliDlg::OnOpenBaseLogDlg()

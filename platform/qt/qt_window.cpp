@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 
 #include "platform/qt/button_text.h"
 #include "platform/qt/name_filters.h"
@@ -263,11 +265,25 @@ void QtWindow::reject()
 
 QWidget* QtWindow::MessageOwner()
 {
-    // A closed dialog hands its boxes to its owner, so they do not stand over nothing.
-    if (result_ && owner_) {
+    // A box is centred on its owner; one that is not on screen (closed, or not yet shown)
+    // hands its boxes to its own owner, and without one the box goes to the screen's middle.
+    if (isVisible() && !result_) {
+        return this;
+    }
+    if (owner_ && owner_->isVisible()) {
         return owner_;
     }
-    return this;
+    return nullptr;
+}
+
+void QtWindow::CentreOnScreen()
+{
+    QScreen* screen = owner_ ? owner_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    // Moved by hand, Qt leaves the place alone when the window is shown.
+    move(screen->availableGeometry().center() - rect().center());
 }
 
 MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)

@@ -46,6 +46,9 @@ public:
     // The first control that takes the focus with Tab.
     QWidget* FirstTabStop() const;
 
+    // For a template that asks to be centred, before the window is shown.
+    void CentreOnScreen();
+
     // Escape and the close box.
     void reject() override;
 

@@ -53,6 +53,14 @@ public:
         return std::filesystem::path(path).has_root_path();
     }
     std::string OpenerFailureMessage() const override { return openerFailure; }
+    std::string FolderFromSettings(std::string_view stored) override
+    {
+        return fromSettings ? fromSettings(stored) : std::string(stored);
+    }
+    std::string FolderForSettings(std::string_view folder) override
+    {
+        return forSettings ? forSettings(folder) : std::string(folder);
+    }
 
     // The script.
     std::string programPath = "/opt/tarvoli/tarvoli";
@@ -63,6 +71,9 @@ public:
     std::deque<std::optional<std::string>> picks;  // default: cancelled
     std::deque<OpenOutcome> openResults;           // default: started
     std::string openerFailure = "opener failed";
+    // The settings file's folder lines; none: kept as they are.
+    std::function<std::string(std::string_view)> fromSettings;
+    std::function<std::string(std::string_view)> forSettings;
 
     // The record.
     std::vector<Message> messages;

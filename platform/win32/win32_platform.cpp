@@ -224,6 +224,24 @@ std::string Win32Platform::OpenerFailureMessage() const
     return std::string(kViewerDoesNotStart);
 }
 
+std::string Win32Platform::FolderFromSettings(std::string_view stored)
+{
+    if (WideFromUtf8(stored))
+        return std::string(stored);
+    // Bytes that are neither stay as they were, so that saving does not lose them.
+    const std::optional<std::wstring> wide = WideFromStrictCp932(stored);
+    return wide ? Utf8FromWide(*wide) : std::string(stored);
+}
+
+std::string Win32Platform::FolderForSettings(std::string_view folder)
+{
+    const std::optional<std::wstring> wide = WideFromUtf8(folder);
+    if (!wide)
+        return std::string(folder);
+    // Code page 932 whenever it holds every character, as the older program reads it.
+    return Cp932FromWide(*wide).value_or(std::string(folder));
+}
+
 std::string Win32Platform::DecodeProfileName(std::string_view shiftJisName)
 {
     return Utf8FromWide(WideFromCp932(shiftJisName));

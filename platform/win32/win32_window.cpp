@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "system/win32/wide_text.h"
@@ -26,7 +27,53 @@ std::wstring PickerFilter(std::string_view filter)
     return wide;
 }
 
+// The system places a message box by rules of its own (Wine: over the top left of a hidden
+// owner). A hook moves it over its owner, or into the middle of the work area without one,
+// as soon as it is about to be shown.
+thread_local HHOOK t_boxHook = nullptr;
+thread_local HWND t_boxOwner = nullptr;
+
+void CentreOver(HWND window, HWND owner)
+{
+    RECT box;
+    GetWindowRect(window, &box);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner ? owner : window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    RECT over = work;
+    if (owner && IsWindowVisible(owner))
+        GetWindowRect(owner, &over);
+    const LONG width = box.right - box.left;
+    const LONG height = box.bottom - box.top;
+    LONG x = over.left + (over.right - over.left - width) / 2;
+    LONG y = over.top + (over.bottom - over.top - height) / 2;
+    // Never partly off the screen, even over an owner near its edge.
+    x = std::max(work.left, std::min(x, work.right - width));
+    y = std::max(work.top, std::min(y, work.bottom - height));
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK CentreBoxHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const HHOOK hook = t_boxHook;
+    if (code == HCBT_ACTIVATE) {
+        UnhookWindowsHookEx(hook);
+        t_boxHook = nullptr;
+        CentreOver(reinterpret_cast<HWND>(wParam), t_boxOwner);
+        return 0;
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
 }  // namespace
+
+HWND Win32Window::BoxOwner() const
+{
+    if ((ended_ || !IsWindowVisible(window_)) && owner_)
+        return owner_;
+    return window_;
+}
 
 std::string Win32Window::FieldText(int controlId) const
 {
@@ -91,7 +138,14 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
     } else if (style == MessageStyle::OkWarning) {
         type = static_cast<UINT>(MB_OK | MB_ICONWARNING);
     }
-    const int answer = MessageBoxW(BoxOwner(), WideForDisplay(text).c_str(), kMessageCaption, type);
+    const HWND owner = BoxOwner();
+    t_boxOwner = owner;
+    t_boxHook = SetWindowsHookExW(WH_CBT, CentreBoxHook, nullptr, GetCurrentThreadId());
+    const int answer = MessageBoxW(owner, WideForDisplay(text).c_str(), kMessageCaption, type);
+    if (t_boxHook) {
+        UnhookWindowsHookEx(t_boxHook);
+        t_boxHook = nullptr;
+    }
     return answer == IDCANCEL ? MessageChoice::Cancel : MessageChoice::Ok;
 }
 

@@ -31,8 +31,9 @@ public:
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
 
 private:
-    // Once the dialog has ended, what it opens belongs to its owner.
-    HWND BoxOwner() const { return ended_ ? owner_ : window_; }
+    // Once the dialog has ended, or while it is not yet shown, what it opens belongs to its
+    // owner, so that it stands over a window the user can see.
+    HWND BoxOwner() const;
     HWND Control(int controlId) const { return GetDlgItem(window_, controlId); }
 
     HWND window_;

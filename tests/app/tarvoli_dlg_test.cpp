@@ -288,6 +288,24 @@ INSTANTIATE_TEST_SUITE_P(
                       PickerCase{"Log", kIdBrowseLog, kIdLogPath, kIdAdditionsPath, 1}),
     ::tarvoli::testing::CaseLabel());
 
+// The platform reads and writes the folder lines in the form the settings file keeps them.
+TEST_F(MainWindowTest, FolderLinesGoThroughThePlatformBothWays)
+{
+    WriteBytes(SettingsPath(), "stored-a\r\nstored-b\r\n");
+    platform.fromSettings = [](std::string_view s) { return "read(" + std::string(s) + ")"; };
+    platform.forSettings = [](std::string_view s) { return "kept(" + std::string(s) + ")"; };
+    platform.picks.push_back("/home/u/board.html");
+    Run([](Dialog&, ScriptedWindow& w) {
+        w.Click(kIdBrowseLog);
+        w.Click(kIdBrowseAdditions);
+        w.Click(kIdOk);
+    });
+    ASSERT_EQ(platform.pickRequests.size(), 2u);
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, "read(stored-b)");
+    EXPECT_EQ(platform.pickRequests[1].request.initialFolder, "read(stored-a)");
+    EXPECT_EQ(Bytes(SettingsPath()), "kept(read(stored-a))\r\nkept(/home/u)\r\n");
+}
+
 TEST_F(MainWindowTest, PickingAFileInTheRootRemembersAnEmptyFolder)
 {
     platform.picks.push_back("/board.html");

@@ -27,9 +27,14 @@
 //   caret CAPTION ID                wait until the caret of edit field ID is at its end
 //   exit                            wait until the program has ended
 //   shot CAPTION FILE               a picture of the dialog as a 24-bit BMP file
+//   shot-screen FILE                a picture of the whole screen
+//   centred CAPTION                 the dialog stands in the middle of the screen's work area
+//   message-over CAPTION            a message box is shown, owned by dialog CAPTION and
+//                                   centred on it (it stays open)
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -343,15 +348,18 @@ void WriteBmp(const std::wstring& path, int width, int height, const std::vector
         Fail("cannot write " + Utf8FromWide(path));
 }
 
-// The dialog as it stands on the screen, frame and caption included.
+// The dialog as it stands on the screen, frame and caption included; the whole screen
+// without a dialog.
 void Shot(HWND dialog, const std::wstring& path)
 {
-    SetForegroundWindow(dialog);
-    RedrawWindow(dialog, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    if (dialog) {
+        SetForegroundWindow(dialog);
+        RedrawWindow(dialog, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    }
     Sleep(500);
     RECT frame;
-    GetWindowRect(dialog, &frame);
+    GetWindowRect(dialog ? dialog : GetDesktopWindow(), &frame);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     const HDC screen = GetDC(nullptr);
@@ -375,6 +383,44 @@ void Shot(HWND dialog, const std::wstring& path)
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     WriteBmp(path, width, height, rows);
+}
+
+POINT CentreOf(const RECT& r)
+{
+    return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+}
+
+// Centres may differ by the rounding of odd sizes.
+void ExpectCentredOn(HWND window, const RECT& area, const std::string& what)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const POINT got = CentreOf(rect);
+    const POINT wanted = CentreOf(area);
+    if (std::abs(got.x - wanted.x) > 1 || std::abs(got.y - wanted.y) > 1) {
+        Fail(what + " centred at " + std::to_string(got.x) + "," + std::to_string(got.y) +
+             ", not " + std::to_string(wanted.x) + "," + std::to_string(wanted.y));
+    }
+}
+
+void ExpectCentredOnScreen(HWND dialog)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    ExpectCentredOn(dialog, monitor.rcWork, "the dialog");
+}
+
+void ExpectMessageOver(HWND dialog)
+{
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = FindMessageBox()) != nullptr; }))
+        Fail("no message box");
+    if (GetWindow(box, GW_OWNER) != dialog)
+        Fail("the message box has another owner");
+    RECT over;
+    GetWindowRect(dialog, &over);
+    ExpectCentredOn(box, over, "the message box");
 }
 
 std::vector<std::wstring> Words(const std::wstring& line)
@@ -480,6 +526,15 @@ void RunStep(const std::vector<std::wstring>& w)
     } else if (step == L"shot") {
         Need(w, 3);
         Shot(Dialog(w[1]), w[2]);
+    } else if (step == L"shot-screen") {
+        Need(w, 2);
+        Shot(nullptr, w[1]);
+    } else if (step == L"centred") {
+        Need(w, 2);
+        ExpectCentredOnScreen(Dialog(w[1]));
+    } else if (step == L"message-over") {
+        Need(w, 2);
+        ExpectMessageOver(Dialog(w[1]));
     } else {
         Fail("unknown step");
     }

@@ -17,7 +17,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarvoli-e2e.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 program="$work/プログラム"
 logs="$work/ログ 置き場"
-mkdir -p "$program" "$logs"
+korean="$work/한글"
+mkdir -p "$program" "$logs" "$korean"
+cp "$data/page.html" "$korean/page.html"
 cp "$exe" "$program/Tarvoli.exe"
 cp "$(dirname "$exe")/bbs.tvl" "$program/bbs.tvl"
 cp "$driver" "$work/driver.exe"
@@ -52,11 +54,13 @@ log=$(word "$logs/過去ログ.html")
 {
     step launch "$(word "$program/Tarvoli.exe")"
     step window Tarvoli
+    step centred Tarvoli
     step field Tarvoli 1000 ""
     step field Tarvoli 1001 ""
     step field Tarvoli 1002 log.bak
     echo "# The view buttons: an empty field, a file that is not there, one the shell cannot open."
     step click Tarvoli 1010
+    step message-over Tarvoli
     step message ファイル名を入力してください。 ok ok
     step type Tarvoli 1001 "$(word "$logs/無い.html")"
     step click Tarvoli 1011
@@ -76,11 +80,14 @@ log=$(word "$logs/過去ログ.html")
     echo "# A base log from the page, with the second profile of bbs.tvl."
     step click Tarvoli 1004
     step window 基本ログ作成
+    step centred 基本ログ作成
     step list 基本ログ作成 1009 0 "サンプル掲示板 (標準)" "Sample board"
     step type 基本ログ作成 1000 "$additions"
     step type 基本ログ作成 1001 "$log"
     step select 基本ログ作成 1009 1
     step click 基本ログ作成 1
+    echo "# The dialog has gone: its boxes stand over the main window."
+    step message-over Tarvoli
     step message 'ログファイルは初期化されます。\nよろしいですか？' okcancel-info ok
     step message 基本ログを作成しました。 ok ok
     step gone 基本ログ作成
@@ -135,10 +142,29 @@ same_bytes "$program/tarvoli.ini" "$work/expected.ini"
     step pick "$log"
     step field Tarvoli 1001 "$log"
     step field Tarvoli 1000 ""
+    echo "# A page in a folder that code page 932 cannot name."
+    step click Tarvoli 1005
+    step pick "$(word "$korean/page.html")"
     step click Tarvoli 1
     step exit
 } > "$work/run3.txt"
 drive run3.txt
-printf 'c:\\\r\n%s\r\n' "$(win "$logs")" > "$work/expected.ini"
+# The folders in code page 932 where it can name them, as the older program reads them.
+{ printf '%s\r\n' "$(win "$korean")"; printf '%s\r\n' "$(win "$logs")" | iconv -f UTF-8 -t CP932; } \
+    > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
+
+mv "$program/bbs.tvl" "$program/bbs.tvl.aside"
+{
+    step launch "$(word "$program/Tarvoli.exe")"
+    step window Tarvoli
+    echo "# The dialog ends before it is shown: its box stands over the main window."
+    step click Tarvoli 1004
+    step message-over Tarvoli
+    step message bbs.tvlが開けません。 ok ok
+    step close Tarvoli
+    step exit
+} > "$work/run4.txt"
+drive run4.txt
+mv "$program/bbs.tvl.aside" "$program/bbs.tvl"
 echo "end_to_end.sh: all passed"

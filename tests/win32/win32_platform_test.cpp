@@ -318,6 +318,33 @@ TEST_F(Win32PlatformTest, BackupNamesAreTakenFromTheLogsFolder)
     SetCurrentDirectoryW(previous);
 }
 
+// Folder lines of the settings file: code page 932 as the older program wrote and reads
+// them, UTF-8 for a folder that code page 932 cannot name.
+TEST_F(Win32PlatformTest, SettingsFoldersAreReadAndWrittenInCodePage932WhenTheyFit)
+{
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::string folder;
+        std::string storedAgain;
+    };
+    const Case cases[] = {
+        {"ascii", "c:\\logs", "c:\\logs", "c:\\logs"},
+        {"code page 932", "C:\\\x95\x5C\x8E\xA6", "C:\\表示", "C:\\\x95\x5C\x8E\xA6"},
+        {"utf-8 that fits", "C:\\表示", "C:\\表示", "C:\\\x95\x5C\x8E\xA6"},
+        {"not in code page 932", "C:\\한글", "C:\\한글", "C:\\한글"},
+        {"mixed", "C:\\表\\한", "C:\\表\\한", "C:\\表\\한"},
+        {"neither", "C:\\\x81", "C:\\\x81", "C:\\\x81"},
+        {"empty", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = platform.FolderFromSettings(c.stored);
+        EXPECT_EQ(folder, c.folder);
+        EXPECT_EQ(platform.FolderForSettings(folder), c.storedAgain);
+    }
+}
+
 TEST_F(Win32PlatformTest, ViewFailuresUseTheShellsMessage)
 {
     EXPECT_EQ(platform.OpenerFailureMessage(), "i.e.が起動しません");

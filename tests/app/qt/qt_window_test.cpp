@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
@@ -78,7 +80,29 @@ struct SeenMessage {
     QMessageBox::Icon icon;
     QStringList buttons;
     bool ownerVisible;  // whether the window that asked was still on screen
+    bool overMain;      // it stands over the main window
+    QPoint centre;
+    QPoint parentCentre;  // of the window it stands over, or of the screen
 };
+
+QPoint ScreenCentre()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry().center();
+}
+
+// Centred, give or take the rounding of odd sizes.
+bool Near(QPoint a, QPoint b)
+{
+    return (a - b).manhattanLength() <= 2;
+}
+
+// The window is placed before its frame is known: centred give or take that frame.
+bool CentredOnScreen(const QWidget* w)
+{
+    const QSize frame = w->frameGeometry().size() - w->geometry().size();
+    const QPoint off = w->frameGeometry().center() - ScreenCentre();
+    return std::abs(off.x()) <= frame.width() + 1 && std::abs(off.y()) <= frame.height() + 1;
+}
 
 }  // namespace
 
@@ -144,7 +168,14 @@ private:
             if (!box) {
                 return false;
             }
-            SeenMessage seen{box->text(), box->icon(), {}, false};
+            QWidget* parent = box->parentWidget();
+            SeenMessage seen{box->text(),
+                             box->icon(),
+                             {},
+                             false,
+                             parent && parent == main_.data(),
+                             box->frameGeometry().center(),
+                             parent ? parent->frameGeometry().center() : ScreenCentre()};
             for (QAbstractButton* b : box->buttons()) {
                 seen.buttons << b->text();
             }
@@ -304,6 +335,7 @@ private slots:
     {
         OnMain("main layout", [](QtWindow* w) {
             CheckLayout(w, tarvoli::kMainDialogTemplate);
+            QVERIFY2(CentredOnScreen(w), "the main window is centred");
             QCOMPARE(w->focusWidget(), w->Control(tarvoli::kIdAdditionsPath));
             QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(),
                      QStringLiteral("log.bak"));
@@ -315,6 +347,7 @@ private slots:
         });
         OnBaseLog("base-log layout", [this](QtWindow* w) {
             CheckLayout(w, tarvoli::kBaseLogDialogTemplate);
+            QVERIFY2(CentredOnScreen(w), "the dialog is centred");
             QCOMPARE(w->focusWidget(), w->Control(tarvoli::kIdSourcePath));
             QCOMPARE(w->parentWidget(), main_.data());
             auto* list = ControlOf<QListWidget>(w, tarvoli::kIdProfileList);
@@ -374,6 +407,8 @@ private slots:
         QCOMPARE(MessageTexts(), QStringList({fillIn, fillIn, fillIn}));
         QCOMPARE(messages_[0].buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
+        QVERIFY(messages_[0].overMain);
+        QVERIFY(Near(messages_[0].centre, messages_[0].parentCentre));
     }
 
     // The whole cycle with the mouse and the End key: a base log, then an update. The page
@@ -505,6 +540,9 @@ private slots:
         RunProgram();
         QCOMPARE(MessageTexts(), QStringList{QStringLiteral("bbs.tvlが開けません。")});
         QVERIFY(baseLog_.isNull());
+        // The dialog that asked was never shown: the box stands over the main window.
+        QVERIFY(messages_[0].overMain);
+        QVERIFY(Near(messages_[0].centre, messages_[0].parentCentre));
     }
 
     // The file goes to the opener as one argument, with no shell to read it.
@@ -579,6 +617,31 @@ private slots:
                                   QStringLiteral(" を実行できませんでした。")}));
         QCOMPARE(QtPlatform().OpenerFailureMessage(),
                  std::string("ブラウザーを起動できません。\nxdg-open を実行できませんでした。"));
+    }
+
+    // A settings file of the program this one follows: the folder in Shift-JIS bytes.
+    void aShiftJisSettingsFileGivesThePickerItsFolder()
+    {
+        const QString folder = File("表示");
+        QVERIFY(QDir().mkpath(folder));
+        const std::string shiftJis = files_.path().toStdString() + "/\x95\x5C\x8E\xA6";
+        Write(ProgramFile("tarvoli.ini"), shiftJis + "\r\n" + shiftJis + "\r\n");
+        OnMain("browse", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseAdditions); });
+        OnPicker([folder](QFileDialog* picker) {
+            QCOMPARE(picker->directory().absolutePath(), folder);
+            Soon([picker] { picker->reject(); });
+        });
+        OnMain("exit", [](QtWindow* w) { Click(w, tarvoli::kIdOk); });
+        RunProgram();
+        // Written back in UTF-8, as Linux names its folders.
+        const std::string utf8 = folder.toStdString();
+        QCOMPARE(Bytes(ProgramFile("tarvoli.ini")), utf8 + "\r\n" + utf8 + "\r\n");
+        QtPlatform platform;
+        QCOMPARE(platform.FolderFromSettings("/\x95\x5C"), std::string("/表"));
+        QCOMPARE(platform.FolderFromSettings("/表"), std::string("/表"));
+        // Neither UTF-8 nor Shift-JIS: kept, so that nothing is lost on saving.
+        QCOMPARE(platform.FolderFromSettings("/\x81"), std::string("/\x81"));
+        QCOMPARE(platform.FolderForSettings("/한"), std::string("/한"));
     }
 
     void exitWritesTheSettingsAndTheCloseBoxDoesNot()
