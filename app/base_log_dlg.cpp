@@ -145,6 +145,7 @@ void CBaseLogDlg::PickInto(int fieldId, PickMode mode)
 {
     PickRequest request;
     request.mode = mode;
+    request.content = PickContent::HtmlPages;
     const std::optional<std::string> picked = window().PickFile(request);
     if (picked) {
         window().SetFieldText(fieldId, *picked);

@@ -34,9 +34,15 @@ enum class PickMode {
     MayBeNew,   // the name of a new file may be typed
 };
 
+enum class PickContent {
+    Any,        // the request's own filter, if it has one
+    HtmlPages,  // saved pages and logs: HTML files offered, every file chosen at first
+};
+
 // A file-open picker. Empty texts mean "none": the picker then does what it does by itself.
 struct PickRequest {
     PickMode mode = PickMode::MustExist;
+    PickContent content = PickContent::Any;
     std::string initialFolder;
     // Pairs of description and pattern, each followed by "|", closed by one more "|":
     // "Profiles(*.tvl)|*.tvl|All(*.*)|*.*||". Patterns may hold several, split by ";".

@@ -132,6 +132,7 @@ void CTarvoliDlg::Browse(int fieldId, int slot)
     std::string& folder = rememberedFolders_.slots[static_cast<std::size_t>(slot)];
     PickRequest request;
     request.mode = PickMode::MustExist;
+    request.content = PickContent::HtmlPages;
     request.initialFolder = folder;
     const std::optional<std::string> picked = window().PickFile(request);
     if (!picked) {

@@ -324,7 +324,13 @@ std::optional<std::string> QtWindow::PickFile(const PickRequest& request)
             picker.setDirectory(folder);
         }
     }
-    if (!request.filter.empty()) {
+    if (request.content == PickContent::HtmlPages) {
+        const QString all = QStringLiteral("すべてのファイル (*)");
+        picker.setOption(QFileDialog::HideNameFilterDetails, false);
+        picker.setNameFilters({QStringLiteral("HTMLファイル (*.html *.htm)"), all});
+        // A saved page may be named anything: nothing is hidden until the user asks.
+        picker.selectNameFilter(all);
+    } else if (!request.filter.empty()) {
         picker.setNameFilters(NameFiltersOf(request.filter));
     }
     if (!request.defaultExtension.empty()) {

@@ -14,6 +14,9 @@ namespace {
 constexpr wchar_t kMessageCaption[] = L"Tarvoli";
 // Room for any path the picker can give, long paths included.
 constexpr DWORD kPickedPathRoom = 32768;
+// Saved pages and logs; the second, every file, is chosen at first.
+constexpr std::string_view kHtmlPagesFilter =
+    "HTMLファイル (*.html;*.htm)|*.html;*.htm|全て (*.*)|*.*||";
 
 // "desc|pattern|desc|pattern||" becomes the picker's zero-separated list, ended by two zeros.
 std::wstring PickerFilter(std::string_view filter)
@@ -154,15 +157,16 @@ std::optional<std::string> Win32Window::PickFile(const PickRequest& request)
     std::vector<wchar_t> path(kPickedPathRoom, L'\0');
     const std::wstring initialName = WideForDisplay(request.initialName);
     initialName.copy(path.data(), path.size() - 1);
-    const std::wstring filter = PickerFilter(request.filter);
+    const bool htmlPages = request.content == PickContent::HtmlPages;
+    const std::wstring filter = PickerFilter(htmlPages ? kHtmlPagesFilter : request.filter);
     const std::wstring extension = WideForDisplay(request.defaultExtension);
     const std::wstring folder = WideForDisplay(request.initialFolder);
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = BoxOwner();
-    dialog.lpstrFilter = request.filter.empty() ? nullptr : filter.c_str();
-    dialog.nFilterIndex = 1;
+    dialog.lpstrFilter = htmlPages || !request.filter.empty() ? filter.c_str() : nullptr;
+    dialog.nFilterIndex = htmlPages ? 2 : 1;
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = kPickedPathRoom;
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();

@@ -135,6 +135,7 @@ TEST_F(BaseLogDialogTest, ASuccessfulChangeListsTheNewFileAndEmptiesBothFields)
     const PickRequest& request = platform.pickRequests[0].request;
     EXPECT_EQ(platform.pickRequests[0].ownerTemplate, 129);
     EXPECT_EQ(request.mode, PickMode::MustExist);
+    EXPECT_EQ(request.content, PickContent::Any);
     EXPECT_EQ(request.filter, "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||");
     EXPECT_EQ(request.defaultExtension, "tvl");
     EXPECT_EQ(request.initialName, "*.tvl");
@@ -212,6 +213,7 @@ TEST_F(BaseLogDialogTest, SourceAndLogPickers)
     for (const auto& pick : platform.pickRequests) {
         EXPECT_EQ(pick.ownerTemplate, 129);
         EXPECT_EQ(pick.request.initialFolder, "");
+        EXPECT_EQ(pick.request.content, PickContent::HtmlPages);
         EXPECT_EQ(pick.request.filter, "");
         EXPECT_EQ(pick.request.defaultExtension, "");
         EXPECT_EQ(pick.request.initialName, "");

@@ -256,6 +256,7 @@ TEST_P(PickerTest, APickFillsTheFieldAndTheSlotAndStartsInTheSlot)
     const PickRequest& request = platform.pickRequests[0].request;
     EXPECT_EQ(platform.pickRequests[0].ownerTemplate, 102);
     EXPECT_EQ(request.mode, PickMode::MustExist);
+    EXPECT_EQ(request.content, PickContent::HtmlPages);
     EXPECT_EQ(request.initialFolder, c.slot == 0 ? "/saved/pages" : "/saved/logs");
     EXPECT_EQ(request.filter, "");
     EXPECT_EQ(request.defaultExtension, "");

@@ -24,6 +24,8 @@
 //                                   is shown; press BUTTON (ok, cancel)
 //   no-message CAPTION              no message box is open over CAPTION's process
 //   pick PATH                       a file-open picker is shown; type PATH and open it
+//   picker-types SELECTED ENTRY...  a file-open picker is shown with these file types, the
+//                                   one at index SELECTED chosen (it stays open)
 //   caret CAPTION ID                wait until the caret of edit field ID is at its end
 //   exit                            wait until the program has ended
 //   shot CAPTION FILE               a picture of the dialog as a 24-bit BMP file
@@ -157,7 +159,10 @@ HWND PickerNameField(HWND dialog)
     return GetDlgItem(dialog, kPickerNameEdit);
 }
 
-void Pick(const std::wstring& path)
+// The list of file types, by its id in the picker.
+constexpr int kPickerTypes = 0x470;
+
+HWND Picker()
 {
     HWND picker = nullptr;
     const bool shown = WaitFor([&] {
@@ -169,6 +174,12 @@ void Pick(const std::wstring& path)
     });
     if (!shown)
         Fail("no file-open picker");
+    return picker;
+}
+
+void Pick(const std::wstring& path)
+{
+    const HWND picker = Picker();
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(PickerNameField(picker), WM_SETTEXT, 0,
                         reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG, kWaitMs,
@@ -214,6 +225,30 @@ void Expect(const std::wstring& got, const std::wstring& wanted, const std::stri
 {
     if (got != wanted)
         Fail(what + ": " + Quote(got) + ", wanted " + Quote(wanted));
+}
+
+void ExpectPickerTypes(const std::vector<std::wstring>& words)
+{
+    const HWND types = GetDlgItem(Picker(), kPickerTypes);
+    if (!types)
+        Fail("the picker has no file types");
+    DWORD_PTR count = 0;
+    SendMessageTimeoutW(types, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &count);
+    std::wstring entries;
+    for (WPARAM i = 0; i < count; ++i) {
+        wchar_t entry[1024] = {};
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry),
+                            SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+        entries += std::wstring(i ? L"|" : L"") + entry;
+    }
+    std::wstring wanted;
+    for (std::size_t i = 1; i < words.size(); ++i)
+        wanted += (i > 1 ? L"|" : L"") + words[i];
+    Expect(entries, wanted, "file types");
+    DWORD_PTR selected = 0;
+    SendMessageTimeoutW(types, CB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &selected);
+    Expect(std::to_wstring(static_cast<LRESULT>(selected)), words[0], "chosen file type");
 }
 
 UINT KeyCode(const std::wstring& name)
@@ -507,6 +542,9 @@ void RunStep(const std::vector<std::wstring>& w)
     } else if (step == L"pick") {
         Need(w, 2);
         Pick(w[1]);
+    } else if (step == L"picker-types") {
+        Need(w, 3);
+        ExpectPickerTypes(std::vector<std::wstring>(w.begin() + 1, w.end()));
     } else if (step == L"caret") {
         Need(w, 3);
         const HWND field = Control(w[1], w[2]);

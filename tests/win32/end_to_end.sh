@@ -139,6 +139,8 @@ same_bytes "$program/tarvoli.ini" "$work/expected.ini"
     step window Tarvoli
     echo "# A picked log: its path fills field 1001 and its folder is remembered."
     step click Tarvoli 1006
+    echo "# HTML files offered, every file shown at first."
+    step picker-types 1 "HTMLファイル (*.html;*.htm)" "全て (*.*)"
     step pick "$log"
     step field Tarvoli 1001 "$log"
     step field Tarvoli 1000 ""

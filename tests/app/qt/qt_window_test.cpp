@@ -3,6 +3,7 @@
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "app/tarvoli_app.h"
 #include "modal_driver.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_translations.h"
 #include "system/system_file_system.h"
 
 using tarvoli::qt::QtPlatform;
@@ -617,6 +620,41 @@ private slots:
                                   QStringLiteral(" を実行できませんでした。")}));
         QCOMPARE(QtPlatform().OpenerFailureMessage(),
                  std::string("ブラウザーを起動できません。\nxdg-open を実行できませんでした。"));
+    }
+
+    // Under a Japanese locale Qt's own texts are Japanese; every picker of a page or a log
+    // offers HTML files and starts with all files, so that nothing is hidden.
+    void pickersSpeakJapaneseAndShowEveryFile()
+    {
+        QTranslator* translator =
+            tarvoli::qt::InstallQtTranslations(*qApp, QLocale(QLocale::Japanese, QLocale::Japan));
+        QVERIFY2(translator, "qtbase_ja is installed with Qt's translations");
+        const QStringList filters = {QStringLiteral("HTMLファイル (*.html *.htm)"),
+                                     QStringLiteral("すべてのファイル (*)")};
+        QStringList buttons;
+        const auto check = [&](QFileDialog* picker) {
+            QCOMPARE(picker->nameFilters(), filters);
+            QCOMPARE(picker->selectedNameFilter(), filters[1]);
+            QVERIFY(!picker->testOption(QFileDialog::HideNameFilterDetails));
+            buttons.clear();
+            for (QDialogButtonBox* box : picker->findChildren<QDialogButtonBox*>()) {
+                for (QAbstractButton* b : box->buttons()) {
+                    buttons << b->text();
+                }
+            }
+            Soon([picker] { picker->reject(); });
+        };
+        OnMain("browse", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseLog); });
+        OnPicker(check);
+        OnMain("open base-log dialog", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnBaseLog("browse log", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseBaseLog); });
+        OnPicker(check);
+        OnBaseLog("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        QCOMPARE(buttons, QStringList({QStringLiteral("開く(&O)"), QStringLiteral("キャンセル")}));
     }
 
     // A settings file of the program this one follows: the folder in Shift-JIS bytes.
