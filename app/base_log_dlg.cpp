@@ -88,6 +88,9 @@ void CBaseLogDlg::OnOK()
     }
     Warnings warnings;
     const Ending ending = CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile, &warnings);
+    if (IsSuccess(ending)) {
+        createdLog_ = baseLogPath_;
+    }
     window().ShowMessage(MessageOf(ending), MessageStyle::Ok);
     ShowWarnings(window(), warnings);
 }

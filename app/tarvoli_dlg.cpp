@@ -105,6 +105,10 @@ void CTarvoliDlg::OnOpenBaseLogDlg()
     // Large (it holds the whole profile table) and fresh for each opening.
     auto dialog = std::make_unique<CBaseLogDlg>(platform_, fs_, programFolder_);
     platform_.RunModal(*dialog, &window());
+    // The next step with a new base log is its first update.
+    if (dialog->createdLog()) {
+        window().SetFieldText(kIdLogPath, *dialog->createdLog());
+    }
 }
 
 void CTarvoliDlg::OnBrowseAdditions()

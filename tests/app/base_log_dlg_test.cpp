@@ -369,3 +369,58 @@ TEST_F(BaseLogDialogTest, EnterRunsTheCreateCommandAndEscapeCancels)
 
 }  // namespace
 }  // namespace tarvoli
+
+namespace tarvoli {
+namespace {
+
+// What the main window's log field holds after the base-log dialog: the new log when one
+// was made, and otherwise whatever it held before.
+struct AfterCreateCase {
+    const char* label;
+    bool sourceExists;
+    bool create;  // false: the dialog is closed with its close box
+    MessageChoice confirmation;
+    bool logFieldIsTheNewLog;
+};
+
+class AfterCreateTest : public BaseLogDialogTest,
+                        public ::testing::WithParamInterface<AfterCreateCase> {};
+
+TEST_P(AfterCreateTest, TheNewLogBecomesTheMainWindowsLog)
+{
+    const AfterCreateCase& c = GetParam();
+    if (c.sourceExists) {
+        WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    }
+    platform.messageAnswers.push_back(c.confirmation);
+    const std::string newLog = files.File("new.html");
+    std::string logField;
+    platform.sessions.push_back([&](Dialog&, ScriptedWindow& main) {
+        main.SetFieldText(kIdLogPath, "typed.html");
+        main.Click(kIdOpenBaseLogDlg);
+        logField = main.FieldText(kIdLogPath);
+    });
+    platform.sessions.push_back([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        w.SetFieldText(kIdBaseLogPath, newLog);
+        if (c.create) {
+            w.Click(kIdOk);
+        }
+    });
+    CTarvoliDlg main(platform, *fs);
+    platform.RunModal(main, nullptr);
+    EXPECT_EQ(logField, c.logFieldIsTheNewLog ? newLog : "typed.html");
+    EXPECT_EQ(Exists(newLog), c.logFieldIsTheNewLog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, AfterCreateTest,
+    ::testing::Values(AfterCreateCase{"Created", true, true, MessageChoice::Ok, true},
+                      AfterCreateCase{"SourceMissing", false, true, MessageChoice::Ok, false},
+                      AfterCreateCase{"ConfirmationCancelled", true, true, MessageChoice::Cancel,
+                                      false},
+                      AfterCreateCase{"DialogClosed", true, false, MessageChoice::Ok, false}),
+    ::tarvoli::testing::CaseLabel());
+
+}  // namespace
+}  // namespace tarvoli

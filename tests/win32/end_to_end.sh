@@ -91,6 +91,8 @@ log=$(word "$logs/過去ログ.html")
     step message 'ログファイルは初期化されます。\nよろしいですか？' okcancel-info ok
     step message 基本ログを作成しました。 ok ok
     step gone 基本ログ作成
+    echo "# The new log is the one to update next."
+    step field Tarvoli 1001 "$log"
     echo "# A backup that cannot be written is named; the log's folder is where it is looked for."
     step type Tarvoli 1000 "$additions"
     step type Tarvoli 1001 "$log"

@@ -440,14 +440,17 @@ private slots:
             });
         OnMessage();  // the confirmation
         OnMessage();  // the outcome
-        OnMain("pick the additions", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseAdditions); });
+        OnMain("pick the additions", [this](QtWindow* w) {
+            // The new log is the one to update next.
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->text(), File("log.html"));
+            Click(w, tarvoli::kIdBrowseAdditions);
+        });
         OnPicker([this](QFileDialog* picker) { Choose(picker, File("pages/page.html")); });
         OnMain(
-            "type the log, press End",
+            "press End",
             [this](QtWindow* w) {
                 QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(),
                          File("pages/page.html"));
-                Type(w, tarvoli::kIdLogPath, File("log.html"));
                 Key(w->Control(tarvoli::kIdLogPath), Qt::Key_End);
             },
             [](QtWindow* w) {
