@@ -119,6 +119,9 @@ void QtWindow::Build(const DialogTemplate& form)
             case ControlKind::Edit: {
                 auto* edit = new QLineEdit(text, this);
                 edit->setFrame((c.style & kBorder) != 0);
+                // A long path shows whole when the pointer rests on it.
+                connect(edit, &QLineEdit::textChanged, edit, &QWidget::setToolTip);
+                edit->setToolTip(text);
                 widget = edit;
                 break;
             }

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_platform.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -47,6 +49,7 @@ INT_PTR OnInit(HWND window, ModalRun& run)
     // Running from here on: a dialog opened while this one initialises is owned by it.
     run.running.push_back(window);
     run.window.emplace(window, run.owner);
+    run.window->AddFieldTips(run.dialog.Template());
     run.dialog.AttachWindow(&*run.window);
     if (run.icon) {
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(run.icon));
@@ -64,6 +67,10 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return FALSE;
     switch (message) {
         case WM_COMMAND:
+            if (HIWORD(wParam) == EN_CHANGE) {
+                run->window->FieldChanged(LOWORD(wParam));
+                return FALSE;
+            }
             if (HIWORD(wParam) != BN_CLICKED)
                 return FALSE;
             if (LOWORD(wParam) == IDCANCEL) {
@@ -148,6 +155,9 @@ void RunLoop(ModalRun& run)
 Win32Platform::Win32Platform(HINSTANCE instance)
     : instance_(instance), icon_(LoadIconW(instance, MAKEINTRESOURCEW(kIconResourceId)))
 {
+    // The fields' tooltips.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
 }
 
 Win32Platform::~Win32Platform() = default;

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_window.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 
@@ -92,7 +93,50 @@ std::string Win32Window::FieldText(int controlId) const
 
 void Win32Window::SetFieldText(int controlId, std::string_view text)
 {
-    SetWindowTextW(Control(controlId), WideForDisplay(text).c_str());
+    const HWND field = Control(controlId);
+    SetWindowTextW(field, WideForDisplay(text).c_str());
+    // The end of a path names the file: scroll it into view.
+    const auto length = static_cast<WPARAM>(GetWindowTextLengthW(field));
+    SendMessageW(field, EM_SETSEL, length, static_cast<LPARAM>(length));
+    SendMessageW(field, EM_SCROLLCARET, 0, 0);
+    FieldChanged(controlId);
+}
+
+void Win32Window::AddFieldTips(const DialogTemplate& form)
+{
+    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
+                            nullptr, nullptr, nullptr);
+    if (!tips_)
+        return;
+    // Wide enough for a long path, broken into lines beyond that.
+    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
+    for (const ControlDef& c : form.controls) {
+        if (c.kind != ControlKind::Edit)
+            continue;
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(c.id));
+        tool.lpszText = const_cast<wchar_t*>(L"");
+        SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void Win32Window::FieldChanged(int controlId)
+{
+    if (!tips_)
+        return;
+    const HWND field = Control(controlId);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
+    GetWindowTextW(field, text.data(), static_cast<int>(text.size()));
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(field);
+    tool.lpszText = text.data();
+    SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Win32Window::ResetList(int controlId)

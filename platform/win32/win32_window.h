@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/dialog_template.h"
 #include "app/platform.h"
 
 namespace tarvoli {
@@ -16,6 +17,10 @@ public:
     Win32Window(HWND window, HWND owner) : window_(window), owner_(owner) {}
 
     HWND handle() const { return window_; }
+    // A tooltip over each edit field of `form` that shows the field's whole text.
+    void AddFieldTips(const DialogTemplate& form);
+    // The field's text has changed: its tooltip follows.
+    void FieldChanged(int controlId);
     bool ended() const { return ended_; }
     DialogResult result() const { return result_; }
 
@@ -38,6 +43,7 @@ private:
 
     HWND window_;
     HWND owner_;
+    HWND tips_ = nullptr;
     bool ended_ = false;
     DialogResult result_ = DialogResult::Cancel;
 };

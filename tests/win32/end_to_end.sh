@@ -145,6 +145,8 @@ same_bytes "$program/tarvoli.ini" "$work/expected.ini"
     step picker-types 1 "HTMLファイル (*.html;*.htm)" "全て (*.*)"
     step pick "$log"
     step field Tarvoli 1001 "$log"
+    echo "# The field shows the end of the path, the file name."
+    step caret Tarvoli 1001
     step field Tarvoli 1000 ""
     echo "# A page in a folder that code page 932 cannot name."
     step click Tarvoli 1005

@@ -2,6 +2,7 @@
 // in: what can only be seen from inside (icons, the order of key handling, owners).
 #include "platform/win32/win32_platform.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -231,6 +232,80 @@ TEST_F(Win32PlatformTest, AnOwnedDialogDisablesItsOwnerWhileItRuns)
     EXPECT_EQ(innerOwner, mainHandle);
     EXPECT_FALSE(ownerEnabledDuring);
     EXPECT_TRUE(ownerEnabledAfter);
+}
+
+// The tooltip window that `dialog` owns.
+HWND TipsOf(HWND dialog)
+{
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{dialog, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM lParam) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) == TOOLTIPS_CLASSW && GetWindow(window, GW_OWNER) == s->owner) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring TipText(HWND tips, HWND dialog, HWND field)
+{
+    std::vector<wchar_t> text(4096, L'\0');
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(field);
+    tool.lpszText = text.data();
+    SendMessageW(tips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    return text.data();
+}
+
+// A picked path shows its end, the file name; the whole of it shows as a tooltip, also
+// after the user has typed in the field.
+TEST_F(Win32PlatformTest, PathFieldsShowTheirEndAndTheWholePathAsATooltip)
+{
+    const std::string path =
+        "C:\\とても長いフォルダーの名前\\さらに長いフォルダーの名前\\過去ログ置き場\\過去ログ.html";
+    const std::wstring widePath =
+        L"C:\\とても長いフォルダーの名前\\さらに長いフォルダーの名前\\過去ログ置き場\\過去ログ."
+        L"html";
+    DWORD start = 0, end = 0;
+    LRESULT firstVisible = 0;
+    std::wstring tip, typedTip;
+    bool haveTips = false;
+    TestDialog main(kMainDialogTemplate);
+    main.onInit = [&](TestDialog& d) { PostMessageW(d.control(kIdUpdateLog), BM_CLICK, 0, 0); };
+    main.onCommand = [&](TestDialog& d, int) {
+        d.window().SetFieldText(kIdLogPath, path);
+        const HWND field = d.control(kIdLogPath);
+        SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        firstVisible = SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0);
+        const HWND tips = TipsOf(d.handle());
+        haveTips = tips != nullptr;
+        if (tips) {
+            tip = TipText(tips, d.handle(), field);
+            SetWindowTextW(field, L"typed.html");
+            typedTip = TipText(tips, d.handle(), field);
+        }
+        d.window().EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(main, nullptr);
+    EXPECT_EQ(start, widePath.size());
+    EXPECT_EQ(end, widePath.size());
+    EXPECT_GT(firstVisible, 0) << "the start of the path is scrolled out of view";
+    ASSERT_TRUE(haveTips);
+    EXPECT_EQ(tip, widePath);
+    EXPECT_EQ(typedTip, L"typed.html");
 }
 
 TEST_F(Win32PlatformTest, FieldsAndListsSpeakUtf8)

@@ -443,14 +443,21 @@ private slots:
         OnMain("pick the additions", [this](QtWindow* w) {
             // The new log is the one to update next.
             QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->text(), File("log.html"));
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->toolTip(), File("log.html"));
             Click(w, tarvoli::kIdBrowseAdditions);
         });
         OnPicker([this](QFileDialog* picker) { Choose(picker, File("pages/page.html")); });
         OnMain(
             "press End",
             [this](QtWindow* w) {
-                QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(),
-                         File("pages/page.html"));
+                auto* additions = ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath);
+                QCOMPARE(additions->text(), File("pages/page.html"));
+                // The picked path shows its end, and the whole of it as a tooltip.
+                QCOMPARE(additions->cursorPosition(), additions->text().size());
+                QCOMPARE(additions->toolTip(), File("pages/page.html"));
+                Type(w, tarvoli::kIdBackupPath, QStringLiteral("old.bak"));
+                QCOMPARE(w->Control(tarvoli::kIdBackupPath)->toolTip(), QStringLiteral("old.bak"));
+                Type(w, tarvoli::kIdBackupPath, QStringLiteral("log.bak"));
                 Key(w->Control(tarvoli::kIdLogPath), Qt::Key_End);
             },
             [](QtWindow* w) {
