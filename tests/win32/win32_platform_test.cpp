@@ -425,6 +425,25 @@ TEST_F(Win32PlatformTest, ViewFailuresUseTheShellsMessage)
     EXPECT_EQ(platform.OpenerFailureMessage(), "i.e.が起動しません");
 }
 
+// The caption buttons are drawn with Marlett; without it they show as letters.
+TEST_F(Win32PlatformTest, TheCaptionButtonsFontIsThere)
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcscpy(wanted.lfFaceName, L"Marlett");
+    bool found = false;
+    const HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        screen, &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM lParam) -> int {
+            *reinterpret_cast<bool*>(lParam) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(found);
+}
+
 TEST_F(Win32PlatformTest, ProgramPathIsThisProgramsFullPath)
 {
     const std::string path = platform.ProgramPath();
