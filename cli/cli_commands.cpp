@@ -17,8 +17,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "使い方:\n"
-    "  tarvoli-cli update ADDITIONS LOG [BACKUP]     BACKUP を省くと LOG と同じフォルダーの "
-    "\"log.bak\"\n"
+    "  tarvoli-cli update ADDITIONS LOG [BACKUP]     BACKUP を省くと LOG の隣の \"log.bak\"\n"
     "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force]\n"
     "  tarvoli-cli profiles [FILE]\n"
     "  tarvoli-cli --help | --version\n"
