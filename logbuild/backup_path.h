@@ -11,7 +11,8 @@ namespace tarvoli {
 // absolute is taken from the log's folder, so that the backup lies beside the log whatever
 // the current folder is. A log path without a folder leaves the name as it is (both are then
 // taken from the current folder); an empty name stays empty. `separators` are the bytes that
-// end a folder; the text is UTF-8, where none of them can stand inside a character.
+// end a folder, none of which stands inside a character of the path (UTF-8 paths; "/" in
+// Shift-JIS ones).
 std::string BackupPathBeside(std::string_view logPath, std::string_view backupName,
                              std::string_view separators, bool nameIsAbsolute);
 
