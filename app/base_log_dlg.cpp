@@ -82,6 +82,9 @@ void CBaseLogDlg::OnOK()
     Warnings warnings;
     const Ending ending =
         CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile, ExistingLog::Replace, &warnings);
+    if (IsSuccess(ending)) {
+        createdLog_ = baseLogPath_;
+    }
     window().ShowMessage(MessageOf(ending), MessageStyle::Ok);
     ShowWarnings(window(), warnings);
 }
@@ -132,6 +135,7 @@ void CBaseLogDlg::PickInto(int fieldId, PickMode mode)
 {
     PickRequest request;
     request.mode = mode;
+    request.content = PickContent::HtmlPages;
     const std::optional<std::string> picked = window().PickFile(request);
     if (picked) {
         window().SetFieldText(fieldId, *picked);

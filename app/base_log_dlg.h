@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/platform.h"
@@ -25,6 +26,8 @@ public:
     void OnChangeProfileFile();
 
     const ProfileTable& profileTable() const { return table_; }
+    // The path of the base log this opening made; nothing when it made none.
+    const std::optional<std::string>& createdLog() const { return createdLog_; }
 
 private:
     void ListProfileNames();
@@ -37,6 +40,7 @@ private:
     // Bound to the two fields; the fields only ever get these empty texts back.
     std::string sourcePath_;
     std::string baseLogPath_;
+    std::optional<std::string> createdLog_;
 };
 
 }  // namespace tarvoli

@@ -38,6 +38,7 @@ enum WindowStyle : std::uint32_t {
     kModalFrame = 1u << 4,  // a fixed frame
     kAppWindow = 1u << 5,   // a task-bar button of its own
     kVisible = 1u << 6,
+    kCentred = 1u << 7,  // shown in the middle of the screen
 };
 
 // Labels carry no id of their own.

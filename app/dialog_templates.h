@@ -52,7 +52,7 @@ inline constexpr DialogTemplate kMainDialogTemplate{
     99,
     kDialogFontName,
     kDialogFontPoints,
-    kModalFrame | kMinimizeBox | kPopup | kVisible | kCaption | kSystemMenu | kAppWindow,
+    kModalFrame | kMinimizeBox | kPopup | kVisible | kCaption | kSystemMenu | kAppWindow | kCentred,
     kMainDialogControls,
 };
 
@@ -89,7 +89,7 @@ inline constexpr DialogTemplate kBaseLogDialogTemplate{
     165,
     kDialogFontName,
     kDialogFontPoints,
-    kModalFrame | kPopup | kVisible | kCaption | kSystemMenu,
+    kModalFrame | kPopup | kVisible | kCaption | kSystemMenu | kCentred,
     kBaseLogDialogControls,
 };
 

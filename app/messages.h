@@ -8,6 +8,9 @@ namespace tarvoli {
 inline constexpr std::string_view kConfirmInitialiseLog =
     "ログファイルは初期化されます。\nよろしいですか？";
 inline constexpr std::string_view kViewerDoesNotStart = "i.e.が起動しません";
+inline constexpr std::string_view kEnterFileName = "ファイル名を入力してください。";
+// Followed by the path, on a line of its own.
+inline constexpr std::string_view kFileNotFound = "ファイルが見つかりません。";
 inline constexpr std::string_view kDefaultBackupName = "log.bak";
 inline constexpr std::string_view kProfileFileFilter =
     "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||";

@@ -23,14 +23,26 @@ enum class MessageStyle {
 
 enum class MessageChoice { Ok, Cancel };
 
+enum class OpenOutcome {
+    Started,            // the registered program is on its way
+    NoSuchFile,         // nothing by that name
+    OpenerDidNotStart,  // the system could not hand the file on
+};
+
 enum class PickMode {
     MustExist,  // the chosen file must exist
     MayBeNew,   // the name of a new file may be typed
 };
 
+enum class PickContent {
+    Any,        // the request's own filter, if it has one
+    HtmlPages,  // saved pages and logs: HTML files offered, every file chosen at first
+};
+
 // A file-open picker. Empty texts mean "none": the picker then does what it does by itself.
 struct PickRequest {
     PickMode mode = PickMode::MustExist;
+    PickContent content = PickContent::Any;
     std::string initialFolder;
     // Pairs of description and pattern, each followed by "|", closed by one more "|":
     // "Profiles(*.tvl)|*.tvl|All(*.*)|*.*||". Patterns may hold several, split by ";".
@@ -78,9 +90,9 @@ public:
     // folder, so later relative paths are taken from there.
     virtual std::optional<std::string> PickFile(const PickRequest& request) = 0;
 
-    // Opens `path`, exactly as given, with the program registered for it. False when that
-    // could not be done.
-    virtual bool OpenWithRegisteredProgram(const std::string& path) = 0;
+    // Starts opening `path`, exactly as given, with the program registered for it, and
+    // returns without waiting for that program.
+    virtual OpenOutcome OpenWithRegisteredProgram(const std::string& path) = 0;
 };
 
 class Platform {
@@ -100,6 +112,20 @@ public:
 
     // The bytes that separate the folders of a path: "/" on Linux, "\\/" on Windows.
     virtual std::string_view PathSeparators() const = 0;
+
+    // True for a path that names the same file whatever the current folder is, and for one
+    // that a folder cannot be put in front of ("\\x" and "C:x" on Windows).
+    virtual bool IsAbsolutePath(std::string_view path) const = 0;
+
+    // What the view buttons say when the system could not hand a file on to its program.
+    virtual std::string OpenerFailureMessage() const = 0;
+
+    // A folder line of the settings file as UTF-8. A line that is not UTF-8 was written by
+    // the program this one follows, in the system's ANSI code page (Shift-JIS).
+    virtual std::string FolderFromSettings(std::string_view stored) = 0;
+    // A folder as the settings file keeps it: where the older program can read it, in the
+    // form that it reads, as long as nothing is lost that way.
+    virtual std::string FolderForSettings(std::string_view folder) = 0;
 };
 
 // The behaviour of one dialog, written once for every platform. The backend calls these

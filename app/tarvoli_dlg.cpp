@@ -7,6 +7,7 @@
 #include "app/folders.h"
 #include "app/messages.h"
 #include "app/warning_boxes.h"
+#include "logbuild/backup_path.h"
 #include "logbuild/ending.h"
 #include "logbuild/update_log.h"
 
@@ -24,6 +25,9 @@ bool CTarvoliDlg::OnInitDialog()
     window().SetFieldText(kIdBackupPath, kDefaultBackupName);
     programFolder_ = FindProgramFolder(platform_);
     LoadSettings(fs_, programFolder_, rememberedFolders_);
+    for (std::string& folder : rememberedFolders_.slots) {
+        folder = platform_.FolderFromSettings(folder);
+    }
     return true;
 }
 
@@ -75,18 +79,25 @@ void CTarvoliDlg::OnUpdateLog()
 {
     const std::string additionsPath = window().FieldText(kIdAdditionsPath);
     const std::string logPath = window().FieldText(kIdLogPath);
-    const std::string backupPath = window().FieldText(kIdBackupPath);
+    const std::string backupName = window().FieldText(kIdBackupPath);
+    // Beside the log, not in whatever folder the process stands in after the last pick.
+    const std::string backupPath = BackupPathBeside(logPath, backupName, platform_.PathSeparators(),
+                                                    platform_.IsAbsolutePath(backupName));
     Warnings warnings;
     const Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath, &warnings);
-    window().ShowMessage(MessageOf(ending), MessageStyle::Ok);
+    window().ShowMessage(UpdateMessageOf(ending, backupPath), MessageStyle::Ok);
     ShowWarnings(window(), warnings);
 }
 
 void CTarvoliDlg::OnOK()
 {
     window().EndDialog(DialogResult::Ok);
+    RememberedFolders stored;
+    for (std::size_t s = 0; s < stored.slots.size(); ++s) {
+        stored.slots[s] = platform_.FolderForSettings(rememberedFolders_.slots[s]);
+    }
     // Nothing to tell the user when it fails: the program is ending.
-    SaveSettings(fs_, programFolder_, rememberedFolders_);
+    SaveSettings(fs_, programFolder_, stored);
 }
 
 void CTarvoliDlg::OnOpenBaseLogDlg()
@@ -94,6 +105,10 @@ void CTarvoliDlg::OnOpenBaseLogDlg()
     // Large (it holds the whole profile table) and fresh for each opening.
     auto dialog = std::make_unique<CBaseLogDlg>(platform_, fs_, programFolder_);
     platform_.RunModal(*dialog, &window());
+    // The next step with a new base log is its first update.
+    if (dialog->createdLog()) {
+        window().SetFieldText(kIdLogPath, *dialog->createdLog());
+    }
 }
 
 void CTarvoliDlg::OnBrowseAdditions()
@@ -121,6 +136,7 @@ void CTarvoliDlg::Browse(int fieldId, int slot)
     std::string& folder = rememberedFolders_.slots[static_cast<std::size_t>(slot)];
     PickRequest request;
     request.mode = PickMode::MustExist;
+    request.content = PickContent::HtmlPages;
     request.initialFolder = folder;
     const std::optional<std::string> picked = window().PickFile(request);
     if (!picked) {
@@ -133,8 +149,19 @@ void CTarvoliDlg::Browse(int fieldId, int slot)
 void CTarvoliDlg::View(int fieldId)
 {
     const std::string path = window().FieldText(fieldId);
-    if (!window().OpenWithRegisteredProgram(path)) {
-        window().ShowMessage(kViewerDoesNotStart, MessageStyle::Ok);
+    if (path.empty()) {
+        window().ShowMessage(kEnterFileName, MessageStyle::Ok);
+        return;
+    }
+    switch (window().OpenWithRegisteredProgram(path)) {
+        case OpenOutcome::Started:
+            break;
+        case OpenOutcome::NoSuchFile:
+            window().ShowMessage(std::string(kFileNotFound) + "\n" + path, MessageStyle::Ok);
+            break;
+        case OpenOutcome::OpenerDidNotStart:
+            window().ShowMessage(platform_.OpenerFailureMessage(), MessageStyle::Ok);
+            break;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/shift_jis.h"
 #include "formats/profile_file.h"
+#include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "使い方:\n"
-    "  tarvoli-cli update ADDITIONS LOG [BACKUP]     BACKUP を省くと \"log.bak\"\n"
+    "  tarvoli-cli update ADDITIONS LOG [BACKUP]     BACKUP を省くと LOG の隣の \"log.bak\"\n"
     "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force]\n"
     "  tarvoli-cli profiles [FILE]\n"
     "  tarvoli-cli --help | --version\n"
@@ -28,18 +29,23 @@ constexpr std::string_view kUsage =
     "         --force        既にある LOG を作り直します\n"
     "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n";
 
+constexpr std::string_view kDefaultBackupName = "log.bak";
 constexpr std::string_view kVersion = "tarvoli-cli 0.6.6.0";
 constexpr std::string_view kLogExists =
     "ログファイルが既にあります。\n作り直すときは --force を付けてください。";
 
-int Report(CliContext& context, Ending ending, const Warnings& warnings = {})
+int Report(CliContext& context, Ending ending, const Warnings& warnings = {},
+           std::string_view message = {})
 {
     warnings.ForEach([&](Warning warning) { context.err << MessageOf(warning) << '\n'; });
+    if (message.empty()) {
+        message = MessageOf(ending);
+    }
     if (IsSuccess(ending)) {
-        context.out << MessageOf(ending) << '\n';
+        context.out << message << '\n';
         return 0;
     }
-    context.err << MessageOf(ending) << '\n';
+    context.err << message << '\n';
     return 1;
 }
 
@@ -76,10 +82,13 @@ int Update(CliContext& context, const std::vector<std::string>& args)
     if (args.size() < 3 || args.size() > 4) {
         return UsageError(context);
     }
-    const std::string backup = args.size() == 4 ? args[3] : "log.bak";
+    // A BACKUP that is typed is the shell's: relative to the current folder. The default
+    // goes beside the log, as in the desktop programs.
+    const std::string backup =
+        args.size() == 4 ? args[3] : BackupPathBeside(args[2], kDefaultBackupName, "/", false);
     Warnings warnings;
     const Ending ending = UpdateLog(context.fs, args[1], args[2], backup, &warnings);
-    return Report(context, ending, warnings);
+    return Report(context, ending, warnings, UpdateMessageOf(ending, backup));
 }
 
 struct CreateOptions {

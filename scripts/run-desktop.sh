@@ -4,7 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-packages=(build-essential cmake qt6-base-dev libgl-dev fonts-ipafont-gothic xdg-utils)
+packages=(build-essential cmake qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont-gothic
+          xdg-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -23,10 +23,19 @@ wine_env_cleanup() {
     fi
 }
 
-# A fresh prefix in a temporary folder: no Mono or Gecko installers, no debug output, and
-# the settings of tests/win32/wine-settings.reg.txt (Japanese fonts, one desktop).
+# Marlett draws the caption buttons; without it they show as the letters "0 1 r". Debian's
+# Wine keeps it apart, in fonts-wine, where Wine itself does not look for it.
+wine_env_marlett=/usr/share/wine/fonts/marlett.ttf
+
+# A fresh prefix in a temporary folder: no Mono or Gecko installers, no debug output,
+# Marlett, and the settings of tests/win32/wine-settings.reg.txt (Japanese fonts, one
+# desktop).
 wine_env_start_wine() {
     local root=$1
+    if [[ ! -f $wine_env_marlett ]]; then
+        echo "missing: $wine_env_marlett (run scripts/deps.sh)" >&2
+        exit 2
+    fi
     WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tarvoli-wine.XXXXXX")
     export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     # UTF-8 file names; the ANSI code page stays a Western one, so the Japanese paths of the
@@ -38,6 +47,7 @@ wine_env_start_wine() {
         exit 1
     fi
     timeout 60 wineserver -w || true
+    cp "$wine_env_marlett" "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf"
     # regedit reads UTF-16 with a byte-order mark.
     { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$root/tests/win32/wine-settings.reg.txt"; } \
         > "$WINEPREFIX/drive_c/tarvoli-settings.reg"

@@ -1,11 +1,49 @@
 #include "platform/qt/qt_platform.h"
 
+#include <iconv.h>
+
 #include <QCoreApplication>
 #include <QStringDecoder>
+#include <cerrno>
+#include <optional>
 
+#include "app/utf8_text.h"
 #include "platform/qt/qt_window.h"
 
 namespace tarvoli::qt {
+namespace {
+
+// Shift-JIS (code page 932, with its vendor characters) to UTF-8; nothing when a byte does
+// not belong to a character.
+std::optional<std::string> Utf8FromShiftJis(std::string_view bytes)
+{
+    const iconv_t converter = iconv_open("UTF-8", "CP932");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    std::string out;
+    auto* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    bool whole = true;
+    while (inLeft > 0) {
+        char chunk[256];
+        char* put = chunk;
+        std::size_t room = sizeof chunk;
+        const std::size_t done = iconv(converter, &in, &inLeft, &put, &room);
+        out.append(chunk, static_cast<std::size_t>(put - chunk));
+        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            whole = false;
+            break;
+        }
+    }
+    iconv_close(converter);
+    if (!whole) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+}  // namespace
 
 QtPlatform::QtPlatform(QString opener, QString programPath)
     : opener_(std::move(opener)), programPath_(std::move(programPath))
@@ -23,6 +61,9 @@ DialogResult QtPlatform::RunModal(Dialog& dialog, Window* owner)
                 first->setFocus(Qt::OtherFocusReason);
             }
         }
+        if (dialog.Template().windowStyle & kCentred) {
+            window.CentreOnScreen();
+        }
         window.exec();
     }
     dialog.AttachWindow(nullptr);
@@ -35,6 +76,21 @@ std::string QtPlatform::ProgramPath()
         return programPath_.toStdString();
     }
     return QCoreApplication::applicationFilePath().toStdString();
+}
+
+std::string QtPlatform::OpenerFailureMessage() const
+{
+    // Named, so that a user without xdg-utils knows what to install.
+    return "ブラウザーを起動できません。\n" + opener_.toStdString() + " を実行できませんでした。";
+}
+
+std::string QtPlatform::FolderFromSettings(std::string_view stored)
+{
+    if (IsValidUtf8(stored)) {
+        return std::string(stored);
+    }
+    // Bytes that are neither stay as they were, so that saving does not lose them.
+    return Utf8FromShiftJis(stored).value_or(std::string(stored));
 }
 
 std::string QtPlatform::DecodeProfileName(std::string_view shiftJisName)

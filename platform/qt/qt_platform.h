@@ -17,6 +17,11 @@ public:
     std::string ProgramPath() override;
     std::string DecodeProfileName(std::string_view shiftJisName) override;
     std::string_view PathSeparators() const override { return "/"; }
+    bool IsAbsolutePath(std::string_view path) const override { return path.starts_with('/'); }
+    std::string OpenerFailureMessage() const override;
+    std::string FolderFromSettings(std::string_view stored) override;
+    // UTF-8, as the folders are named on Linux.
+    std::string FolderForSettings(std::string_view folder) override { return std::string(folder); }
 
     const QString& opener() const { return opener_; }
 

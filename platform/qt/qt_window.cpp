@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 
 #include "platform/qt/button_text.h"
 #include "platform/qt/name_filters.h"
@@ -86,9 +88,6 @@ int KeyCodeOf(int qtKey)
     }
 }
 
-// How long a file opener may take to say that it failed before it is taken to work.
-constexpr int kOpenerVerdictMs = 5000;
-
 }  // namespace
 
 QtWindow::QtWindow(QtPlatform& platform, Dialog& dialog, QWidget* owner)
@@ -120,6 +119,9 @@ void QtWindow::Build(const DialogTemplate& form)
             case ControlKind::Edit: {
                 auto* edit = new QLineEdit(text, this);
                 edit->setFrame((c.style & kBorder) != 0);
+                // A long path shows whole when the pointer rests on it.
+                connect(edit, &QLineEdit::textChanged, edit, &QWidget::setToolTip);
+                edit->setToolTip(text);
                 widget = edit;
                 break;
             }
@@ -266,11 +268,25 @@ void QtWindow::reject()
 
 QWidget* QtWindow::MessageOwner()
 {
-    // A closed dialog hands its boxes to its owner, so they do not stand over nothing.
-    if (result_ && owner_) {
+    // A box is centred on its owner; one that is not on screen (closed, or not yet shown)
+    // hands its boxes to its own owner, and without one the box goes to the screen's middle.
+    if (isVisible() && !result_) {
+        return this;
+    }
+    if (owner_ && owner_->isVisible()) {
         return owner_;
     }
-    return this;
+    return nullptr;
+}
+
+void QtWindow::CentreOnScreen()
+{
+    QScreen* screen = owner_ ? owner_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    // Moved by hand, Qt leaves the place alone when the window is shown.
+    move(screen->availableGeometry().center() - rect().center());
 }
 
 MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
@@ -311,7 +327,13 @@ std::optional<std::string> QtWindow::PickFile(const PickRequest& request)
             picker.setDirectory(folder);
         }
     }
-    if (!request.filter.empty()) {
+    if (request.content == PickContent::HtmlPages) {
+        const QString all = QStringLiteral("すべてのファイル (*)");
+        picker.setOption(QFileDialog::HideNameFilterDetails, false);
+        picker.setNameFilters({QStringLiteral("HTMLファイル (*.html *.htm)"), all});
+        // A saved page may be named anything: nothing is hidden until the user asks.
+        picker.selectNameFilter(all);
+    } else if (!request.filter.empty()) {
         picker.setNameFilters(NameFiltersOf(request.filter));
     }
     if (!request.defaultExtension.empty()) {
@@ -331,25 +353,16 @@ std::optional<std::string> QtWindow::PickFile(const PickRequest& request)
     return path.toStdString();
 }
 
-bool QtWindow::OpenWithRegisteredProgram(const std::string& path)
+OpenOutcome QtWindow::OpenWithRegisteredProgram(const std::string& path)
 {
-    auto* opener = new QProcess(qApp);
-    opener->setProgram(platform_.opener());
-    opener->setArguments({FromUtf8(path)});
-    opener->setProcessChannelMode(QProcess::ForwardedChannels);
-    opener->start();
-    if (!opener->waitForStarted()) {
-        delete opener;
-        return false;
+    const QString file = FromUtf8(path);
+    if (!QFileInfo::exists(file)) {
+        return OpenOutcome::NoSuchFile;
     }
-    if (!opener->waitForFinished(kOpenerVerdictMs)) {
-        // Still busy: it found a program and is running it. Let it go on by itself.
-        connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-        return true;
-    }
-    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
-    delete opener;
-    return opened;
+    // Detached: the window goes on taking input while the opener looks for a program, and
+    // no key waits in the queue for an update the user did not mean to start.
+    return QProcess::startDetached(platform_.opener(), {file}) ? OpenOutcome::Started
+                                                               : OpenOutcome::OpenerDidNotStart;
 }
 
 bool QtWindow::eventFilter(QObject* watched, QEvent* event)

@@ -34,7 +34,7 @@ public:
     void EndDialog(DialogResult result) override;
     MessageChoice ShowMessage(std::string_view text, MessageStyle style) override;
     std::optional<std::string> PickFile(const PickRequest& request) override;
-    bool OpenWithRegisteredProgram(const std::string& path) override;
+    OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
 
     // The control with this id; labels are reached through labels().
     QWidget* Control(int controlId) const;
@@ -45,6 +45,9 @@ public:
     std::optional<DialogResult> result() const { return result_; }
     // The first control that takes the focus with Tab.
     QWidget* FirstTabStop() const;
+
+    // For a template that asks to be centred, before the window is shown.
+    void CentreOnScreen();
 
     // Escape and the close box.
     void reject() override;

@@ -128,13 +128,13 @@ std::optional<std::string> ScriptedWindow::PickFile(const PickRequest& request)
     return answer;
 }
 
-bool ScriptedWindow::OpenWithRegisteredProgram(const std::string& path)
+OpenOutcome ScriptedWindow::OpenWithRegisteredProgram(const std::string& path)
 {
     platform_.opened.push_back(path);
     if (platform_.openResults.empty()) {
-        return true;
+        return OpenOutcome::Started;
     }
-    const bool result = platform_.openResults.front();
+    const OpenOutcome result = platform_.openResults.front();
     platform_.openResults.pop_front();
     return result;
 }

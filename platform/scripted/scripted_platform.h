@@ -47,15 +47,33 @@ public:
         return std::string(shiftJisName);
     }
     std::string_view PathSeparators() const override { return separators; }
+    // The test machine's own rule, as for the separators.
+    bool IsAbsolutePath(std::string_view path) const override
+    {
+        return std::filesystem::path(path).has_root_path();
+    }
+    std::string OpenerFailureMessage() const override { return openerFailure; }
+    std::string FolderFromSettings(std::string_view stored) override
+    {
+        return fromSettings ? fromSettings(stored) : std::string(stored);
+    }
+    std::string FolderForSettings(std::string_view folder) override
+    {
+        return forSettings ? forSettings(folder) : std::string(folder);
+    }
 
     // The script.
     std::string programPath = "/opt/tarvoli/tarvoli";
     // The test machine's own, so that paths made with std::filesystem split as it splits them.
     std::string separators = std::filesystem::path::preferred_separator == '\\' ? "\\/" : "/";
-    std::deque<Session> sessions;                   // one per modal run, in order
-    std::deque<MessageChoice> messageAnswers;       // default Ok
-    std::deque<std::optional<std::string>> picks;   // default: cancelled
-    std::deque<bool> openResults;                   // default: success
+    std::deque<Session> sessions;                  // one per modal run, in order
+    std::deque<MessageChoice> messageAnswers;      // default Ok
+    std::deque<std::optional<std::string>> picks;  // default: cancelled
+    std::deque<OpenOutcome> openResults;           // default: started
+    std::string openerFailure = "opener failed";
+    // The settings file's folder lines; none: kept as they are.
+    std::function<std::string(std::string_view)> fromSettings;
+    std::function<std::string(std::string_view)> forSettings;
 
     // The record.
     std::vector<Message> messages;
@@ -78,7 +96,7 @@ public:
     void EndDialog(DialogResult result) override;
     MessageChoice ShowMessage(std::string_view text, MessageStyle style) override;
     std::optional<std::string> PickFile(const PickRequest& request) override;
-    bool OpenWithRegisteredProgram(const std::string& path) override;
+    OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
 
     // The user's side.
     void Click(int controlId);

@@ -1,11 +1,14 @@
 #include "platform/win32/win32_platform.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "app/dialog_template.h"
 #include "app/dialog_templates.h"
+#include "app/messages.h"
 #include "platform/win32/win32_window.h"
 #include "system/win32/wide_text.h"
 
@@ -46,6 +49,7 @@ INT_PTR OnInit(HWND window, ModalRun& run)
     // Running from here on: a dialog opened while this one initialises is owned by it.
     run.running.push_back(window);
     run.window.emplace(window, run.owner);
+    run.window->AddFieldTips(run.dialog.Template());
     run.dialog.AttachWindow(&*run.window);
     if (run.icon) {
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(run.icon));
@@ -63,6 +67,10 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return FALSE;
     switch (message) {
         case WM_COMMAND:
+            if (HIWORD(wParam) == EN_CHANGE) {
+                run->window->FieldChanged(LOWORD(wParam));
+                return FALSE;
+            }
             if (HIWORD(wParam) != BN_CLICKED)
                 return FALSE;
             if (LOWORD(wParam) == IDCANCEL) {
@@ -147,6 +155,9 @@ void RunLoop(ModalRun& run)
 Win32Platform::Win32Platform(HINSTANCE instance)
     : instance_(instance), icon_(LoadIconW(instance, MAKEINTRESOURCEW(kIconResourceId)))
 {
+    // The fields' tooltips.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
 }
 
 Win32Platform::~Win32Platform() = default;
@@ -205,6 +216,40 @@ std::string Win32Platform::ProgramPath()
             return std::string();
         path.resize(path.size() * 2);
     }
+}
+
+bool Win32Platform::IsAbsolutePath(std::string_view path) const
+{
+    // "\\server\share", "\\folder" (the current drive's root) and "C:..." all have a
+    // place of their own that a folder in front would change.
+    if (!path.empty() && (path[0] == '\\' || path[0] == '/'))
+        return true;
+    const bool driveLetter = path.size() >= 2 && ((path[0] >= 'A' && path[0] <= 'Z') ||
+                                                  (path[0] >= 'a' && path[0] <= 'z'));
+    return driveLetter && path[1] == ':';
+}
+
+std::string Win32Platform::OpenerFailureMessage() const
+{
+    return std::string(kViewerDoesNotStart);
+}
+
+std::string Win32Platform::FolderFromSettings(std::string_view stored)
+{
+    if (WideFromUtf8(stored))
+        return std::string(stored);
+    // Bytes that are neither stay as they were, so that saving does not lose them.
+    const std::optional<std::wstring> wide = WideFromStrictCp932(stored);
+    return wide ? Utf8FromWide(*wide) : std::string(stored);
+}
+
+std::string Win32Platform::FolderForSettings(std::string_view folder)
+{
+    const std::optional<std::wstring> wide = WideFromUtf8(folder);
+    if (!wide)
+        return std::string(folder);
+    // Code page 932 whenever it holds every character, as the older program reads it.
+    return Cp932FromWide(*wide).value_or(std::string(folder));
 }
 
 std::string Win32Platform::DecodeProfileName(std::string_view shiftJisName)

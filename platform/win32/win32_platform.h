@@ -23,6 +23,10 @@ public:
     std::string ProgramPath() override;
     std::string DecodeProfileName(std::string_view shiftJisName) override;
     std::string_view PathSeparators() const override { return "\\/"; }
+    bool IsAbsolutePath(std::string_view path) const override;
+    std::string OpenerFailureMessage() const override;
+    std::string FolderFromSettings(std::string_view stored) override;
+    std::string FolderForSettings(std::string_view folder) override;
 
     HINSTANCE instance() const { return instance_; }
     // Icon resource 128, for the dialog that stands for the program in the task bar.

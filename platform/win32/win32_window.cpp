@@ -1,8 +1,10 @@
 #include "platform/win32/win32_window.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "system/win32/wide_text.h"
@@ -13,6 +15,9 @@ namespace {
 constexpr wchar_t kMessageCaption[] = L"Tarvoli";
 // Room for any path the picker can give, long paths included.
 constexpr DWORD kPickedPathRoom = 32768;
+// Saved pages and logs; the second, every file, is chosen at first.
+constexpr std::string_view kHtmlPagesFilter =
+    "HTMLファイル (*.html;*.htm)|*.html;*.htm|全て (*.*)|*.*||";
 
 // "desc|pattern|desc|pattern||" becomes the picker's zero-separated list, ended by two zeros.
 std::wstring PickerFilter(std::string_view filter)
@@ -26,7 +31,53 @@ std::wstring PickerFilter(std::string_view filter)
     return wide;
 }
 
+// The system places a message box by rules of its own (Wine: over the top left of a hidden
+// owner). A hook moves it over its owner, or into the middle of the work area without one,
+// as soon as it is about to be shown.
+thread_local HHOOK t_boxHook = nullptr;
+thread_local HWND t_boxOwner = nullptr;
+
+void CentreOver(HWND window, HWND owner)
+{
+    RECT box;
+    GetWindowRect(window, &box);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner ? owner : window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    RECT over = work;
+    if (owner && IsWindowVisible(owner))
+        GetWindowRect(owner, &over);
+    const LONG width = box.right - box.left;
+    const LONG height = box.bottom - box.top;
+    LONG x = over.left + (over.right - over.left - width) / 2;
+    LONG y = over.top + (over.bottom - over.top - height) / 2;
+    // Never partly off the screen, even over an owner near its edge.
+    x = std::max(work.left, std::min(x, work.right - width));
+    y = std::max(work.top, std::min(y, work.bottom - height));
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK CentreBoxHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const HHOOK hook = t_boxHook;
+    if (code == HCBT_ACTIVATE) {
+        UnhookWindowsHookEx(hook);
+        t_boxHook = nullptr;
+        CentreOver(reinterpret_cast<HWND>(wParam), t_boxOwner);
+        return 0;
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
 }  // namespace
+
+HWND Win32Window::BoxOwner() const
+{
+    if ((ended_ || !IsWindowVisible(window_)) && owner_)
+        return owner_;
+    return window_;
+}
 
 std::string Win32Window::FieldText(int controlId) const
 {
@@ -42,7 +93,50 @@ std::string Win32Window::FieldText(int controlId) const
 
 void Win32Window::SetFieldText(int controlId, std::string_view text)
 {
-    SetWindowTextW(Control(controlId), WideForDisplay(text).c_str());
+    const HWND field = Control(controlId);
+    SetWindowTextW(field, WideForDisplay(text).c_str());
+    // The end of a path names the file: scroll it into view.
+    const auto length = static_cast<WPARAM>(GetWindowTextLengthW(field));
+    SendMessageW(field, EM_SETSEL, length, static_cast<LPARAM>(length));
+    SendMessageW(field, EM_SCROLLCARET, 0, 0);
+    FieldChanged(controlId);
+}
+
+void Win32Window::AddFieldTips(const DialogTemplate& form)
+{
+    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
+                            nullptr, nullptr, nullptr);
+    if (!tips_)
+        return;
+    // Wide enough for a long path, broken into lines beyond that.
+    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
+    for (const ControlDef& c : form.controls) {
+        if (c.kind != ControlKind::Edit)
+            continue;
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(c.id));
+        tool.lpszText = const_cast<wchar_t*>(L"");
+        SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void Win32Window::FieldChanged(int controlId)
+{
+    if (!tips_)
+        return;
+    const HWND field = Control(controlId);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
+    GetWindowTextW(field, text.data(), static_cast<int>(text.size()));
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(field);
+    tool.lpszText = text.data();
+    SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Win32Window::ResetList(int controlId)
@@ -91,7 +185,14 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
     } else if (style == MessageStyle::OkWarning) {
         type = static_cast<UINT>(MB_OK | MB_ICONWARNING);
     }
-    const int answer = MessageBoxW(BoxOwner(), WideForDisplay(text).c_str(), kMessageCaption, type);
+    const HWND owner = BoxOwner();
+    t_boxOwner = owner;
+    t_boxHook = SetWindowsHookExW(WH_CBT, CentreBoxHook, nullptr, GetCurrentThreadId());
+    const int answer = MessageBoxW(owner, WideForDisplay(text).c_str(), kMessageCaption, type);
+    if (t_boxHook) {
+        UnhookWindowsHookEx(t_boxHook);
+        t_boxHook = nullptr;
+    }
     return answer == IDCANCEL ? MessageChoice::Cancel : MessageChoice::Ok;
 }
 
@@ -100,15 +201,16 @@ std::optional<std::string> Win32Window::PickFile(const PickRequest& request)
     std::vector<wchar_t> path(kPickedPathRoom, L'\0');
     const std::wstring initialName = WideForDisplay(request.initialName);
     initialName.copy(path.data(), path.size() - 1);
-    const std::wstring filter = PickerFilter(request.filter);
+    const bool htmlPages = request.content == PickContent::HtmlPages;
+    const std::wstring filter = PickerFilter(htmlPages ? kHtmlPagesFilter : request.filter);
     const std::wstring extension = WideForDisplay(request.defaultExtension);
     const std::wstring folder = WideForDisplay(request.initialFolder);
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = BoxOwner();
-    dialog.lpstrFilter = request.filter.empty() ? nullptr : filter.c_str();
-    dialog.nFilterIndex = 1;
+    dialog.lpstrFilter = htmlPages || !request.filter.empty() ? filter.c_str() : nullptr;
+    dialog.nFilterIndex = htmlPages ? 2 : 1;
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = kPickedPathRoom;
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
@@ -122,13 +224,16 @@ std::optional<std::string> Win32Window::PickFile(const PickRequest& request)
     return Utf8FromWide(path.data());
 }
 
-bool Win32Window::OpenWithRegisteredProgram(const std::string& path)
+OpenOutcome Win32Window::OpenWithRegisteredProgram(const std::string& path)
 {
     const std::wstring file = WideForDisplay(path);
+    if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return OpenOutcome::NoSuchFile;
     const HINSTANCE result =
         ShellExecuteW(BoxOwner(), L"open", file.c_str(), nullptr, nullptr, SW_SHOW);
     // The shell gives a number in place of an instance handle; 32 or less is a failure.
-    return reinterpret_cast<INT_PTR>(result) > 32;
+    return reinterpret_cast<INT_PTR>(result) > 32 ? OpenOutcome::Started
+                                                  : OpenOutcome::OpenerDidNotStart;
 }
 
 }  // namespace tarvoli

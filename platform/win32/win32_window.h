@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/dialog_template.h"
 #include "app/platform.h"
 
 namespace tarvoli {
@@ -16,6 +17,10 @@ public:
     Win32Window(HWND window, HWND owner) : window_(window), owner_(owner) {}
 
     HWND handle() const { return window_; }
+    // A tooltip over each edit field of `form` that shows the field's whole text.
+    void AddFieldTips(const DialogTemplate& form);
+    // The field's text has changed: its tooltip follows.
+    void FieldChanged(int controlId);
     bool ended() const { return ended_; }
     DialogResult result() const { return result_; }
 
@@ -28,15 +33,17 @@ public:
     void EndDialog(DialogResult result) override;
     MessageChoice ShowMessage(std::string_view text, MessageStyle style) override;
     std::optional<std::string> PickFile(const PickRequest& request) override;
-    bool OpenWithRegisteredProgram(const std::string& path) override;
+    OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
 
 private:
-    // Once the dialog has ended, what it opens belongs to its owner.
-    HWND BoxOwner() const { return ended_ ? owner_ : window_; }
+    // Once the dialog has ended, or while it is not yet shown, what it opens belongs to its
+    // owner, so that it stands over a window the user can see.
+    HWND BoxOwner() const;
     HWND Control(int controlId) const { return GetDlgItem(window_, controlId); }
 
     HWND window_;
     HWND owner_;
+    HWND tips_ = nullptr;
     bool ended_ = false;
     DialogResult result_ = DialogResult::Cancel;
 };

@@ -135,6 +135,7 @@ TEST_F(BaseLogDialogTest, ASuccessfulChangeListsTheNewFileAndEmptiesBothFields)
     const PickRequest& request = platform.pickRequests[0].request;
     EXPECT_EQ(platform.pickRequests[0].ownerTemplate, 129);
     EXPECT_EQ(request.mode, PickMode::MustExist);
+    EXPECT_EQ(request.content, PickContent::Any);
     EXPECT_EQ(request.filter, "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||");
     EXPECT_EQ(request.defaultExtension, "tvl");
     EXPECT_EQ(request.initialName, "*.tvl");
@@ -212,6 +213,7 @@ TEST_F(BaseLogDialogTest, SourceAndLogPickers)
     for (const auto& pick : platform.pickRequests) {
         EXPECT_EQ(pick.ownerTemplate, 129);
         EXPECT_EQ(pick.request.initialFolder, "");
+        EXPECT_EQ(pick.request.content, PickContent::HtmlPages);
         EXPECT_EQ(pick.request.filter, "");
         EXPECT_EQ(pick.request.defaultExtension, "");
         EXPECT_EQ(pick.request.initialName, "");
@@ -364,6 +366,61 @@ TEST_F(BaseLogDialogTest, EnterRunsTheCreateCommandAndEscapeCancels)
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(platform.runs.at(2).result, DialogResult::Cancel);
 }
+
+}  // namespace
+}  // namespace tarvoli
+
+namespace tarvoli {
+namespace {
+
+// What the main window's log field holds after the base-log dialog: the new log when one
+// was made, and otherwise whatever it held before.
+struct AfterCreateCase {
+    const char* label;
+    bool sourceExists;
+    bool create;  // false: the dialog is closed with its close box
+    MessageChoice confirmation;
+    bool logFieldIsTheNewLog;
+};
+
+class AfterCreateTest : public BaseLogDialogTest,
+                        public ::testing::WithParamInterface<AfterCreateCase> {};
+
+TEST_P(AfterCreateTest, TheNewLogBecomesTheMainWindowsLog)
+{
+    const AfterCreateCase& c = GetParam();
+    if (c.sourceExists) {
+        WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    }
+    platform.messageAnswers.push_back(c.confirmation);
+    const std::string newLog = files.File("new.html");
+    std::string logField;
+    platform.sessions.push_back([&](Dialog&, ScriptedWindow& main) {
+        main.SetFieldText(kIdLogPath, "typed.html");
+        main.Click(kIdOpenBaseLogDlg);
+        logField = main.FieldText(kIdLogPath);
+    });
+    platform.sessions.push_back([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        w.SetFieldText(kIdBaseLogPath, newLog);
+        if (c.create) {
+            w.Click(kIdOk);
+        }
+    });
+    CTarvoliDlg main(platform, *fs);
+    platform.RunModal(main, nullptr);
+    EXPECT_EQ(logField, c.logFieldIsTheNewLog ? newLog : "typed.html");
+    EXPECT_EQ(Exists(newLog), c.logFieldIsTheNewLog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, AfterCreateTest,
+    ::testing::Values(AfterCreateCase{"Created", true, true, MessageChoice::Ok, true},
+                      AfterCreateCase{"SourceMissing", false, true, MessageChoice::Ok, false},
+                      AfterCreateCase{"ConfirmationCancelled", true, true, MessageChoice::Cancel,
+                                      false},
+                      AfterCreateCase{"DialogClosed", true, false, MessageChoice::Ok, false}),
+    ::tarvoli::testing::CaseLabel());
 
 }  // namespace
 }  // namespace tarvoli

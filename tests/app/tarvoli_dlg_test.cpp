@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/dialog_templates.h"
 #include "app_test_support.h"
 #include "platform/scripted/scripted_platform.h"
@@ -254,6 +256,7 @@ TEST_P(PickerTest, APickFillsTheFieldAndTheSlotAndStartsInTheSlot)
     const PickRequest& request = platform.pickRequests[0].request;
     EXPECT_EQ(platform.pickRequests[0].ownerTemplate, 102);
     EXPECT_EQ(request.mode, PickMode::MustExist);
+    EXPECT_EQ(request.content, PickContent::HtmlPages);
     EXPECT_EQ(request.initialFolder, c.slot == 0 ? "/saved/pages" : "/saved/logs");
     EXPECT_EQ(request.filter, "");
     EXPECT_EQ(request.defaultExtension, "");
@@ -286,6 +289,24 @@ INSTANTIATE_TEST_SUITE_P(
                       PickerCase{"Log", kIdBrowseLog, kIdLogPath, kIdAdditionsPath, 1}),
     ::tarvoli::testing::CaseLabel());
 
+// The platform reads and writes the folder lines in the form the settings file keeps them.
+TEST_F(MainWindowTest, FolderLinesGoThroughThePlatformBothWays)
+{
+    WriteBytes(SettingsPath(), "stored-a\r\nstored-b\r\n");
+    platform.fromSettings = [](std::string_view s) { return "read(" + std::string(s) + ")"; };
+    platform.forSettings = [](std::string_view s) { return "kept(" + std::string(s) + ")"; };
+    platform.picks.push_back("/home/u/board.html");
+    Run([](Dialog&, ScriptedWindow& w) {
+        w.Click(kIdBrowseLog);
+        w.Click(kIdBrowseAdditions);
+        w.Click(kIdOk);
+    });
+    ASSERT_EQ(platform.pickRequests.size(), 2u);
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, "read(stored-b)");
+    EXPECT_EQ(platform.pickRequests[1].request.initialFolder, "read(stored-a)");
+    EXPECT_EQ(Bytes(SettingsPath()), "kept(read(stored-a))\r\nkept(/home/u)\r\n");
+}
+
 TEST_F(MainWindowTest, PickingAFileInTheRootRemembersAnEmptyFolder)
 {
     platform.picks.push_back("/board.html");
@@ -298,27 +319,31 @@ struct ViewCase {
     int button;
     int field;
     std::string text;
-    bool opens;
+    OpenOutcome outcome;  // what the backend answers
+    bool reachesOpener;
+    std::string message;  // empty: none
 };
 
 class ViewTest : public MainWindowTest, public ::testing::WithParamInterface<ViewCase> {};
 
-TEST_P(ViewTest, OpensTheFieldTextAsItStands)
+TEST_P(ViewTest, OpensTheFieldTextAsItStandsOrSaysWhyNot)
 {
     const ViewCase& c = GetParam();
-    platform.openResults.push_back(c.opens);
+    platform.openResults.push_back(c.outcome);
+    platform.openerFailure = "the opener failed";
     Run([&](Dialog&, ScriptedWindow& w) {
         w.SetFieldText(kIdAdditionsPath, "additions-field");
         w.SetFieldText(kIdLogPath, "log-field");
         w.SetFieldText(c.field, c.text);
         w.Click(c.button);
     });
-    EXPECT_EQ(platform.opened, std::vector<std::string>{c.text});
-    if (c.opens) {
+    EXPECT_EQ(platform.opened,
+              c.reachesOpener ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+    if (c.message.empty()) {
         EXPECT_TRUE(platform.messages.empty());
     } else {
         ASSERT_EQ(platform.messages.size(), 1u);
-        EXPECT_EQ(platform.messages[0].text, "i.e.が起動しません");
+        EXPECT_EQ(platform.messages[0].text, c.message);
         EXPECT_EQ(platform.messages[0].style, MessageStyle::Ok);
         EXPECT_EQ(platform.messages[0].ownerTemplate, 102);
     }
@@ -326,13 +351,108 @@ TEST_P(ViewTest, OpensTheFieldTextAsItStands)
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ViewTest,
-    ::testing::Values(
-        ViewCase{"AdditionsOpens", kIdViewAdditions, kIdAdditionsPath, "/a b.html", true},
-        ViewCase{"AdditionsFails", kIdViewAdditions, kIdAdditionsPath, "/a.html", false},
-        ViewCase{"EmptyFails", kIdViewAdditions, kIdAdditionsPath, "", false},
-        ViewCase{"LogSpacesKept", kIdViewLog, kIdLogPath, " log.html ", true},
-        ViewCase{"LogFails", kIdViewLog, kIdLogPath, "/l.html", false}),
+    ::testing::Values(ViewCase{"AdditionsOpens", kIdViewAdditions, kIdAdditionsPath, "/a b.html",
+                               OpenOutcome::Started, true, ""},
+                      ViewCase{"AdditionsMissing", kIdViewAdditions, kIdAdditionsPath, "/a.html",
+                               OpenOutcome::NoSuchFile, true,
+                               "ファイルが見つかりません。\n/a.html"},
+                      ViewCase{"EmptyAsksForAName", kIdViewAdditions, kIdAdditionsPath, "",
+                               OpenOutcome::Started, false, "ファイル名を入力してください。"},
+                      ViewCase{"OpenerFails", kIdViewAdditions, kIdAdditionsPath, "/a.html",
+                               OpenOutcome::OpenerDidNotStart, true, "the opener failed"},
+                      ViewCase{"LogSpacesKept", kIdViewLog, kIdLogPath, " log.html ",
+                               OpenOutcome::Started, true, ""},
+                      ViewCase{"LogMissing", kIdViewLog, kIdLogPath, "\xE8\xA1\xA8.html",
+                               OpenOutcome::NoSuchFile, true,
+                               "ファイルが見つかりません。\n\xE8\xA1\xA8.html"},
+                      ViewCase{"LogEmpty", kIdViewLog, kIdLogPath, "", OpenOutcome::Started, false,
+                               "ファイル名を入力してください。"}),
     ::tarvoli::testing::CaseLabel());
+
+// Where the backup goes, by the log's folder, the backup field and the current folder. "{}"
+// stands for the test's folder, which holds "logs/" (with "old/" in it) and "elsewhere/".
+struct BackupCase {
+    const char* label;
+    std::string log;
+    std::string backup;
+    std::string currentFolder;
+    std::string backupPath;
+};
+
+class BackupPlaceTest : public MainWindowTest, public ::testing::WithParamInterface<BackupCase> {
+protected:
+    std::string Expand(std::string text) const
+    {
+        if (const auto at = text.find("{}"); at != std::string::npos) {
+            text.replace(at, 2, root.path().string());
+        }
+        return text;
+    }
+    void SetUp() override
+    {
+        std::filesystem::create_directories(root.path() / "logs" / "old");
+        std::filesystem::create_directories(root.path() / "elsewhere");
+        WriteBytes(root.File("page.html"), WorkedExample("page.html"));
+        WriteBytes(root.File("logs/log.html"), WorkedExample("base_log.html"));
+        previous = std::filesystem::current_path();
+    }
+    void TearDown() override { std::filesystem::current_path(previous); }
+
+    void UpdateWith(const std::string& log, const std::string& backup)
+    {
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdAdditionsPath, root.File("page.html"));
+            w.SetFieldText(kIdLogPath, log);
+            w.SetFieldText(kIdBackupPath, backup);
+            w.Click(kIdUpdateLog);
+        });
+    }
+
+    TempDir root;
+    std::filesystem::path previous;
+};
+
+TEST_P(BackupPlaceTest, TheBackupGoesWhereTheFieldSaysFromTheLogsFolder)
+{
+    const BackupCase& c = GetParam();
+    std::filesystem::current_path(Expand(c.currentFolder));
+    UpdateWith(Expand(c.log), Expand(c.backup));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kWritingFinished)});
+    EXPECT_EQ(Bytes(Expand(c.backupPath)), WorkedExample("base_log.html"));
+    std::size_t backups = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root.path())) {
+        backups += e.path().extension() == ".bak" ? 1u : 0u;
+    }
+    EXPECT_EQ(backups, 1u) << "one backup, and only where it belongs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, BackupPlaceTest,
+    ::testing::Values(
+        BackupCase{"DefaultBesideTheLog", "{}/logs/log.html", "log.bak", "{}/elsewhere",
+                   "{}/logs/log.bak"},
+        BackupCase{"RelativeWithAFolder", "{}/logs/log.html", "old/log.bak", "{}/elsewhere",
+                   "{}/logs/old/log.bak"},
+        BackupCase{"AbsoluteAsTyped", "{}/logs/log.html", "{}/elsewhere/x.bak", "{}/logs",
+                   "{}/elsewhere/x.bak"},
+        BackupCase{"LogWithoutAFolder", "log.html", "log.bak", "{}/logs", "{}/logs/log.bak"},
+        BackupCase{"RelativeLog", "logs/log.html", "log.bak", "{}", "{}/logs/log.bak"}),
+    ::tarvoli::testing::CaseLabel());
+
+class BackupFailureTest : public BackupPlaceTest {};
+
+TEST_F(BackupFailureTest, ABackupThatCannotBeOpenedIsNamedAndTheLogStays)
+{
+    std::filesystem::create_directories(root.path() / "logs" / "log.bak");
+    std::filesystem::current_path(root.path() / "elsewhere");
+    const std::string log = root.File("logs/log.html");
+    UpdateWith(log, "log.bak");
+    const std::string tried =
+        log.substr(0, log.size() - std::string("log.html").size()) + "log.bak";
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, "バックアップファイルが開けません。\n" + tried);
+    EXPECT_EQ(Bytes(root.File("logs/log.html")), WorkedExample("base_log.html"));
+}
 
 }  // namespace
 }  // namespace tarvoli

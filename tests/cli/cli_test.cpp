@@ -21,16 +21,20 @@ protected:
         const auto profile = ReadBytes(TARVOLI_TEST_DATA "/worked_example/profile.tvl");
         ASSERT_TRUE(profile);
         WriteBytes(dir_.File("bbs.tvl"), *profile);
-        WriteBytes(dir_.File("page.html"), *ReadBytes(TARVOLI_TEST_DATA "/worked_example/page.html"));
+        WriteBytes(dir_.File("page.html"),
+                   *ReadBytes(TARVOLI_TEST_DATA "/worked_example/page.html"));
         std::filesystem::current_path(dir_.path());
     }
-    void TearDown() override { std::filesystem::current_path(std::filesystem::temp_directory_path()); }
+    void TearDown() override
+    {
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
+    }
 
     int Run(const std::vector<std::string>& args)
     {
         out_.str("");
         err_.str("");
-        CliContext context{*fs_, dir_.File("") , out_, err_};
+        CliContext context{*fs_, dir_.File(""), out_, err_};
         return RunCommandLine(context, args);
     }
 
@@ -50,6 +54,71 @@ TEST_F(CliTest, CreatesAndUpdatesWithTheDefaultBackupBesideTheCurrentFolder)
     EXPECT_EQ(Run({"update", "page.html", "log.html", "other.bak"}), 0);
     EXPECT_EQ(out_.str(), "更新分はありません\n");
     EXPECT_EQ(err_.str(), "");
+}
+
+// Where the backup goes, by the log's folder, the BACKUP argument and the current folder.
+// "{}" stands for the test's folder, which holds "logs/" and "elsewhere/".
+TEST_F(CliTest, TheDefaultBackupGoesBesideTheLogAndATypedOneFollowsTheShell)
+{
+    struct Case {
+        const char* label;
+        std::string log;
+        std::vector<std::string> backup;  // empty: the default
+        std::string currentFolder;
+        std::string backupPath;
+    };
+    const std::vector<Case> cases = {
+        {"DefaultBesideARelativeLog", "logs/log.html", {}, "{}", "{}/logs/log.bak"},
+        {"DefaultBesideAnAbsoluteLog", "{}/logs/log.html", {}, "{}/elsewhere", "{}/logs/log.bak"},
+        {"DefaultBesideALogWithoutFolder", "log.html", {}, "{}/logs", "{}/logs/log.bak"},
+        {"TypedRelativeFromTheCurrentFolder",
+         "{}/logs/log.html",
+         {"my.bak"},
+         "{}/elsewhere",
+         "{}/elsewhere/my.bak"},
+        {"TypedAbsolute", "logs/log.html", {"{}/elsewhere/abs.bak"}, "{}", "{}/elsewhere/abs.bak"},
+    };
+    const auto expand = [&](std::string text) {
+        if (const auto at = text.find("{}"); at != std::string::npos) {
+            text.replace(at, 2, dir_.path().string());
+        }
+        return text;
+    };
+    const std::string baseLog = *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(dir_.path() / "logs");
+        std::filesystem::remove_all(dir_.path() / "elsewhere");
+        std::filesystem::create_directory(dir_.path() / "logs");
+        std::filesystem::create_directory(dir_.path() / "elsewhere");
+        WriteBytes(dir_.File("logs/log.html"), baseLog);
+        std::filesystem::current_path(expand(c.currentFolder));
+        std::vector<std::string> args = {"update", dir_.File("page.html"), expand(c.log)};
+        for (const std::string& b : c.backup) {
+            args.push_back(expand(b));
+        }
+        EXPECT_EQ(Run(args), 0) << err_.str();
+        EXPECT_FILE_BYTES(expand(c.backupPath), baseLog);
+        // Nowhere else: the log's folder holds the log and at most the backup.
+        std::size_t files = 0;
+        for (const char* folder : {"", "logs", "elsewhere"}) {
+            for (const auto& e : std::filesystem::directory_iterator(dir_.path() / folder)) {
+                files += e.is_regular_file() && e.path().extension() == ".bak" ? 1u : 0u;
+            }
+        }
+        EXPECT_EQ(files, 1u);
+    }
+}
+
+TEST_F(CliTest, ABackupThatCannotBeOpenedIsNamedInTheMessage)
+{
+    std::filesystem::create_directories(dir_.path() / "logs" / "log.bak");
+    WriteBytes(dir_.File("logs/log.html"),
+               *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
+    EXPECT_EQ(Run({"update", "page.html", "logs/log.html"}), 1);
+    EXPECT_EQ(err_.str(), "バックアップファイルが開けません。\nlogs/log.bak\n");
+    EXPECT_FILE_BYTES(dir_.File("logs/log.html"),
+                      *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
 }
 
 TEST_F(CliTest, FailuresGoToStandardErrorWithStatusOne)
@@ -235,9 +304,12 @@ TEST_F(CliEndingsTest, UpdateEndings)
         {{"update", "page.html", "page.html", "x.bak"}, "ちゃんと入力してください。", 1},
         {{"update", "log.html", "page.html", "x.bak"}, "ログファイルが違います。", 1},
         {{"update", "other.html", "log.html"}, "このファイルには対応してません。", 1},
-        {{"update", "page.html", "log.html", "folder"}, "バックアップファイルが開けません。", 1},
+        {{"update", "page.html", "log.html", "folder"},
+         "バックアップファイルが開けません。\nfolder",
+         1},
         {{"update", "page.html", "nofooter.html"},
-         "ログファイルにフッター文字列がないです。\n処理を中断しました。", 1},
+         "ログファイルにフッター文字列がないです。\n処理を中断しました。",
+         1},
         {{"update", "cut.html", "log.html"}, "更新ファイルが壊れてます。\n処理を中断しました。", 1},
         {{"update", "page.html", "log.html"}, "書きこみ終了", 0},
         {{"update", "page.html", "log.html"}, "更新分はありません", 0},

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 
+#include "logbuild/ending.h"
 #include "system/system_file_system.h"
 #include "tests/reliability/board_fixture.h"
 #include "tests/reliability/sweep_support.h"
@@ -439,7 +440,10 @@ TEST_P(BadInputTable, EndsWithAMessageAndChangesNothing)
     const auto system = MakeSystemFileSystem();
     const CliOutcome outcome = RunCli(*system, args);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, GetParam().message + "\n");
+    // A backup that cannot be opened is named on the line after its message.
+    const std::string named =
+        GetParam().message == MessageOf(Ending::CannotOpenBackup) ? "\n" + args.at(3) : "";
+    EXPECT_EQ(outcome.err, GetParam().message + named + "\n");
     EXPECT_EQ(outcome.out, "");
     auto after = Snapshot(folder.Path());
     // The update makes its backup before it rewrites the log; an ending after that keeps it.

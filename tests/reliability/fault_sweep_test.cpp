@@ -65,6 +65,7 @@ void Sweep(const std::vector<std::string>& args, Reset reset, Check check)
     const CliOutcome clean = RunCli(recorder, args);
     ASSERT_EQ(clean.status, 0) << clean.err;
     const std::size_t points = recorder.Operations().size();
+    const std::string backupPath = args.size() > 3 && args[0] == "update" ? args[3] : "";
     std::size_t runs = 0;
     for (std::size_t point = 0; point < points; ++point) {
         for (const Fault fault : kFaults) {
@@ -80,7 +81,7 @@ void Sweep(const std::vector<std::string>& args, Reset reset, Check check)
                 } else {
                     EXPECT_EQ(outcome.status, 1);
                     EXPECT_EQ(outcome.out, "");
-                    EXPECT_TRUE(IsEndingMessage(outcome.err)) << outcome.err;
+                    EXPECT_TRUE(IsEndingMessage(outcome.err, backupPath)) << outcome.err;
                 }
                 check(outcome, false);
                 check(RunCli(*system, args), true);

@@ -322,7 +322,7 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
         return "success claimed, old log in place";
     }
     if (WEXITSTATUS(status) != 0 &&
-        (WEXITSTATUS(status) != 1 || !IsEndingMessage(ReadFile(ws.err).value_or("")))) {
+        (WEXITSTATUS(status) != 1 || !IsEndingMessage(ReadFile(ws.err).value_or(""), ws.backup))) {
         return "ended with status " + std::to_string(WEXITSTATUS(status)) + ": " +
                ReadFile(ws.err).value_or("");
     }

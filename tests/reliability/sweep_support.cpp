@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/cli_commands.h"
+#include "logbuild/backup_path.h"
 
 namespace tarvoli::testing {
 
@@ -32,11 +33,11 @@ std::optional<std::string> ReadFile(const std::string& path)
     return bytes;
 }
 
-bool IsEndingMessage(const std::string& text)
+bool IsEndingMessage(const std::string& text, const std::string& backupPath)
 {
     for (int e = static_cast<int>(Ending::WritingFinished);
          e <= static_cast<int>(Ending::NotProfileFile); ++e) {
-        if (text == std::string(MessageOf(static_cast<Ending>(e))) + "\n") {
+        if (text == UpdateMessageOf(static_cast<Ending>(e), backupPath) + "\n") {
             return true;
         }
     }

@@ -22,7 +22,8 @@ CliOutcome RunCli(FileSystem& fs, const std::vector<std::string>& args);
 // The whole file, or nothing when it cannot be read; quick enough for files of many MB.
 std::optional<std::string> ReadFile(const std::string& path);
 
-// True when `text` is one ending's message followed by a line feed.
-bool IsEndingMessage(const std::string& text);
+// True when `text` is one ending's message, as an update that tried `backupPath` gives it,
+// followed by a line feed.
+bool IsEndingMessage(const std::string& text, const std::string& backupPath);
 
 }  // namespace tarvoli::testing

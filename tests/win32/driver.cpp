@@ -24,12 +24,19 @@
 //                                   is shown; press BUTTON (ok, cancel)
 //   no-message CAPTION              no message box is open over CAPTION's process
 //   pick PATH                       a file-open picker is shown; type PATH and open it
+//   picker-types SELECTED ENTRY...  a file-open picker is shown with these file types, the
+//                                   one at index SELECTED chosen (it stays open)
 //   caret CAPTION ID                wait until the caret of edit field ID is at its end
 //   exit                            wait until the program has ended
 //   shot CAPTION FILE               a picture of the dialog as a 24-bit BMP file
+//   shot-screen FILE                a picture of the whole screen
+//   centred CAPTION                 the dialog stands in the middle of the screen's work area
+//   message-over CAPTION            a message box is shown, owned by dialog CAPTION and
+//                                   centred on it (it stays open)
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -152,7 +159,10 @@ HWND PickerNameField(HWND dialog)
     return GetDlgItem(dialog, kPickerNameEdit);
 }
 
-void Pick(const std::wstring& path)
+// The list of file types, by its id in the picker.
+constexpr int kPickerTypes = 0x470;
+
+HWND Picker()
 {
     HWND picker = nullptr;
     const bool shown = WaitFor([&] {
@@ -164,6 +174,12 @@ void Pick(const std::wstring& path)
     });
     if (!shown)
         Fail("no file-open picker");
+    return picker;
+}
+
+void Pick(const std::wstring& path)
+{
+    const HWND picker = Picker();
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(PickerNameField(picker), WM_SETTEXT, 0,
                         reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG, kWaitMs,
@@ -209,6 +225,30 @@ void Expect(const std::wstring& got, const std::wstring& wanted, const std::stri
 {
     if (got != wanted)
         Fail(what + ": " + Quote(got) + ", wanted " + Quote(wanted));
+}
+
+void ExpectPickerTypes(const std::vector<std::wstring>& words)
+{
+    const HWND types = GetDlgItem(Picker(), kPickerTypes);
+    if (!types)
+        Fail("the picker has no file types");
+    DWORD_PTR count = 0;
+    SendMessageTimeoutW(types, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &count);
+    std::wstring entries;
+    for (WPARAM i = 0; i < count; ++i) {
+        wchar_t entry[1024] = {};
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry),
+                            SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+        entries += std::wstring(i ? L"|" : L"") + entry;
+    }
+    std::wstring wanted;
+    for (std::size_t i = 1; i < words.size(); ++i)
+        wanted += (i > 1 ? L"|" : L"") + words[i];
+    Expect(entries, wanted, "file types");
+    DWORD_PTR selected = 0;
+    SendMessageTimeoutW(types, CB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &selected);
+    Expect(std::to_wstring(static_cast<LRESULT>(selected)), words[0], "chosen file type");
 }
 
 UINT KeyCode(const std::wstring& name)
@@ -343,15 +383,18 @@ void WriteBmp(const std::wstring& path, int width, int height, const std::vector
         Fail("cannot write " + Utf8FromWide(path));
 }
 
-// The dialog as it stands on the screen, frame and caption included.
+// The dialog as it stands on the screen, frame and caption included; the whole screen
+// without a dialog.
 void Shot(HWND dialog, const std::wstring& path)
 {
-    SetForegroundWindow(dialog);
-    RedrawWindow(dialog, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    if (dialog) {
+        SetForegroundWindow(dialog);
+        RedrawWindow(dialog, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    }
     Sleep(500);
     RECT frame;
-    GetWindowRect(dialog, &frame);
+    GetWindowRect(dialog ? dialog : GetDesktopWindow(), &frame);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     const HDC screen = GetDC(nullptr);
@@ -375,6 +418,44 @@ void Shot(HWND dialog, const std::wstring& path)
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     WriteBmp(path, width, height, rows);
+}
+
+POINT CentreOf(const RECT& r)
+{
+    return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+}
+
+// Centres may differ by the rounding of odd sizes.
+void ExpectCentredOn(HWND window, const RECT& area, const std::string& what)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const POINT got = CentreOf(rect);
+    const POINT wanted = CentreOf(area);
+    if (std::abs(got.x - wanted.x) > 1 || std::abs(got.y - wanted.y) > 1) {
+        Fail(what + " centred at " + std::to_string(got.x) + "," + std::to_string(got.y) +
+             ", not " + std::to_string(wanted.x) + "," + std::to_string(wanted.y));
+    }
+}
+
+void ExpectCentredOnScreen(HWND dialog)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    ExpectCentredOn(dialog, monitor.rcWork, "the dialog");
+}
+
+void ExpectMessageOver(HWND dialog)
+{
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = FindMessageBox()) != nullptr; }))
+        Fail("no message box");
+    if (GetWindow(box, GW_OWNER) != dialog)
+        Fail("the message box has another owner");
+    RECT over;
+    GetWindowRect(dialog, &over);
+    ExpectCentredOn(box, over, "the message box");
 }
 
 std::vector<std::wstring> Words(const std::wstring& line)
@@ -461,6 +542,9 @@ void RunStep(const std::vector<std::wstring>& w)
     } else if (step == L"pick") {
         Need(w, 2);
         Pick(w[1]);
+    } else if (step == L"picker-types") {
+        Need(w, 3);
+        ExpectPickerTypes(std::vector<std::wstring>(w.begin() + 1, w.end()));
     } else if (step == L"caret") {
         Need(w, 3);
         const HWND field = Control(w[1], w[2]);
@@ -480,6 +564,15 @@ void RunStep(const std::vector<std::wstring>& w)
     } else if (step == L"shot") {
         Need(w, 3);
         Shot(Dialog(w[1]), w[2]);
+    } else if (step == L"shot-screen") {
+        Need(w, 2);
+        Shot(nullptr, w[1]);
+    } else if (step == L"centred") {
+        Need(w, 2);
+        ExpectCentredOnScreen(Dialog(w[1]));
+    } else if (step == L"message-over") {
+        Need(w, 2);
+        ExpectMessageOver(Dialog(w[1]));
     } else {
         Fail("unknown step");
     }

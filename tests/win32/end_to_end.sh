@@ -17,11 +17,15 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarvoli-e2e.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 program="$work/プログラム"
 logs="$work/ログ 置き場"
-mkdir -p "$program" "$logs"
+korean="$work/한글"
+mkdir -p "$program" "$logs" "$korean"
+cp "$data/page.html" "$korean/page.html"
 cp "$exe" "$program/Tarvoli.exe"
 cp "$(dirname "$exe")/bbs.tvl" "$program/bbs.tvl"
 cp "$driver" "$work/driver.exe"
 cp "$data/page.html" "$logs/新着.html"
+printf 'x' > "$logs/登録なし.tarvoli-none"
+mkdir "$logs/壊.bak"
 
 # The Linux root is drive Z: in Wine.
 win() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
@@ -50,12 +54,22 @@ log=$(word "$logs/過去ログ.html")
 {
     step launch "$(word "$program/Tarvoli.exe")"
     step window Tarvoli
+    step centred Tarvoli
     step field Tarvoli 1000 ""
     step field Tarvoli 1001 ""
     step field Tarvoli 1002 log.bak
-    echo "# A view button whose file the shell cannot open."
+    echo "# The view buttons: an empty field, a file that is not there, one the shell cannot open."
+    step click Tarvoli 1010
+    step message-over Tarvoli
+    step message ファイル名を入力してください。 ok ok
+    step type Tarvoli 1001 "$(word "$logs/無い.html")"
+    step click Tarvoli 1011
+    step message "ファイルが見つかりません。\\n$(word "$logs/無い.html")" ok ok
+    step type Tarvoli 1000 "$(word "$logs/登録なし.tarvoli-none")"
     step click Tarvoli 1010
     step message i.e.が起動しません ok ok
+    step type Tarvoli 1000 ""
+    step type Tarvoli 1001 ""
     echo "# Enter and Escape do nothing, on a field and on the default button alike."
     step key Tarvoli 1002 enter
     step key Tarvoli 1002 escape
@@ -66,17 +80,27 @@ log=$(word "$logs/過去ログ.html")
     echo "# A base log from the page, with the second profile of bbs.tvl."
     step click Tarvoli 1004
     step window 基本ログ作成
+    step centred 基本ログ作成
     step list 基本ログ作成 1009 0 "サンプル掲示板 (標準)" "Sample board"
     step type 基本ログ作成 1000 "$additions"
     step type 基本ログ作成 1001 "$log"
     step select 基本ログ作成 1009 1
     step click 基本ログ作成 1
+    echo "# The dialog has gone: its boxes stand over the main window."
+    step message-over Tarvoli
     step message 'ログファイルは初期化されます。\nよろしいですか？' okcancel-info ok
     step message 基本ログを作成しました。 ok ok
     step gone 基本ログ作成
-    echo "# The End key updates the log; a second time there is nothing new."
+    echo "# The new log is the one to update next."
+    step field Tarvoli 1001 "$log"
+    echo "# A backup that cannot be written is named; the log's folder is where it is looked for."
     step type Tarvoli 1000 "$additions"
     step type Tarvoli 1001 "$log"
+    step type Tarvoli 1002 壊.bak
+    step click Tarvoli 1003
+    step message "バックアップファイルが開けません。\\n$(word "$logs/壊.bak")" ok ok
+    step type Tarvoli 1002 log.bak
+    echo "# The End key updates the log; a second time there is nothing new."
     step key Tarvoli 1000 end
     step message 書きこみ終了 ok ok
     echo "# Then the key has its ordinary effect."
@@ -90,8 +114,12 @@ log=$(word "$logs/過去ログ.html")
 } > "$work/run1.txt"
 drive run1.txt
 same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
-# The backup, relative to the program's folder, holds the log as it was: the base log.
-same_bytes "$program/log.bak" "$data/base_log.html"
+# The backup, beside the log and not in the program's folder, holds the log as it was.
+same_bytes "$logs/log.bak" "$data/base_log.html"
+if [[ -e "$program/log.bak" ]]; then
+    echo "end_to_end.sh: a backup went to the program's folder" >&2
+    exit 1
+fi
 if [[ -e "$program/tarvoli.ini" ]]; then
     echo "end_to_end.sh: the close box wrote tarvoli.ini" >&2
     exit 1
@@ -113,13 +141,36 @@ same_bytes "$program/tarvoli.ini" "$work/expected.ini"
     step window Tarvoli
     echo "# A picked log: its path fills field 1001 and its folder is remembered."
     step click Tarvoli 1006
+    echo "# HTML files offered, every file shown at first."
+    step picker-types 1 "HTMLファイル (*.html;*.htm)" "全て (*.*)"
     step pick "$log"
     step field Tarvoli 1001 "$log"
+    echo "# The field shows the end of the path, the file name."
+    step caret Tarvoli 1001
     step field Tarvoli 1000 ""
+    echo "# A page in a folder that code page 932 cannot name."
+    step click Tarvoli 1005
+    step pick "$(word "$korean/page.html")"
     step click Tarvoli 1
     step exit
 } > "$work/run3.txt"
 drive run3.txt
-printf 'c:\\\r\n%s\r\n' "$(win "$logs")" > "$work/expected.ini"
+# The folders in code page 932 where it can name them, as the older program reads them.
+{ printf '%s\r\n' "$(win "$korean")"; printf '%s\r\n' "$(win "$logs")" | iconv -f UTF-8 -t CP932; } \
+    > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
+
+mv "$program/bbs.tvl" "$program/bbs.tvl.aside"
+{
+    step launch "$(word "$program/Tarvoli.exe")"
+    step window Tarvoli
+    echo "# The dialog ends before it is shown: its box stands over the main window."
+    step click Tarvoli 1004
+    step message-over Tarvoli
+    step message bbs.tvlが開けません。 ok ok
+    step close Tarvoli
+    step exit
+} > "$work/run4.txt"
+drive run4.txt
+mv "$program/bbs.tvl.aside" "$program/bbs.tvl"
 echo "end_to_end.sh: all passed"

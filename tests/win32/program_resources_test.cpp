@@ -202,6 +202,7 @@ DWORD Win32WindowStyle(std::uint32_t windowStyle)
         {kPopup, WS_POPUP},           {kCaption, WS_CAPTION},
         {kSystemMenu, WS_SYSMENU},    {kMinimizeBox, WS_MINIMIZEBOX},
         {kModalFrame, DS_MODALFRAME}, {kVisible, WS_VISIBLE},
+        {kCentred, DS_CENTER},
     };
     for (const auto& [ours, win32] : styles) {
         if (windowStyle & ours)

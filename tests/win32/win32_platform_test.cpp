@@ -2,6 +2,7 @@
 // in: what can only be seen from inside (icons, the order of key handling, owners).
 #include "platform/win32/win32_platform.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/dialog_templates.h"
+#include "logbuild/backup_path.h"
 #include "platform/win32/win32_window.h"
 
 namespace tarvoli {
@@ -232,6 +234,80 @@ TEST_F(Win32PlatformTest, AnOwnedDialogDisablesItsOwnerWhileItRuns)
     EXPECT_TRUE(ownerEnabledAfter);
 }
 
+// The tooltip window that `dialog` owns.
+HWND TipsOf(HWND dialog)
+{
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{dialog, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM lParam) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) == TOOLTIPS_CLASSW && GetWindow(window, GW_OWNER) == s->owner) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring TipText(HWND tips, HWND dialog, HWND field)
+{
+    std::vector<wchar_t> text(4096, L'\0');
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(field);
+    tool.lpszText = text.data();
+    SendMessageW(tips, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    return text.data();
+}
+
+// A picked path shows its end, the file name; the whole of it shows as a tooltip, also
+// after the user has typed in the field.
+TEST_F(Win32PlatformTest, PathFieldsShowTheirEndAndTheWholePathAsATooltip)
+{
+    const std::string path =
+        "C:\\とても長いフォルダーの名前\\さらに長いフォルダーの名前\\過去ログ置き場\\過去ログ.html";
+    const std::wstring widePath =
+        L"C:\\とても長いフォルダーの名前\\さらに長いフォルダーの名前\\過去ログ置き場\\過去ログ."
+        L"html";
+    DWORD start = 0, end = 0;
+    LRESULT firstVisible = 0;
+    std::wstring tip, typedTip;
+    bool haveTips = false;
+    TestDialog main(kMainDialogTemplate);
+    main.onInit = [&](TestDialog& d) { PostMessageW(d.control(kIdUpdateLog), BM_CLICK, 0, 0); };
+    main.onCommand = [&](TestDialog& d, int) {
+        d.window().SetFieldText(kIdLogPath, path);
+        const HWND field = d.control(kIdLogPath);
+        SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        firstVisible = SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0);
+        const HWND tips = TipsOf(d.handle());
+        haveTips = tips != nullptr;
+        if (tips) {
+            tip = TipText(tips, d.handle(), field);
+            SetWindowTextW(field, L"typed.html");
+            typedTip = TipText(tips, d.handle(), field);
+        }
+        d.window().EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(main, nullptr);
+    EXPECT_EQ(start, widePath.size());
+    EXPECT_EQ(end, widePath.size());
+    EXPECT_GT(firstVisible, 0) << "the start of the path is scrolled out of view";
+    ASSERT_TRUE(haveTips);
+    EXPECT_EQ(tip, widePath);
+    EXPECT_EQ(typedTip, L"typed.html");
+}
+
 TEST_F(Win32PlatformTest, FieldsAndListsSpeakUtf8)
 {
     std::string field;
@@ -280,6 +356,92 @@ TEST_F(Win32PlatformTest, ProfileNamesAreDecodedFromShiftJis)
 {
     EXPECT_EQ(platform.DecodeProfileName("\x83\x5C\x95\x5C (Sample)"), "ソ表 (Sample)");
     EXPECT_EQ(platform.DecodeProfileName(""), "");
+}
+
+// The backup field's text, taken from the log's folder unless it has a place of its own; the
+// current folder never changes where it goes.
+TEST_F(Win32PlatformTest, BackupNamesAreTakenFromTheLogsFolder)
+{
+    struct Case {
+        const char* name;
+        const char* log;
+        const char* backup;
+        const wchar_t* currentFolder;
+        const char* backupPath;
+    };
+    const Case cases[] = {
+        {"beside", "C:\\logs\\log.html", "log.bak", L"C:\\windows", "C:\\logs\\log.bak"},
+        {"slashes", "C:/logs/log.html", "old\\log.bak", L"C:\\", "C:/logs/old\\log.bak"},
+        {"japanese", "C:\\ログ\\表.html", "log.bak", L"C:\\windows", "C:\\ログ\\log.bak"},
+        {"root", "C:\\log.html", "log.bak", L"C:\\windows", "C:\\log.bak"},
+        {"share", "\\\\srv\\share\\log.html", "log.bak", L"C:\\", "\\\\srv\\share\\log.bak"},
+        {"absolute", "C:\\logs\\log.html", "D:\\b\\x.bak", L"C:\\windows", "D:\\b\\x.bak"},
+        {"root of the drive", "C:\\logs\\log.html", "\\x.bak", L"C:\\windows", "\\x.bak"},
+        {"drive relative", "C:\\logs\\log.html", "c:x.bak", L"C:\\windows", "c:x.bak"},
+        {"log without folder", "log.html", "log.bak", L"C:\\windows", "log.bak"},
+        {"empty", "C:\\logs\\log.html", "", L"C:\\windows", ""},
+    };
+    wchar_t previous[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SetCurrentDirectoryW(c.currentFolder));
+        EXPECT_EQ(BackupPathBeside(c.log, c.backup, platform.PathSeparators(),
+                                   platform.IsAbsolutePath(c.backup)),
+                  c.backupPath);
+    }
+    SetCurrentDirectoryW(previous);
+}
+
+// Folder lines of the settings file: code page 932 as the older program wrote and reads
+// them, UTF-8 for a folder that code page 932 cannot name.
+TEST_F(Win32PlatformTest, SettingsFoldersAreReadAndWrittenInCodePage932WhenTheyFit)
+{
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::string folder;
+        std::string storedAgain;
+    };
+    const Case cases[] = {
+        {"ascii", "c:\\logs", "c:\\logs", "c:\\logs"},
+        {"code page 932", "C:\\\x95\x5C\x8E\xA6", "C:\\表示", "C:\\\x95\x5C\x8E\xA6"},
+        {"utf-8 that fits", "C:\\表示", "C:\\表示", "C:\\\x95\x5C\x8E\xA6"},
+        {"not in code page 932", "C:\\한글", "C:\\한글", "C:\\한글"},
+        {"mixed", "C:\\表\\한", "C:\\表\\한", "C:\\表\\한"},
+        {"neither", "C:\\\x81", "C:\\\x81", "C:\\\x81"},
+        {"empty", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = platform.FolderFromSettings(c.stored);
+        EXPECT_EQ(folder, c.folder);
+        EXPECT_EQ(platform.FolderForSettings(folder), c.storedAgain);
+    }
+}
+
+TEST_F(Win32PlatformTest, ViewFailuresUseTheShellsMessage)
+{
+    EXPECT_EQ(platform.OpenerFailureMessage(), "i.e.が起動しません");
+}
+
+// The caption buttons are drawn with Marlett; without it they show as letters.
+TEST_F(Win32PlatformTest, TheCaptionButtonsFontIsThere)
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcscpy(wanted.lfFaceName, L"Marlett");
+    bool found = false;
+    const HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        screen, &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM lParam) -> int {
+            *reinterpret_cast<bool*>(lParam) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(found);
 }
 
 TEST_F(Win32PlatformTest, ProgramPathIsThisProgramsFullPath)

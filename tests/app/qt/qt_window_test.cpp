@@ -3,15 +3,19 @@
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -20,6 +24,7 @@
 #include "app/tarvoli_app.h"
 #include "modal_driver.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_translations.h"
 #include "system/system_file_system.h"
 
 using tarvoli::qt::QtPlatform;
@@ -78,7 +83,29 @@ struct SeenMessage {
     QMessageBox::Icon icon;
     QStringList buttons;
     bool ownerVisible;  // whether the window that asked was still on screen
+    bool overMain;      // it stands over the main window
+    QPoint centre;
+    QPoint parentCentre;  // of the window it stands over, or of the screen
 };
+
+QPoint ScreenCentre()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry().center();
+}
+
+// Centred, give or take the rounding of odd sizes.
+bool Near(QPoint a, QPoint b)
+{
+    return (a - b).manhattanLength() <= 2;
+}
+
+// The window is placed before its frame is known: centred give or take that frame.
+bool CentredOnScreen(const QWidget* w)
+{
+    const QSize frame = w->frameGeometry().size() - w->geometry().size();
+    const QPoint off = w->frameGeometry().center() - ScreenCentre();
+    return std::abs(off.x()) <= frame.width() + 1 && std::abs(off.y()) <= frame.height() + 1;
+}
 
 }  // namespace
 
@@ -144,7 +171,14 @@ private:
             if (!box) {
                 return false;
             }
-            SeenMessage seen{box->text(), box->icon(), {}, false};
+            QWidget* parent = box->parentWidget();
+            SeenMessage seen{box->text(),
+                             box->icon(),
+                             {},
+                             false,
+                             parent && parent == main_.data(),
+                             box->frameGeometry().center(),
+                             parent ? parent->frameGeometry().center() : ScreenCentre()};
             for (QAbstractButton* b : box->buttons()) {
                 seen.buttons << b->text();
             }
@@ -304,6 +338,7 @@ private slots:
     {
         OnMain("main layout", [](QtWindow* w) {
             CheckLayout(w, tarvoli::kMainDialogTemplate);
+            QVERIFY2(CentredOnScreen(w), "the main window is centred");
             QCOMPARE(w->focusWidget(), w->Control(tarvoli::kIdAdditionsPath));
             QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(),
                      QStringLiteral("log.bak"));
@@ -315,6 +350,7 @@ private slots:
         });
         OnBaseLog("base-log layout", [this](QtWindow* w) {
             CheckLayout(w, tarvoli::kBaseLogDialogTemplate);
+            QVERIFY2(CentredOnScreen(w), "the dialog is centred");
             QCOMPARE(w->focusWidget(), w->Control(tarvoli::kIdSourcePath));
             QCOMPARE(w->parentWidget(), main_.data());
             auto* list = ControlOf<QListWidget>(w, tarvoli::kIdProfileList);
@@ -374,24 +410,28 @@ private slots:
         QCOMPARE(MessageTexts(), QStringList({fillIn, fillIn, fillIn}));
         QCOMPARE(messages_[0].buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
+        QVERIFY(messages_[0].overMain);
+        QVERIFY(Near(messages_[0].centre, messages_[0].parentCentre));
     }
 
-    // The whole cycle with the mouse and the End key: a base log, then an update.
+    // The whole cycle with the mouse and the End key: a base log, then an update. The page
+    // lies in a folder of its own, so that the pick moves the current folder away from the log.
     void createAndUpdateThroughBothWindows()
     {
-        Write(File("page.html"), WorkedExample("page.html"));
+        QVERIFY(QDir(files_.path()).mkpath(QStringLiteral("pages")));
+        Write(File("pages/page.html"), WorkedExample("page.html"));
         QDir::setCurrent(program_.path());
         OnMain("open base-log dialog", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
         OnBaseLog("browse source", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseSource); });
         OnPicker([this](QFileDialog* picker) {
             QCOMPARE(picker->fileMode(), QFileDialog::ExistingFile);
-            Choose(picker, File("page.html"));
+            Choose(picker, File("pages/page.html"));
         });
         OnBaseLog(
             "name the log and create",
             [this](QtWindow* w) {
                 QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text(),
-                         File("page.html"));
+                         File("pages/page.html"));
                 Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
                 Click(w, tarvoli::kIdOk);
             },
@@ -400,14 +440,24 @@ private slots:
             });
         OnMessage();  // the confirmation
         OnMessage();  // the outcome
-        OnMain("pick the additions", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseAdditions); });
-        OnPicker([this](QFileDialog* picker) { Choose(picker, File("page.html")); });
+        OnMain("pick the additions", [this](QtWindow* w) {
+            // The new log is the one to update next.
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->text(), File("log.html"));
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->toolTip(), File("log.html"));
+            Click(w, tarvoli::kIdBrowseAdditions);
+        });
+        OnPicker([this](QFileDialog* picker) { Choose(picker, File("pages/page.html")); });
         OnMain(
-            "type the log, press End",
+            "press End",
             [this](QtWindow* w) {
-                QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(),
-                         File("page.html"));
-                Type(w, tarvoli::kIdLogPath, File("log.html"));
+                auto* additions = ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath);
+                QCOMPARE(additions->text(), File("pages/page.html"));
+                // The picked path shows its end, and the whole of it as a tooltip.
+                QCOMPARE(additions->cursorPosition(), additions->text().size());
+                QCOMPARE(additions->toolTip(), File("pages/page.html"));
+                Type(w, tarvoli::kIdBackupPath, QStringLiteral("old.bak"));
+                QCOMPARE(w->Control(tarvoli::kIdBackupPath)->toolTip(), QStringLiteral("old.bak"));
+                Type(w, tarvoli::kIdBackupPath, QStringLiteral("log.bak"));
                 Key(w->Control(tarvoli::kIdLogPath), Qt::Key_End);
             },
             [](QtWindow* w) {
@@ -426,12 +476,33 @@ private slots:
                  QStringList({QStringLiteral("OK"), QStringLiteral("キャンセル")}));
         QVERIFY2(!messages_[0].ownerVisible, "the dialog closes before it asks");
         QCOMPARE(Bytes(File("log.html")), WorkedExample("updated_log.html"));
-        // "log.bak" is relative: it lands in the folder of the file picked last.
+        // "log.bak" goes beside the log, not into the folder that the last pick moved to.
         QCOMPARE(Bytes(File("log.bak")), WorkedExample("base_log.html"));
+        QVERIFY(!QFile::exists(File("pages/log.bak")));
         QVERIFY(!QFile::exists(ProgramFile("log.bak")));
-        QCOMPARE(QDir::currentPath(), QDir(files_.path()).canonicalPath());
+        QCOMPARE(QDir::currentPath(), QDir(File("pages")).canonicalPath());
         QCOMPARE(Bytes(ProgramFile("tarvoli.ini")),
-                 QDir(files_.path()).canonicalPath().toStdString() + "\r\nc:\\\r\n");
+                 QDir(File("pages")).canonicalPath().toStdString() + "\r\nc:\\\r\n");
+    }
+
+    void aBackupThatCannotBeOpenedIsNamed()
+    {
+        Write(File("page.html"), WorkedExample("page.html"));
+        Write(File("log.html"), WorkedExample("base_log.html"));
+        QVERIFY(QDir(files_.path()).mkpath(QStringLiteral("log.bak")));
+        QDir::setCurrent(program_.path());
+        OnMain("update", [this](QtWindow* w) {
+            Type(w, tarvoli::kIdAdditionsPath, File("page.html"));
+            Type(w, tarvoli::kIdLogPath, File("log.html"));
+            Click(w, tarvoli::kIdUpdateLog);
+        });
+        OnMessage();
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QCOMPARE(
+            MessageTexts(),
+            QStringList{QStringLiteral("バックアップファイルが開けません。\n") + File("log.bak")});
+        QCOMPARE(Bytes(File("log.html")), WorkedExample("base_log.html"));
     }
 
     void aCancelledConfirmationWritesNothing()
@@ -482,6 +553,9 @@ private slots:
         RunProgram();
         QCOMPARE(MessageTexts(), QStringList{QStringLiteral("bbs.tvlが開けません。")});
         QVERIFY(baseLog_.isNull());
+        // The dialog that asked was never shown: the box stands over the main window.
+        QVERIFY(messages_[0].overMain);
+        QVERIFY(Near(messages_[0].centre, messages_[0].parentCentre));
     }
 
     // The file goes to the opener as one argument, with no shell to read it.
@@ -489,10 +563,13 @@ private slots:
     {
         const QString record = File("opened.txt");
         const QString opener = File("opener.sh");
-        Write(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.toStdString() + "'\n");
+        Write(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.toStdString() +
+                          ".part'\n" + "mv '" + record.toStdString() + ".part' '" +
+                          record.toStdString() + "'\n");
         QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         platform_ = std::make_unique<QtPlatform>(opener, ProgramFile("tarvoli"));
         const QString tricky = QStringLiteral(" a b $(touch pwned) 表.html");
+        Write(files_.filePath(tricky), "<html>");
         OnMain("view", [tricky](QtWindow* w) {
             ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->setText(tricky);
             Click(w, tarvoli::kIdViewLog);
@@ -500,18 +577,119 @@ private slots:
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
         QVERIFY(messages_.empty());
-        QCOMPARE(Bytes(record), "1\n" + tricky.toStdString() + "\n");
+        QTRY_COMPARE_WITH_TIMEOUT(Bytes(record), "1\n" + tricky.toStdString() + "\n", 10000);
         QVERIFY(!QFile::exists(File("pwned")));
     }
 
-    void aFailedViewShowsItsMessage()
+    // The window takes input again as soon as the opener has started, long before it ends.
+    void theViewButtonDoesNotWaitForTheOpener()
     {
-        platform_ = std::make_unique<QtPlatform>(QStringLiteral("false"), ProgramFile("tarvoli"));
-        OnMain("view", [](QtWindow* w) { Click(w, tarvoli::kIdViewAdditions); });
+        const QString finished = File("finished");
+        const QString opener = File("slow-opener.sh");
+        Write(opener, "#!/bin/sh\nsleep 3\ntouch '" + finished.toStdString() + "'\n");
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform_ = std::make_unique<QtPlatform>(opener, ProgramFile("tarvoli"));
+        Write(File("page.html"), "<html>");
+        bool finishedWhenBack = true;
+        // Clicked here and not through Soon(): the click returns before the next line runs.
+        OnMain("view", [this, &finishedWhenBack, finished](QtWindow* w) {
+            ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->setText(File("page.html"));
+            QTest::mouseClick(ControlOf<QPushButton>(w, tarvoli::kIdViewAdditions), Qt::LeftButton);
+            finishedWhenBack = QFile::exists(finished);
+            Soon([w] { w->close(); });
+        });
+        RunProgram();
+        QVERIFY(messages_.empty());
+        QVERIFY2(!finishedWhenBack, "the click waited for the opener to end");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(finished), 20000);
+    }
+
+    void aViewThatCannotStartSaysWhy()
+    {
+        const QString missingOpener = File("no-such-opener");
+        platform_ = std::make_unique<QtPlatform>(missingOpener, ProgramFile("tarvoli"));
+        Write(File("page.html"), "<html>");
+        OnMain("empty", [](QtWindow* w) { Click(w, tarvoli::kIdViewAdditions); });
+        OnMessage();
+        OnMain("missing file", [this](QtWindow* w) {
+            ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->setText(File("none.html"));
+            Click(w, tarvoli::kIdViewLog);
+        });
+        OnMessage();
+        OnMain("no opener", [this](QtWindow* w) {
+            ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->setText(File("page.html"));
+            Click(w, tarvoli::kIdViewAdditions);
+        });
         OnMessage();
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("i.e.が起動しません")});
+        QCOMPARE(MessageTexts(),
+                 QStringList({QStringLiteral("ファイル名を入力してください。"),
+                              QStringLiteral("ファイルが見つかりません。\n") + File("none.html"),
+                              QStringLiteral("ブラウザーを起動できません。\n") + missingOpener +
+                                  QStringLiteral(" を実行できませんでした。")}));
+        QCOMPARE(QtPlatform().OpenerFailureMessage(),
+                 std::string("ブラウザーを起動できません。\nxdg-open を実行できませんでした。"));
+    }
+
+    // Under a Japanese locale Qt's own texts are Japanese; every picker of a page or a log
+    // offers HTML files and starts with all files, so that nothing is hidden.
+    void pickersSpeakJapaneseAndShowEveryFile()
+    {
+        QTranslator* translator =
+            tarvoli::qt::InstallQtTranslations(*qApp, QLocale(QLocale::Japanese, QLocale::Japan));
+        QVERIFY2(translator, "qtbase_ja is installed with Qt's translations");
+        const QStringList filters = {QStringLiteral("HTMLファイル (*.html *.htm)"),
+                                     QStringLiteral("すべてのファイル (*)")};
+        QStringList buttons;
+        const auto check = [&](QFileDialog* picker) {
+            QCOMPARE(picker->nameFilters(), filters);
+            QCOMPARE(picker->selectedNameFilter(), filters[1]);
+            QVERIFY(!picker->testOption(QFileDialog::HideNameFilterDetails));
+            buttons.clear();
+            for (QDialogButtonBox* box : picker->findChildren<QDialogButtonBox*>()) {
+                for (QAbstractButton* b : box->buttons()) {
+                    buttons << b->text();
+                }
+            }
+            Soon([picker] { picker->reject(); });
+        };
+        OnMain("browse", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseLog); });
+        OnPicker(check);
+        OnMain("open base-log dialog", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnBaseLog("browse log", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseBaseLog); });
+        OnPicker(check);
+        OnBaseLog("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        QCOMPARE(buttons, QStringList({QStringLiteral("開く(&O)"), QStringLiteral("キャンセル")}));
+    }
+
+    // A settings file of the program this one follows: the folder in Shift-JIS bytes.
+    void aShiftJisSettingsFileGivesThePickerItsFolder()
+    {
+        const QString folder = File("表示");
+        QVERIFY(QDir().mkpath(folder));
+        const std::string shiftJis = files_.path().toStdString() + "/\x95\x5C\x8E\xA6";
+        Write(ProgramFile("tarvoli.ini"), shiftJis + "\r\n" + shiftJis + "\r\n");
+        OnMain("browse", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseAdditions); });
+        OnPicker([folder](QFileDialog* picker) {
+            QCOMPARE(picker->directory().absolutePath(), folder);
+            Soon([picker] { picker->reject(); });
+        });
+        OnMain("exit", [](QtWindow* w) { Click(w, tarvoli::kIdOk); });
+        RunProgram();
+        // Written back in UTF-8, as Linux names its folders.
+        const std::string utf8 = folder.toStdString();
+        QCOMPARE(Bytes(ProgramFile("tarvoli.ini")), utf8 + "\r\n" + utf8 + "\r\n");
+        QtPlatform platform;
+        QCOMPARE(platform.FolderFromSettings("/\x95\x5C"), std::string("/表"));
+        QCOMPARE(platform.FolderFromSettings("/表"), std::string("/表"));
+        // Neither UTF-8 nor Shift-JIS: kept, so that nothing is lost on saving.
+        QCOMPARE(platform.FolderFromSettings("/\x81"), std::string("/\x81"));
+        QCOMPARE(platform.FolderForSettings("/한"), std::string("/한"));
     }
 
     void exitWritesTheSettingsAndTheCloseBoxDoesNot()
