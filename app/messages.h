@@ -8,6 +8,9 @@ namespace tarvoli {
 inline constexpr std::string_view kConfirmInitialiseLog =
     "ログファイルは初期化されます。\nよろしいですか？";
 inline constexpr std::string_view kViewerDoesNotStart = "i.e.が起動しません";
+// At the exit, when the remembered folders could not be kept for the next start.
+inline constexpr std::string_view kSettingsNotSaved =
+    "tarvoli.iniに書き込めません。\n前回のフォルダは次回に引き継がれません。";
 inline constexpr std::string_view kDefaultBackupName = "log.bak";
 inline constexpr std::string_view kProfileFileFilter =
     "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||";

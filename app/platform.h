@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/dialog_template.h"
+#include "app/system_folders.h"
 
 namespace tarvoli {
 
@@ -83,7 +84,7 @@ public:
     virtual bool OpenWithRegisteredProgram(const std::string& path) = 0;
 };
 
-class Platform {
+class Platform : public SystemFolders {
 public:
     virtual ~Platform() = default;
 
@@ -92,14 +93,8 @@ public:
     // never shown.
     virtual DialogResult RunModal(Dialog& dialog, Window* owner) = 0;
 
-    // The full path of the running program file.
-    virtual std::string ProgramPath() = 0;
-
     // A profile name (Shift-JIS bytes) as it is shown on screen.
     virtual std::string DecodeProfileName(std::string_view shiftJisName) = 0;
-
-    // The bytes that separate the folders of a path: "/" on Linux, "\\/" on Windows.
-    virtual std::string_view PathSeparators() const = 0;
 };
 
 // The behaviour of one dialog, written once for every platform. The backend calls these

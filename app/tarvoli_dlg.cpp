@@ -23,7 +23,12 @@ bool CTarvoliDlg::OnInitDialog()
 {
     window().SetFieldText(kIdBackupPath, kDefaultBackupName);
     programFolder_ = FindProgramFolder(platform_);
-    LoadSettings(fs_, programFolder_, rememberedFolders_);
+    locations_ = LocateFiles(platform_, fs_);
+    if (locations_.settingsFolder.empty()) {
+        rememberedFolders_.slots.fill(std::string(kDefaultRememberedFolder));
+    } else {
+        LoadSettings(fs_, locations_.settingsFolder, rememberedFolders_);
+    }
     return true;
 }
 
@@ -85,14 +90,18 @@ void CTarvoliDlg::OnUpdateLog()
 void CTarvoliDlg::OnOK()
 {
     window().EndDialog(DialogResult::Ok);
-    // Nothing to tell the user when it fails: the program is ending.
-    SaveSettings(fs_, programFolder_, rememberedFolders_);
+    // Said now, while the user can still do something about it; else the folders are lost
+    // at every start without a word.
+    if (!MakeSettingsFolder(platform_, locations_) ||
+        !SaveSettings(fs_, locations_.settingsFolder, rememberedFolders_)) {
+        window().ShowMessage(kSettingsNotSaved, MessageStyle::OkWarning);
+    }
 }
 
 void CTarvoliDlg::OnOpenBaseLogDlg()
 {
     // Large (it holds the whole profile table) and fresh for each opening.
-    auto dialog = std::make_unique<CBaseLogDlg>(platform_, fs_, programFolder_);
+    auto dialog = std::make_unique<CBaseLogDlg>(platform_, fs_, locations_.profileFile);
     platform_.RunModal(*dialog, &window());
 }
 

@@ -27,7 +27,17 @@ constexpr std::string_view kUsage =
     "         --profile N    掲示板情報の N 番目 (1 から数えます。既定は 1)\n"
     "         --profiles FILE  bbs.tvl の代わりに読む掲示板情報ファイル\n"
     "         --force        既にある LOG を作り直します\n"
-    "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n";
+    "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n"
+    "\n"
+    "掲示板情報ファイル bbs.tvl の場所:\n"
+    "  プログラムのフォルダに bbs.tvl があって書き込めるとき (持ち運び用) はそのフォルダ。\n"
+    "  それ以外 (インストールしたとき) は、まず利用者のフォルダ\n"
+    "  ($XDG_CONFIG_HOME/tarvoli/、既定は ~/.config/tarvoli/; Windows では "
+    "%APPDATA%\\Tarvoli\\)、\n"
+    "  なければインストール先のデータフォルダ (プログラムから見て ../share/tarvoli/;\n"
+    "  Windows ではプログラムのフォルダ)。\n"
+    "  デスクトップ版の設定ファイル tarvoli.ini は持ち運び用ならプログラムのフォルダ、\n"
+    "  インストールしたときは利用者のフォルダに置かれます。\n";
 
 constexpr std::string_view kVersion = "tarvoli-cli 0.6.6.0";
 constexpr std::string_view kLogExists =
@@ -50,23 +60,23 @@ int UsageError(CliContext& context)
     return 2;
 }
 
-// The profile table as the base-log dialog would load it: "bbs.tvl" beside the program
-// without a signature check, or a file of the user's with one.
+// The profile table as the base-log dialog would load it: the default "bbs.tvl" without a
+// signature check, or a file of the user's with one.
 bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileTable& table,
                   int& status)
 {
     const bool change = !profilesFile.empty();
-    const std::string path =
-        change ? profilesFile : context.programFolder + std::string(kProfileFileName);
+    const std::string path = change ? profilesFile : context.profileFile;
     switch (LoadProfileFile(context.fs, path, change, table)) {
-    case ProfileLoadResult::Loaded:
-        return true;
-    case ProfileLoadResult::CannotOpen:
-        status = Report(context, change ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile);
-        return false;
-    case ProfileLoadResult::NotProfileFile:
-        status = Report(context, Ending::NotProfileFile);
-        return false;
+        case ProfileLoadResult::Loaded:
+            return true;
+        case ProfileLoadResult::CannotOpen:
+            status =
+                Report(context, change ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile);
+            return false;
+        case ProfileLoadResult::NotProfileFile:
+            status = Report(context, Ending::NotProfileFile);
+            return false;
     }
     return false;
 }
@@ -141,11 +151,13 @@ int Create(CliContext& context, const std::vector<std::string>& args)
         context.err << kLogExists << '\n';
         return 1;
     }
-    const BoardProfile* profile = options.position <= table->LoadedCount()
-                                      ? &table->slots[static_cast<std::size_t>(options.position - 1)]
-                                      : nullptr;
+    const BoardProfile* profile =
+        options.position <= table->LoadedCount()
+            ? &table->slots[static_cast<std::size_t>(options.position - 1)]
+            : nullptr;
     Warnings warnings;
-    const Ending ending = CreateBaseLog(context.fs, options.source, options.log, profile, &warnings);
+    const Ending ending =
+        CreateBaseLog(context.fs, options.source, options.log, profile, &warnings);
     return Report(context, ending, warnings);
 }
 

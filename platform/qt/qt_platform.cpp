@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include "platform/qt/qt_window.h"
+#include "system/user_folders.h"
 
 namespace tarvoli::qt {
 
@@ -35,6 +36,26 @@ std::string QtPlatform::ProgramPath()
         return programPath_.toStdString();
     }
     return QCoreApplication::applicationFilePath().toStdString();
+}
+
+std::string QtPlatform::UserFolder()
+{
+    return UserConfigFolder();
+}
+
+std::string QtPlatform::DataFolder(const std::string& programFolder)
+{
+    return InstalledDataFolder(programFolder);
+}
+
+bool QtPlatform::CanWriteIn(const std::string& folder)
+{
+    return CanWriteInFolder(folder);
+}
+
+bool QtPlatform::MakeFolder(const std::string& folder)
+{
+    return MakeFolderPath(folder);
 }
 
 std::string QtPlatform::DecodeProfileName(std::string_view shiftJisName)

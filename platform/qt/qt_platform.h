@@ -17,6 +17,10 @@ public:
     std::string ProgramPath() override;
     std::string DecodeProfileName(std::string_view shiftJisName) override;
     std::string_view PathSeparators() const override { return "/"; }
+    std::string UserFolder() override;
+    std::string DataFolder(const std::string& programFolder) override;
+    bool CanWriteIn(const std::string& folder) override;
+    bool MakeFolder(const std::string& folder) override;
 
     const QString& opener() const { return opener_; }
 

@@ -23,6 +23,10 @@ public:
     std::string ProgramPath() override;
     std::string DecodeProfileName(std::string_view shiftJisName) override;
     std::string_view PathSeparators() const override { return "\\/"; }
+    std::string UserFolder() override;
+    std::string DataFolder(const std::string& programFolder) override;
+    bool CanWriteIn(const std::string& folder) override;
+    bool MakeFolder(const std::string& folder) override;
 
     HINSTANCE instance() const { return instance_; }
     // Icon resource 128, for the dialog that stands for the program in the task bar.

@@ -1,10 +1,9 @@
-#include "cli/cli_commands.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
+#include "cli/cli_commands.h"
 #include "system/system_file_system.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
@@ -22,16 +21,20 @@ protected:
         const auto profile = ReadBytes(TARVOLI_TEST_DATA "/worked_example/profile.tvl");
         ASSERT_TRUE(profile);
         WriteBytes(dir_.File("bbs.tvl"), *profile);
-        WriteBytes(dir_.File("page.html"), *ReadBytes(TARVOLI_TEST_DATA "/worked_example/page.html"));
+        WriteBytes(dir_.File("page.html"),
+                   *ReadBytes(TARVOLI_TEST_DATA "/worked_example/page.html"));
         std::filesystem::current_path(dir_.path());
     }
-    void TearDown() override { std::filesystem::current_path(std::filesystem::temp_directory_path()); }
+    void TearDown() override
+    {
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
+    }
 
     int Run(const std::vector<std::string>& args)
     {
         out_.str("");
         err_.str("");
-        CliContext context{*fs_, dir_.File("") , out_, err_};
+        CliContext context{*fs_, dir_.File("bbs.tvl"), out_, err_};
         return RunCommandLine(context, args);
     }
 
@@ -118,6 +121,11 @@ TEST_F(CliTest, UsageErrorsGiveStatusTwo)
     }
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out_.str().find("tarvoli-cli update"), std::string::npos);
+    // Where the files are looked for, for both kinds of copy.
+    for (const char* place : {"$XDG_CONFIG_HOME/tarvoli/", "~/.config/tarvoli/",
+                              "%APPDATA%\\Tarvoli\\", "../share/tarvoli/", "tarvoli.ini"}) {
+        EXPECT_NE(out_.str().find(place), std::string::npos) << place;
+    }
     EXPECT_EQ(Run({"--version"}), 0);
     EXPECT_EQ(out_.str(), "tarvoli-cli 0.6.6.0\n");
 }
@@ -138,7 +146,7 @@ protected:
         testing::FaultyFileSystem recorder(*fs_);
         Snapshot();
         {
-            CliContext context{recorder, dir_.File(""), out_, err_};
+            CliContext context{recorder, dir_.File("bbs.tvl"), out_, err_};
             RunCommandLine(context, args);
         }
         Restore();
@@ -155,7 +163,7 @@ protected:
         faulty.FailAt(point, testing::Fault::DiskFull, false);
         out_.str("");
         err_.str("");
-        CliContext context{faulty, dir_.File(""), out_, err_};
+        CliContext context{faulty, dir_.File("bbs.tvl"), out_, err_};
         return RunCommandLine(context, args);
     }
     void Snapshot()
@@ -208,7 +216,8 @@ TEST_F(CliEndingsTest, UpdateEndings)
         {{"update", "other.html", "log.html"}, "このファイルには対応してません。", 1},
         {{"update", "page.html", "log.html", "folder"}, "バックアップファイルが開けません。", 1},
         {{"update", "page.html", "nofooter.html"},
-         "ログファイルにフッター文字列がないです。\n処理を中断しました。", 1},
+         "ログファイルにフッター文字列がないです。\n処理を中断しました。",
+         1},
         {{"update", "cut.html", "log.html"}, "更新ファイルが壊れてます。\n処理を中断しました。", 1},
         {{"update", "page.html", "log.html"}, "書きこみ終了", 0},
         {{"update", "page.html", "log.html"}, "更新分はありません", 0},
