@@ -31,7 +31,7 @@ if [[ $tests == ON ]]; then
     if [[ ! -f $gtest_prefix/lib/cmake/GTest/GTestConfig.cmake ]]; then
         cmake -S "$gtest_src" -B "$build/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
-        cmake --build "$build/googletest" -j8 >/dev/null
+        cmake --build "$build/googletest" -j"$(nproc)" >/dev/null
         cmake --install "$build/googletest" >/dev/null
     fi
     # Test discovery runs under Wine at test time, not while building.
@@ -42,7 +42,7 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTARVOLI_WERROR=ON -DTARVOLI_TESTS=$tests \
     "${gtest_args[@]}" >/dev/null
-cmake --build "$build" -j8
+cmake --build "$build" -j"$(nproc)"
 
 release=$build/release/Tarvoli-$version
 rm -rf "$release" "$release.zip"

@@ -34,7 +34,7 @@ if [[ ! -f build/CMakeCache.txt ]]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 fi
 echo "== Building tarvoli-cli"
-cmake --build build --target tarvoli-cli -j8
+cmake --build build --target tarvoli-cli -j"$(nproc)"
 
 cli="$root/build/bin/tarvoli-cli"
 older="examples/board-older.html"

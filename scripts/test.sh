@@ -25,7 +25,7 @@ run_suite build-test -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVOLI_SANITIZE=ON
 
-for extra in scripts/test_windows.sh scripts/fuzz.sh; do
+for extra in scripts/test_debian.sh scripts/test_windows.sh scripts/fuzz.sh; do
     if [[ -x $extra ]]; then
         echo "== $extra"
         "$extra"

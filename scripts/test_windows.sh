@@ -17,4 +17,4 @@ trap wine_env_cleanup EXIT
 wine_env_start_wine "$root"
 wine_env_start_display
 # Each test has its own timeout; the whole run is bounded as well.
-timeout 1800 ctest --test-dir "$build" -j8 --timeout 300 --output-on-failure
+timeout 1800 ctest --test-dir "$build" -j"$(nproc)" --timeout 300 --output-on-failure
