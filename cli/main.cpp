@@ -6,6 +6,7 @@
 #include "app/folders.h"
 #include "app/system_folders.h"
 #include "cli/cli_commands.h"
+#include "cli/system_console.h"
 #include "system/system_file_system.h"
 #include "system/user_folders.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     CommandLineFolders folders(argv[0]);
     const tarvoli::FileLocations locations = tarvoli::LocateFiles(folders, *fs);
     tarvoli::cli::CliContext context{*fs, locations.profileFile, std::cout, std::cerr};
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    tarvoli::cli::UseUtf8Console();
+    const std::vector<std::string> args = tarvoli::cli::ProgramArguments(argc, argv);
     return tarvoli::cli::RunCommandLine(context, args);
 }

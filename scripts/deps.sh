@@ -9,7 +9,7 @@ packages=(
     xvfb xauth x11-utils
     g++-mingw-w64-x86-64 wine64 wine
     python3 zip time
-    lintian desktop-file-utils appstream dpkg-dev file
+    lintian desktop-file-utils appstream dpkg-dev file nsis
 )
 missing=()
 for p in "${packages[@]}"; do
