@@ -1,5 +1,8 @@
-#include <shellapi.h>
+// <shellapi.h> needs <windows.h> before it.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include "cli/system_console.h"
 #include "system/win32/wide_text.h"

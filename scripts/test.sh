@@ -31,4 +31,9 @@ for extra in scripts/test_debian.sh scripts/test_windows.sh scripts/fuzz.sh; do
         "$extra"
     fi
 done
+# Layout and lint last, so that a file to reformat never hides a failing test.
+echo "== clang-tidy"
+scripts/check_tidy.sh build-tidy
+echo "== clang-format"
+scripts/check_format.sh
 echo "== All tests passed"
