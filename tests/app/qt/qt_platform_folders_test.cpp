@@ -1,8 +1,12 @@
 // Where the files are found, through the Qt backend on the real system: the user's folder
 // from the environment, the data folder beside the installed tree, folders made for real.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -85,6 +89,24 @@ protected:
     std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
 };
 
+// Immutable: not even root can make a file in it. False where the file system or the
+// user's rights do not allow it.
+bool SetImmutable(const std::string& folder, bool on)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
 bool CanCreateFileIn(const std::string& folder)
 {
     const std::string probe = folder + "probe";
@@ -112,16 +134,22 @@ TEST_P(QtLocateFilesTest, FindsBothFilesAndMakesTheUsersFolderWhenAsked)
     ScopedVariable xdg(
         "XDG_CONFIG_HOME",
         c.xdgConfigHome ? std::optional<std::string>(root.File(c.xdgConfigHome)) : std::nullopt);
-    if (c.readOnlyProgram) {
-        ::chmod(root.File("usr/bin").c_str(), 0555);
-    }
     struct Restore {
         std::string folder;
-        ~Restore() { ::chmod(folder.c_str(), 0755); }
+        ~Restore()
+        {
+            SetImmutable(folder, false);
+            ::chmod(folder.c_str(), 0755);
+        }
     } restore{root.File("usr/bin")};
-    if (c.readOnlyProgram && CanCreateFileIn(Folder(Where::Program))) {
-        GTEST_SKIP() << "this user writes in read-only folders (root): the scripted table holds "
-                        "the case";
+    if (c.readOnlyProgram) {
+        ::chmod(restore.folder.c_str(), 0555);
+        // Root writes in any folder that is not immutable.
+        if (CanCreateFileIn(Folder(Where::Program)) &&
+            !(SetImmutable(restore.folder, true) && !CanCreateFileIn(Folder(Where::Program)))) {
+            GTEST_SKIP() << "no folder can be made read-only here: the scripted table holds the "
+                            "case";
+        }
     }
 
     qt::QtPlatform platform(QStringLiteral("true"),
