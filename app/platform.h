@@ -86,7 +86,7 @@ public:
 
 class Platform : public SystemFolders {
 public:
-    virtual ~Platform() = default;
+    ~Platform() override = default;
 
     // Makes the window of `dialog` from its template, owned by `owner` (null: none), calls
     // its OnInitDialog and runs it until it ends. A dialog ended during OnInitDialog is
