@@ -11,8 +11,8 @@
 
 namespace tarvoli {
 
-CBaseLogDlg::CBaseLogDlg(Platform& platform, FileSystem& fs, std::string programFolder)
-    : platform_(platform), fs_(fs), programFolder_(std::move(programFolder))
+CBaseLogDlg::CBaseLogDlg(Platform& platform, FileSystem& fs, std::string profileFile)
+    : platform_(platform), fs_(fs), profileFile_(std::move(profileFile))
 {
 }
 
@@ -25,8 +25,7 @@ bool CBaseLogDlg::OnInitDialog()
 {
     window().SetFieldText(kIdSourcePath, sourcePath_);
     window().SetFieldText(kIdBaseLogPath, baseLogPath_);
-    const std::string path = programFolder_ + std::string(kProfileFileName);
-    if (const auto failed = EndingOf(LoadProfileFile(fs_, path, false, table_), false)) {
+    if (const auto failed = EndingOf(LoadProfileFile(fs_, profileFile_, false, table_), false)) {
         window().ShowMessage(MessageOf(*failed), MessageStyle::Ok);
         window().EndDialog(DialogResult::Cancel);
     } else {

@@ -13,7 +13,8 @@ namespace tarvoli {
 // One object serves one opening.
 class CBaseLogDlg : public Dialog {
 public:
-    CBaseLogDlg(Platform& platform, FileSystem& fs, std::string programFolder);
+    // `profileFile` is the default profile file, loaded at each opening.
+    CBaseLogDlg(Platform& platform, FileSystem& fs, std::string profileFile);
 
     const DialogTemplate& Template() const override;
     bool OnInitDialog() override;
@@ -35,7 +36,7 @@ private:
 
     Platform& platform_;
     FileSystem& fs_;
-    std::string programFolder_;
+    std::string profileFile_;
     ProfileTable table_;
     // Bound to the two fields; the fields only ever get these empty texts back.
     std::string sourcePath_;

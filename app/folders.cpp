@@ -1,6 +1,9 @@
 #include "app/folders.h"
 
 #include <cstddef>
+#include <memory>
+
+#include "formats/profile_file.h"
 
 namespace tarvoli {
 namespace {
@@ -46,6 +49,12 @@ std::size_t LastSeparator(std::string_view path, std::string_view separators)
     return last;
 }
 
+bool IsReadable(FileSystem& fs, const std::string& path)
+{
+    const std::unique_ptr<File> file = fs.OpenRead(path);
+    return file && file->Close();
+}
+
 }  // namespace
 
 std::string FolderOf(std::string_view path, std::string_view separators)
@@ -57,14 +66,43 @@ std::string FolderOf(std::string_view path, std::string_view separators)
     return std::string(path.substr(0, cut));
 }
 
-std::string FindProgramFolder(Platform& platform)
+std::string FindProgramFolder(SystemFolders& system)
 {
-    std::string path = platform.ProgramPath();
-    const std::size_t cut = LastSeparator(path, platform.PathSeparators());
+    std::string path = system.ProgramPath();
+    const std::size_t cut = LastSeparator(path, system.PathSeparators());
     if (cut == std::string::npos) {
         return path;
     }
     return path.substr(0, cut + 1);
+}
+
+FileLocations LocateFiles(SystemFolders& system, FileSystem& fs)
+{
+    const std::string programFolder = FindProgramFolder(system);
+    const std::string besideProgram = programFolder + std::string(kProfileFileName);
+    FileLocations locations;
+    if (IsReadable(fs, besideProgram) && system.CanWriteIn(programFolder)) {
+        locations.profileFile = besideProgram;
+        locations.settingsFolder = programFolder;
+        return locations;
+    }
+    locations.portable = false;
+    locations.settingsFolder = system.UserFolder();
+    const std::string users = locations.settingsFolder + std::string(kProfileFileName);
+    if (!locations.settingsFolder.empty() && IsReadable(fs, users)) {
+        locations.profileFile = users;
+    } else {
+        locations.profileFile = system.DataFolder(programFolder) + std::string(kProfileFileName);
+    }
+    return locations;
+}
+
+bool MakeSettingsFolder(SystemFolders& system, const FileLocations& locations)
+{
+    if (locations.settingsFolder.empty()) {
+        return false;
+    }
+    return locations.portable || system.MakeFolder(locations.settingsFolder);
 }
 
 }  // namespace tarvoli

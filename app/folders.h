@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/platform.h"
+#include "app/system_folders.h"
+#include "formats/file_system.h"
 
 namespace tarvoli {
 
@@ -14,6 +15,24 @@ std::string FolderOf(std::string_view path, std::string_view separators);
 
 // The folder of the running program, ending with its separator; the whole program path
 // when it has none.
-std::string FindProgramFolder(Platform& platform);
+std::string FindProgramFolder(SystemFolders& system);
+
+// Where the profile file "bbs.tvl" and the settings file "tarvoli.ini" are kept.
+struct FileLocations {
+    // A portable copy: the program's folder holds "bbs.tvl" and can be written in, and
+    // keeps both files.
+    bool portable = true;
+    std::string profileFile;     // the full path of the default profile file
+    std::string settingsFolder;  // holds "tarvoli.ini"; empty when there is no such folder
+};
+
+// A portable copy keeps both files beside the program. An installed one reads "bbs.tvl"
+// from the user's folder, else from the data folder, and keeps "tarvoli.ini" in the user's
+// folder.
+FileLocations LocateFiles(SystemFolders& system, FileSystem& fs);
+
+// Makes the settings folder of an installed copy, which is made only once it is needed.
+// False when there is none to write in.
+bool MakeSettingsFolder(SystemFolders& system, const FileLocations& locations);
 
 }  // namespace tarvoli

@@ -11,6 +11,9 @@ inline constexpr std::string_view kViewerDoesNotStart = "i.e.が起動しませ�
 inline constexpr std::string_view kEnterFileName = "ファイル名を入力してください。";
 // Followed by the path, on a line of its own.
 inline constexpr std::string_view kFileNotFound = "ファイルが見つかりません。";
+// At the exit, when the remembered folders could not be kept for the next start.
+inline constexpr std::string_view kSettingsNotSaved =
+    "tarvoli.iniに書き込めません。\n前回のフォルダは次回に引き継がれません。";
 inline constexpr std::string_view kDefaultBackupName = "log.bak";
 inline constexpr std::string_view kProfileFileFilter =
     "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||";

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/dialog_template.h"
+#include "app/system_folders.h"
 
 namespace tarvoli {
 
@@ -95,23 +96,17 @@ public:
     virtual OpenOutcome OpenWithRegisteredProgram(const std::string& path) = 0;
 };
 
-class Platform {
+class Platform : public SystemFolders {
 public:
-    virtual ~Platform() = default;
+    ~Platform() override = default;
 
     // Makes the window of `dialog` from its template, owned by `owner` (null: none), calls
     // its OnInitDialog and runs it until it ends. A dialog ended during OnInitDialog is
     // never shown.
     virtual DialogResult RunModal(Dialog& dialog, Window* owner) = 0;
 
-    // The full path of the running program file.
-    virtual std::string ProgramPath() = 0;
-
     // A profile name (Shift-JIS bytes) as it is shown on screen.
     virtual std::string DecodeProfileName(std::string_view shiftJisName) = 0;
-
-    // The bytes that separate the folders of a path: "/" on Linux, "\\/" on Windows.
-    virtual std::string_view PathSeparators() const = 0;
 
     // True for a path that names the same file whatever the current folder is, and for one
     // that a folder cannot be put in front of ("\\x" and "C:x" on Windows).

@@ -24,9 +24,14 @@ bool CTarvoliDlg::OnInitDialog()
 {
     window().SetFieldText(kIdBackupPath, kDefaultBackupName);
     programFolder_ = FindProgramFolder(platform_);
-    LoadSettings(fs_, programFolder_, rememberedFolders_);
-    for (std::string& folder : rememberedFolders_.slots) {
-        folder = platform_.FolderFromSettings(folder);
+    locations_ = LocateFiles(platform_, fs_);
+    if (locations_.settingsFolder.empty()) {
+        rememberedFolders_.slots.fill(std::string(kDefaultRememberedFolder));
+    } else {
+        LoadSettings(fs_, locations_.settingsFolder, rememberedFolders_);
+        for (std::string& folder : rememberedFolders_.slots) {
+            folder = platform_.FolderFromSettings(folder);
+        }
     }
     return true;
 }
@@ -96,14 +101,18 @@ void CTarvoliDlg::OnOK()
     for (std::size_t s = 0; s < stored.slots.size(); ++s) {
         stored.slots[s] = platform_.FolderForSettings(rememberedFolders_.slots[s]);
     }
-    // Nothing to tell the user when it fails: the program is ending.
-    SaveSettings(fs_, programFolder_, stored);
+    // Said now, while the user can still do something about it; else the folders are lost
+    // at every start without a word.
+    if (!MakeSettingsFolder(platform_, locations_) ||
+        !SaveSettings(fs_, locations_.settingsFolder, stored)) {
+        window().ShowMessage(kSettingsNotSaved, MessageStyle::OkWarning);
+    }
 }
 
 void CTarvoliDlg::OnOpenBaseLogDlg()
 {
     // Large (it holds the whole profile table) and fresh for each opening.
-    auto dialog = std::make_unique<CBaseLogDlg>(platform_, fs_, programFolder_);
+    auto dialog = std::make_unique<CBaseLogDlg>(platform_, fs_, locations_.profileFile);
     platform_.RunModal(*dialog, &window());
     // The next step with a new base log is its first update.
     if (dialog->createdLog()) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/folders.h"
 #include "app/platform.h"
 #include "app/settings_file.h"
 #include "formats/file_system.h"
@@ -28,6 +29,7 @@ public:
 
     const std::string& programFolder() const { return programFolder_; }
     const RememberedFolders& rememberedFolders() const { return rememberedFolders_; }
+    const FileLocations& fileLocations() const { return locations_; }
 
 private:
     void Browse(int fieldId, int slot);
@@ -37,6 +39,7 @@ private:
     FileSystem& fs_;
     // Both live as long as the main window's run, which is the program's.
     std::string programFolder_;
+    FileLocations locations_;
     RememberedFolders rememberedFolders_;
 };
 

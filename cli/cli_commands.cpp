@@ -27,7 +27,17 @@ constexpr std::string_view kUsage =
     "         --profile N    掲示板情報の N 番目 (1 から数えます。既定は 1)\n"
     "         --profiles FILE  bbs.tvl の代わりに読む掲示板情報ファイル\n"
     "         --force        既にある LOG を作り直します\n"
-    "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n";
+    "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n"
+    "\n"
+    "掲示板情報ファイル bbs.tvl の場所:\n"
+    "  プログラムのフォルダに bbs.tvl があって書き込めるとき (持ち運び用) はそのフォルダ。\n"
+    "  それ以外 (インストールしたとき) は、まず利用者のフォルダ\n"
+    "  ($XDG_CONFIG_HOME/tarvoli/、既定は ~/.config/tarvoli/; Windows では "
+    "%APPDATA%\\Tarvoli\\)、\n"
+    "  なければインストール先のデータフォルダ (プログラムから見て ../share/tarvoli/;\n"
+    "  Windows ではプログラムのフォルダ)。\n"
+    "  デスクトップ版の設定ファイル tarvoli.ini は持ち運び用ならプログラムのフォルダ、\n"
+    "  インストールしたときは利用者のフォルダに置かれます。\n";
 
 constexpr std::string_view kDefaultBackupName = "log.bak";
 constexpr std::string_view kVersion = "tarvoli-cli 0.6.6.0";
@@ -55,14 +65,14 @@ int UsageError(CliContext& context)
     return 2;
 }
 
-// The profile table as the base-log dialog would load it: "bbs.tvl" beside the program
-// without a signature check, or a file of the user's with one.
+// The profile table as the base-log dialog would load it: the default "bbs.tvl" without a
+// signature check, or a file of the user's with one.
 bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileTable& table,
                   int& status)
 {
     const bool change = !profilesFile.empty();
     const std::string path =
-        change ? profilesFile : context.programFolder + std::string(kProfileFileName);
+        change ? profilesFile : context.profileFile;
     if (const auto failed = EndingOf(LoadProfileFile(context.fs, path, change, table), change)) {
         status = Report(context, *failed);
         return false;

@@ -11,7 +11,7 @@ namespace tarvoli::cli {
 // Where the command line's output goes and what it knows of its surroundings.
 struct CliContext {
     FileSystem& fs;
-    std::string programFolder;  // ends with a separator; holds "bbs.tvl"
+    std::string profileFile;  // the default "bbs.tvl", found as the desktop program finds it
     std::ostream& out;
     std::ostream& err;
 };

@@ -3,31 +3,57 @@
 #include <string>
 #include <vector>
 
+#include "app/folders.h"
+#include "app/system_folders.h"
 #include "cli/cli_commands.h"
+#include "cli/system_console.h"
 #include "system/system_file_system.h"
+#include "system/user_folders.h"
 
 namespace {
 
-std::string ProgramFolder(const char* argv0)
-{
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        self = std::filesystem::absolute(argv0, ec);
+// The operating system's folders, as the desktop programs see them.
+class CommandLineFolders : public tarvoli::SystemFolders {
+public:
+    explicit CommandLineFolders(const char* argv0) : argv0_(argv0) {}
+
+    std::string ProgramPath() override
+    {
+        std::string path = tarvoli::RunningProgramPath();
+        if (path.empty()) {
+            std::error_code ec;
+            path = std::filesystem::absolute(argv0_, ec).string();
+        }
+        return path;
     }
-    std::string folder = self.parent_path().string();
-    if (!folder.empty() && folder.back() != '/') {
-        folder += '/';
+    std::string_view PathSeparators() const override
+    {
+        return std::filesystem::path::preferred_separator == '\\' ? "\\/" : "/";
     }
-    return folder;
-}
+    std::string UserFolder() override { return tarvoli::UserConfigFolder(); }
+    std::string DataFolder(const std::string& programFolder) override
+    {
+        return tarvoli::InstalledDataFolder(programFolder);
+    }
+    bool CanWriteIn(const std::string& folder) override
+    {
+        return tarvoli::CanWriteInFolder(folder);
+    }
+    bool MakeFolder(const std::string& folder) override { return tarvoli::MakeFolderPath(folder); }
+
+private:
+    const char* argv0_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const auto fs = tarvoli::MakeSystemFileSystem();
-    tarvoli::cli::CliContext context{*fs, ProgramFolder(argv[0]), std::cout, std::cerr};
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLineFolders folders(argv[0]);
+    const tarvoli::FileLocations locations = tarvoli::LocateFiles(folders, *fs);
+    tarvoli::cli::CliContext context{*fs, locations.profileFile, std::cout, std::cerr};
+    tarvoli::cli::UseUtf8Console();
+    const std::vector<std::string> args = tarvoli::cli::ProgramArguments(argc, argv);
     return tarvoli::cli::RunCommandLine(context, args);
 }

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVOLI_BENCH_BUILD:-$root/build-rel}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j8 --target tarvoli-cli tarvoli-bench >/dev/null
+cmake --build "$build" -j"$(nproc)" --target tarvoli-cli tarvoli-bench >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvoli-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT

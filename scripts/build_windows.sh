@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds Tarvoli.exe for 64-bit Windows with mingw-w64 (one CMake build, the toolchain
-# file cmake/mingw-w64.cmake) and packs the release for users:
-#   BUILD_DIR/release/Tarvoli-0.6.6.0/   Tarvoli.exe, bbs.tvl, readme-ja.txt
-#   BUILD_DIR/release/Tarvoli-0.6.6.0.zip
+# Cross-builds Tarvoli.exe and tarvoli-cli.exe for 64-bit Windows with mingw-w64 (one CMake
+# build, the toolchain file cmake/mingw-w64.cmake) and packs the release for users:
+#   BUILD_DIR/release/Tarvoli-0.6.6.0/   Tarvoli.exe, tarvoli-cli.exe, bbs.tvl, readme-ja.txt
+#   BUILD_DIR/release/Tarvoli-0.6.6.0.zip        the same folder: the portable copy
+#   BUILD_DIR/release/Tarvoli-0.6.6.0-setup.exe  the installer (NSIS)
 #
 #   scripts/build_windows.sh [BUILD_DIR]           the program and the release (build-windows)
 #   scripts/build_windows.sh --tests [BUILD_DIR]   also every test program, GoogleTest
@@ -19,7 +20,7 @@ build=$(realpath -m "${1:-$root/build-windows}")
 toolchain=$root/cmake/mingw-w64.cmake
 version=0.6.6.0
 
-for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres cmake ninja python3; do
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres cmake ninja python3 makensis; do
     command -v "$tool" >/dev/null || { echo "missing: $tool (run scripts/deps.sh)" >&2; exit 2; }
 done
 
@@ -31,7 +32,7 @@ if [[ $tests == ON ]]; then
     if [[ ! -f $gtest_prefix/lib/cmake/GTest/GTestConfig.cmake ]]; then
         cmake -S "$gtest_src" -B "$build/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
-        cmake --build "$build/googletest" -j8 >/dev/null
+        cmake --build "$build/googletest" -j"$(nproc)" >/dev/null
         cmake --install "$build/googletest" >/dev/null
     fi
     # Test discovery runs under Wine at test time, not while building.
@@ -42,12 +43,12 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTARVOLI_WERROR=ON -DTARVOLI_TESTS=$tests \
     "${gtest_args[@]}" >/dev/null
-cmake --build "$build" -j8
+cmake --build "$build" -j"$(nproc)"
 
 release=$build/release/Tarvoli-$version
-rm -rf "$release" "$release.zip"
+rm -rf "$release" "$release.zip" "$release-setup.exe"
 mkdir -p "$release"
-cp "$build/bin/Tarvoli.exe" "$build/bin/bbs.tvl" "$release/"
+cp "$build/bin/Tarvoli.exe" "$build/bin/tarvoli-cli.exe" "$build/bin/bbs.tvl" "$release/"
 # The read-me with Windows line ends, for Notepad.
 sed 's/$/\r/' "$root/res/readme-ja.txt" > "$release/readme-ja.txt"
 python3 - "$release" <<'PY'
@@ -62,4 +63,7 @@ with zipfile.ZipFile(f"{folder}.zip", "w", zipfile.ZIP_DEFLATED) as out:
         info.external_attr = 0o644 << 16
         out.writestr(info, path.read_bytes())
 PY
-echo "release: $release and $release.zip"
+# makensis reads Windows paths; it runs on Linux, so its folders are given with "/".
+makensis -V2 -DVERSION="$version" -DRELEASE_DIR="$release" -DICON="$root/res/tarvoli.ico" \
+    -DOUT_FILE="$release-setup.exe" "$root/packaging/tarvoli.nsi"
+echo "release: $release, $release.zip and $release-setup.exe"

@@ -13,9 +13,7 @@ have_tools() {
     local version
     version=$(cmake --version | sed -n 's/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
     read -r major minor <<<"$version"
-    ((major > 3 || (major == 3 && minor >= 25))) || return 1
-    # The tests are configured along with the program.
-    [[ -f /usr/include/gtest/gtest.h || -f /usr/local/include/gtest/gtest.h ]]
+    ((major > 3 || (major == 3 && minor >= 25)))
 }
 
 if ! have_tools; then
@@ -34,7 +32,7 @@ if [[ ! -f build/CMakeCache.txt ]]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 fi
 echo "== Building tarvoli-cli"
-cmake --build build --target tarvoli-cli -j8
+cmake --build build --target tarvoli-cli -j"$(nproc)"
 
 cli="$root/build/bin/tarvoli-cli"
 older="examples/board-older.html"

@@ -4,11 +4,12 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev googletest
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format clang-tidy
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-ipafont-gothic xdg-utils
     xvfb xauth x11-utils
     g++-mingw-w64-x86-64 wine64 wine fonts-wine
     python3 zip time
+    lintian desktop-file-utils appstream dpkg-dev file nsis
 )
 missing=()
 for p in "${packages[@]}"; do

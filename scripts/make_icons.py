@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the window icon's images from res/icon.txt: res/icon-16.png and res/icon-32.png
-(for the Qt program) and res/tarvoli.ico (16-colour images, for the Windows resource).
+(for the Qt program), res/tarvoli.ico (16-colour images, for the Windows resource) and the
+larger images of the menus' icon theme, res/icon-48.png to res/icon-256.png, each pixel of
+a drawn image as a square block.
 With --check it writes nothing and fails when a written file differs from the source."""
 
 import struct
@@ -60,6 +62,14 @@ def png(rows):
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def scaled(rows, factor):
+    return [[index for index in row for _ in range(factor)] for row in rows for _ in range(factor)]
+
+
+# The theme's larger sizes: the drawn image and how many times it is enlarged.
+LARGER = {48: (16, 3), 64: (32, 2), 128: (32, 4), 256: (32, 8)}
+
+
 def ico_image(rows):
     """One 4-bit image as an icon resource holds it: header, palette, colours, mask."""
     size = len(rows)
@@ -102,6 +112,8 @@ def main():
         RES / "icon-32.png": png(images[32]),
         RES / "tarvoli.ico": ico(images),
     }
+    for size, (drawn, factor) in LARGER.items():
+        outputs[RES / f"icon-{size}.png"] = png(scaled(images[drawn], factor))
     stale = [p for p, data in outputs.items() if not p.exists() or p.read_bytes() != data]
     if check:
         for p in stale:

@@ -25,10 +25,15 @@ run_suite build-test -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVOLI_SANITIZE=ON
 
-for extra in scripts/test_windows.sh scripts/fuzz.sh; do
+for extra in scripts/test_debian.sh scripts/test_windows.sh scripts/fuzz.sh; do
     if [[ -x $extra ]]; then
         echo "== $extra"
         "$extra"
     fi
 done
+# Layout and lint last, so that a file to reformat never hides a failing test.
+echo "== clang-tidy"
+scripts/check_tidy.sh build-tidy
+echo "== clang-format"
+scripts/check_format.sh
 echo "== All tests passed"

@@ -2,7 +2,7 @@
 # The Windows part of CI: cross-builds everything with its tests (scripts/build_windows.sh
 # --tests) and runs the whole suite with CTest under Wine, on a virtual display of its own:
 # the core's and the dialogs' tests, the Win32 file seam, the program's resources, and
-# Tarvoli.exe end to end. Needs no display and no input; installs nothing (scripts/deps.sh).
+# Tarvoli.exe end to end, and the installer from install to uninstall. Needs no display and no input; installs nothing (scripts/deps.sh).
 #
 #   scripts/test_windows.sh [BUILD_DIR]     (default build-windows)
 set -euo pipefail
@@ -17,4 +17,7 @@ trap wine_env_cleanup EXIT
 wine_env_start_wine "$root"
 wine_env_start_display
 # Each test has its own timeout; the whole run is bounded as well.
-timeout 1800 ctest --test-dir "$build" -j8 --timeout 300 --output-on-failure
+timeout 1800 ctest --test-dir "$build" -j"$(nproc)" --timeout 300 --output-on-failure
+echo "== The installer under Wine"
+timeout 900 bash "$root/tests/win32/installer_test.sh" "$build/release/Tarvoli-0.6.6.0-setup.exe" \
+    "$build/bin/tarvoli_driver.exe" "$root/examples"

@@ -9,6 +9,7 @@
 
 #include "app/utf8_text.h"
 #include "platform/qt/qt_window.h"
+#include "system/user_folders.h"
 
 namespace tarvoli::qt {
 namespace {
@@ -91,6 +92,26 @@ std::string QtPlatform::FolderFromSettings(std::string_view stored)
     }
     // Bytes that are neither stay as they were, so that saving does not lose them.
     return Utf8FromShiftJis(stored).value_or(std::string(stored));
+}
+
+std::string QtPlatform::UserFolder()
+{
+    return UserConfigFolder();
+}
+
+std::string QtPlatform::DataFolder(const std::string& programFolder)
+{
+    return InstalledDataFolder(programFolder);
+}
+
+bool QtPlatform::CanWriteIn(const std::string& folder)
+{
+    return CanWriteInFolder(folder);
+}
+
+bool QtPlatform::MakeFolder(const std::string& folder)
+{
+    return MakeFolderPath(folder);
 }
 
 std::string QtPlatform::DecodeProfileName(std::string_view shiftJisName)

@@ -22,6 +22,10 @@ public:
     std::string FolderFromSettings(std::string_view stored) override;
     // UTF-8, as the folders are named on Linux.
     std::string FolderForSettings(std::string_view folder) override { return std::string(folder); }
+    std::string UserFolder() override;
+    std::string DataFolder(const std::string& programFolder) override;
+    bool CanWriteIn(const std::string& folder) override;
+    bool MakeFolder(const std::string& folder) override;
 
     const QString& opener() const { return opener_; }
 

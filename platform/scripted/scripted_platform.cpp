@@ -4,6 +4,53 @@
 
 namespace tarvoli {
 
+namespace {
+
+// The folder with and without its final separator name the same folder.
+std::string Trimmed(std::string folder)
+{
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+// `folder` is one of `folders` or inside one (`within`).
+bool IsListed(const std::set<std::string>& folders, const std::string& folder, bool within)
+{
+    const std::string path = Trimmed(folder);
+    for (const std::string& listed : folders) {
+        const std::string root = Trimmed(listed);
+        if (path == root) {
+            return true;
+        }
+        if (within && path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+            (path[root.size()] == '/' || path[root.size()] == '\\')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ScriptedPlatform::CanWriteIn(const std::string& folder)
+{
+    std::error_code ec;
+    return !IsListed(readOnlyFolders, folder, false) && std::filesystem::is_directory(folder, ec);
+}
+
+bool ScriptedPlatform::MakeFolder(const std::string& folder)
+{
+    if (IsListed(readOnlyFolders, folder, true)) {
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    madeFolders.push_back(folder);
+    return std::filesystem::is_directory(folder, ec);
+}
+
 DialogResult ScriptedPlatform::RunModal(Dialog& dialog, Window* owner)
 {
     const int ownerTemplate = owner ? static_cast<ScriptedWindow*>(owner)->templateId() : 0;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,22 @@ public:
     {
         return forSettings ? forSettings(folder) : std::string(folder);
     }
+    std::string UserFolder() override { return userFolder; }
+    std::string DataFolder(const std::string& programFolder) override
+    {
+        return programFolder + dataFolderFromProgram;
+    }
+    // Real folders of the test's own, but read-only only as the script says.
+    bool CanWriteIn(const std::string& folder) override;
+    bool MakeFolder(const std::string& folder) override;
 
     // The script.
     std::string programPath = "/opt/tarvoli/tarvoli";
     // The test machine's own, so that paths made with std::filesystem split as it splits them.
     std::string separators = std::filesystem::path::preferred_separator == '\\' ? "\\/" : "/";
+    std::string userFolder;  // empty: the system names none
+    std::string dataFolderFromProgram = "../share/tarvoli/";
+    std::set<std::string> readOnlyFolders;         // no file can be made in them, nor a folder
     std::deque<Session> sessions;                  // one per modal run, in order
     std::deque<MessageChoice> messageAnswers;      // default Ok
     std::deque<std::optional<std::string>> picks;  // default: cancelled
@@ -80,7 +92,8 @@ public:
     std::vector<Pick> pickRequests;
     std::vector<std::string> opened;
     std::vector<Run> runs;
-    std::vector<int> keysPassedOn;  // keys that reached their ordinary handling
+    std::vector<int> keysPassedOn;
+    std::vector<std::string> madeFolders;  // keys that reached their ordinary handling
 };
 
 class ScriptedWindow : public Window {

@@ -10,6 +10,7 @@
 #include "app/dialog_templates.h"
 #include "app/messages.h"
 #include "platform/win32/win32_window.h"
+#include "system/user_folders.h"
 #include "system/win32/wide_text.h"
 
 namespace tarvoli {
@@ -201,21 +202,27 @@ DialogResult Win32Platform::RunModal(Dialog& dialog, Window* owner)
 
 std::string Win32Platform::ProgramPath()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD size = static_cast<DWORD>(path.size());
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
-        if (length == 0)
-            return std::string();
-        // A path that fills the buffer may have been cut: try again with more room.
-        if (length < size) {
-            path.resize(length);
-            return Utf8FromWide(path);
-        }
-        if (path.size() >= 32768)
-            return std::string();
-        path.resize(path.size() * 2);
-    }
+    return RunningProgramPath();
+}
+
+std::string Win32Platform::UserFolder()
+{
+    return UserConfigFolder();
+}
+
+std::string Win32Platform::DataFolder(const std::string& programFolder)
+{
+    return InstalledDataFolder(programFolder);
+}
+
+bool Win32Platform::CanWriteIn(const std::string& folder)
+{
+    return CanWriteInFolder(folder);
+}
+
+bool Win32Platform::MakeFolder(const std::string& folder)
+{
+    return MakeFolderPath(folder);
 }
 
 bool Win32Platform::IsAbsolutePath(std::string_view path) const

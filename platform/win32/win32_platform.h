@@ -27,6 +27,10 @@ public:
     std::string OpenerFailureMessage() const override;
     std::string FolderFromSettings(std::string_view stored) override;
     std::string FolderForSettings(std::string_view folder) override;
+    std::string UserFolder() override;
+    std::string DataFolder(const std::string& programFolder) override;
+    bool CanWriteIn(const std::string& folder) override;
+    bool MakeFolder(const std::string& folder) override;
 
     HINSTANCE instance() const { return instance_; }
     // Icon resource 128, for the dialog that stands for the program in the task bar.

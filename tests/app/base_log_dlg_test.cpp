@@ -20,7 +20,6 @@ using testing::CrLf;
 using testing::Exists;
 using testing::ProfileFileOf;
 using testing::TempDir;
-using testing::WithSeparator;
 using testing::WorkedExample;
 using testing::WriteBytes;
 
@@ -41,7 +40,7 @@ protected:
     void Run(ScriptedPlatform::Session session)
     {
         platform.sessions.push_back(std::move(session));
-        dialog = std::make_unique<CBaseLogDlg>(platform, *fs, WithSeparator(program));
+        dialog = std::make_unique<CBaseLogDlg>(platform, *fs, program.File("bbs.tvl"));
         platform.RunModal(*dialog, nullptr);
     }
     std::vector<std::string> MessageTexts() const

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app_test_support.h"
 #include "platform/scripted/scripted_platform.h"
+#include "system/system_file_system.h"
+#include "tests/support/file_bytes.h"
 
 namespace tarvoli {
 namespace {
@@ -56,6 +60,105 @@ TEST(FindProgramFolder, KeepsTheFinalSeparator)
 
     platform.programPath = "tarvoli";
     EXPECT_EQ(FindProgramFolder(platform), "tarvoli");
+}
+
+// Where "bbs.tvl" lies in a case, and where the two files are found.
+enum class Place { None, Program, User, Data };
+
+struct LocateCase {
+    const char* label;
+    Place profileAt;      // where a "bbs.tvl" is put besides the data folder's
+    bool dataHasProfile;  // the installed data folder holds one
+    bool programReadOnly;
+    bool hasUserFolder;
+    bool portable;
+    Place profileFile;
+    Place settingsFolder;
+};
+
+class LocateFilesTest : public ::testing::TestWithParam<LocateCase> {
+protected:
+    std::string Folder(Place place) const
+    {
+        switch (place) {
+            case Place::Program:
+                return root.File("bin/");
+            case Place::User:
+                return root.File("config/tarvoli/");
+            case Place::Data:
+                return root.File("bin/../share/tarvoli/");
+            case Place::None:
+                break;
+        }
+        return {};
+    }
+
+    testing::TempDir root;
+    ScriptedPlatform platform;
+    std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+};
+
+TEST_P(LocateFilesTest, FindsBothFiles)
+{
+    const LocateCase& c = GetParam();
+    std::filesystem::create_directories(root.File("bin"));
+    std::filesystem::create_directories(root.File("share/tarvoli"));
+    platform.programPath = root.File("bin/tarvoli");
+    if (c.hasUserFolder) {
+        platform.userFolder = Folder(Place::User);
+    }
+    if (c.profileAt != Place::None) {
+        std::filesystem::create_directories(Folder(c.profileAt));
+        testing::WriteBytes(Folder(c.profileAt) + "bbs.tvl", "profiles");
+    }
+    if (c.dataHasProfile) {
+        testing::WriteBytes(Folder(Place::Data) + "bbs.tvl", "installed");
+    }
+    if (c.programReadOnly) {
+        platform.readOnlyFolders.insert(Folder(Place::Program));
+    }
+
+    const FileLocations found = LocateFiles(platform, *fs);
+    EXPECT_EQ(found.portable, c.portable);
+    EXPECT_EQ(found.profileFile, Folder(c.profileFile) + "bbs.tvl");
+    EXPECT_EQ(found.settingsFolder, Folder(c.settingsFolder));
+    // Finding never makes a folder: the user's is made only when settings are saved.
+    EXPECT_TRUE(platform.madeFolders.empty());
+    EXPECT_EQ(std::filesystem::exists(Folder(Place::User)), c.profileAt == Place::User);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, LocateFilesTest,
+    ::testing::Values(LocateCase{"Portable", Place::Program, false, false, true, true,
+                                 Place::Program, Place::Program},
+                      LocateCase{"PortableWithoutUsersFolder", Place::Program, true, false, false,
+                                 true, Place::Program, Place::Program},
+                      LocateCase{"Installed", Place::None, true, false, true, false, Place::Data,
+                                 Place::User},
+                      LocateCase{"ReadOnlyProgramFolder", Place::Program, true, true, true, false,
+                                 Place::Data, Place::User},
+                      LocateCase{"UsersFileShadowsInstalled", Place::User, true, false, true, false,
+                                 Place::User, Place::User},
+                      LocateCase{"UsersFileShadowsReadOnlyCopy", Place::User, false, true, true,
+                                 false, Place::User, Place::User},
+                      LocateCase{"InstalledWithoutUsersFolder", Place::None, true, false, false,
+                                 false, Place::Data, Place::None},
+                      // The default is still named, so that opening it fails with its own message.
+                      LocateCase{"NoProfileFileAnywhere", Place::None, false, false, true, false,
+                                 Place::Data, Place::User}),
+    ::tarvoli::testing::CaseLabel());
+
+TEST(LocateFiles, AFolderNamedLikeTheProfileFileIsNotOne)
+{
+    testing::TempDir root;
+    std::filesystem::create_directories(root.File("bin/bbs.tvl"));
+    ScriptedPlatform platform;
+    platform.programPath = root.File("bin/tarvoli");
+    platform.userFolder = root.File("config/tarvoli/");
+    const auto fs = MakeSystemFileSystem();
+    const FileLocations found = LocateFiles(platform, *fs);
+    EXPECT_FALSE(found.portable);
+    EXPECT_EQ(found.settingsFolder, root.File("config/tarvoli/"));
 }
 
 }  // namespace

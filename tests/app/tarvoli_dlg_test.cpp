@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/dialog_templates.h"
+#include "app/messages.h"
 #include "app_test_support.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 
 namespace tarvoli {
@@ -27,13 +30,18 @@ constexpr std::string_view kWritingFinished = "書きこみ終了";
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() { platform.programPath = program.File("tarvoli"); }
+    // A portable copy, as the release zip unpacks: "bbs.tvl" beside the program.
+    MainWindowTest()
+    {
+        platform.programPath = program.File("tarvoli");
+        WriteBytes(program.File("bbs.tvl"), WorkedExample("profile.tvl"));
+    }
 
     // Runs the main window; `session` is what the user does while it is open.
-    void Run(ScriptedPlatform::Session session)
+    void Run(ScriptedPlatform::Session session, FileSystem* through = nullptr)
     {
         platform.sessions.push_back(std::move(session));
-        dialog = std::make_unique<CTarvoliDlg>(platform, *fs);
+        dialog = std::make_unique<CTarvoliDlg>(platform, through ? *through : *fs);
         platform.RunModal(*dialog, nullptr);
     }
     std::string SettingsPath() const { return program.File("tarvoli.ini"); }
@@ -197,6 +205,91 @@ TEST_F(MainWindowTest, ExitWritesTheSettingsFile)
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
     EXPECT_EQ(Bytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
 }
+
+// An installed copy keeps its settings in the user's folder, which is made at the exit.
+TEST_F(MainWindowTest, InstalledCopyKeepsTheSettingsInTheUsersFolder)
+{
+    std::filesystem::remove(program.File("bbs.tvl"));
+    const std::string user = files.File("config/tarvoli/");
+    platform.userFolder = user;
+    Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdOk); });
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.madeFolders, std::vector<std::string>{user});
+    EXPECT_EQ(Bytes(user + "tarvoli.ini"), "c:\\\r\nc:\\\r\n");
+    EXPECT_FALSE(Exists(SettingsPath()));
+
+    // The next start reads them back from there.
+    WriteBytes(user + "tarvoli.ini", "/saved/pages\r\n/saved/logs\r\n");
+    Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdBrowseLog); });
+    EXPECT_EQ(platform.pickRequests.at(0).request.initialFolder, "/saved/logs");
+}
+
+struct UnsavedCase {
+    const char* label;
+    bool portable;
+    const char* userFolder;  // under the files folder; null: the system names none
+    const char* failing;     // the call on the settings file that fails; null: none
+};
+
+class UnsavedSettingsTest : public MainWindowTest,
+                            public ::testing::WithParamInterface<UnsavedCase> {};
+
+// Said once, at the exit, with the warning icon; the old file stays as it was.
+TEST_P(UnsavedSettingsTest, ExitSaysSoOnceAndLeavesTheOldFile)
+{
+    const UnsavedCase& c = GetParam();
+    std::string folder = WithSeparator(program);
+    if (!c.portable) {
+        std::filesystem::remove(program.File("bbs.tvl"));
+        folder = c.userFolder ? files.File(c.userFolder) : "";
+        platform.userFolder = folder;
+        if (!c.failing) {
+            // The user's folder cannot be made.
+            platform.readOnlyFolders.insert(files.File(""));
+        }
+    }
+    if (!folder.empty() && c.failing) {
+        std::filesystem::create_directories(folder);
+        WriteBytes(folder + "tarvoli.ini", "/old/pages\r\n/old/logs\r\n");
+    }
+    testing::FaultyFileSystem faulty(*fs);
+    if (c.failing) {
+        testing::FaultyFileSystem recorder(*fs);
+        Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdOk); }, &recorder);
+        WriteBytes(folder + "tarvoli.ini", "/old/pages\r\n/old/logs\r\n");
+        const auto& ops = recorder.Operations();
+        const auto at = std::find_if(ops.begin(), ops.end(), [&](const auto& op) {
+            return op.kind == c.failing && op.path == folder + "tarvoli.ini";
+        });
+        ASSERT_NE(at, ops.end());
+        faulty.FailAt(at - ops.begin(), testing::Fault::DiskFull, false);
+        platform.messages.clear();
+    }
+    Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdOk); }, &faulty);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, kSettingsNotSaved);
+    EXPECT_EQ(platform.messages[0].style, MessageStyle::OkWarning);
+    EXPECT_FALSE(platform.messages[0].ownerOpen);
+    EXPECT_EQ(platform.runs.back().result, DialogResult::Ok);
+    if (c.failing) {
+        EXPECT_EQ(Bytes(folder + "tarvoli.ini"), "/old/pages\r\n/old/logs\r\n");
+    } else if (!folder.empty()) {
+        EXPECT_FALSE(Exists(folder));
+    }
+    if (!c.portable) {
+        EXPECT_FALSE(Exists(SettingsPath()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, UnsavedSettingsTest,
+    ::testing::Values(UnsavedCase{"PortableCannotCreate", true, nullptr, "create"},
+                      UnsavedCase{"PortableCannotWrite", true, nullptr, "write"},
+                      UnsavedCase{"PortableCannotCommit", true, nullptr, "commit"},
+                      UnsavedCase{"InstalledCannotCreate", false, "config/tarvoli/", "create"},
+                      UnsavedCase{"UsersFolderCannotBeMade", false, "config/tarvoli/", nullptr},
+                      UnsavedCase{"NoUsersFolder", false, nullptr, nullptr}),
+    ::tarvoli::testing::CaseLabel());
 
 TEST_F(MainWindowTest, CloseBoxLeavesTheSettingsFileAsItWas)
 {

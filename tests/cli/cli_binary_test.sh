@@ -32,4 +32,18 @@ expect 1 "" "ちゃんと入力してください。" -- "$cli" update page.html
 "$cli" frobnicate >/dev/null 2>&1 && fail "a usage error succeeded"
 [[ $("$cli" frobnicate 2>/dev/null; echo $?) == 2 ]] || fail "usage error status"
 [[ $(ls -A) == $'err.txt\nlog.bak\nlog.html\nout.txt\npage.html\nprofile.tvl' ]] || fail "stray files: $(ls -A)"
+
+# An installed tree, moved anywhere: "bbs.tvl" from ../share/tarvoli/, then the user's own.
+tree=$work/tree
+mkdir -p "$tree/usr/bin" "$tree/usr/share/tarvoli" "$tree/config/tarvoli"
+cp "$cli" "$tree/usr/bin/tarvoli-cli"
+cp "$(dirname "$cli")/bbs.tvl" "$tree/usr/share/tarvoli/bbs.tvl"
+installed=(env HOME="$tree/home" XDG_CONFIG_HOME="$tree/config" "$tree/usr/bin/tarvoli-cli")
+expect 0 $'1\tサンプル掲示板 (標準)\n2\tSample board' "" -- "${installed[@]}" profiles
+LC_ALL=C sed 's/Sample board/My board/' "$tree/usr/share/tarvoli/bbs.tvl" \
+    > "$tree/config/tarvoli/bbs.tvl"
+expect 0 $'1\tサンプル掲示板 (標準)\n2\tMy board' "" -- "${installed[@]}" profiles
+rm "$tree/config/tarvoli/bbs.tvl" "$tree/usr/share/tarvoli/bbs.tvl"
+expect 1 "" "bbs.tvlが開けません。" -- "${installed[@]}" profiles
+[[ ! -e $tree/home ]] || fail "a folder was made in HOME"
 echo "ok"

@@ -34,7 +34,7 @@ protected:
     {
         out_.str("");
         err_.str("");
-        CliContext context{*fs_, dir_.File(""), out_, err_};
+        CliContext context{*fs_, dir_.File("bbs.tvl"), out_, err_};
         return RunCommandLine(context, args);
     }
 
@@ -164,7 +164,7 @@ private:
 TEST_F(CliTest, CreateKeepsALogThatAppearedWhileItRan)
 {
     LogAppearsMeanwhile fs(*fs_, dir_.File("log.html"));
-    CliContext context{fs, dir_.File(""), out_, err_};
+    CliContext context{fs, dir_.File("bbs.tvl"), out_, err_};
     EXPECT_EQ(RunCommandLine(context, {"create", "page.html", "log.html"}), 1);
     EXPECT_FILE_BYTES(dir_.File("log.html"), "copied here meanwhile");
     EXPECT_EQ(err_.str(),
@@ -216,6 +216,11 @@ TEST_F(CliTest, UsageErrorsGiveStatusTwo)
     }
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out_.str().find("tarvoli-cli update"), std::string::npos);
+    // Where the files are looked for, for both kinds of copy.
+    for (const char* place : {"$XDG_CONFIG_HOME/tarvoli/", "~/.config/tarvoli/",
+                              "%APPDATA%\\Tarvoli\\", "../share/tarvoli/", "tarvoli.ini"}) {
+        EXPECT_NE(out_.str().find(place), std::string::npos) << place;
+    }
     EXPECT_EQ(Run({"--version"}), 0);
     EXPECT_EQ(out_.str(), "tarvoli-cli 0.6.6.0\n");
 }
@@ -236,7 +241,7 @@ protected:
         testing::FaultyFileSystem recorder(*fs_);
         Snapshot();
         {
-            CliContext context{recorder, dir_.File(""), out_, err_};
+            CliContext context{recorder, dir_.File("bbs.tvl"), out_, err_};
             RunCommandLine(context, args);
         }
         Restore();
@@ -253,7 +258,7 @@ protected:
         faulty.FailAt(point, testing::Fault::DiskFull, false);
         out_.str("");
         err_.str("");
-        CliContext context{faulty, dir_.File(""), out_, err_};
+        CliContext context{faulty, dir_.File("bbs.tvl"), out_, err_};
         return RunCommandLine(context, args);
     }
     void Snapshot()

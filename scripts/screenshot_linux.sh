@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws both windows of the desktop program into docs/screenshot-linux.png, under a virtual
 # X server with the fonts that users get. Run it again whenever the look changes.
-#   scripts/screenshot-linux.sh [BUILD_FOLDER]
+#   scripts/screenshot_linux.sh [BUILD_FOLDER]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}

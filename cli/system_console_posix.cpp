@@ -1,0 +1,12 @@
+#include "cli/system_console.h"
+
+namespace tarvoli::cli {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void UseUtf8Console() {}
+
+}  // namespace tarvoli::cli

@@ -1,0 +1,78 @@
+; The Windows installer, made by scripts/build_windows.sh:
+;   makensis -DVERSION=0.6.6.0 -DRELEASE_DIR=... -DICON=... -DOUT_FILE=... tarvoli.nsi
+; Per-machine into Program Files, with a Start menu entry and an entry in Add/Remove
+; Programs. The release folder's files go in as they are.
+; A 64-bit installer for the 64-bit program; it also runs where there is no 32-bit layer.
+Target amd64-unicode
+ManifestDPIAware true
+; No file times in the installer, so that the same sources give the same installer.
+SetDateSave off
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+
+!include "MUI2.nsh"
+!include "x64.nsh"
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvoli"
+
+Name "Tarvoli ${VERSION}"
+OutFile "${OUT_FILE}"
+InstallDir "$PROGRAMFILES64\Tarvoli"
+BrandingText "Tarvoli ${VERSION}"
+
+VIProductVersion "${VERSION}"
+VIAddVersionKey /LANG=1041 "ProductName" "Tarvoli"
+VIAddVersionKey /LANG=1041 "FileDescription" "Tarvoli セットアップ"
+VIAddVersionKey /LANG=1041 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1041 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1041 "LegalCopyright" "Tarvoli developers"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Japanese"
+
+Function .onInit
+    SetShellVarContext all
+    SetRegView 64
+FunctionEnd
+
+Function un.onInit
+    SetShellVarContext all
+    SetRegView 64
+FunctionEnd
+
+Section "Tarvoli"
+    SetOutPath "$INSTDIR"
+    File "${RELEASE_DIR}\Tarvoli.exe"
+    File "${RELEASE_DIR}\tarvoli-cli.exe"
+    File "${RELEASE_DIR}\bbs.tvl"
+    File "${RELEASE_DIR}\readme-ja.txt"
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+    CreateShortcut "$SMPROGRAMS\Tarvoli.lnk" "$INSTDIR\Tarvoli.exe" "" "$INSTDIR\Tarvoli.exe" 0
+
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Tarvoli"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Tarvoli.exe,0"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Tarvoli developers"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+; The user's own files in %APPDATA%\Tarvoli stay, as they are the user's.
+Section "Uninstall"
+    Delete "$SMPROGRAMS\Tarvoli.lnk"
+    Delete "$INSTDIR\Tarvoli.exe"
+    Delete "$INSTDIR\tarvoli-cli.exe"
+    Delete "$INSTDIR\bbs.tvl"
+    Delete "$INSTDIR\readme-ja.txt"
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

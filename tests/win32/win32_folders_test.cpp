@@ -1,0 +1,154 @@
+// Where the files are found, through the Win32 backend on the real system: the user's
+// folder from %APPDATA%, the data beside the program, folders made for real.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/folders.h"
+#include "platform/win32/win32_platform.h"
+#include "system/system_file_system.h"
+#include "system/win32/wide_text.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvoli {
+namespace {
+
+// The real backend, started as if it were the program in another folder.
+class PlacedPlatform : public Win32Platform {
+public:
+    explicit PlacedPlatform(std::string programPath)
+        : Win32Platform(GetModuleHandleW(nullptr)), programPath_(std::move(programPath))
+    {
+    }
+    std::string ProgramPath() override { return programPath_; }
+
+private:
+    std::string programPath_;
+};
+
+// Sets %APPDATA% for a test and puts back what was there.
+class ScopedAppData {
+public:
+    explicit ScopedAppData(const std::wstring& value)
+    {
+        wchar_t old[MAX_PATH * 4];
+        const DWORD length = GetEnvironmentVariableW(L"APPDATA", old, MAX_PATH * 4);
+        if (length > 0 && length < MAX_PATH * 4)
+            old_ = std::wstring(old, length);
+        SetEnvironmentVariableW(L"APPDATA", value.c_str());
+    }
+    ~ScopedAppData() { SetEnvironmentVariableW(L"APPDATA", old_ ? old_->c_str() : nullptr); }
+    ScopedAppData(const ScopedAppData&) = delete;
+    ScopedAppData& operator=(const ScopedAppData&) = delete;
+
+private:
+    std::optional<std::wstring> old_;
+};
+
+enum class Where { Program, User };
+
+struct Win32LocateCase {
+    const char* label;
+    bool besideProgram;
+    bool inUsersFolder;
+    bool readOnlyProgram;
+    bool portable;
+    Where profileFile;
+    Where settingsFolder;
+};
+
+void PrintTo(const Win32LocateCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+bool CanCreateFileIn(const std::filesystem::path& folder)
+{
+    const std::filesystem::path probe = folder / "probe";
+    const bool made = static_cast<bool>(std::ofstream(probe));
+    std::error_code ec;
+    std::filesystem::remove(probe, ec);
+    return made;
+}
+
+class Win32LocateFilesTest : public ::testing::TestWithParam<Win32LocateCase> {
+protected:
+    // A Japanese name on the way, as users' folders have.
+    std::string Folder(Where where) const
+    {
+        return Utf8FromWide(
+            (root.path() / (where == Where::Program ? L"Program Files\\\u8868" : L"Roaming"))
+                .wstring() +
+            (where == Where::User ? L"\\Tarvoli\\" : L"\\"));
+    }
+
+    testing::TempDir root;
+    std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+};
+
+TEST_P(Win32LocateFilesTest, FindsBothFilesAndMakesTheUsersFolderWhenAsked)
+{
+    const Win32LocateCase& c = GetParam();
+    const std::filesystem::path program = root.path() / L"Program Files\\\u8868";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(root.path() / L"Roaming");
+    if (c.besideProgram)
+        testing::WriteBytes(Utf8FromWide((program / L"bbs.tvl").wstring()), "installed");
+    if (c.inUsersFolder) {
+        std::filesystem::create_directories(root.path() / L"Roaming\\Tarvoli");
+        testing::WriteBytes(Utf8FromWide((root.path() / L"Roaming\\Tarvoli\\bbs.tvl").wstring()),
+                            "user's");
+    }
+    ScopedAppData appData((root.path() / L"Roaming").wstring());
+    if (c.readOnlyProgram) {
+        std::filesystem::permissions(program, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        if (CanCreateFileIn(program))
+            GTEST_SKIP() << "this user writes in read-only folders: the scripted table holds "
+                            "the case";
+    }
+
+    PlacedPlatform platform(Folder(Where::Program) + "Tarvoli.exe");
+    const FileLocations found = LocateFiles(platform, *fs);
+    EXPECT_EQ(found.portable, c.portable);
+    EXPECT_EQ(found.profileFile, Folder(c.profileFile) + "bbs.tvl");
+    EXPECT_EQ(found.settingsFolder, Folder(c.settingsFolder));
+    EXPECT_EQ(std::filesystem::exists(root.path() / L"Roaming\\Tarvoli"), c.inUsersFolder);
+    // The probe of the program's folder leaves nothing behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program),
+                            std::filesystem::directory_iterator()),
+              c.besideProgram ? 1 : 0);
+
+    ASSERT_TRUE(MakeSettingsFolder(platform, found));
+    EXPECT_TRUE(CanCreateFileIn(std::filesystem::path(*WideFromUtf8(found.settingsFolder))));
+}
+
+// On Windows the installed data is the program's folder itself.
+INSTANTIATE_TEST_SUITE_P(
+    Copies, Win32LocateFilesTest,
+    ::testing::Values(Win32LocateCase{"Portable", true, false, false, true, Where::Program,
+                                      Where::Program},
+                      Win32LocateCase{"NoProfileBesideTheProgram", false, false, false, false,
+                                      Where::Program, Where::User},
+                      Win32LocateCase{"ReadOnlyProgramFolder", true, false, true, false,
+                                      Where::Program, Where::User},
+                      Win32LocateCase{"UsersFileShadowsInstalled", false, true, false, false,
+                                      Where::User, Where::User}),
+    [](const ::testing::TestParamInfo<Win32LocateCase>& param) { return param.param.label; });
+
+TEST(Win32UserFolder, IsTarvoliUnderAppData)
+{
+    ScopedAppData appData(L"C:\\Users\\u\\AppData\\Roaming");
+    PlacedPlatform platform("C:\\Tarvoli\\Tarvoli.exe");
+    EXPECT_EQ(platform.UserFolder(), "C:\\Users\\u\\AppData\\Roaming\\Tarvoli\\");
+    EXPECT_EQ(platform.DataFolder("C:\\Tarvoli\\"), "C:\\Tarvoli\\");
+}
+
+}  // namespace
+}  // namespace tarvoli
