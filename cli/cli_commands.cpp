@@ -32,12 +32,28 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kVersion = "tarvoli-cli 0.6.6.0";
 constexpr std::string_view kLogExists =
     "ログファイルが既にあります。\n作り直すときは --force を付けてください。";
+constexpr std::string_view kCannotWriteOutput = "標準出力に書き込めません。";
+
+// False, with a line on standard error, when what went to standard output was lost
+// (a closed pipe, a full disk).
+bool OutputWritten(CliContext& context)
+{
+    if (context.out.flush()) {
+        return true;
+    }
+    context.err << kCannotWriteOutput << '\n';
+    return false;
+}
 
 int Report(CliContext& context, Ending ending, const Warnings& warnings = {})
 {
     warnings.ForEach([&](Warning warning) { context.err << MessageOf(warning) << '\n'; });
     if (IsSuccess(ending)) {
         context.out << MessageOf(ending) << '\n';
+        // The command has done its job by now: a lost message must not read as a failure.
+        if (!OutputWritten(context)) {
+            context.err << MessageOf(ending) << '\n';
+        }
         return 0;
     }
     context.err << MessageOf(ending) << '\n';
@@ -59,14 +75,15 @@ bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileT
     const std::string path =
         change ? profilesFile : context.programFolder + std::string(kProfileFileName);
     switch (LoadProfileFile(context.fs, path, change, table)) {
-    case ProfileLoadResult::Loaded:
-        return true;
-    case ProfileLoadResult::CannotOpen:
-        status = Report(context, change ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile);
-        return false;
-    case ProfileLoadResult::NotProfileFile:
-        status = Report(context, Ending::NotProfileFile);
-        return false;
+        case ProfileLoadResult::Loaded:
+            return true;
+        case ProfileLoadResult::CannotOpen:
+            status =
+                Report(context, change ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile);
+            return false;
+        case ProfileLoadResult::NotProfileFile:
+            status = Report(context, Ending::NotProfileFile);
+            return false;
     }
     return false;
 }
@@ -141,11 +158,13 @@ int Create(CliContext& context, const std::vector<std::string>& args)
         context.err << kLogExists << '\n';
         return 1;
     }
-    const BoardProfile* profile = options.position <= table->LoadedCount()
-                                      ? &table->slots[static_cast<std::size_t>(options.position - 1)]
-                                      : nullptr;
+    const BoardProfile* profile =
+        options.position <= table->LoadedCount()
+            ? &table->slots[static_cast<std::size_t>(options.position - 1)]
+            : nullptr;
     Warnings warnings;
-    const Ending ending = CreateBaseLog(context.fs, options.source, options.log, profile, &warnings);
+    const Ending ending =
+        CreateBaseLog(context.fs, options.source, options.log, profile, &warnings);
     return Report(context, ending, warnings);
 }
 
@@ -164,7 +183,7 @@ int Profiles(CliContext& context, const std::vector<std::string>& args)
                     << ShiftJisToUtf8(table->slots[static_cast<std::size_t>(s)].name.view())
                     << '\n';
     }
-    return 0;
+    return OutputWritten(context) ? 0 : 1;
 }
 
 }  // namespace
@@ -177,11 +196,11 @@ int RunCommandLine(CliContext& context, const std::vector<std::string>& args)
     const std::string& command = args[0];
     if (command == "--help" || command == "-h") {
         context.out << kUsage;
-        return 0;
+        return OutputWritten(context) ? 0 : 1;
     }
     if (command == "--version") {
         context.out << kVersion << '\n';
-        return 0;
+        return OutputWritten(context) ? 0 : 1;
     }
     if (command == "update") {
         return Update(context, args);

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -26,6 +27,9 @@ std::string ProgramFolder(const char* argv0)
 
 int main(int argc, char** argv)
 {
+    // A reader that went away must not end the process between the commit and its report:
+    // the write fails instead, and the exit status still tells the ending.
+    std::signal(SIGPIPE, SIG_IGN);
     const auto fs = tarvoli::MakeSystemFileSystem();
     tarvoli::cli::CliContext context{*fs, ProgramFolder(argv[0]), std::cout, std::cerr};
     const std::vector<std::string> args(argv + 1, argv + argc);
