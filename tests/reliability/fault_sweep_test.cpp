@@ -11,10 +11,10 @@
 #include <string>
 
 #include "system/system_file_system.h"
-#include "tests/reliability/board_fixture.h"
 #include "tests/reliability/sweep_support.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvoli::testing {
@@ -182,7 +182,7 @@ TEST_P(CreateFaultSweep, TheLogIsWholeOrAsItWas)
     const std::string profiles = dir.File("board.tvl");
     const std::string log = dir.File("log.html");
     const std::string previous = "an older file\r\n";
-    const std::string baseLog = BoardBaseLog();
+    const std::string baseLog = SampleBaseLog();
     const auto reset = [&] {
         Remove(log);
         WriteBytes(source, BoardPage(3, 1));

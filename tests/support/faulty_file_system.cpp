@@ -102,7 +102,7 @@ bool FaultyFileSystem::SameFile(const std::string& a, const std::string& b)
 }
 
 std::unique_ptr<UpdateLock> FaultyFileSystem::LockForUpdate(const std::string& path,
-                                                              std::chrono::milliseconds wait)
+                                                            std::chrono::milliseconds wait)
 {
     if (Fails("lock", path)) {
         return nullptr;

@@ -1,16 +1,36 @@
-#include "bench/plain_update.h"
+#include "tests/support/plain_update.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
-namespace tarvoli::bench {
+namespace tarvoli::testing {
 
 namespace {
 
 constexpr int kLineMax = 255;
 constexpr std::string_view kSignature = "<!--Tarvoli type0.6\n";
+
+std::optional<std::string> ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
+}
+
+bool WriteWhole(const std::string& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
 
 struct Line {
     std::array<char, kLineMax + 1> bytes{};
@@ -18,33 +38,22 @@ struct Line {
     std::string_view view() const { return {bytes.data(), static_cast<std::size_t>(length)}; }
 };
 
-// A file in text mode over a binary stdio stream: CR LF reads as LF, LF writes as CR LF.
+// Bytes read or written in text mode: CR LF reads as LF, LF writes as CR LF.
 class PlainFile {
 public:
-    PlainFile(const std::string& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {}
-    ~PlainFile() { Close(); }
-    PlainFile(const PlainFile&) = delete;
-    PlainFile& operator=(const PlainFile&) = delete;
-
-    bool IsOpen() const { return file_ != nullptr; }
-    void Close()
-    {
-        if (file_ != nullptr) {
-            std::fclose(file_);
-            file_ = nullptr;
-        }
-    }
+    explicit PlainFile(std::string_view bytes) : in_(bytes) {}
+    explicit PlainFile(std::string& out) : out_(&out) {}
 
     int GetByte()
     {
-        int c = std::getc(file_);
+        int c = GetRaw();
         if (c == '\r') {
-            const int next = std::getc(file_);
+            const int next = GetRaw();
             if (next == '\n') {
                 return '\n';
             }
             if (next != EOF) {
-                std::fseek(file_, -1, SEEK_CUR);
+                --position_;
             }
         }
         return c;
@@ -53,14 +62,14 @@ public:
     {
         if (c == '\n') {
             // The LF stood for CR LF on disk: step back over both.
-            std::fseek(file_, -2, SEEK_CUR);
-            if (std::getc(file_) != '\r') {
-                std::getc(file_);
+            position_ -= 2;
+            if (GetRaw() != '\r') {
+                GetRaw();
             }
-            std::fseek(file_, -1, SEEK_CUR);
+            --position_;
             return;
         }
-        std::fseek(file_, -1, SEEK_CUR);
+        --position_;
     }
 
     bool ReadLine(Line& line)
@@ -117,17 +126,27 @@ public:
     {
         for (const char c : text) {
             if (c == '\n') {
-                std::putc('\r', file_);
+                *out_ += '\r';
             }
-            std::putc(c, file_);
+            *out_ += c;
         }
     }
 
-    long Tell() { return std::ftell(file_); }
-    void SeekTo(long position) { std::fseek(file_, position, SEEK_SET); }
+    std::size_t Tell() const { return position_; }
+    void SeekTo(std::size_t position) { position_ = position; }
 
 private:
-    std::FILE* file_;
+    int GetRaw()
+    {
+        if (position_ >= in_.size()) {
+            return EOF;
+        }
+        return static_cast<unsigned char>(in_[position_++]);
+    }
+
+    std::string_view in_;
+    std::string* out_ = nullptr;
+    std::size_t position_ = 0;
 };
 
 bool SameLine(const Line& a, std::string_view b)
@@ -244,7 +263,7 @@ Scan FindNewPosts(PlainFile& additions, const Header& header)
 
 bool LinesFollow(PlainFile& file, const Line* patterns, int count)
 {
-    const long start = file.Tell();
+    const std::size_t start = file.Tell();
     Line line;
     for (int i = 0; i < count; ++i) {
         if (!file.ReadLine(line) || !StartsWith(line, patterns[i])) {
@@ -258,29 +277,23 @@ bool LinesFollow(PlainFile& file, const Line* patterns, int count)
 
 constexpr const char* kBroken = "更新ファイルが壊れてます。\n処理を中断しました。";
 
-std::string RewriteLog(PlainFile& additions, PlainFile& log, const std::string& logPath,
-                       const std::string& backupPath, const Header& header, Scan& scan)
+constexpr const char* kNoFooter = "ログファイルにフッター文字列がないです。\n処理を中断しました。";
+
+std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Header& header,
+                       Scan& scan, PlainUpdate& result)
 {
+    result.backup.emplace();
     {
-        PlainFile backup(backupPath, "wb");
-        if (!backup.IsOpen()) {
-            return "バックアップファイルが開けません。";
-        }
-        log.SeekTo(0);
+        PlainFile log(oldLog);
+        PlainFile backup(*result.backup);
         Line line;
         while (log.ReadLine(line)) {
             backup.Write(line.view());
         }
     }
-    log.Close();
-    PlainFile backup(backupPath, "rb");
-    if (!backup.IsOpen()) {
-        return "バックアップしたファイルが開けません。";
-    }
-    PlainFile out(logPath, "wb");
-    if (!out.IsOpen()) {
-        return "書き込み用にログファイルが開けません。";
-    }
+    PlainFile backup(std::string_view(*result.backup));
+    std::string written;
+    PlainFile out(written);
     out.Write(kSignature);
     Rewrite(scan.newestIdLine, '-', '*');
     out.Write(scan.newestIdLine.view());
@@ -290,8 +303,6 @@ std::string RewriteLog(PlainFile& additions, PlainFile& log, const std::string& 
     for (int i = 0; i < 3; ++i) {
         read += backup.ReadLine(line) ? 1 : 0;
     }
-    constexpr const char* kNoFooter =
-        "ログファイルにフッター文字列がないです。\n処理を中断しました。";
     if (read < 3) {
         return kNoFooter;
     }
@@ -341,10 +352,32 @@ std::string RewriteLog(PlainFile& additions, PlainFile& log, const std::string& 
         }
     }
     out.Write(header.footerText.view());
+    result.newLog = std::move(written);
     return "書きこみ終了";
 }
 
 }  // namespace
+
+PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
+{
+    PlainUpdate result;
+    PlainFile additions(page);
+    PlainFile oldLog(log);
+    Header header;
+    if (!ReadHeader(oldLog, header)) {
+        result.message = "ログファイルが違います。";
+        return result;
+    }
+    Scan scan = FindNewPosts(additions, header);
+    if (!scan.markerSeen) {
+        result.message = "このファイルには対応してません。";
+    } else if (scan.newPostCount == 0) {
+        result.message = "更新分はありません";
+    } else {
+        result.message = RewriteLog(additions, log, header, scan, result);
+    }
+    return result;
+}
 
 std::string PlainUpdateLog(const std::string& additionsPath, const std::string& logPath,
                            const std::string& backupPath)
@@ -353,26 +386,22 @@ std::string PlainUpdateLog(const std::string& additionsPath, const std::string& 
         backupPath == additionsPath || logPath == additionsPath) {
         return "ちゃんと入力してください。";
     }
-    PlainFile additions(additionsPath, "rb");
-    if (!additions.IsOpen()) {
+    const auto page = ReadWhole(additionsPath);
+    if (!page) {
         return "更新分のファイルが開けません。";
     }
-    PlainFile log(logPath, "rb");
-    if (!log.IsOpen()) {
+    const auto log = ReadWhole(logPath);
+    if (!log) {
         return "ログファイルが開けません。";
     }
-    Header header;
-    if (!ReadHeader(log, header)) {
-        return "ログファイルが違います。";
+    const PlainUpdate result = PlainUpdateOf(*page, *log);
+    if (result.backup && !WriteWhole(backupPath, *result.backup)) {
+        return "バックアップファイルが開けません。";
     }
-    Scan scan = FindNewPosts(additions, header);
-    if (!scan.markerSeen) {
-        return "このファイルには対応してません。";
+    if (result.newLog && !WriteWhole(logPath, *result.newLog)) {
+        return "書き込み用にログファイルが開けません。";
     }
-    if (scan.newPostCount == 0) {
-        return "更新分はありません";
-    }
-    return RewriteLog(additions, log, logPath, backupPath, header, scan);
+    return result.message;
 }
 
-}  // namespace tarvoli::bench
+}  // namespace tarvoli::testing
