@@ -9,7 +9,7 @@
 
 #include "formats/log_header.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/memory_file_system.h"
+#include "tests/support/memory_file_system.h"
 #include "logbuild/update_log.h"
 
 using namespace tarvoli;
@@ -86,7 +86,7 @@ bool KeptPart(std::string_view oldLog, std::string_view footer, std::string& kep
     return true;
 }
 
-bool ReadHeader(fuzzing::MemoryFileSystem& fs, LogHeader& header)
+bool ReadHeader(testing::MemoryFileSystem& fs, LogHeader& header)
 {
     const auto file = fs.OpenRead("log");
     TextReader reader(*file);
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view oldLog = input.substr(0, logSize);
     const std::string_view page = input.substr(logSize);
 
-    fuzzing::MemoryFileSystem fs;
+    testing::MemoryFileSystem fs;
     fs.Put("log", oldLog);
     fs.Put("page", page);
     fs.Put("log.bak", kPreviousBackup);

@@ -351,6 +351,10 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
             out.Write(line.view());
         }
     }
+    // Tarvoli starts the footer on a line of its own, so that the next update finds it.
+    if (written.back() != '\n') {
+        out.Write("\n");
+    }
     out.Write(header.footerText.view());
     result.newLog = std::move(written);
     return "書きこみ終了";

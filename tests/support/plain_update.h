@@ -17,7 +17,8 @@ struct PlainUpdate {
 // The update done the plain way, to check the engine against: its own text-mode reading of
 // one line piece (255 bytes at most) at a time, a piece-by-piece copy of the log to the
 // backup, the new log written from the backup, and each new post sought by reading the
-// page again from the top. Slow on purpose; use it on small inputs. Files are as on disk.
+// page again from the top; the footer on a line of its own. Slow on purpose; use it on
+// small inputs. Files are as on disk.
 PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log);
 
 // The same over files, as the command's update: gives its message, and leaves the log as it
