@@ -1,5 +1,6 @@
 #include "tests/support/plain_update.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -92,7 +93,8 @@ public:
         return true;
     }
 
-    // "%d", with white space skipped first; false when no digit follows.
+    // "%d", with white space skipped first; false when no digit follows. Numbers beyond
+    // 32 bits stop at the nearest limit.
     bool ReadInt(int& value)
     {
         int c = GetByte();
@@ -110,15 +112,16 @@ public:
             }
             return false;
         }
+        constexpr long long kLimit = 1LL << 31;
         long long magnitude = 0;
         while (c >= '0' && c <= '9') {
-            magnitude = magnitude * 10 + (c - '0');
+            magnitude = std::min(magnitude * 10 + (c - '0'), kLimit);
             c = GetByte();
         }
         if (c != EOF) {
             UngetByte(c);
         }
-        value = static_cast<int>(negative ? -magnitude : magnitude);
+        value = static_cast<int>(negative ? -magnitude : std::min(magnitude, kLimit - 1));
         return true;
     }
 
@@ -185,8 +188,43 @@ void Rewrite(Line& text, char from, char to)
     }
 }
 
+// An identifying line as line 2 stores it: "-->" escaped, and a line feed added to a line
+// that the page ends without one, so that it is found again.
+Line Stored(Line line)
+{
+    Rewrite(line, '-', '*');
+    if (line.length > 0 && line.length < kLineMax &&
+        line.bytes[static_cast<std::size_t>(line.length - 1)] != '\n') {
+        line.bytes[static_cast<std::size_t>(line.length++)] = '\n';
+    }
+    return line;
+}
+
+// Line 2. A 255-byte piece there has no line end of its own, and line 3's ends it; logs that
+// gave it one, with an empty line 3 after it, read the same.
+bool ReadIdLine(PlainFile& log, Line& line)
+{
+    if (!log.ReadLine(line)) {
+        return false;
+    }
+    if (line.length < kLineMax || line.bytes[kLineMax - 1] == '\n') {
+        return true;
+    }
+    const std::size_t afterPiece = log.Tell();
+    Line next;
+    if (log.ReadLine(next) && SameLine(next, "\n")) {
+        const std::size_t afterLineEnd = log.Tell();
+        if (log.ReadLine(next) && SameLine(next, "\n")) {
+            log.SeekTo(afterLineEnd);
+            return true;
+        }
+    }
+    log.SeekTo(afterPiece);
+    return true;
+}
+
 struct Header {
-    Line lastIdLine;
+    Line storedIdLine;
     Line postMarker;
     int idLineNumber = 0;
     int keptLines = 0;
@@ -197,39 +235,51 @@ struct Header {
     Line footerText;
 };
 
+// Reads `text` and decodes it; false at the end of the file.
+bool ReadDecoded(PlainFile& log, Line& text)
+{
+    if (!log.ReadLine(text)) {
+        return false;
+    }
+    Decode(text);
+    return true;
+}
+
+// False for a file that is not a log, and for a header cut short or without a number where
+// one belongs: such a log is refused as not one.
 bool ReadHeader(PlainFile& log, Header& header)
 {
     Line line;
-    log.ReadLine(line);
-    if (!SameLine(line, kSignature)) {
+    if (!log.ReadLine(line) || !SameLine(line, kSignature)) {
         return false;
     }
-    log.ReadLine(header.lastIdLine);
-    Rewrite(header.lastIdLine, '*', '-');
+    if (!ReadIdLine(log, header.storedIdLine) || !log.ReadLine(line) ||
+        !ReadDecoded(log, header.postMarker)) {
+        return false;
+    }
+    if (!log.ReadInt(header.idLineNumber) || !log.ReadInt(header.keptLines) ||
+        !log.ReadInt(header.droppedLines)) {
+        return false;
+    }
     log.ReadLine(line);
-    log.ReadLine(header.postMarker);
-    Decode(header.postMarker);
-    log.ReadInt(header.idLineNumber);
-    log.ReadInt(header.keptLines);
-    log.ReadInt(header.droppedLines);
-    log.ReadLine(line);
-    log.ReadLine(header.replacementText);
-    Decode(header.replacementText);
-    log.ReadInt(header.endBlockCount);
+    if (!ReadDecoded(log, header.replacementText) || !log.ReadInt(header.endBlockCount)) {
+        return false;
+    }
     log.ReadLine(line);
     for (int i = 0; i < header.endBlockCount && i < 10; ++i) {
-        log.ReadLine(header.endBlockLines[static_cast<std::size_t>(i)]);
-        Decode(header.endBlockLines[static_cast<std::size_t>(i)]);
+        if (!ReadDecoded(log, header.endBlockLines[static_cast<std::size_t>(i)])) {
+            return false;
+        }
     }
     if (header.endBlockCount > 10) {
         for (int i = 10; i < header.endBlockCount; ++i) {
-            log.ReadLine(line);
+            if (!log.ReadLine(line)) {
+                return false;
+            }
         }
         header.endBlockCount = 10;
     }
-    log.ReadLine(header.footerText);
-    Decode(header.footerText);
-    return true;
+    return ReadDecoded(log, header.footerText);
 }
 
 struct Scan {
@@ -250,7 +300,7 @@ Scan FindNewPosts(PlainFile& additions, const Header& header)
         for (int i = 1; i < header.idLineNumber; ++i) {
             additions.ReadLine(line);
         }
-        if (SameLine(line, header.lastIdLine.view())) {
+        if (SameLine(Stored(line), header.storedIdLine.view())) {
             break;
         }
         if (scan.newPostCount == 0) {
@@ -295,23 +345,29 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
     std::string written;
     PlainFile out(written);
     out.Write(kSignature);
-    Rewrite(scan.newestIdLine, '-', '*');
-    out.Write(scan.newestIdLine.view());
+    out.Write(Stored(scan.newestIdLine).view());
 
     Line line;
     int read = 0;
-    for (int i = 0; i < 3; ++i) {
-        read += backup.ReadLine(line) ? 1 : 0;
-    }
+    read += backup.ReadLine(line) ? 1 : 0;
+    read += ReadIdLine(backup, line) ? 1 : 0;
+    read += backup.ReadLine(line) ? 1 : 0;
     if (read < 3) {
         return kNoFooter;
     }
-    while (!SameLine(line, header.footerText.view())) {
-        out.Write(line.view());
-        if (!backup.ReadLine(line)) {
-            return kNoFooter;
+    // The footer line is the last one equal to the footer text: a footer that ends in a line
+    // feed may also stand earlier, and the log must not be cut short there.
+    std::optional<std::size_t> footerAt;
+    do {
+        if (SameLine(line, header.footerText.view())) {
+            footerAt = written.size();
         }
+        out.Write(line.view());
+    } while (backup.ReadLine(line));
+    if (!footerAt) {
+        return kNoFooter;
     }
+    written.resize(*footerAt);
 
     for (int k = scan.newPostCount; k >= 1; --k) {
         additions.SeekTo(0);
