@@ -80,6 +80,7 @@ void CBaseLogDlg::OnOK()
         return;
     }
 
+    // The user has just agreed to start the log afresh, so a log already there is replaced.
     // No selection (an empty list) reads no slot: the create command then asks for
     // proper input, as for an empty field.
     const BoardProfile* profile = nullptr;
@@ -87,7 +88,8 @@ void CBaseLogDlg::OnOK()
         profile = &table_.slots[static_cast<std::size_t>(slot)];
     }
     Warnings warnings;
-    const Ending ending = CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile, &warnings);
+    const Ending ending =
+        CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile, ExistingLog::Replace, &warnings);
     window().ShowMessage(MessageOf(ending), MessageStyle::Ok);
     ShowWarnings(window(), warnings);
 }

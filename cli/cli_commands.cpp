@@ -1,7 +1,6 @@
 #include "cli/cli_commands.h"
 
 #include <charconv>
-#include <filesystem>
 #include <ostream>
 #include <string_view>
 
@@ -152,19 +151,18 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     if (!LoadProfiles(context, options.profilesFile, *table, status)) {
         return status;
     }
-    std::error_code ec;
-    if (!options.force && !options.log.empty() &&
-        std::filesystem::exists(std::filesystem::symlink_status(options.log, ec))) {
-        context.err << kLogExists << '\n';
-        return 1;
-    }
     const BoardProfile* profile =
         options.position <= table->LoadedCount()
             ? &table->slots[static_cast<std::size_t>(options.position - 1)]
             : nullptr;
     Warnings warnings;
     const Ending ending =
-        CreateBaseLog(context.fs, options.source, options.log, profile, &warnings);
+        CreateBaseLog(context.fs, options.source, options.log, profile,
+                      options.force ? ExistingLog::Replace : ExistingLog::Keep, &warnings);
+    if (ending == Ending::LogExists) {
+        context.err << kLogExists << '\n';
+        return 1;
+    }
     return Report(context, ending, warnings);
 }
 

@@ -24,11 +24,13 @@ enum class Ending {
     CannotWriteBackup,
     CannotWriteLog,
     LogBusy,
+    FolderUnreadable,
     // Create
     BaseLogCreated,
     CannotOpenFile,
     SourceNotCorrect,
     CannotReadSource,
+    LogExists,
     // Profile files
     CannotOpenProfileFile,
     NotProfileFile,

@@ -7,115 +7,12 @@
 #include "formats/text_copy.h"
 #include "formats/text_ops.h"
 #include "formats/text_writer.h"
+#include "logbuild/backup.h"
 #include "logbuild/lines_follow.h"
 
 namespace tarvoli {
 
 namespace {
-
-// The backup as a line-by-line text-mode copy of the log.
-Ending CopyToBackup(File& log, ReplacementFile& backup)
-{
-    if (!log.Seek(0)) {
-        return Ending::CannotReadLog;
-    }
-    TextReader in(log);
-    TextWriter out(backup);
-    LineBuffer line;
-    while (in.ReadLine(line) && out.Ok()) {
-        out.Write(line.view());
-    }
-    if (in.Failed()) {
-        return Ending::CannotReadLog;
-    }
-    if (!out.Flush() || !backup.Commit()) {
-        return Ending::CannotWriteBackup;
-    }
-    return Ending::WritingFinished;
-}
-
-Ending CopyToBackup(FileSystem& fs, File& log, const std::string& backupPath)
-{
-    const auto backup = fs.CreateReplacement(backupPath);
-    if (!backup) {
-        return Ending::CannotOpenBackup;
-    }
-    return CopyToBackup(log, *backup);
-}
-
-// The backup comes first. A log that is already its own text-mode copy need not be copied:
-// the new log later takes its place and the old file itself becomes the backup.
-class Backup {
-public:
-    Backup(FileSystem& fs, File& log, std::string backupPath)
-        : fs_(fs), log_(log), backupPath_(std::move(backupPath))
-    {
-    }
-
-    Ending Begin()
-    {
-        if (!fs_.CreateReplacement(backupPath_)) {
-            return Ending::CannotOpenBackup;
-        }
-        // Whether the old file can be the backup is learnt while the rewrite reads it: the
-        // rewrite stops at the first line end that is not CR LF (see CopyNow).
-        deferred_ = true;
-        return Ending::WritingFinished;
-    }
-
-    // Where the old log is read back from for the rewrite.
-    std::unique_ptr<File> OpenOldLog(const std::string& logPath)
-    {
-        return fs_.OpenRead(deferred_ ? logPath : backupPath_);
-    }
-
-    // An update that ends early still leaves the backup behind, as one that copies first would.
-    Ending Abandon(Ending ending)
-    {
-        if (deferred_) {
-            deferred_ = false;
-            CopyToBackup(fs_, log_, backupPath_);
-        }
-        return ending;
-    }
-
-    // Whether the old log is read for the rewrite from its own file, still to become the backup.
-    bool Deferred() const { return deferred_; }
-
-    // The old log turned out not to be its own text-mode copy: the backup is copied now,
-    // and the rewrite starts again from it.
-    Ending CopyNow()
-    {
-        deferred_ = false;
-        return CopyToBackup(fs_, log_, backupPath_);
-    }
-
-    Ending Commit(ReplacementFile& newLog)
-    {
-        if (deferred_) {
-            switch (newLog.CommitKeepingOld(backupPath_)) {
-            case ReplacementFile::Kept::Done:
-                return Ending::WritingFinished;
-            case ReplacementFile::Kept::Failed:
-                return Abandon(Ending::CannotWriteLog);
-            case ReplacementFile::Kept::Unsupported:
-                deferred_ = false;
-                if (const Ending copied = CopyToBackup(fs_, log_, backupPath_);
-                    copied != Ending::WritingFinished) {
-                    return copied;
-                }
-                break;
-            }
-        }
-        return newLog.Commit() ? Ending::WritingFinished : Ending::CannotWriteLog;
-    }
-
-private:
-    FileSystem& fs_;
-    File& log_;
-    std::string backupPath_;
-    bool deferred_ = false;
-};
 
 // Whether the lines before the reader's position, lines 1 and 2 of the old log, end in CR LF.
 // Lines too long to look at in the buffer count as not: the backup is then a copy.
@@ -219,8 +116,7 @@ private:
 
 bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer& line)
 {
-    return header.endBlockCount > 0 &&
-           StartsWith(line.view(), header.endBlockLines[0].view()) &&
+    return header.endBlockCount > 0 && StartsWith(line.view(), header.endBlockLines[0].view()) &&
            LinesFollow(additions, header.endBlockLines.data() + 1, header.endBlockCount - 1);
 }
 
@@ -276,7 +172,7 @@ Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const LogHeader& he
                 lf != nullptr ? static_cast<std::size_t>(lf - view.data()) + 1 : view.size();
             const bool pair = lf != nullptr && end - at >= 2 && view[end - 2] == '\r';
             const std::size_t lineEnd = lf == nullptr ? 0 : (pair ? 2 : 1);  // bytes on disk
-            const std::size_t length = end - at - (pair ? 1 : 0);              // as in memory
+            const std::size_t length = end - at - (pair ? 1 : 0);            // as in memory
             const std::size_t pieces = (length - 1) / kLineMax + 1;
             for (std::size_t i = 0; i < pieces; ++i) {
                 const std::size_t start = at + i * kLineMax;
@@ -334,8 +230,8 @@ Body CopyBody(TextReader& additions, TextWriter& out, const LogHeader& header)
     return body;
 }
 
-Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
-                const LogHeader& header, std::int64_t k)
+Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out, const LogHeader& header,
+                std::int64_t k)
 {
     LineBuffer line;
     if (!posts.Seek(k, line)) {
@@ -387,14 +283,15 @@ Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
 }  // namespace
 
 Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
-                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan)
+                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan,
+                  Warnings* warnings)
 {
-    Backup backup(fs, log, backupPath);
-    if (const Ending begun = backup.Begin(); begun != Ending::WritingFinished) {
-        return begun;
+    Backup backup(fs, log, logPath, backupPath, warnings);
+    if (const BackupOutcome begun = backup.Begin(); begun != BackupOutcome::Ready) {
+        return EndingOf(begun);
     }
     for (;;) {
-        const auto oldLogFile = backup.OpenOldLog(logPath);
+        const auto oldLogFile = backup.OpenOldLog();
         if (!oldLogFile) {
             return backup.Abandon(Ending::CannotReopenBackup);
         }
@@ -411,10 +308,10 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
             return backup.Abandon(written);
         }
         if (!notCrLf) {
-            return backup.Commit(*newLog);
+            return EndingOf(backup.Commit(*newLog));
         }
-        if (const Ending copied = backup.CopyNow(); copied != Ending::WritingFinished) {
-            return copied;
+        if (const BackupOutcome copied = backup.CopyNow(); copied != BackupOutcome::Ready) {
+            return EndingOf(copied);
         }
     }
 }

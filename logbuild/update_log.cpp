@@ -22,7 +22,6 @@ bool SamePath(FileSystem& fs, const std::string& a, const std::string& b)
 Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
                  const std::string& backupPath, Warnings* warnings)
 {
-    (void)warnings;
     if (additionsPath.empty() || logPath.empty() || backupPath.empty()) {
         return Ending::FillInProperly;
     }
@@ -33,7 +32,7 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     // Held to the end, so that a second run reads the log only after this one replaced it.
     const auto lock = LockLog(fs, logPath, {&logPath, &backupPath});
     if (!lock) {
-        return Ending::LogBusy;
+        return EndingOf(lock);
     }
     const auto additionsFile = fs.OpenRead(additionsPath);
     if (!additionsFile) {
@@ -47,9 +46,12 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     {
         TextReader log(*logFile);
         switch (ReadLogHeader(log, header)) {
-        case LogHeaderResult::NotLog: return Ending::WrongLog;
-        case LogHeaderResult::ReadError: return Ending::CannotReadLog;
-        case LogHeaderResult::Read: break;
+            case LogHeaderResult::NotLog:
+                return Ending::WrongLog;
+            case LogHeaderResult::ReadError:
+                return Ending::CannotReadLog;
+            case LogHeaderResult::Read:
+                break;
         }
     }
     TextReader additions(*additionsFile);
@@ -64,7 +66,7 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     if (scan.newPostCount == 0) {
         return Ending::NothingNew;
     }
-    return RewriteLog(fs, additions, *logFile, logPath, backupPath, header, scan);
+    return RewriteLog(fs, additions, *logFile, logPath, backupPath, header, scan, warnings);
 }
 
 }  // namespace tarvoli

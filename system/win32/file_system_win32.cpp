@@ -147,21 +147,27 @@ public:
     bool Sync() override { return file_.Sync(); }
     bool Close() override { return file_.Close(); }
 
-    bool Commit() override
+    Committed Commit() override
     {
-        if (committed_)
-            return false;
-        const bool synced = file_.Sync();
-        const bool closed = file_.Close();
-        if (!synced || !closed)
-            return false;
-        if (keptAttributes_ && !SetFileAttributesW(temporaryPath_.c_str(), *keptAttributes_)) {
-            return false;
-        }
-        if (!PutInPlace())
-            return false;
+        if (!Finish() || !PutInPlace())
+            return Committed::NotDone;
         committed_ = true;
-        return true;
+        return Committed::Done;
+    }
+
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where a file has the name.
+    Committed CommitAsNew() override
+    {
+        if (!Finish())
+            return Committed::NotDone;
+        if (!MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = GetLastError();
+            return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                       ? Committed::NameTaken
+                       : Committed::NotDone;
+        }
+        committed_ = true;
+        return Committed::Done;
     }
 
     // Windows has no exchange of two names in one step (ReplaceFileW renames one after the
@@ -173,6 +179,17 @@ public:
     }
 
 private:
+    bool Finish()
+    {
+        if (committed_)
+            return false;
+        const bool synced = file_.Sync();
+        const bool closed = file_.Close();
+        if (!synced || !closed)
+            return false;
+        return !keptAttributes_ || SetFileAttributesW(temporaryPath_.c_str(), *keptAttributes_);
+    }
+
     // A file that is open, as the update keeps the old log, cannot be renamed over; it can
     // be renamed away, though, and deleted, which takes effect when its last reader closes.
     bool PutInPlace()
@@ -275,8 +292,8 @@ std::optional<std::wstring> FinalFolderName(const std::wstring& path)
     if (folder == INVALID_HANDLE_VALUE)
         return std::nullopt;
     std::wstring name(32768, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(folder, name.data(),
-                                                   static_cast<DWORD>(name.size()), 0);
+    const DWORD length =
+        GetFinalPathNameByHandleW(folder, name.data(), static_cast<DWORD>(name.size()), 0);
     CloseHandle(folder);
     if (length == 0 || length >= name.size())
         return std::nullopt;
@@ -372,6 +389,14 @@ public:
         return std::make_unique<Win32ReplacementFile>(handle, std::move(temporary), *wide, kept);
     }
 
+    // A new file here takes its folder's permissions, as the log's own does.
+    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
+                                                const std::string& original) override
+    {
+        (void)original;
+        return CreateReplacement(path);
+    }
+
     bool SameFile(const std::string& a, const std::string& b) override
     {
         const auto wideA = WideFromUtf8(a);
@@ -384,27 +409,31 @@ public:
                first->indexHigh == second->indexHigh && first->indexLow == second->indexLow;
     }
 
-    std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
-                                              std::chrono::milliseconds wait) override
+    LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override
     {
+        constexpr auto kHeld = LockAttempt::Status::Held;
         const auto wide = WideFromUtf8(path);
         const auto folder = wide ? FinalFolderName(*wide) : std::nullopt;
-        if (!folder)
+        if (!folder) {
+            // A folder that is there but cannot be opened is not left unlocked.
+            if (wide && AttributesOf(FolderOf(*wide)))
+                return {LockAttempt::Status::FolderUnreadable, nullptr};
             // No folder: nothing can be replaced there, and the command says so later.
-            return std::make_unique<MutexLock>(nullptr);
+            return {kHeld, std::make_unique<MutexLock>(nullptr)};
+        }
         const HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(*folder).c_str());
         if (mutex == nullptr)
-            return std::make_unique<MutexLock>(nullptr);
+            return {kHeld, std::make_unique<MutexLock>(nullptr)};
         switch (WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()))) {
-        case WAIT_OBJECT_0:
-        case WAIT_ABANDONED:
-            return std::make_unique<MutexLock>(mutex);
-        case WAIT_TIMEOUT:
-            CloseHandle(mutex);
-            return nullptr;
-        default:
-            CloseHandle(mutex);
-            return std::make_unique<MutexLock>(nullptr);
+            case WAIT_OBJECT_0:
+            case WAIT_ABANDONED:
+                return {kHeld, std::make_unique<MutexLock>(mutex)};
+            case WAIT_TIMEOUT:
+                CloseHandle(mutex);
+                return {LockAttempt::Status::Busy, nullptr};
+            default:
+                CloseHandle(mutex);
+                return {kHeld, std::make_unique<MutexLock>(nullptr)};
         }
     }
 
@@ -422,9 +451,9 @@ public:
         do {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
                 ProcessGone(OwnerOf(found.cFileName, name)))
-                DeleteFileW((folder == L"." ? std::wstring(found.cFileName)
-                                            : folder + found.cFileName)
-                                .c_str());
+                DeleteFileW(
+                    (folder == L"." ? std::wstring(found.cFileName) : folder + found.cFileName)
+                        .c_str());
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }

@@ -45,7 +45,8 @@ protected:
         log_ = dir_.File("log.html");
         backup_ = dir_.File("log.bak");
         WriteBytes(page_, CrLf(SamplePageOf({2, 1})));
-        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
     }
     Ending Update() { return UpdateLog(*fs_, page_, log_, backup_); }
     void SetPage(const std::string& memoryForm) { WriteBytes(page_, CrLf(memoryForm)); }
@@ -66,8 +67,8 @@ TEST_F(UpdateLogTest, AppendsNewPostsOldestFirstAndBacksUpFirst)
 
     SetPage(SamplePageOf({5, 4, 3, 2, 1}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=5 *->",
-                                    Logged(1) + Logged(2) + Logged(3) + Logged(4) + Logged(5)));
+    EXPECT_FILE_BYTES(
+        log_, LogWith("<!-- id=5 *->", Logged(1) + Logged(2) + Logged(3) + Logged(4) + Logged(5)));
     EXPECT_FILE_BYTES(backup_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
     EXPECT_EQ(Update(), Ending::NothingNew);
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
@@ -114,7 +115,8 @@ TEST_F(UpdateLogTest, EndingsBeforeAnythingIsWritten)
     for (const Case& c : cases) {
         EXPECT_EQ(UpdateLog(*fs_, c.additions, c.log, c.backup), c.ending) << c.name;
         EXPECT_FILE_BYTES(log_, before);
-        EXPECT_EQ(dir_.Listing(), "empty.html\nfolder\nlog.html\nnotlog.html\nother.html\npage.html\n")
+        EXPECT_EQ(dir_.Listing(),
+                  "empty.html\nfolder\nlog.html\nnotlog.html\nother.html\npage.html\n")
             << c.name;
     }
 }
@@ -180,7 +182,8 @@ TEST_F(UpdateLogTest, AnEndBlockLineAloneIsAnOrdinaryLine)
 TEST_F(UpdateLogTest, EndBlockCountOfZeroEndsPostsAtMarkersOnly)
 {
     profile_.endBlockCount = 0;
-    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+              Ending::BaseLogCreated);
     // The oldest post runs to the end of the page: no end block can stop it.
     EXPECT_EQ(Update(), Ending::AdditionsBroken);
 
@@ -198,7 +201,8 @@ TEST_F(UpdateLogTest, AnIdentifyingLineWithAnArrowIsFoundAgain)
 {
     for (const std::string comment : {"<!-- a-->b -->", "<!-- a*->b -->", "<!-- --->"}) {
         SetPage(SamplePage({SamplePost(7, comment), SamplePost(6)}));
-        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
         ASSERT_EQ(Update(), Ending::WritingFinished) << comment;
         EXPECT_EQ(Update(), Ending::NothingNew) << comment;
     }
@@ -209,7 +213,8 @@ TEST_F(UpdateLogTest, ALongIdentifyingLineKeepsTheHeaderIntact)
     for (const std::size_t length : {250u, 253u, 254u, 255u, 256u, 400u}) {
         const std::string comment = "<!--" + std::string(length - 7, 'i') + "-->";
         SetPage(SamplePage({SamplePost(7, comment), SamplePost(6)}));
-        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
         ASSERT_EQ(Update(), Ending::WritingFinished) << length;
         EXPECT_EQ(Update(), Ending::NothingNew) << length;
         const std::string log = *ReadBytes(log_);
@@ -233,7 +238,8 @@ TEST_F(UpdateLogTest, FooterEndingInALineFeedIsTheLastMatchingLine)
 {
     profile_.footerText.Assign("</dl>\\\n");  // decodes to "</dl>\n"
     profile_.afterHeaderText.Assign("<dl>\\</dl>\\<p>kept</p>\\\n");
-    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+              Ending::BaseLogCreated);
     WriteBytes(log_, *ReadBytes(log_) + "added by hand\r\n");
     ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string log = *ReadBytes(log_);
@@ -249,12 +255,13 @@ TEST_F(UpdateLogTest, TheFooterStartsALineAfterAReplacementWithoutLineEnd)
     profile_.keptLines = 2;
     profile_.droppedLines = 1;
     SetPage(SamplePage({"<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
-    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+              Ending::BaseLogCreated);
     ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string log = *ReadBytes(log_);
     EXPECT_EQ(log.substr(log.size() - 25), "<br>\r\n</dl></body></html>");
-    SetPage(SamplePage({"<dt>No.2\n<dd>b\n<!-- id=2 -->\n<form>\n",
-                        "<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
+    SetPage(SamplePage(
+        {"<dt>No.2\n<dd>b\n<!-- id=2 -->\n<form>\n", "<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
     EXPECT_EQ(Update(), Ending::WritingFinished) << "the footer is found again";
 }
 
@@ -263,7 +270,8 @@ TEST_F(UpdateLogTest, KeptAndDroppedCountsOfZeroAndIdOnTheMarkerLine)
     profile_.idLineNumber = 1;
     profile_.keptLines = 0;
     profile_.droppedLines = 0;
-    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+              Ending::BaseLogCreated);
     ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string posts =
         "<dt>No.1 09/05 20:00\n<br>\n<dd>Post 1.\n<!-- id=1 -->\n<form><input type=submit "
@@ -301,11 +309,12 @@ TEST_F(UpdateLogTest, NumbersFromTheHeaderCannotRunPastTheEndOfThePage)
 TEST_F(UpdateLogTest, ANulByteIsAnOrdinaryByte)
 {
     const std::string nul("\0", 1);
-    SetPage(SamplePage({"<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<form>\n"}));
+    SetPage(
+        SamplePage({"<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<form>\n"}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=1" + nul + " *->",
-                                    "<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul +
-                                        " -->\n<br>\n"));
+    EXPECT_FILE_BYTES(
+        log_, LogWith("<!-- id=1" + nul + " *->",
+                      "<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<br>\n"));
     EXPECT_EQ(Update(), Ending::NothingNew);
 }
 
@@ -345,14 +354,60 @@ TEST_F(UpdateLogTest, ALogReachedThroughALinkKeepsTheLinkAndItsPermissions)
     if (noLinks) {
         GTEST_SKIP() << "no symbolic links on this system";
     }
-    fsys::permissions(target, fsys::perms::owner_read | fsys::perms::owner_write |
-                                  fsys::perms::group_read);
+    fsys::permissions(target,
+                      fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
     ASSERT_EQ(Update(), Ending::WritingFinished);
     EXPECT_TRUE(fsys::is_symlink(log_));
     EXPECT_FILE_BYTES(target, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
     EXPECT_EQ(fsys::status(target).permissions(),
               fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\nreal\n");
+}
+
+// Once the new log has its name the update has happened: a folder that then cannot be
+// flushed is told as a warning beside the success, for each commit the update makes.
+TEST_F(UpdateLogTest, AFolderNotFlushedAfterTheRenameIsAWarningBesideTheSuccess)
+{
+    SetPage(SamplePageOf({4, 3, 2, 1}));
+    const std::string crLfLog = *ReadBytes(log_);
+    std::string lfLog = crLfLog;
+    for (auto at = lfLog.find("\r\n"); at != std::string::npos; at = lfLog.find("\r\n", at)) {
+        lfLog.erase(at, 1);
+    }
+    struct Case {
+        const char* name;
+        const std::string& before;  // LF: the backup is a copy, committed on its own
+    };
+    for (const Case& c : {Case{"CR LF log", crLfLog}, Case{"LF log", lfLog}}) {
+        WriteBytes(log_, c.before);
+        fsys::remove(backup_);
+        FaultyFileSystem recorder(*fs_);
+        Warnings none;
+        ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_, &none), Ending::WritingFinished);
+        EXPECT_TRUE(none.Empty()) << c.name;
+        const std::string after = *ReadBytes(log_);
+        const std::string backup = *ReadBytes(backup_);
+        int commits = 0;
+        for (std::size_t point = 0; point < recorder.Operations().size(); ++point) {
+            const std::string& kind = recorder.Operations()[point].kind;
+            if (kind != "commit" && kind != "commit-keeping") {
+                continue;
+            }
+            ++commits;
+            WriteBytes(log_, c.before);
+            fsys::remove(backup_);
+            FaultyFileSystem faulty(*fs_);
+            faulty.NotFlushedAt(static_cast<std::int64_t>(point));
+            Warnings warnings;
+            EXPECT_EQ(UpdateLog(faulty, page_, log_, backup_, &warnings), Ending::WritingFinished)
+                << c.name << " " << kind;
+            EXPECT_TRUE(warnings.Has(Warning::FolderNotFlushed)) << c.name << " " << kind;
+            EXPECT_FILE_BYTES(log_, after);
+            EXPECT_FILE_BYTES(backup_, backup);
+            EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
+        }
+        EXPECT_EQ(commits, c.before == crLfLog ? 1 : 2) << c.name;
+    }
 }
 
 // Fails each seam call of one update in turn; the log is always its old or its new self.

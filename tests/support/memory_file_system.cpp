@@ -67,15 +67,23 @@ public:
         return true;
     }
 
-    bool Commit() override
+    Committed Commit() override
     {
         if (files_ == nullptr || committed_) {
-            return false;
+            return Committed::NotDone;
         }
         closed_ = true;
         committed_ = true;
         (*files_)[path_] = bytes_;
-        return true;
+        return Committed::Done;
+    }
+
+    Committed CommitAsNew() override
+    {
+        if (files_ != nullptr && files_->count(path_) != 0) {
+            return Committed::NameTaken;
+        }
+        return Commit();
     }
 
     Kept CommitKeepingOld(const std::string& backupPath) override
@@ -135,6 +143,12 @@ std::unique_ptr<ReplacementFile> MemoryFileSystem::CreateReplacement(const std::
     return std::make_unique<MemoryFile>(std::make_shared<std::string>(), &files_, path, chunk_);
 }
 
+std::unique_ptr<ReplacementFile> MemoryFileSystem::CreateCopy(const std::string& path,
+                                                              const std::string&)
+{
+    return CreateReplacement(path);
+}
+
 bool MemoryFileSystem::SameFile(const std::string& a, const std::string& b)
 {
     const auto fa = files_.find(a);
@@ -142,10 +156,9 @@ bool MemoryFileSystem::SameFile(const std::string& a, const std::string& b)
     return fa != files_.end() && fb != files_.end() && fa->second == fb->second;
 }
 
-std::unique_ptr<UpdateLock> MemoryFileSystem::LockForUpdate(const std::string&,
-                                                            std::chrono::milliseconds)
+LockAttempt MemoryFileSystem::LockForUpdate(const std::string&, std::chrono::milliseconds)
 {
-    return std::make_unique<NoLock>();
+    return {LockAttempt::Status::Held, std::make_unique<NoLock>()};
 }
 
 void MemoryFileSystem::RemoveStaleReplacements(const std::string&) {}
