@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/cli_commands.h"
+#include "tests/support/sample_board.h"
 
 namespace tarvoli::testing {
 
@@ -30,6 +31,13 @@ std::optional<std::string> ReadFile(const std::string& path)
         return std::nullopt;
     }
     return bytes;
+}
+
+int PostsFor(std::size_t bytes)
+{
+    constexpr int kSample = 200;
+    const std::size_t perPost = (BoardLog(kSample).size() - BoardLog(0).size()) / kSample;
+    return static_cast<int>(bytes / perPost);
 }
 
 bool IsEndingMessage(const std::string& text)
