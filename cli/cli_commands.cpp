@@ -74,15 +74,14 @@ bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileT
     const std::string path =
         change ? profilesFile : context.programFolder + std::string(kProfileFileName);
     switch (LoadProfileFile(context.fs, path, change, table)) {
-        case ProfileLoadResult::Loaded:
-            return true;
-        case ProfileLoadResult::CannotOpen:
-            status =
-                Report(context, change ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile);
-            return false;
-        case ProfileLoadResult::NotProfileFile:
-            status = Report(context, Ending::NotProfileFile);
-            return false;
+    case ProfileLoadResult::Loaded:
+        return true;
+    case ProfileLoadResult::CannotOpen:
+        status = Report(context, change ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile);
+        return false;
+    case ProfileLoadResult::NotProfileFile:
+        status = Report(context, Ending::NotProfileFile);
+        return false;
     }
     return false;
 }

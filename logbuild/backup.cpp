@@ -90,19 +90,16 @@ BackupOutcome Backup::Copy()
     if (!backup) {
         return BackupOutcome::CannotOpen;
     }
-    bool notFlushed = false;
-    const BackupOutcome copied = CopyToBackup(log_, *backup, notFlushed);
-    if (notFlushed) {
-        NoteNotFlushed();
-    }
-    return copied;
+    return CopyToBackup(log_, *backup, copyNotFlushed_);
 }
 
-void Backup::NoteNotFlushed()
+// Told only once the new log is in place: an update that fails later has no warning to give.
+BackupOutcome Backup::LogInPlace(bool notFlushed)
 {
-    if (warnings_ != nullptr) {
+    if ((notFlushed || copyNotFlushed_) && warnings_ != nullptr) {
         warnings_->Add(Warning::FolderNotFlushed);
     }
+    return BackupOutcome::Ready;
 }
 
 BackupOutcome Backup::Commit(ReplacementFile& newLog)
@@ -110,10 +107,9 @@ BackupOutcome Backup::Commit(ReplacementFile& newLog)
     if (deferred_) {
         switch (newLog.CommitKeepingOld(backupPath_)) {
             case ReplacementFile::Kept::Done:
-                return BackupOutcome::Ready;
+                return LogInPlace(false);
             case ReplacementFile::Kept::DoneNotFlushed:
-                NoteNotFlushed();
-                return BackupOutcome::Ready;
+                return LogInPlace(true);
             case ReplacementFile::Kept::Failed:
                 Abandon(Ending::CannotWriteLog);
                 return BackupOutcome::LogNotCommitted;
@@ -127,10 +123,9 @@ BackupOutcome Backup::Commit(ReplacementFile& newLog)
     }
     switch (newLog.Commit()) {
         case ReplacementFile::Committed::Done:
-            return BackupOutcome::Ready;
+            return LogInPlace(false);
         case ReplacementFile::Committed::DoneNotFlushed:
-            NoteNotFlushed();
-            return BackupOutcome::Ready;
+            return LogInPlace(true);
         case ReplacementFile::Committed::NotDone:
         case ReplacementFile::Committed::NameTaken:
             break;

@@ -61,7 +61,7 @@ public:
 
 private:
     BackupOutcome Copy();
-    void NoteNotFlushed();
+    BackupOutcome LogInPlace(bool notFlushed);
 
     FileSystem& fs_;
     File& log_;
@@ -69,6 +69,7 @@ private:
     std::string backupPath_;
     Warnings* warnings_;
     bool deferred_ = false;
+    bool copyNotFlushed_ = false;  // the copied backup is in place, its folder not flushed
 };
 
 }  // namespace tarvoli

@@ -292,8 +292,8 @@ std::optional<std::wstring> FinalFolderName(const std::wstring& path)
     if (folder == INVALID_HANDLE_VALUE)
         return std::nullopt;
     std::wstring name(32768, L'\0');
-    const DWORD length =
-        GetFinalPathNameByHandleW(folder, name.data(), static_cast<DWORD>(name.size()), 0);
+    const DWORD length = GetFinalPathNameByHandleW(folder, name.data(),
+                                                   static_cast<DWORD>(name.size()), 0);
     CloseHandle(folder);
     if (length == 0 || length >= name.size())
         return std::nullopt;
@@ -451,9 +451,9 @@ public:
         do {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
                 ProcessGone(OwnerOf(found.cFileName, name)))
-                DeleteFileW(
-                    (folder == L"." ? std::wstring(found.cFileName) : folder + found.cFileName)
-                        .c_str());
+                DeleteFileW((folder == L"." ? std::wstring(found.cFileName)
+                                            : folder + found.cFileName)
+                                .c_str());
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }

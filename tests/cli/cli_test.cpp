@@ -21,20 +21,16 @@ protected:
         const auto profile = ReadBytes(TARVOLI_TEST_DATA "/worked_example/profile.tvl");
         ASSERT_TRUE(profile);
         WriteBytes(dir_.File("bbs.tvl"), *profile);
-        WriteBytes(dir_.File("page.html"),
-                   *ReadBytes(TARVOLI_TEST_DATA "/worked_example/page.html"));
+        WriteBytes(dir_.File("page.html"), *ReadBytes(TARVOLI_TEST_DATA "/worked_example/page.html"));
         std::filesystem::current_path(dir_.path());
     }
-    void TearDown() override
-    {
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-    }
+    void TearDown() override { std::filesystem::current_path(std::filesystem::temp_directory_path()); }
 
     int Run(const std::vector<std::string>& args)
     {
         out_.str("");
         err_.str("");
-        CliContext context{*fs_, dir_.File(""), out_, err_};
+        CliContext context{*fs_, dir_.File("") , out_, err_};
         return RunCommandLine(context, args);
     }
 
@@ -241,8 +237,7 @@ TEST_F(CliEndingsTest, UpdateEndings)
         {{"update", "other.html", "log.html"}, "このファイルには対応してません。", 1},
         {{"update", "page.html", "log.html", "folder"}, "バックアップファイルが開けません。", 1},
         {{"update", "page.html", "nofooter.html"},
-         "ログファイルにフッター文字列がないです。\n処理を中断しました。",
-         1},
+         "ログファイルにフッター文字列がないです。\n処理を中断しました。", 1},
         {{"update", "cut.html", "log.html"}, "更新ファイルが壊れてます。\n処理を中断しました。", 1},
         {{"update", "page.html", "log.html"}, "書きこみ終了", 0},
         {{"update", "page.html", "log.html"}, "更新分はありません", 0},
