@@ -5,8 +5,8 @@
 
 #include "formats/log_header.h"
 #include "formats/text_ops.h"
-#include "tests/support/chunked_file.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/chunked_file.h"
 #include "tests/support/memory_file_system.h"
 
 using namespace tarvoli;
