@@ -297,8 +297,8 @@ Scan FindNewPosts(PlainFile& additions, const Header& header)
             continue;
         }
         scan.markerSeen = true;
-        for (int i = 1; i < header.idLineNumber; ++i) {
-            additions.ReadLine(line);
+        // Reads past the end change nothing: stop there, whatever the count.
+        for (int i = 1; i < header.idLineNumber && additions.ReadLine(line); ++i) {
         }
         if (SameLine(Stored(line), header.storedIdLine.view())) {
             break;
