@@ -97,9 +97,14 @@ void Sweep(const std::vector<std::string>& args, const std::function<void()>& re
     }
     const std::size_t points = recorder.Operations().size();
     std::size_t runs = 0;
-    const auto runFaulty = [&](FaultyFileSystem& faulty) {
+    // A folder left unflushed after a commit is told on a success; a failed call may be one
+    // of those flushes too.
+    const auto runFaulty = [&](FaultyFileSystem& faulty, bool notFlushed) {
         const CliOutcome outcome = RunCli(faulty, args);
-        if (outcome.status == 0) {
+        if (notFlushed) {
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_EQ(outcome.err, kNotFlushed);
+        } else if (outcome.status == 0) {
             EXPECT_TRUE(outcome.err == "" || outcome.err == kNotFlushed) << outcome.err;
         } else {
             EXPECT_EQ(outcome.status, 1);
@@ -117,7 +122,7 @@ void Sweep(const std::vector<std::string>& args, const std::function<void()>& re
                 reset();
                 FaultyFileSystem faulty(*system);
                 faulty.FailAt(static_cast<std::int64_t>(point), fault, persistent);
-                runFaulty(faulty);
+                runFaulty(faulty, false);
                 EXPECT_TRUE(faulty.Failed()) << "the fault was never reached";
                 if (::testing::Test::HasFailure()) {
                     return;
@@ -130,7 +135,7 @@ void Sweep(const std::vector<std::string>& args, const std::function<void()>& re
             reset();
             FaultyFileSystem faulty(*system);
             faulty.NotFlushedAt(static_cast<std::int64_t>(point));
-            runFaulty(faulty);
+            runFaulty(faulty, true);
             if (::testing::Test::HasFailure()) {
                 return;
             }
