@@ -22,19 +22,22 @@
 #include <string>
 #include <vector>
 
-#include "bench/board_generator.h"
 #include "bench/child_process.h"
-#include "bench/plain_update.h"
 #include "formats/text_reader.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "system/system_file_system.h"
+#include "tests/support/plain_update.h"
+#include "tests/support/sample_board.h"
 
 namespace tarvoli::bench {
 
 namespace {
 
 namespace stdfs = std::filesystem;
+using testing::PlainUpdateLog;
+using testing::SampleProfile;
+using testing::WritePage;
 
 constexpr std::int64_t kMiB = std::int64_t{1024} * 1024;
 constexpr std::string_view kFinished = "書きこみ終了";

@@ -43,6 +43,18 @@ constexpr std::string_view kDefaultBackupName = "log.bak";
 constexpr std::string_view kVersion = "tarvoli-cli 0.6.6.0";
 constexpr std::string_view kLogExists =
     "ログファイルが既にあります。\n作り直すときは --force を付けてください。";
+constexpr std::string_view kCannotWriteOutput = "標準出力に書き込めません。";
+
+// False, with a line on standard error, when what went to standard output was lost
+// (a closed pipe, a full disk).
+bool OutputWritten(CliContext& context)
+{
+    if (context.out.flush()) {
+        return true;
+    }
+    context.err << kCannotWriteOutput << '\n';
+    return false;
+}
 
 int Report(CliContext& context, Ending ending, const Warnings& warnings = {},
            std::string_view message = {})
@@ -53,6 +65,10 @@ int Report(CliContext& context, Ending ending, const Warnings& warnings = {},
     }
     if (IsSuccess(ending)) {
         context.out << message << '\n';
+        // The command has done its job by now: a lost message must not read as a failure.
+        if (!OutputWritten(context)) {
+            context.err << message << '\n';
+        }
         return 0;
     }
     context.err << message << '\n';
@@ -177,7 +193,7 @@ int Profiles(CliContext& context, const std::vector<std::string>& args)
                     << ShiftJisToUtf8(table->slots[static_cast<std::size_t>(s)].name.view())
                     << '\n';
     }
-    return 0;
+    return OutputWritten(context) ? 0 : 1;
 }
 
 }  // namespace
@@ -190,11 +206,11 @@ int RunCommandLine(CliContext& context, const std::vector<std::string>& args)
     const std::string& command = args[0];
     if (command == "--help" || command == "-h") {
         context.out << kUsage;
-        return 0;
+        return OutputWritten(context) ? 0 : 1;
     }
     if (command == "--version") {
         context.out << kVersion << '\n';
-        return 0;
+        return OutputWritten(context) ? 0 : 1;
     }
     if (command == "update") {
         return Update(context, args);

@@ -17,7 +17,9 @@ struct CliContext {
 };
 
 // Runs one command line (without the program name) and gives the exit status:
-// 0 when the command did its job, 1 for every other ending, 2 for a usage error.
+// 0 when the command did its job, 1 for every other ending, 2 for a usage error. An update's
+// or a create's status is its ending's even when standard output took nothing: the message
+// then goes to standard error.
 int RunCommandLine(CliContext& context, const std::vector<std::string>& args);
 
 }  // namespace tarvoli::cli

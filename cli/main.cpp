@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -49,6 +50,9 @@ private:
 
 int main(int argc, char** argv)
 {
+    // A reader that went away must not end the process between the commit and its report:
+    // the write fails instead, and the exit status still tells the ending.
+    std::signal(SIGPIPE, SIG_IGN);
     const auto fs = tarvoli::MakeSystemFileSystem();
     CommandLineFolders folders(argv[0]);
     const tarvoli::FileLocations locations = tarvoli::LocateFiles(folders, *fs);

@@ -5,9 +5,9 @@
 
 #include "formats/log_header.h"
 #include "formats/text_ops.h"
-#include "fuzz/chunked_file.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/memory_file_system.h"
+#include "tests/support/chunked_file.h"
+#include "tests/support/memory_file_system.h"
 
 using namespace tarvoli;
 
@@ -18,11 +18,11 @@ bool Fits(const LineBuffer& text)
     return text.length <= kLineMax;
 }
 
-LogHeaderResult Read(fuzzing::MemoryFileSystem& fs, std::size_t chunk, LogHeader& header,
+LogHeaderResult Read(testing::MemoryFileSystem& fs, std::size_t chunk, LogHeader& header,
                      std::int64_t& position)
 {
     const auto file = fs.OpenRead("log");
-    fuzzing::ChunkedFile chunked(*file, chunk);
+    testing::ChunkedFile chunked(*file, chunk);
     TextReader reader(chunked);
     const LogHeaderResult result = ReadLogHeader(reader, header);
     position = reader.Position();
@@ -48,7 +48,7 @@ bool SameHeader(const LogHeader& a, const LogHeader& b)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzzing::MemoryFileSystem fs;
+    testing::MemoryFileSystem fs;
     fs.Put("log", bytes);
 
     LogHeader whole;

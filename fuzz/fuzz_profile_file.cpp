@@ -6,7 +6,7 @@
 
 #include "formats/profile_file.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/memory_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 using namespace tarvoli;
 
@@ -30,7 +30,7 @@ void CheckTable(const ProfileTable& table)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzzing::MemoryFileSystem fs;
+    testing::MemoryFileSystem fs;
     fs.Put("bbs.tvl", bytes);
 
     auto initial = std::make_unique<ProfileTable>();

@@ -8,22 +8,25 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 scripts/deps.sh
 
+# run_suite DIR CTEST_OPTIONS CMAKE_OPTIONS...
 run_suite() {
-    local dir=$1
-    shift
+    local dir=$1 select=$2
+    shift 2
     echo "== Building in $dir ($*)"
     cmake -S . -B "$dir" -G Ninja -DTARVOLI_WERROR=ON "$@"
     cmake --build "$dir" -j "$jobs"
     echo "== Testing in $dir"
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900
+    # shellcheck disable=SC2086
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900 $select
 }
 
 # The desktop tests need a display; Qt's offscreen platform gives them one.
 export QT_QPA_PLATFORM=offscreen
 
-run_suite build-test -DCMAKE_BUILD_TYPE=Debug
+# The tests labelled slow (the kill sweep on a 64 MiB log) run once, in the plain build.
+run_suite build-test "" -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVOLI_SANITIZE=ON
+    run_suite build-sanitize "-LE slow" -DCMAKE_BUILD_TYPE=Debug -DTARVOLI_SANITIZE=ON
 
 for extra in scripts/test_debian.sh scripts/test_windows.sh scripts/fuzz.sh; do
     if [[ -x $extra ]]; then

@@ -219,6 +219,27 @@ TEST_F(UpdateLogTest, AnIdentifyingLineWithAnArrowIsFoundAgain)
     }
 }
 
+TEST_F(UpdateLogTest, AnIdentifyingLineThatEndsThePageIsFoundAgain)
+{
+    // The newest post's identifying line (line 5 of the post) is the page's last line,
+    // without a line feed; the post itself ends at the end block before it. Line 2 stores
+    // it with a line feed and the next update compares it in that form, so it does not
+    // append the post again.
+    const auto logWithNumbers = [](const std::string& line2, const std::string& rest) {
+        return CrLf("<!--Tarvoli type0.6\n" + line2 +
+                    "\n<dt>\n5\n0\n0\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n<dl>\n" +
+                    rest + "</dl></body></html>");
+    };
+    WriteBytes(page_, "<dt>No.2\r\n<dd>Second.\r\n</dl>\r\n<hr>\r\n<!-- id=2 -->");
+    WriteBytes(log_, logWithNumbers("\n", ""));
+    const std::string updated = logWithNumbers("<!-- id=2 *->\n", "<dt>No.2\n<br>\n<dd>Second.\n");
+
+    EXPECT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log_, updated);
+    EXPECT_EQ(Update(), Ending::NothingNew);
+    EXPECT_FILE_BYTES(log_, updated);
+}
+
 TEST_F(UpdateLogTest, ALongIdentifyingLineKeepsTheHeaderIntact)
 {
     for (const std::size_t length : {250u, 253u, 254u, 255u, 256u, 400u}) {

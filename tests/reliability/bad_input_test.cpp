@@ -14,9 +14,9 @@
 
 #include "logbuild/ending.h"
 #include "system/system_file_system.h"
-#include "tests/reliability/board_fixture.h"
 #include "tests/reliability/sweep_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvoli::testing {
@@ -116,18 +116,6 @@ std::string Random(std::size_t size)
         c = static_cast<char>(random());
     }
     return bytes;
-}
-
-// The file as text mode reads it.
-std::string ToLf(const std::string& disk)
-{
-    std::string text;
-    for (std::size_t i = 0; i < disk.size(); ++i) {
-        if (!(disk[i] == '\r' && i + 1 < disk.size() && disk[i + 1] == '\n')) {
-            text += disk[i];
-        }
-    }
-    return text;
 }
 
 std::string Utf16(const std::string& text)

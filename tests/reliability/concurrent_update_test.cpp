@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "system/system_file_system.h"
-#include "tests/reliability/board_fixture.h"
 #include "tests/reliability/child_process.h"
 #include "tests/reliability/sweep_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvoli::testing {

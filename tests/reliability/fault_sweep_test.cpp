@@ -1,31 +1,35 @@
 // Records every call an update and a create make through the file seam, then fails each
-// call in turn, once and from there on, with each kind of fault, and checks after every run
-// that nothing was lost: the log is its old or its new version, the backup the previous
-// one or a whole copy, success is claimed only with the new log in place, no new file is
-// left behind, and a run without faults then gives the right log.
+// call in turn, once and from there on, with each kind of fault, and makes each commit
+// unable to flush its folder. After every run the outcome is whole either way: a success
+// has the new log in place, byte for byte, with a whole backup; any other ending leaves
+// the log byte for byte as it was. No new file is left behind, and a run without faults
+// then gives the right log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "logbuild/warning.h"
 #include "system/system_file_system.h"
-#include "tests/reliability/board_fixture.h"
 #include "tests/reliability/sweep_support.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvoli::testing {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kLogPosts = 2'500;  // about 1 MB: still several I/O blocks
-#else
-constexpr int kLogPosts = 7'500;  // about 3 MB
-#endif
+// A few hundred KB: more than one block of every buffer, so the calls are of the same kinds
+// as on a large log (checked below), in far fewer points.
+const int kLogPosts = PostsFor(300u << 10);
 constexpr int kNewPosts = 6;
+
+const std::string kNotFlushed = std::string(MessageOf(Warning::FolderNotFlushed)) + "\n";
 
 constexpr Fault kFaults[] = {Fault::IoError, Fault::DiskFull, Fault::ShortWriteThenFull,
                              Fault::AccessDenied};
@@ -54,19 +58,64 @@ std::string Describe(const FaultyFileSystem& recorder, std::size_t point, Fault 
            (persistent ? ", from there on" : ", once");
 }
 
+// The kinds of call a run makes, each with the name of its file.
+std::set<std::string> KindsOf(const FaultyFileSystem& recorder)
+{
+    std::set<std::string> kinds;
+    for (const FileOperation& op : recorder.Operations()) {
+        kinds.insert(op.kind + " " + std::filesystem::path(op.path).filename().string());
+    }
+    return kinds;
+}
+
+bool IsCommit(const FileOperation& op)
+{
+    return op.kind == "commit" || op.kind == "commit-keeping";
+}
+
 // One sweep: `reset` puts the files as they were, `run` runs the command, `check` looks at
-// the outcome of a faulty run and of the clean run after it.
-template <typename Reset, typename Check>
-void Sweep(const std::vector<std::string>& args, Reset reset, Check check)
+// the outcome of a faulty run and of the clean run after it. `large` resets to the same
+// command on a larger log, when given, whose calls the sweep's must match in kind.
+template <typename Check>
+void Sweep(const std::vector<std::string>& args, const std::function<void()>& reset, Check check,
+           const std::function<void()>& large = {})
 {
     const auto system = MakeSystemFileSystem();
+    std::set<std::string> largeKinds;
+    if (large) {
+        large();
+        FaultyFileSystem largeRecorder(*system);
+        ASSERT_EQ(RunCli(largeRecorder, args).status, 0);
+        largeKinds = KindsOf(largeRecorder);
+    }
     reset();
     FaultyFileSystem recorder(*system);
     const CliOutcome clean = RunCli(recorder, args);
     ASSERT_EQ(clean.status, 0) << clean.err;
+    if (large) {
+        ASSERT_EQ(KindsOf(recorder), largeKinds) << "the sweep's log is too small";
+    }
     const std::size_t points = recorder.Operations().size();
     const std::string backupPath = args.size() > 3 && args[0] == "update" ? args[3] : "";
     std::size_t runs = 0;
+    // A folder left unflushed after a commit is told on a success; a failed call may be one
+    // of those flushes too.
+    const auto runFaulty = [&](FaultyFileSystem& faulty, bool notFlushed) {
+        const CliOutcome outcome = RunCli(faulty, args);
+        if (notFlushed) {
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_EQ(outcome.err, kNotFlushed);
+        } else if (outcome.status == 0) {
+            EXPECT_TRUE(outcome.err == "" || outcome.err == kNotFlushed) << outcome.err;
+        } else {
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_TRUE(IsEndingMessage(outcome.err, backupPath)) << outcome.err;
+        }
+        check(outcome, false);
+        check(RunCli(*system, args), true);
+        ++runs;
+    };
     for (std::size_t point = 0; point < points; ++point) {
         for (const Fault fault : kFaults) {
             for (const bool persistent : {false, true}) {
@@ -74,21 +123,22 @@ void Sweep(const std::vector<std::string>& args, Reset reset, Check check)
                 reset();
                 FaultyFileSystem faulty(*system);
                 faulty.FailAt(static_cast<std::int64_t>(point), fault, persistent);
-                const CliOutcome outcome = RunCli(faulty, args);
+                runFaulty(faulty, false);
                 EXPECT_TRUE(faulty.Failed()) << "the fault was never reached";
-                if (outcome.status == 0) {
-                    EXPECT_EQ(outcome.err, "");
-                } else {
-                    EXPECT_EQ(outcome.status, 1);
-                    EXPECT_EQ(outcome.out, "");
-                    EXPECT_TRUE(IsEndingMessage(outcome.err, backupPath)) << outcome.err;
-                }
-                check(outcome, false);
-                check(RunCli(*system, args), true);
-                ++runs;
                 if (::testing::Test::HasFailure()) {
                     return;
                 }
+            }
+        }
+        if (IsCommit(recorder.Operations()[point])) {
+            SCOPED_TRACE("point " + std::to_string(point) + " (" +
+                         recorder.Operations()[point].kind + "), folder not flushed");
+            reset();
+            FaultyFileSystem faulty(*system);
+            faulty.NotFlushedAt(static_cast<std::int64_t>(point));
+            runFaulty(faulty, true);
+            if (::testing::Test::HasFailure()) {
+                return;
             }
         }
     }
@@ -141,20 +191,17 @@ TEST_P(UpdateFaultSweep, NothingIsLostAtAnyFailedCall)
     const auto check = [&](const CliOutcome& outcome, bool clean) {
         const auto logNow = ReadFile(log);
         ASSERT_TRUE(logNow);
-        const bool isNew = *logNow == newLog;
-        EXPECT_TRUE(isNew || *logNow == oldLog) << ByteDiff(newLog, *logNow);
-        if (outcome.status == 0) {
-            EXPECT_TRUE(isNew) << "success claimed, old log in place";
-            EXPECT_TRUE(outcome.out == "書きこみ終了\n" ||
-                        (clean && outcome.out == "更新分はありません\n"))
-                << outcome.out;
-        }
         const auto backupNow = ReadFile(backup);
         const std::optional<std::string> untouched =
             GetParam().backupExists ? std::optional(previousBackup) : std::nullopt;
-        if (isNew) {
-            EXPECT_EQ(backupNow, wholeBackup) << "the log was replaced before its backup was whole";
+        if (outcome.status == 0) {
+            EXPECT_EQ(*logNow, newLog) << "success claimed: " << ByteDiff(newLog, *logNow);
+            EXPECT_EQ(backupNow, wholeBackup) << "success claimed without a whole backup";
+            EXPECT_TRUE(outcome.out == "書きこみ終了\n" ||
+                        (clean && outcome.out == "更新分はありません\n"))
+                << outcome.out;
         } else {
+            EXPECT_EQ(*logNow, oldLog) << outcome.err << ByteDiff(oldLog, *logNow);
             EXPECT_TRUE(backupNow == untouched || backupNow == wholeBackup)
                 << (backupNow ? ByteDiff(wholeBackup, *backupNow) : "no backup");
         }
@@ -164,7 +211,16 @@ TEST_P(UpdateFaultSweep, NothingIsLostAtAnyFailedCall)
             EXPECT_EQ(outcome.status, 0) << outcome.err;
         }
     };
-    Sweep({"update", page, log, backup}, reset, check);
+    const auto large = [&] {
+        Remove(log);
+        Remove(backup);
+        WriteBytes(log, BoardLog(kLogPosts * 10, GetParam().crLfLog));
+        WriteBytes(page, BoardPage(kLogPosts * 10 + kNewPosts, kLogPosts * 10 - 2));
+        if (GetParam().backupExists) {
+            WriteBytes(backup, previousBackup);
+        }
+    };
+    Sweep({"update", page, log, backup}, reset, check, large);
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, UpdateFaultSweep,
@@ -183,7 +239,7 @@ TEST_P(CreateFaultSweep, TheLogIsWholeOrAsItWas)
     const std::string profiles = dir.File("board.tvl");
     const std::string log = dir.File("log.html");
     const std::string previous = "an older file\r\n";
-    const std::string baseLog = BoardBaseLog();
+    const std::string baseLog = SampleBaseLog();
     const auto reset = [&] {
         Remove(log);
         WriteBytes(source, BoardPage(3, 1));
@@ -194,12 +250,12 @@ TEST_P(CreateFaultSweep, TheLogIsWholeOrAsItWas)
     };
     const auto check = [&](const CliOutcome& outcome, bool clean) {
         const auto logNow = ReadFile(log);
-        const bool isNew = logNow && *logNow == baseLog;
-        EXPECT_TRUE(isNew || (logExists ? logNow && *logNow == previous : !logNow))
-            << (logNow ? ByteDiff(baseLog, *logNow) : "no log");
         if (outcome.status == 0) {
-            EXPECT_TRUE(isNew) << "success claimed, no base log in place";
+            EXPECT_EQ(logNow, baseLog) << "success claimed, no base log in place";
             EXPECT_EQ(outcome.out, "基本ログを作成しました。\n");
+        } else {
+            EXPECT_EQ(logNow, logExists ? std::optional(previous) : std::nullopt)
+                << outcome.err << (logNow ? ByteDiff(previous, *logNow) : "no log");
         }
         EXPECT_EQ(dir.Listing(),
                   logNow ? "board.tvl\nlog.html\npage.html\n" : "board.tvl\npage.html\n");

@@ -10,10 +10,10 @@
 
 #include "logbuild/ending.h"
 #include "logbuild/warning.h"
-#include "tests/reliability/board_fixture.h"
 #include "tests/reliability/child_process.h"
 #include "tests/reliability/sweep_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvoli::testing {
@@ -84,7 +84,10 @@ protected:
         return syncs;
     }
 
-    std::string NewLog() const { return GetParam().create ? BoardBaseLog() : BoardLog(kPosts + 3); }
+    std::string NewLog() const
+    {
+        return GetParam().create ? SampleBaseLog() : BoardLog(kPosts + 3);
+    }
 
     TempDir dir_;
     std::string log_ = dir_.File("log.html");

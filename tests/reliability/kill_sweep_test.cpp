@@ -1,8 +1,11 @@
-// Runs tarvoli-cli update on a 64 MiB log (8 MiB under the sanitizers) and kills it with SIGKILL:
-// just before each call that changes a file (counted by a preloaded shim), and at random moments.
-// After every kill the log is its old or its new version, the backup the previous one or a whole
-// copy, and a run without the kill gives the right log and removes what the killed run left. Then,
-// on a smaller log, makes each of those calls fail instead, as the system would.
+// Runs tarvoli-cli update on an 8 MiB log (TARVOLI_KILL_SWEEP_MIB for another size; the slow
+// run takes 64) and kills it with SIGKILL: just before each call that changes a file (counted
+// by a preloaded shim), and at random moments (TARVOLI_KILL_SEED repeats a run's moments).
+// After every kill the log is its old version up to the call that commits it and its new one
+// from there on, the backup the previous one or a whole copy, and a run without the kill gives
+// the right log and removes what the killed run left. Then, on a smaller log, makes each of
+// those calls fail instead, as the system would: a success has the new log and a whole backup,
+// any other ending leaves the log as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,10 +24,11 @@
 #include <regex>
 #include <thread>
 
-#include "tests/reliability/board_fixture.h"
+#include "logbuild/warning.h"
 #include "tests/reliability/child_process.h"
 #include "tests/reliability/sweep_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvoli::testing {
@@ -32,13 +37,6 @@ namespace {
 constexpr int kRandomKills = 200;
 constexpr int kNewPosts = 5;
 const std::string kPreviousBackup = "previous backup\r\n";
-
-// Posts of about 400 bytes, for a log of `bytes`.
-int PostsFor(std::size_t bytes)
-{
-    const std::size_t perPost = BoardLog(2).size() - BoardLog(1).size();
-    return static_cast<int>(bytes / perPost);
-}
 
 struct Board {
     explicit Board(int posts)
@@ -52,13 +50,13 @@ struct Board {
     std::string page;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-// Under the sanitizers every run is a few times slower: the 64 MiB sweep is the plain
-// build's, this one looks for memory faults on the same paths.
-constexpr std::size_t kLogBytes = 8u << 20;
-#else
-constexpr std::size_t kLogBytes = 64u << 20;
-#endif
+std::size_t LogBytes()
+{
+    const char* mib = std::getenv("TARVOLI_KILL_SWEEP_MIB");
+    return (mib != nullptr ? std::strtoul(mib, nullptr, 10) : 8u) << 20;
+}
+
+const std::size_t kLogBytes = LogBytes();
 
 const Board& TheBoard()
 {
@@ -166,6 +164,7 @@ struct Trial {
 struct Tally {
     std::mutex mutex;
     std::vector<std::string> failures;
+    std::map<long, bool> newLogAfterKillAt;  // by shim call number
     int killed = 0;
     int finished = 0;
 };
@@ -185,6 +184,7 @@ void RunTrial(const Workspace& ws, const Trial& trial, Tally& tally)
     }
     const int status = WaitFor(pid);
     const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    const bool newLog = ReadFile(ws.log) == ws.board().newLog;
     std::string failure;
     if (!killed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
         failure = "the run ended with status " + std::to_string(status) + ": " +
@@ -196,6 +196,9 @@ void RunTrial(const Workspace& ws, const Trial& trial, Tally& tally)
     }
     const std::lock_guard<std::mutex> hold(tally.mutex);
     (killed ? tally.killed : tally.finished)++;
+    if (trial.killAt > 0) {
+        tally.newLogAfterKillAt[trial.killAt] = newLog;
+    }
     if (!failure.empty()) {
         tally.failures.push_back((trial.killAt > 0
                                       ? "kill at call " + std::to_string(trial.killAt)
@@ -276,14 +279,34 @@ TEST(KillSweep, EveryRecordedCallOfAnUpdate)
     Report("kill at every recorded call", tally, trials.size());
     EXPECT_EQ(tally.killed, static_cast<int>(calls.size()));
     RecordProperty("kills", tally.killed);
+    // Killed before call n, the log is old while the commit is still to come and new once it
+    // has happened: exactly one call, a rename, turns the one into the other.
+    long firstNew = 0;
+    for (const auto& [n, isNew] : tally.newLogAfterKillAt) {
+        if (isNew && firstNew == 0) {
+            firstNew = n;
+        }
+        EXPECT_EQ(isNew, firstNew != 0)
+            << "kill before call " << n << " (" << calls[static_cast<std::size_t>(n - 1)]
+            << ") left the " << (isNew ? "new" : "old") << " log";
+    }
+    ASSERT_GT(firstNew, 1) << "no kill left the new log";
+    const std::string commit = calls[static_cast<std::size_t>(firstNew - 2)];
+    EXPECT_TRUE(commit == "rename" || commit == "renameat" || commit == "renameat2")
+        << "the log changed at call " << firstNew - 1 << ", " << commit;
 }
 
 TEST(KillSweep, RandomMoments)
 {
     std::chrono::microseconds took{};
     RecordCalls(took);
-    const auto seed = std::random_device{}();
-    std::cout << "seed " << seed << ", clean run " << took.count() << " us\n";
+    const char* given = std::getenv("TARVOLI_KILL_SEED");
+    const auto seed = given != nullptr
+                          ? static_cast<std::uint32_t>(std::strtoul(given, nullptr, 10))
+                          : std::random_device{}();
+    std::cout << "seed " << seed << " (TARVOLI_KILL_SEED=" << seed << " repeats it), clean run "
+              << took.count() << " us\n";
+    RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<std::int64_t> moment(0, took.count());
     std::vector<Trial> trials;
@@ -314,21 +337,26 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
     }
     const auto log = ReadFile(ws.log);
     const auto backup = ReadFile(ws.backup);
-    if (!log || (*log != board.oldLog && *log != board.newLog)) {
-        return "log is neither old nor new";
-    }
-    if (WEXITSTATUS(status) == 0 &&
-        (*log != board.newLog || ReadFile(ws.out) != "書きこみ終了\n")) {
-        return "success claimed, old log in place";
-    }
-    if (WEXITSTATUS(status) != 0 &&
-        (WEXITSTATUS(status) != 1 || !IsEndingMessage(ReadFile(ws.err).value_or(""), ws.backup))) {
-        return "ended with status " + std::to_string(WEXITSTATUS(status)) + ": " +
-               ReadFile(ws.err).value_or("");
-    }
-    if (*log == board.newLog ? backup != board.oldLog
-                             : backup != kPreviousBackup && backup != board.oldLog) {
-        return "backup is neither the previous one nor whole";
+    const std::string err = ReadFile(ws.err).value_or("");
+    if (WEXITSTATUS(status) == 0) {
+        if (log != board.newLog || ReadFile(ws.out) != "書きこみ終了\n") {
+            return "success claimed without the new log";
+        }
+        if (backup != board.oldLog) {
+            return "success claimed without a whole backup";
+        }
+        if (!err.empty() && err != std::string(MessageOf(Warning::FolderNotFlushed)) + "\n") {
+            return "success with " + err;
+        }
+    } else if (WEXITSTATUS(status) == 1 && IsEndingMessage(err, ws.backup)) {
+        if (log != board.oldLog) {
+            return "failure claimed, the log is not the old one: " + err;
+        }
+        if (backup != kPreviousBackup && backup != board.oldLog) {
+            return "backup is neither the previous one nor whole";
+        }
+    } else {
+        return "ended with status " + std::to_string(WEXITSTATUS(status)) + ": " + err;
     }
     // A temporary file stays only when removing it was the call that failed; that process
     // is gone now, so the next run removes it.

@@ -5,6 +5,7 @@
 
 #include "cli/cli_commands.h"
 #include "logbuild/backup_path.h"
+#include "tests/support/sample_board.h"
 
 namespace tarvoli::testing {
 
@@ -31,6 +32,13 @@ std::optional<std::string> ReadFile(const std::string& path)
         return std::nullopt;
     }
     return bytes;
+}
+
+int PostsFor(std::size_t bytes)
+{
+    constexpr int kSample = 200;
+    const std::size_t perPost = (BoardLog(kSample).size() - BoardLog(0).size()) / kSample;
+    return static_cast<int>(bytes / perPost);
 }
 
 bool IsEndingMessage(const std::string& text, const std::string& backupPath)

@@ -22,6 +22,9 @@ CliOutcome RunCli(FileSystem& fs, const std::vector<std::string>& args);
 // The whole file, or nothing when it cannot be read; quick enough for files of many MB.
 std::optional<std::string> ReadFile(const std::string& path);
 
+// How many posts of the sample board make a BoardLog of about `bytes`.
+int PostsFor(std::size_t bytes);
+
 // True when `text` is one ending's message, as an update that tried `backupPath` gives it,
 // followed by a line feed.
 bool IsEndingMessage(const std::string& text, const std::string& backupPath);

@@ -73,18 +73,6 @@ std::string ByteDiff(std::string_view expected, std::string_view actual)
            Escaped(actual.substr(std::min(from, actual.size()), 100));
 }
 
-std::string CrLf(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
-
 ::testing::AssertionResult FileHasBytes(const std::string& path, std::string_view expected)
 {
     const auto actual = ReadBytes(path);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/line_ends.h"
+
 namespace tarvoli::testing {
 
 // Whole files as bytes; paths are UTF-8.
@@ -15,9 +17,6 @@ bool Exists(const std::string& path);
 
 // Empty when equal; otherwise where the two part, with the bytes around it escaped.
 std::string ByteDiff(std::string_view expected, std::string_view actual);
-
-// Text with every line feed written as CR LF, for fixtures that read as the log does.
-std::string CrLf(std::string_view text);
 
 }  // namespace tarvoli::testing
 

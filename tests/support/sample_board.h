@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,20 +8,52 @@
 
 namespace tarvoli::testing {
 
-// The small made-up board used across the tests: posts open with "<dt>", the third line of
-// a post identifies it, two lines are kept, one is replaced by "<br>", the list ends with
-// "</dl>" then "<hr>".
+// The made-up board of the tests, the fuzzing and the benchmark: posts open with "<dt>",
+// the third line of a post identifies it, two lines are kept, one is replaced by "<br>",
+// the list ends with "</dl>" then "<hr>". The profile of tests/data/worked_example.
 BoardProfile SampleProfile();
+// That profile as its profile file holds it.
+std::string BoardProfileFile();
 
-// One post of the board, as its lines (with line feeds, in memory form).
+// Small posts, in memory form (CrLf them for the disk).
+// One post of the board, as its lines.
 std::string SamplePost(int number, const std::string& idComment = {});
-
 // A saved page listing `posts` (already rendered) newest first, with the board's head and
-// end block; memory form (CrLf it for the disk).
+// end block.
 std::string SamplePage(const std::vector<std::string>& posts);
 std::string SamplePageOf(const std::vector<int>& numbers);
-
-// The bytes CreateBaseLog writes for SampleProfile and SamplePage.
+// The bytes CreateBaseLog writes for SampleProfile and SamplePage (on disk, CR LF).
 std::string SampleBaseLog();
+
+// Posts as real boards have them, on disk (CR LF), the same bytes on every run: post n
+// always has the same text, whichever page it appears on. A marker line "<dt>No.n ...", a
+// first body line, the identifying line "<!-- id=n -->", a delete form (the dropped line),
+// a few body lines of Shift-JIS text (some longer than one 255-byte piece, a few starting
+// like the end block) and "</dd>".
+std::string BoardPost(std::int64_t id);
+// The same post as an update writes it into the log.
+std::string LoggedBoardPost(std::int64_t id);
+
+// A log holding posts 1 to `posts`, as an update writes it (CR LF), or with bare line feeds.
+// Updating BoardLog(p) with a BoardPage(n, m), n > p >= m - 1, gives BoardLog(n).
+std::string BoardLog(int posts, bool crLf = true);
+// A saved page listing posts `newest` down to `oldest`, newest first, with its end block.
+std::string BoardPage(int newest, int oldest);
+// The base log that creating from any page of the board gives: SampleBaseLog().
+
+struct PageShape {
+    std::int64_t newestId = 0;   // the first post on the page
+    std::int64_t postCount = 0;  // posts newestId, newestId - 1, ... down to id 1 at most
+    std::int64_t minBytes = 0;   // when set, posts go on until the page has this many bytes
+    bool lfOnly = false;         // bare LF line ends instead of CR LF
+    // Puts a marker line among the lines read for the identifying line of one post.
+    bool markerInsideIdLines = false;
+    // Adds lines cut where line pieces matter: 254 to 256 bytes before a CR LF, a marker or
+    // the end block's first line right after a 255-byte piece, lone CRs, bare LFs.
+    bool pieceEdges = false;
+};
+
+// Writes a saved page of BoardPosts; returns the id of its last post (0 when it has none).
+std::int64_t WritePage(const std::string& path, const PageShape& shape);
 
 }  // namespace tarvoli::testing

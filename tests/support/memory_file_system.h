@@ -8,7 +8,7 @@
 
 #include "formats/file_system.h"
 
-namespace tarvoli::fuzzing {
+namespace tarvoli::testing {
 
 // Files held in memory, with the semantics the core relies on: an open file keeps reading
 // what it opened, a replacement appears only on Commit, and a commit that keeps the old file moves
@@ -18,6 +18,9 @@ public:
     void Put(const std::string& path, std::string_view bytes);
     std::optional<std::string> Get(const std::string& path) const;
     std::size_t FileCount() const { return files_.size(); }
+    // Files opened from now on give at most `chunk` bytes a read, as pipes and network
+    // folders may; 0 for whole reads.
+    void SplitReads(std::size_t chunk) { chunk_ = chunk; }
 
     std::unique_ptr<File> OpenRead(const std::string& path) override;
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
@@ -29,6 +32,7 @@ public:
 
 private:
     std::map<std::string, std::shared_ptr<std::string>> files_;
+    std::size_t chunk_ = 0;
 };
 
-}  // namespace tarvoli::fuzzing
+}  // namespace tarvoli::testing

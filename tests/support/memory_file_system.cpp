@@ -1,17 +1,19 @@
-#include "fuzz/memory_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
-namespace tarvoli::fuzzing {
+namespace tarvoli::testing {
 
 namespace {
 
 class MemoryFile : public ReplacementFile {
 public:
     MemoryFile(std::shared_ptr<std::string> bytes,
-               std::map<std::string, std::shared_ptr<std::string>>* files, std::string path)
-        : bytes_(std::move(bytes)), files_(files), path_(std::move(path))
+               std::map<std::string, std::shared_ptr<std::string>>* files, std::string path,
+               std::size_t chunk)
+        : bytes_(std::move(bytes)), files_(files), path_(std::move(path)), chunk_(chunk)
     {
     }
 
@@ -21,7 +23,7 @@ public:
             return -1;
         }
         const std::size_t left = position_ < bytes_->size() ? bytes_->size() - position_ : 0;
-        const std::size_t n = std::min(size, left);
+        const std::size_t n = std::min({size, left, chunk_ > 0 ? chunk_ : size});
         std::memcpy(data, bytes_->data() + position_, n);
         position_ += n;
         return static_cast<std::int64_t>(n);
@@ -118,6 +120,7 @@ private:
     // Null for a file opened for reading.
     std::map<std::string, std::shared_ptr<std::string>>* files_;
     std::string path_;
+    std::size_t chunk_;
     std::size_t position_ = 0;
     bool closed_ = false;
     bool committed_ = false;
@@ -147,12 +150,12 @@ std::unique_ptr<File> MemoryFileSystem::OpenRead(const std::string& path)
     if (found == files_.end()) {
         return nullptr;
     }
-    return std::make_unique<MemoryFile>(found->second, nullptr, path);
+    return std::make_unique<MemoryFile>(found->second, nullptr, path, chunk_);
 }
 
 std::unique_ptr<ReplacementFile> MemoryFileSystem::CreateReplacement(const std::string& path)
 {
-    return std::make_unique<MemoryFile>(std::make_shared<std::string>(), &files_, path);
+    return std::make_unique<MemoryFile>(std::make_shared<std::string>(), &files_, path, chunk_);
 }
 
 std::unique_ptr<ReplacementFile> MemoryFileSystem::CreateCopy(const std::string& path,
@@ -175,4 +178,4 @@ LockAttempt MemoryFileSystem::LockForUpdate(const std::string&, std::chrono::mil
 
 void MemoryFileSystem::RemoveStaleReplacements(const std::string&) {}
 
-}  // namespace tarvoli::fuzzing
+}  // namespace tarvoli::testing

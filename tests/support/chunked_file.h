@@ -5,7 +5,7 @@
 
 #include "formats/file_system.h"
 
-namespace tarvoli::fuzzing {
+namespace tarvoli::testing {
 
 // Passes reads on in short pieces, as pipes and network folders may give them, so that a
 // reader that assumes full blocks shows it.
@@ -31,4 +31,4 @@ private:
     std::size_t chunk_;
 };
 
-}  // namespace tarvoli::fuzzing
+}  // namespace tarvoli::testing

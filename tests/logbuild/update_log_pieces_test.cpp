@@ -1,0 +1,277 @@
+// The update against the plain one, piece by piece: pages whose lines of 254 to 511 bytes
+// sit around post markers and end blocks, read whole and in chunks that split lines, CR LF
+// pairs and pieces anywhere. Every run must end as the plain update does, with the same new
+// log and backup, byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "logbuild/update_log.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/plain_update.h"
+#include "tests/support/sample_board.h"
+
+namespace tarvoli::testing {
+namespace {
+
+// The lines of post n up to and including its dropped line: marker, kept line, identifying
+// line, delete form. Each case may change one of them.
+struct PostLines {
+    std::string marker;
+    std::string kept;
+    std::string id;
+    std::string dropped;
+};
+
+PostLines Lines(int n)
+{
+    const std::string s = std::to_string(n);
+    return {"<dt>No." + s + "\n", "<dd>Post " + s + ".\n", "<!-- id=" + s + " -->\n",
+            "<form><input type=submit value=del></form>\n"};
+}
+
+struct PiecesCase {
+    std::string name;
+    // Post n of the page, in memory form; the page ends with the end block after post 1.
+    std::string (*post)(int n);
+};
+
+std::string Join(const PostLines& lines, const std::string& body)
+{
+    return lines.marker + lines.kept + lines.id + lines.dropped + body;
+}
+
+std::string Long(std::size_t size, char fill, int n)
+{
+    // The post's number first, so that no two posts share a piece.
+    std::string line = std::to_string(n) + ":";
+    return line + std::string(size - line.size(), fill);
+}
+
+template <std::size_t Size>
+std::string BodyLineBeforeTheNextMarker(int n)
+{
+    // The post ends with the long line: the next line is a marker or the end block.
+    return Join(Lines(n), "<p>short</p>\n" + Long(Size, 'x', n) + "\n");
+}
+
+template <std::size_t Size>
+std::string BodyLineWithCrLfCut(int n)
+{
+    // On disk the CR LF pair is split across pieces and chunks.
+    return Join(Lines(n), Long(Size, 'y', n) + "\r\n</dd>\n");
+}
+
+template <std::size_t Pieces>
+std::string MarkerAfterFullPieces(int n)
+{
+    // A later piece of a line starts like a post marker: it is one, piece by piece.
+    return Join(Lines(n), Long(255 * Pieces, 'm', n) + "<dt>inside a long line\n<dd>q\n<p>" +
+                              std::to_string(n) + "</p>\n</dd>\n");
+}
+
+template <std::size_t Pieces>
+std::string EndBlockAfterFullPieces(int n)
+{
+    // A piece that starts the end block ends the post's body early.
+    return Join(Lines(n), Long(255 * Pieces, 'c', n) + "</dl>\n<hr>\n<p>after</p>\n</dd>\n");
+}
+
+std::string NotTheEndBlockAfterAFullPiece(int n)
+{
+    return Join(Lines(n), Long(255, 'b', n) + "</dl> not the end\n</dd>\n");
+}
+
+std::string LongLineStartingLikeTheEndBlock(int n)
+{
+    return Join(Lines(n), "</dl>" + Long(300, 'e', n) + "\n</dd>\n");
+}
+
+std::string LongMarkerLine(int n)
+{
+    PostLines lines = Lines(n);
+    lines.marker = "<dt>" + Long(400, 'k', n) + "\n";
+    return Join(lines, "</dd>\n");
+}
+
+std::string LongKeptLine(int n)
+{
+    PostLines lines = Lines(n);
+    lines.kept = "<dd>" + Long(260, 'd', n) + " Post " + std::to_string(n) + "\n";
+    return Join(lines, "</dd>\n");
+}
+
+std::string LongDroppedLine(int n)
+{
+    PostLines lines = Lines(n);
+    lines.dropped = "<form>" + Long(300, 'f', n) + "</form>\n";
+    return Join(lines, "</dd>\n");
+}
+
+std::string LoneCarriageReturns(int n)
+{
+    return Join(Lines(n), Long(254, 'r', n) + "\rx\n" + Long(255, 's', n) + "\r\r\n</dd>\n");
+}
+
+std::string ShortLines(int n)
+{
+    return SamplePost(n);
+}
+
+const std::vector<PiecesCase> kCases = {
+    {"ShortLines", ShortLines},
+    {"Line254BeforeTheNextMarker", BodyLineBeforeTheNextMarker<254>},
+    {"Line255BeforeTheNextMarker", BodyLineBeforeTheNextMarker<255>},
+    {"Line256BeforeTheNextMarker", BodyLineBeforeTheNextMarker<256>},
+    {"Line257BeforeTheNextMarker", BodyLineBeforeTheNextMarker<257>},
+    {"Line509BeforeTheNextMarker", BodyLineBeforeTheNextMarker<509>},
+    {"Line510BeforeTheNextMarker", BodyLineBeforeTheNextMarker<510>},
+    {"Line511BeforeTheNextMarker", BodyLineBeforeTheNextMarker<511>},
+    {"Line254WithCrLf", BodyLineWithCrLfCut<254>},
+    {"Line255WithCrLf", BodyLineWithCrLfCut<255>},
+    {"Line510WithCrLf", BodyLineWithCrLfCut<510>},
+    {"MarkerAfterAFullPiece", MarkerAfterFullPieces<1>},
+    {"EndBlockAfterAFullPiece", EndBlockAfterFullPieces<1>},
+    {"MarkerAfterTwoFullPieces", MarkerAfterFullPieces<2>},
+    {"EndBlockAfterTwoFullPieces", EndBlockAfterFullPieces<2>},
+    {"NotTheEndBlockAfterAFullPiece", NotTheEndBlockAfterAFullPiece},
+    {"LongLineStartingLikeTheEndBlock", LongLineStartingLikeTheEndBlock},
+    {"LongMarkerLine", LongMarkerLine},
+    {"LongKeptLine", LongKeptLine},
+    {"LongDroppedLine", LongDroppedLine},
+    {"LoneCarriageReturns", LoneCarriageReturns},
+};
+
+constexpr std::size_t kMarkerAfterAFullPiece = 11;
+
+enum class LineEnds { CrLf, BareLf };
+
+// Posts `newest` down to 1 of the case, as a saved page on disk.
+std::string Page(const PiecesCase& c, int newest, LineEnds ends)
+{
+    std::vector<std::string> posts;
+    for (int n = newest; n >= 1; --n) {
+        posts.push_back(c.post(n));
+    }
+    const std::string page = SamplePage(posts);
+    return ends == LineEnds::CrLf ? CrLf(page) : page;
+}
+
+void PrintTo(const PiecesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+void PrintTo(LineEnds ends, std::ostream* out)
+{
+    *out << (ends == LineEnds::CrLf ? "CR LF" : "bare LF");
+}
+
+constexpr std::size_t kChunks[] = {0, 1, 2, 7, 254, 255, 256, 4096};
+
+// Updates `log` with pages up to post 1, then 4, then 4 again, each over files that read in
+// `chunk` bytes, and checks each run against the plain update.
+void UpdateThreeTimes(const PiecesCase& c, LineEnds ends, std::size_t chunk, std::string log)
+{
+    MemoryFileSystem fs;
+    fs.SplitReads(chunk);
+    for (const int newest : {1, 4, 4}) {
+        SCOPED_TRACE("page up to post " + std::to_string(newest));
+        const std::string page = Page(c, newest, ends);
+        const PlainUpdate plain = PlainUpdateOf(page, log);
+        fs.Put("page", page);
+        fs.Put("log", log);
+        fs.Put("log.bak", "previous backup\r\n");
+        const Ending ending = UpdateLog(fs, "page", "log", "log.bak");
+        ASSERT_EQ(std::string(MessageOf(ending)), plain.message);
+        if (ending == Ending::WritingFinished) {
+            ASSERT_TRUE(plain.newLog && plain.backup);
+            ASSERT_EQ(ByteDiff(*plain.newLog, *fs.Get("log")), "");
+            ASSERT_EQ(ByteDiff(*plain.backup, *fs.Get("log.bak")), "");
+            log = *plain.newLog;
+        } else {
+            ASSERT_EQ(fs.Get("log"), log);
+            ASSERT_EQ(fs.Get("log.bak"), plain.backup.value_or("previous backup\r\n"));
+        }
+    }
+}
+
+std::string ChunkName(std::size_t chunk)
+{
+    return chunk == 0 ? std::string("WholeReads") : "ReadsOf" + std::to_string(chunk);
+}
+
+class UpdateAgainstPlain
+    : public ::testing::TestWithParam<std::tuple<PiecesCase, LineEnds, std::size_t>> {};
+
+TEST_P(UpdateAgainstPlain, SameEndingNewLogAndBackup)
+{
+    const auto& [c, ends, chunk] = GetParam();
+    UpdateThreeTimes(c, ends, chunk, SampleBaseLog());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UpdateAgainstPlain,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::Values(LineEnds::CrLf, LineEnds::BareLf),
+                                            ::testing::ValuesIn(kChunks)),
+                         [](const auto& param) {
+                             return std::get<0>(param.param).name +
+                                    (std::get<1>(param.param) == LineEnds::CrLf ? "CrLf"
+                                                                                : "BareLf") +
+                                    ChunkName(std::get<2>(param.param));
+                         });
+
+// Logs that earlier versions and other writers leave: the footer found after pieces of
+// long lines or not at all, line ends other than CR LF.
+struct LogCase {
+    std::string name;
+    std::string log;
+};
+
+void PrintTo(const LogCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The base log with `tail` just before its footer.
+std::string BaseLogWith(const std::string& tail)
+{
+    std::string log = SampleBaseLog();
+    return log.insert(log.rfind("</dl></body></html>"), tail);
+}
+
+const std::vector<LogCase> kLogs = {
+    {"BaseLog", SampleBaseLog()},
+    {"FooterAfterAFullPiece", BaseLogWith(std::string(255, 'z'))},
+    {"FooterAfterTwoFullPieces", BaseLogWith(std::string(510, 'z'))},
+    {"FooterAfterAShorterPiece", BaseLogWith(std::string(254, 'z'))},
+    {"FooterAfterALongerLine", BaseLogWith(std::string(300, 'z'))},
+    {"FooterAfterABareLineFeed", BaseLogWith(std::string(300, 'z') + "\n")},
+    {"BareLineFeeds", ToLf(SampleBaseLog())},
+    {"LoneCarriageReturnBeforeTheFooter", BaseLogWith(std::string(254, 'z') + "\r")},
+};
+
+class OldLogsAgainstPlain
+    : public ::testing::TestWithParam<std::tuple<LogCase, PiecesCase, std::size_t>> {};
+
+TEST_P(OldLogsAgainstPlain, SameEndingNewLogAndBackup)
+{
+    const auto& [log, c, chunk] = GetParam();
+    UpdateThreeTimes(c, LineEnds::CrLf, chunk, log.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, OldLogsAgainstPlain,
+                         ::testing::Combine(::testing::ValuesIn(kLogs),
+                                            ::testing::Values(kCases[0],
+                                                              kCases[kMarkerAfterAFullPiece]),
+                                            ::testing::Values(0, 1, 255, 4096)),
+                         [](const auto& param) {
+                             return std::get<0>(param.param).name + std::get<1>(param.param).name +
+                                    ChunkName(std::get<2>(param.param));
+                         });
+
+}  // namespace
+}  // namespace tarvoli::testing

@@ -1,0 +1,467 @@
+#include "tests/support/plain_update.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+namespace tarvoli::testing {
+
+namespace {
+
+constexpr int kLineMax = 255;
+constexpr std::string_view kSignature = "<!--Tarvoli type0.6\n";
+
+std::optional<std::string> ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
+}
+
+bool WriteWhole(const std::string& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+struct Line {
+    std::array<char, kLineMax + 1> bytes{};
+    int length = 0;
+    std::string_view view() const { return {bytes.data(), static_cast<std::size_t>(length)}; }
+};
+
+// Bytes read or written in text mode: CR LF reads as LF, LF writes as CR LF.
+class PlainFile {
+public:
+    explicit PlainFile(std::string_view bytes) : in_(bytes) {}
+    explicit PlainFile(std::string& out) : out_(&out) {}
+
+    int GetByte()
+    {
+        int c = GetRaw();
+        if (c == '\r') {
+            const int next = GetRaw();
+            if (next == '\n') {
+                return '\n';
+            }
+            if (next != EOF) {
+                --position_;
+            }
+        }
+        return c;
+    }
+    void UngetByte(int c)
+    {
+        if (c == '\n') {
+            // The LF stood for CR LF on disk: step back over both.
+            position_ -= 2;
+            if (GetRaw() != '\r') {
+                GetRaw();
+            }
+            --position_;
+            return;
+        }
+        --position_;
+    }
+
+    bool ReadLine(Line& line)
+    {
+        Line piece;
+        while (piece.length < kLineMax) {
+            const int c = GetByte();
+            if (c == EOF) {
+                break;
+            }
+            piece.bytes[static_cast<std::size_t>(piece.length++)] = static_cast<char>(c);
+            if (c == '\n') {
+                break;
+            }
+        }
+        if (piece.length == 0) {
+            return false;
+        }
+        line = piece;
+        return true;
+    }
+
+    // "%d", with white space skipped first; false when no digit follows. Numbers beyond
+    // 32 bits stop at the nearest limit.
+    bool ReadInt(int& value)
+    {
+        int c = GetByte();
+        while (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+            c = GetByte();
+        }
+        bool negative = false;
+        if (c == '+' || c == '-') {
+            negative = c == '-';
+            c = GetByte();
+        }
+        if (c < '0' || c > '9') {
+            if (c != EOF) {
+                UngetByte(c);
+            }
+            return false;
+        }
+        constexpr long long kLimit = 1LL << 31;
+        long long magnitude = 0;
+        while (c >= '0' && c <= '9') {
+            magnitude = std::min(magnitude * 10 + (c - '0'), kLimit);
+            c = GetByte();
+        }
+        if (c != EOF) {
+            UngetByte(c);
+        }
+        value = static_cast<int>(negative ? -magnitude : std::min(magnitude, kLimit - 1));
+        return true;
+    }
+
+    void Write(std::string_view text)
+    {
+        for (const char c : text) {
+            if (c == '\n') {
+                *out_ += '\r';
+            }
+            *out_ += c;
+        }
+    }
+
+    std::size_t Tell() const { return position_; }
+    void SeekTo(std::size_t position) { position_ = position; }
+
+private:
+    int GetRaw()
+    {
+        if (position_ >= in_.size()) {
+            return EOF;
+        }
+        return static_cast<unsigned char>(in_[position_++]);
+    }
+
+    std::string_view in_;
+    std::string* out_ = nullptr;
+    std::size_t position_ = 0;
+};
+
+bool SameLine(const Line& a, std::string_view b)
+{
+    return a.view() == b;
+}
+
+bool StartsWith(const Line& line, const Line& pattern)
+{
+    return line.view().substr(0, static_cast<std::size_t>(pattern.length)) == pattern.view();
+}
+
+void Decode(Line& text)
+{
+    if (text.length == 0) {
+        return;
+    }
+    --text.length;
+    for (int i = 0; i < text.length; ++i) {
+        if (text.bytes[static_cast<std::size_t>(i)] == '\\') {
+            text.bytes[static_cast<std::size_t>(i)] = '\n';
+        }
+    }
+}
+
+void Rewrite(Line& text, char from, char to)
+{
+    for (int i = 0; i + 3 <= text.length;) {
+        auto* at = &text.bytes[static_cast<std::size_t>(i)];
+        if (at[0] == from && at[1] == '-' && at[2] == '>') {
+            at[0] = to;
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+}
+
+// An identifying line as line 2 stores it: "-->" escaped, and a line feed added to a line
+// that the page ends without one, so that it is found again.
+Line Stored(Line line)
+{
+    Rewrite(line, '-', '*');
+    if (line.length > 0 && line.length < kLineMax &&
+        line.bytes[static_cast<std::size_t>(line.length - 1)] != '\n') {
+        line.bytes[static_cast<std::size_t>(line.length++)] = '\n';
+    }
+    return line;
+}
+
+// Line 2. A 255-byte piece there has no line end of its own, and line 3's ends it; logs that
+// gave it one, with an empty line 3 after it, read the same.
+bool ReadIdLine(PlainFile& log, Line& line)
+{
+    if (!log.ReadLine(line)) {
+        return false;
+    }
+    if (line.length < kLineMax || line.bytes[kLineMax - 1] == '\n') {
+        return true;
+    }
+    const std::size_t afterPiece = log.Tell();
+    Line next;
+    if (log.ReadLine(next) && SameLine(next, "\n")) {
+        const std::size_t afterLineEnd = log.Tell();
+        if (log.ReadLine(next) && SameLine(next, "\n")) {
+            log.SeekTo(afterLineEnd);
+            return true;
+        }
+    }
+    log.SeekTo(afterPiece);
+    return true;
+}
+
+struct Header {
+    Line storedIdLine;
+    Line postMarker;
+    int idLineNumber = 0;
+    int keptLines = 0;
+    int droppedLines = 0;
+    Line replacementText;
+    int endBlockCount = 2;
+    std::array<Line, 10> endBlockLines;
+    Line footerText;
+};
+
+// Reads `text` and decodes it; false at the end of the file.
+bool ReadDecoded(PlainFile& log, Line& text)
+{
+    if (!log.ReadLine(text)) {
+        return false;
+    }
+    Decode(text);
+    return true;
+}
+
+// False for a file that is not a log, and for a header cut short or without a number where
+// one belongs: such a log is refused as not one.
+bool ReadHeader(PlainFile& log, Header& header)
+{
+    Line line;
+    if (!log.ReadLine(line) || !SameLine(line, kSignature)) {
+        return false;
+    }
+    if (!ReadIdLine(log, header.storedIdLine) || !log.ReadLine(line) ||
+        !ReadDecoded(log, header.postMarker)) {
+        return false;
+    }
+    if (!log.ReadInt(header.idLineNumber) || !log.ReadInt(header.keptLines) ||
+        !log.ReadInt(header.droppedLines)) {
+        return false;
+    }
+    log.ReadLine(line);
+    if (!ReadDecoded(log, header.replacementText) || !log.ReadInt(header.endBlockCount)) {
+        return false;
+    }
+    log.ReadLine(line);
+    for (int i = 0; i < header.endBlockCount && i < 10; ++i) {
+        if (!ReadDecoded(log, header.endBlockLines[static_cast<std::size_t>(i)])) {
+            return false;
+        }
+    }
+    if (header.endBlockCount > 10) {
+        for (int i = 10; i < header.endBlockCount; ++i) {
+            if (!log.ReadLine(line)) {
+                return false;
+            }
+        }
+        header.endBlockCount = 10;
+    }
+    return ReadDecoded(log, header.footerText);
+}
+
+struct Scan {
+    bool markerSeen = false;
+    int newPostCount = 0;
+    Line newestIdLine;
+};
+
+Scan FindNewPosts(PlainFile& additions, const Header& header)
+{
+    Scan scan;
+    Line line;
+    while (additions.ReadLine(line)) {
+        if (!StartsWith(line, header.postMarker)) {
+            continue;
+        }
+        scan.markerSeen = true;
+        // Reads past the end change nothing: stop there, whatever the count.
+        for (int i = 1; i < header.idLineNumber && additions.ReadLine(line); ++i) {
+        }
+        if (SameLine(Stored(line), header.storedIdLine.view())) {
+            break;
+        }
+        if (scan.newPostCount == 0) {
+            scan.newestIdLine = line;
+        }
+        ++scan.newPostCount;
+    }
+    return scan;
+}
+
+bool LinesFollow(PlainFile& file, const Line* patterns, int count)
+{
+    const std::size_t start = file.Tell();
+    Line line;
+    for (int i = 0; i < count; ++i) {
+        if (!file.ReadLine(line) || !StartsWith(line, patterns[i])) {
+            file.SeekTo(start);
+            return false;
+        }
+    }
+    file.SeekTo(start);
+    return true;
+}
+
+constexpr const char* kBroken = "更新ファイルが壊れてます。\n処理を中断しました。";
+
+constexpr const char* kNoFooter = "ログファイルにフッター文字列がないです。\n処理を中断しました。";
+
+std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Header& header,
+                       Scan& scan, PlainUpdate& result)
+{
+    result.backup.emplace();
+    {
+        PlainFile log(oldLog);
+        PlainFile backup(*result.backup);
+        Line line;
+        while (log.ReadLine(line)) {
+            backup.Write(line.view());
+        }
+    }
+    PlainFile backup(std::string_view(*result.backup));
+    std::string written;
+    PlainFile out(written);
+    out.Write(kSignature);
+    out.Write(Stored(scan.newestIdLine).view());
+
+    Line line;
+    int read = 0;
+    read += backup.ReadLine(line) ? 1 : 0;
+    read += ReadIdLine(backup, line) ? 1 : 0;
+    read += backup.ReadLine(line) ? 1 : 0;
+    if (read < 3) {
+        return kNoFooter;
+    }
+    // The footer line is the last one equal to the footer text: a footer that ends in a line
+    // feed may also stand earlier, and the log must not be cut short there.
+    std::optional<std::size_t> footerAt;
+    do {
+        if (SameLine(line, header.footerText.view())) {
+            footerAt = written.size();
+        }
+        out.Write(line.view());
+    } while (backup.ReadLine(line));
+    if (!footerAt) {
+        return kNoFooter;
+    }
+    written.resize(*footerAt);
+
+    for (int k = scan.newPostCount; k >= 1; --k) {
+        additions.SeekTo(0);
+        int markers = 0;
+        while (markers < k) {
+            if (!additions.ReadLine(line)) {
+                return kBroken;
+            }
+            if (StartsWith(line, header.postMarker)) {
+                ++markers;
+            }
+        }
+        out.Write(line.view());
+        for (int i = 0; i < header.keptLines; ++i) {
+            if (!additions.ReadLine(line)) {
+                return kBroken;
+            }
+            out.Write(line.view());
+        }
+        for (int i = 0; i < header.droppedLines; ++i) {
+            if (!additions.ReadLine(line)) {
+                return kBroken;
+            }
+        }
+        out.Write(header.replacementText.view());
+        for (;;) {
+            if (!additions.ReadLine(line)) {
+                return kBroken;
+            }
+            if (StartsWith(line, header.postMarker)) {
+                break;
+            }
+            if (StartsWith(line, header.endBlockLines[0]) &&
+                LinesFollow(additions, header.endBlockLines.data() + 1, header.endBlockCount - 1)) {
+                break;
+            }
+            out.Write(line.view());
+        }
+    }
+    // Tarvoli starts the footer on a line of its own, so that the next update finds it.
+    if (written.back() != '\n') {
+        out.Write("\n");
+    }
+    out.Write(header.footerText.view());
+    result.newLog = std::move(written);
+    return "書きこみ終了";
+}
+
+}  // namespace
+
+PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
+{
+    PlainUpdate result;
+    PlainFile additions(page);
+    PlainFile oldLog(log);
+    Header header;
+    if (!ReadHeader(oldLog, header)) {
+        result.message = "ログファイルが違います。";
+        return result;
+    }
+    Scan scan = FindNewPosts(additions, header);
+    if (!scan.markerSeen) {
+        result.message = "このファイルには対応してません。";
+    } else if (scan.newPostCount == 0) {
+        result.message = "更新分はありません";
+    } else {
+        result.message = RewriteLog(additions, log, header, scan, result);
+    }
+    return result;
+}
+
+std::string PlainUpdateLog(const std::string& additionsPath, const std::string& logPath,
+                           const std::string& backupPath)
+{
+    if (additionsPath.empty() || logPath.empty() || backupPath.empty() || backupPath == logPath ||
+        backupPath == additionsPath || logPath == additionsPath) {
+        return "ちゃんと入力してください。";
+    }
+    const auto page = ReadWhole(additionsPath);
+    if (!page) {
+        return "更新分のファイルが開けません。";
+    }
+    const auto log = ReadWhole(logPath);
+    if (!log) {
+        return "ログファイルが開けません。";
+    }
+    const PlainUpdate result = PlainUpdateOf(*page, *log);
+    if (result.backup && !WriteWhole(backupPath, *result.backup)) {
+        return "バックアップファイルが開けません。";
+    }
+    if (result.newLog && !WriteWhole(logPath, *result.newLog)) {
+        return "書き込み用にログファイルが開けません。";
+    }
+    return result.message;
+}
+
+}  // namespace tarvoli::testing

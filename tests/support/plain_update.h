@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvoli::testing {
+
+// What the plain update gives: the message it ends with, the backup once it got as far as
+// writing one, and the new log on "書きこみ終了".
+struct PlainUpdate {
+    std::string message;
+    std::optional<std::string> backup;
+    std::optional<std::string> newLog;
+};
+
+// The update done the plain way, to check the engine against: its own text-mode reading of
+// one line piece (255 bytes at most) at a time, a piece-by-piece copy of the log to the
+// backup, the new log written from the backup, and each new post sought by reading the
+// page again from the top; the footer on a line of its own. Slow on purpose; use it on
+// small inputs. Files are as on disk.
+PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log);
+
+// The same over files, as the command's update: gives its message, and leaves the log as it
+// was on every ending but "書きこみ終了".
+std::string PlainUpdateLog(const std::string& additionsPath, const std::string& logPath,
+                           const std::string& backupPath);
+
+}  // namespace tarvoli::testing
