@@ -1,5 +1,6 @@
 #include "logbuild/rewrite_log.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -360,20 +361,41 @@ Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
     return out.Ok() ? Ending::WritingFinished : Ending::CannotWriteLog;
 }
 
-Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
-                   const LogHeader& header, const NewPostScan& scan, bool onlyCrLf, bool& notCrLf)
+bool Skipped(const PageToCopy& page, std::int64_t k)
+{
+    return page.skipped != nullptr &&
+           std::find(page.skipped->begin(), page.skipped->end(), k) != page.skipped->end();
+}
+
+Ending CopyPosts(const PageToCopy& page, TextWriter& out, const LogHeader& header)
+{
+    PostSeeker posts(*page.additions, header, *page.markers);
+    for (std::int64_t k = page.count; k >= 1; --k) {
+        if (Skipped(page, k)) {
+            continue;
+        }
+        if (const Ending post = CopyPost(*page.additions, posts, out, header, k);
+            post != Ending::WritingFinished) {
+            return post;
+        }
+    }
+    return Ending::WritingFinished;
+}
+
+Ending WriteNewLog(TextReader& oldLog, std::span<const PageToCopy> pages, TextWriter& out,
+                   const LogHeader& header, const LineBuffer& newestIdLine, bool onlyCrLf,
+                   bool& notCrLf)
 {
     out.Write(kLogSignature);
-    WriteIdLine(out, scan.newestIdLine);
+    WriteIdLine(out, newestIdLine);
     if (const Ending copied = CopyOldLog(oldLog, out, header, onlyCrLf, notCrLf);
         copied != Ending::WritingFinished || notCrLf) {
         return copied;
     }
-    PostSeeker posts(additions, header, scan.markers);
-    for (std::int64_t k = scan.newPostCount; k >= 1; --k) {
-        if (const Ending post = CopyPost(additions, posts, out, header, k);
-            post != Ending::WritingFinished) {
-            return post;
+    for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+        if (const Ending copied = CopyPosts(*page, out, header);
+            copied != Ending::WritingFinished) {
+            return copied;
         }
     }
     // The footer must start a line of its own, or the next update cannot find it.
@@ -388,6 +410,15 @@ Ending WriteNewLog(TextReader& oldLog, TextReader& additions, TextWriter& out,
 
 Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
                   const std::string& backupPath, const LogHeader& header, const NewPostScan& scan)
+{
+    const PageToCopy page{&additions, &scan.markers, scan.newPostCount, nullptr};
+    return RewriteLog(fs, std::span(&page, 1), log, logPath, backupPath, header,
+                      scan.newestIdLine);
+}
+
+Ending RewriteLog(FileSystem& fs, std::span<const PageToCopy> pages, File& log,
+                  const std::string& logPath, const std::string& backupPath,
+                  const LogHeader& header, const LineBuffer& newestIdLine)
 {
     Backup backup(fs, log, backupPath);
     if (const Ending begun = backup.Begin(); begun != Ending::WritingFinished) {
@@ -406,7 +437,7 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
         TextWriter out(*newLog);
         bool notCrLf = false;
         if (const Ending written =
-                WriteNewLog(oldLog, additions, out, header, scan, backup.Deferred(), notCrLf);
+                WriteNewLog(oldLog, pages, out, header, newestIdLine, backup.Deferred(), notCrLf);
             written != Ending::WritingFinished) {
             return backup.Abandon(written);
         }
