@@ -29,8 +29,9 @@ void KnownPosts::Add(const LineBuffer& idLine)
 bool KnownPosts::Contains(const LineBuffer& idLine) const
 {
     const std::uint64_t hash = HashOf(idLine.view());
-    const std::size_t held =
-        count_ < static_cast<std::int64_t>(kCapacity) ? static_cast<std::size_t>(count_) : kCapacity;
+    const std::size_t held = count_ < static_cast<std::int64_t>(kCapacity)
+                                 ? static_cast<std::size_t>(count_)
+                                 : kCapacity;
     for (std::size_t i = 0; i < held; ++i) {
         if (hashes_[i] == hash && SameLine(lines_[i].view(), idLine.view())) {
             return true;
@@ -50,9 +51,8 @@ void KnownPosts::AddAll(const KnownPosts& other)
 
 bool LogKeepsIdentifyingLines(const LogHeader& header)
 {
-    return header.idLineNumber <= 1 ||
-           static_cast<std::int64_t>(header.idLineNumber) <=
-               1 + static_cast<std::int64_t>(header.keptLines);
+    return header.idLineNumber <= 1 || static_cast<std::int64_t>(header.idLineNumber) <=
+                                           1 + static_cast<std::int64_t>(header.keptLines);
 }
 
 bool ReadKnownPosts(TextReader& log, const LogHeader& header, KnownPosts& known)

@@ -139,8 +139,8 @@ std::vector<PageToCopy> PageList::ToCopy() const
 {
     std::vector<PageToCopy> pages;
     for (std::size_t j = 0; j < used_; ++j) {
-        pages.push_back({pages_[j].in, &pages_[j].scan->markers, pages_[j].count,
-                         &pages_[j].skipped});
+        pages.push_back(
+            {pages_[j].in, &pages_[j].scan->markers, pages_[j].count, &pages_[j].skipped});
     }
     return pages;
 }
