@@ -51,11 +51,10 @@ std::string SamplePageOf(const std::vector<int>& numbers)
 
 std::string SampleBaseLog()
 {
-    return CrLf(
-        "<!--Tarvoli type0.6\n\n\n<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n"
-        "</dl></body></html>\n-->\n<html><head><title>Sample board</title></head>\n"
-        "<body>\n<h1>Sample board</h1>\n<p>Past posts</p>\n<dl>\n"
-        "</dl></body></html>");
+    return CrLf("<!--Tarvoli type0.6\n\n\n<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n"
+                "</dl></body></html>\n-->\n<html><head><title>Sample board</title></head>\n"
+                "<body>\n<h1>Sample board</h1>\n<p>Past posts</p>\n<dl>\n"
+                "</dl></body></html>");
 }
 
 std::string SampleLoggedPost(int number, const std::string& idComment)
