@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string_view>
@@ -16,19 +17,22 @@ namespace {
 
 constexpr std::string_view kUsage =
     "使い方:\n"
-    "  tarvoli-cli update ADDITIONS LOG [BACKUP]     BACKUP を省くと \"log.bak\"\n"
+    "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--dry-run]\n"
     "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force]\n"
     "  tarvoli-cli profiles [FILE]\n"
     "  tarvoli-cli --help | --version\n"
     "\n"
     "update   保存したページ ADDITIONS の新しい投稿をログ LOG に追加します。\n"
-    "         その前に LOG を BACKUP に写します。\n"
+    "         その前に LOG を BACKUP (省くと \"log.bak\") に写します。\n"
+    "         --next PAGE    同時に保存した掲示板の次のページ (古い記事)。何枚でも順に\n"
+    "         --dry-run      何も書き込まず、追加される記事の数と最新・最古の記事を表示\n"
     "create   保存したページ SOURCE と掲示板情報から基本ログ LOG を作ります。\n"
     "         --profile N    掲示板情報の N 番目 (1 から数えます。既定は 1)\n"
     "         --profiles FILE  bbs.tvl の代わりに読む掲示板情報ファイル\n"
     "         --force        既にある LOG を作り直します\n"
     "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n";
 
+constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでいません。)";
 constexpr std::string_view kVersion = "tarvoli-cli 0.6.6.0";
 constexpr std::string_view kLogExists =
     "ログファイルが既にあります。\n作り直すときは --force を付けてください。";
@@ -78,14 +82,75 @@ bool ParsePosition(std::string_view text, int& position)
     return ec == std::errc{} && ptr == end && position >= 1;
 }
 
+// A text as it stands in the file, on one line: line feeds shown, other control bytes as \xNN.
+std::string Visible(std::string_view text)
+{
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+struct UpdateArgs {
+    std::vector<std::string> paths;
+    UpdateOptions options;
+    bool dryRun = false;
+};
+
+bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
+{
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--next" && i + 1 < args.size()) {
+            parsed.options.nextPages.push_back(args[++i]);
+        } else if (arg == "--dry-run") {
+            parsed.dryRun = true;
+        } else if (arg.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            parsed.paths.push_back(arg);
+        }
+    }
+    return parsed.paths.size() == 2 || parsed.paths.size() == 3;
+}
+
+void ReportPreview(CliContext& context, const UpdatePreview& preview)
+{
+    context.out << "追加される記事: " << preview.postCount << " 件\n"
+                << "最も新しい記事: " << Visible(preview.newestIdLine.view()) << '\n'
+                << "最も古い記事: " << Visible(preview.oldestIdLine.view()) << '\n'
+                << kDryRunNote << '\n';
+}
+
 int Update(CliContext& context, const std::vector<std::string>& args)
 {
-    if (args.size() < 3 || args.size() > 4) {
+    UpdateArgs parsed;
+    if (!ParseUpdate(args, parsed)) {
         return UsageError(context);
     }
-    const std::string backup = args.size() == 4 ? args[3] : "log.bak";
+    const std::string backup = parsed.paths.size() == 3 ? parsed.paths[2] : "log.bak";
+    UpdatePreview preview;
+    if (parsed.dryRun) {
+        parsed.options.preview = &preview;
+    }
     Warnings warnings;
-    const Ending ending = UpdateLog(context.fs, args[1], args[2], backup, &warnings);
+    const Ending ending =
+        UpdateLog(context.fs, parsed.paths[0], parsed.paths[1], backup, parsed.options, &warnings);
+    if (parsed.dryRun && ending == Ending::WritingFinished) {
+        warnings.ForEach([&](Warning warning) { context.err << MessageOf(warning) << '\n'; });
+        ReportPreview(context, preview);
+        return 0;
+    }
     return Report(context, ending, warnings);
 }
 
