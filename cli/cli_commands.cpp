@@ -225,8 +225,8 @@ int Profiles(CliContext& context, const std::vector<std::string>& args)
         return status;
     }
     for (int s = 0; s < table->LoadedCount(); ++s) {
-        context.out << s + 1 << '\t'
-                    << ShiftJisToUtf8(table->slots[static_cast<std::size_t>(s)].name.view())
+        const std::string_view name = table->slots[static_cast<std::size_t>(s)].name.view();
+        context.out << s + 1 << '\t' << (table->utf8 ? std::string(name) : ShiftJisToUtf8(name))
                     << '\n';
     }
     return 0;
