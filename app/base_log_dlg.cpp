@@ -26,19 +26,11 @@ bool CBaseLogDlg::OnInitDialog()
     window().SetFieldText(kIdSourcePath, sourcePath_);
     window().SetFieldText(kIdBaseLogPath, baseLogPath_);
     const std::string path = programFolder_ + std::string(kProfileFileName);
-    switch (LoadProfileFile(fs_, path, false, table_)) {
-        case ProfileLoadResult::Loaded:
-            ListProfileNames();
-            break;
-        case ProfileLoadResult::CannotOpen:
-            window().ShowMessage(MessageOf(Ending::CannotOpenProfileFile), MessageStyle::Ok);
-            window().EndDialog(DialogResult::Cancel);
-            break;
-        case ProfileLoadResult::NotProfileFile:
-            // An initial load does not look at the signature; kept for completeness.
-            window().ShowMessage(MessageOf(Ending::NotProfileFile), MessageStyle::Ok);
-            window().EndDialog(DialogResult::Cancel);
-            break;
+    if (const auto failed = EndingOf(LoadProfileFile(fs_, path, false, table_), false)) {
+        window().ShowMessage(MessageOf(*failed), MessageStyle::Ok);
+        window().EndDialog(DialogResult::Cancel);
+    } else {
+        ListProfileNames();
     }
     return true;
 }
@@ -80,6 +72,7 @@ void CBaseLogDlg::OnOK()
         return;
     }
 
+    // The user has just agreed to start the log afresh, so a log already there is replaced.
     // No selection (an empty list) reads no slot: the create command then asks for
     // proper input, as for an empty field.
     const BoardProfile* profile = nullptr;
@@ -87,7 +80,8 @@ void CBaseLogDlg::OnOK()
         profile = &table_.slots[static_cast<std::size_t>(slot)];
     }
     Warnings warnings;
-    const Ending ending = CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile, &warnings);
+    const Ending ending =
+        CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile, ExistingLog::Replace, &warnings);
     window().ShowMessage(MessageOf(ending), MessageStyle::Ok);
     ShowWarnings(window(), warnings);
 }
@@ -114,21 +108,14 @@ void CBaseLogDlg::OnChangeProfileFile()
         return;
     }
 
-    switch (LoadProfileFile(fs_, *picked, true, table_)) {
-        case ProfileLoadResult::Loaded:
-            ListProfileNames();
-            window().SetFieldText(kIdSourcePath, sourcePath_);
-            window().SetFieldText(kIdBaseLogPath, baseLogPath_);
-            break;
-        case ProfileLoadResult::CannotOpen:
-            window().ShowMessage(MessageOf(Ending::CannotOpenFile), MessageStyle::Ok);
-            window().EndDialog(DialogResult::Cancel);
-            break;
-        case ProfileLoadResult::NotProfileFile:
-            window().ShowMessage(MessageOf(Ending::NotProfileFile), MessageStyle::Ok);
-            window().EndDialog(DialogResult::Cancel);
-            break;
+    if (const auto failed = EndingOf(LoadProfileFile(fs_, *picked, true, table_), true)) {
+        window().ShowMessage(MessageOf(*failed), MessageStyle::Ok);
+        window().EndDialog(DialogResult::Cancel);
+        return;
     }
+    ListProfileNames();
+    window().SetFieldText(kIdSourcePath, sourcePath_);
+    window().SetFieldText(kIdBaseLogPath, baseLogPath_);
 }
 
 void CBaseLogDlg::ListProfileNames()

@@ -63,7 +63,7 @@ bool SaveSettings(FileSystem& fs, const std::string& programFolder,
     if (!writer.Flush() || !writer.Ok()) {
         return false;
     }
-    return file->Commit();
+    return IsDone(file->Commit());
 }
 
 }  // namespace tarvoli

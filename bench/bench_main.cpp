@@ -132,7 +132,8 @@ public:
         const std::string source = Path("source.html");
         WritePage(source, {.newestId = 20, .postCount = 20});
         const BoardProfile profile = SampleProfile();
-        if (tarvoli::CreateBaseLog(fs_, source, log, &profile) != Ending::BaseLogCreated) {
+        if (tarvoli::CreateBaseLog(fs_, source, log, &profile, ExistingLog::Replace) !=
+            Ending::BaseLogCreated) {
             Fail("cannot create a base log");
         }
         Remove(source);

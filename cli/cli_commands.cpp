@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <ostream>
 #include <string_view>
 
@@ -62,17 +61,11 @@ bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileT
     const bool change = !profilesFile.empty();
     const std::string path =
         change ? profilesFile : context.programFolder + std::string(kProfileFileName);
-    switch (LoadProfileFile(context.fs, path, change, table)) {
-    case ProfileLoadResult::Loaded:
-        return true;
-    case ProfileLoadResult::CannotOpen:
-        status = Report(context, change ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile);
-        return false;
-    case ProfileLoadResult::NotProfileFile:
-        status = Report(context, Ending::NotProfileFile);
+    if (const auto failed = EndingOf(LoadProfileFile(context.fs, path, change, table), change)) {
+        status = Report(context, *failed);
         return false;
     }
-    return false;
+    return true;
 }
 
 bool ParsePosition(std::string_view text, int& position)
@@ -200,17 +193,18 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     if (!LoadProfiles(context, options.profilesFile, *table, status)) {
         return status;
     }
-    std::error_code ec;
-    if (!options.force && !options.log.empty() &&
-        std::filesystem::exists(std::filesystem::symlink_status(options.log, ec))) {
+    const BoardProfile* profile =
+        options.position <= table->LoadedCount()
+            ? &table->slots[static_cast<std::size_t>(options.position - 1)]
+            : nullptr;
+    Warnings warnings;
+    const Ending ending =
+        CreateBaseLog(context.fs, options.source, options.log, profile,
+                      options.force ? ExistingLog::Replace : ExistingLog::Keep, &warnings);
+    if (ending == Ending::LogExists) {
         context.err << kLogExists << '\n';
         return 1;
     }
-    const BoardProfile* profile = options.position <= table->LoadedCount()
-                                      ? &table->slots[static_cast<std::size_t>(options.position - 1)]
-                                      : nullptr;
-    Warnings warnings;
-    const Ending ending = CreateBaseLog(context.fs, options.source, options.log, profile, &warnings);
     return Report(context, ending, warnings);
 }
 

@@ -11,6 +11,17 @@ namespace tarvoli {
 // The one seam between the core and the operating system. Paths are UTF-8 byte
 // strings. Every call reports failure; none throws.
 
+// What an open file is and how it stands: the same file, unchanged, gives an equal state.
+struct FileState {
+    // Which file it is on the system: device and inode, or volume and file index.
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;  // last modification, in nanoseconds since the system's epoch
+
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
+
 // An open file, read or written as raw bytes (text mode is the core's own business).
 class File {
 public:
@@ -24,27 +35,67 @@ public:
     // Flushes the file's contents to the disk.
     virtual bool Sync() = 0;
     virtual bool Close() = 0;
+    // The open file's state as the system has it now; false when it cannot tell.
+    virtual bool Describe(FileState& state) = 0;
 };
 
 // A new file being written in place of `path`. The file at `path` is untouched until
 // Commit, which puts the new one there in one step; without Commit nothing of it remains.
 class ReplacementFile : public File {
 public:
-    // Syncs and closes the new file, renames it over the old one, then syncs the folder.
-    virtual bool Commit() = 0;
+    // The rename is the commit point: once the new file has its name the commit is done,
+    // even when the folder could not be flushed to the disk afterwards.
+    enum class Committed {
+        NotDone,
+        Done,
+        DoneNotFlushed,
+        // CommitAsNew only: a file already has the name, and nothing was changed.
+        NameTaken,
+    };
 
-    enum class Kept { Done, Unsupported, Failed };
+    // Syncs and closes the new file, renames it over the old one, then syncs the folder.
+    virtual Committed Commit() = 0;
+    // Commit that never replaces: the new file gets the name only while no file holds it.
+    virtual Committed CommitAsNew() = 0;
+
+    enum class Kept { Done, DoneNotFlushed, Unsupported, Failed };
     // Commit that also keeps the replaced file, whole, at `backupPath` (following a link there)
     // instead of discarding it. Unsupported (nothing changed, Commit still possible) where
     // the system cannot swap the two files in place; Failed leaves both names as they were.
     virtual Kept CommitKeepingOld(const std::string& backupPath) = 0;
 };
 
+inline bool IsDone(ReplacementFile::Committed committed)
+{
+    return committed == ReplacementFile::Committed::Done ||
+           committed == ReplacementFile::Committed::DoneNotFlushed;
+}
+
+inline bool IsDone(ReplacementFile::Kept kept)
+{
+    return kept == ReplacementFile::Kept::Done || kept == ReplacementFile::Kept::DoneNotFlushed;
+}
+
 // The right to change one log alone, held until destroyed. The system gives it up when
 // the process ends, however it ends.
 class UpdateLock {
 public:
     virtual ~UpdateLock() = default;
+};
+
+// A lock asked for: held, or why not.
+struct LockAttempt {
+    enum class Status {
+        Held,
+        // Another run still held it when the wait ran out.
+        Busy,
+        // The log's folder could not be opened, so nothing can be locked there.
+        FolderUnreadable,
+    };
+    Status status = Status::Busy;
+    std::unique_ptr<UpdateLock> lock;  // set when held
+
+    explicit operator bool() const { return status == Status::Held; }
 };
 
 class FileSystem {
@@ -56,17 +107,20 @@ public:
     // the permissions of the file it replaces. Null when `path` could not be written:
     // a folder, a file without write access, a missing or read-only folder.
     virtual std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) = 0;
+    // CreateReplacement for a copy of the file at `original`: the new file takes that file's
+    // permissions (and owner, where it can) rather than those of the file it replaces.
+    virtual std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
+                                                        const std::string& original) = 0;
     // True when both paths name one existing file.
     virtual bool SameFile(const std::string& a, const std::string& b) = 0;
     // Waits up to `wait` until no other run, of this or another process, holds the lock for
-    // `path` (the file a symbolic link there names), then holds it. Null when another run
-    // still held it. Replacing the file at `path` does not release the lock. Where the system
-    // cannot lock at all, a lock that holds nothing.
-    virtual std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
-                                                      std::chrono::milliseconds wait) = 0;
-    // Deletes the new files that replacements of `path` left behind in processes that are
-    // gone (killed before Commit). Files of live processes, and any file not of our own
-    // naming, are left alone.
+    // `path` (the file a symbolic link there names, and that file under any other name it
+    // has), then holds it. Replacing the file at `path` does not release the lock. Where the
+    // system cannot lock at all, a lock that holds nothing.
+    virtual LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) = 0;
+    // Deletes the new files that replacements of `path` left behind in runs that are gone
+    // (killed before Commit), even one that had this process's id. Files that live runs are
+    // writing, and any file not of our own naming, are left alone.
     virtual void RemoveStaleReplacements(const std::string& path) = 0;
 };
 

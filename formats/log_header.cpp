@@ -67,11 +67,19 @@ bool ReadIdLine(TextReader& log, LineBuffer& line)
     if (line.EndsWithLineFeed() || line.length < kLineMax) {
         return true;
     }
-    // A piece cut at 255 bytes was written with a line feed of its own; drop the rest.
-    LineBuffer rest;
-    while (log.ReadLine(rest) && !rest.EndsWithLineFeed()) {
+    // A 255-byte piece has no line end of its own: line 3's ends it. Logs also exist with a
+    // line end after the piece and an empty line 3. Two bare line ends here are that layout:
+    // read otherwise, line 4, the post marker, would be empty and start a post at every line.
+    const std::int64_t afterPiece = log.Position();
+    LineBuffer next;
+    if (!log.ReadLine(next) || next.view() != "\n") {
+        return log.Seek(afterPiece);
     }
-    return true;
+    const std::int64_t afterLineEnd = log.Position();
+    if (!log.ReadLine(next) || next.view() != "\n") {
+        return log.Seek(afterPiece);
+    }
+    return log.Seek(afterLineEnd);
 }
 
 LogHeaderResult ReadLogHeader(TextReader& log, LogHeader& header)
@@ -113,11 +121,7 @@ LineBuffer StoredIdLineOf(const LineBuffer& idLine)
 
 void WriteIdLine(TextWriter& out, const LineBuffer& idLine)
 {
-    const LineBuffer stored = StoredIdLineOf(idLine);
-    out.Write(stored.view());
-    if (!stored.EndsWithLineFeed()) {
-        out.Write("\n");
-    }
+    out.Write(StoredIdLineOf(idLine).view());
 }
 
 }  // namespace tarvoli

@@ -34,22 +34,23 @@ enum class LogHeaderResult { Read, NotLog, ReadError };
 
 // Reads the header comment from the start of `log` up to its footer-text line. NotLog when
 // line 1 is not the signature, a number is missing, or the file ends before the footer
-// text. Line 2 is read whole: it may hold an identifying line cut at 255 bytes.
+// text. Line 2 may hold an identifying line cut at 255 bytes (see ReadIdLine).
 LogHeaderResult ReadLogHeader(TextReader& log, LogHeader& header);
 
-// Reads line 2 of a log whole, keeping its first 255 bytes (with the line feed when the
-// line fits). The rewrite skips line 2 the same way.
+// Reads line 2 of a log as one piece and leaves `log` at line 3, which the header reader
+// discards and the rewrite copies. A 255-byte piece is ended by line 3's line end; the
+// layout that gave such a piece a line end of its own and then an empty line 3 reads the same.
 bool ReadIdLine(TextReader& log, LineBuffer& line);
 
 // Writes lines 1 to 11+n of a new log from `profile`, in stored forms.
 void WriteLogHeader(TextWriter& out, const BoardProfile& profile);
 
 // Line 2 as a log holds it for `idLine`, and as ReadIdLine gives it back: escaped, and
-// ended with a line feed where it has none and one fits (a 255-byte piece keeps 255 bytes).
+// ended with a line feed where it has none and one fits. A 255-byte piece stays as it is.
 LineBuffer StoredIdLineOf(const LineBuffer& idLine);
 
-// Writes line 2 of a log: StoredIdLineOf(idLine), ended with a line feed if it still has
-// none, so that it stays one line.
+// Writes line 2 of a log: StoredIdLineOf(idLine), with nothing added. Line 3, written after
+// it, ends a 255-byte piece.
 void WriteIdLine(TextWriter& out, const LineBuffer& idLine);
 
 }  // namespace tarvoli

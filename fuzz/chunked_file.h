@@ -24,6 +24,7 @@ public:
     bool Truncate(std::int64_t size) override { return real_.Truncate(size); }
     bool Sync() override { return real_.Sync(); }
     bool Close() override { return real_.Close(); }
+    bool Describe(FileState& state) override { return real_.Describe(state); }
 
 private:
     File& real_;

@@ -1,5 +1,6 @@
 #include "fuzz/memory_file_system.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace tarvoli::fuzzing {
@@ -65,15 +66,37 @@ public:
         return true;
     }
 
-    bool Commit() override
+    // Bytes that have a name are never written again (a replacement gets bytes of its own), so
+    // an open file's state is which bytes it holds and how many.
+    bool Describe(FileState& state) override
+    {
+        if (closed_) {
+            return false;
+        }
+        state.volume = 1;
+        state.index = reinterpret_cast<std::uintptr_t>(bytes_.get());
+        state.size = static_cast<std::int64_t>(bytes_->size());
+        state.modifiedNs = 0;
+        return true;
+    }
+
+    Committed Commit() override
     {
         if (files_ == nullptr || committed_) {
-            return false;
+            return Committed::NotDone;
         }
         closed_ = true;
         committed_ = true;
         (*files_)[path_] = bytes_;
-        return true;
+        return Committed::Done;
+    }
+
+    Committed CommitAsNew() override
+    {
+        if (files_ != nullptr && files_->count(path_) != 0) {
+            return Committed::NameTaken;
+        }
+        return Commit();
     }
 
     Kept CommitKeepingOld(const std::string& backupPath) override
@@ -132,6 +155,12 @@ std::unique_ptr<ReplacementFile> MemoryFileSystem::CreateReplacement(const std::
     return std::make_unique<MemoryFile>(std::make_shared<std::string>(), &files_, path);
 }
 
+std::unique_ptr<ReplacementFile> MemoryFileSystem::CreateCopy(const std::string& path,
+                                                              const std::string&)
+{
+    return CreateReplacement(path);
+}
+
 bool MemoryFileSystem::SameFile(const std::string& a, const std::string& b)
 {
     const auto fa = files_.find(a);
@@ -139,10 +168,9 @@ bool MemoryFileSystem::SameFile(const std::string& a, const std::string& b)
     return fa != files_.end() && fb != files_.end() && fa->second == fb->second;
 }
 
-std::unique_ptr<UpdateLock> MemoryFileSystem::LockForUpdate(const std::string&,
-                                                            std::chrono::milliseconds)
+LockAttempt MemoryFileSystem::LockForUpdate(const std::string&, std::chrono::milliseconds)
 {
-    return std::make_unique<NoLock>();
+    return {LockAttempt::Status::Held, std::make_unique<NoLock>()};
 }
 
 void MemoryFileSystem::RemoveStaleReplacements(const std::string&) {}

@@ -21,9 +21,10 @@ public:
 
     std::unique_ptr<File> OpenRead(const std::string& path) override;
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
+    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
+                                                const std::string& original) override;
     bool SameFile(const std::string& a, const std::string& b) override;
-    std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
-                                              std::chrono::milliseconds wait) override;
+    LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override;
     void RemoveStaleReplacements(const std::string& path) override;
 
 private:

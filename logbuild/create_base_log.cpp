@@ -45,15 +45,14 @@ void WriteClosingTexts(TextWriter& out, const BoardProfile& profile)
 }  // namespace
 
 Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath,
-                     const BoardProfile* profile, Warnings* warnings)
+                     const BoardProfile* profile, ExistingLog existing, Warnings* warnings)
 {
-    (void)warnings;
     if (!PathsUsable(fs, sourcePath, baseLogPath) || profile == nullptr) {
         return Ending::FillInProperly;
     }
     const auto lock = LockLog(fs, baseLogPath, {&baseLogPath});
     if (!lock) {
-        return Ending::LogBusy;
+        return EndingOf(lock);
     }
     const auto sourceFile = fs.OpenRead(sourcePath);
     if (!sourceFile) {
@@ -71,10 +70,25 @@ Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::s
         return copied;
     }
     WriteClosingTexts(out, *profile);
-    if (!out.Flush() || !logFile->Commit()) {
+    if (!out.Flush()) {
         return Ending::CannotWriteLog;
     }
-    return Ending::BaseLogCreated;
+    // The check for a file already there is the commit itself: one that appeared after the
+    // command started is found too.
+    switch (existing == ExistingLog::Replace ? logFile->Commit() : logFile->CommitAsNew()) {
+        case ReplacementFile::Committed::Done:
+            return Ending::BaseLogCreated;
+        case ReplacementFile::Committed::DoneNotFlushed:
+            if (warnings != nullptr) {
+                warnings->Add(Warning::FolderNotFlushed);
+            }
+            return Ending::BaseLogCreated;
+        case ReplacementFile::Committed::NameTaken:
+            return Ending::LogExists;
+        case ReplacementFile::Committed::NotDone:
+            break;
+    }
+    return Ending::CannotWriteLog;
 }
 
 }  // namespace tarvoli

@@ -9,11 +9,16 @@
 
 namespace tarvoli {
 
+// Whether a new base log may take the place of a file already at its path.
+enum class ExistingLog { Keep, Replace };
+
 // Writes a new base log at `baseLogPath` from the source page and `profile` (null when no
 // profile is chosen). The log appears whole or not at all: on every ending but
-// BaseLogCreated the file at `baseLogPath` is as it was. What the user should know
-// besides the ending goes to `warnings` when given.
+// BaseLogCreated the file at `baseLogPath` is as it was. With ExistingLog::Keep a file found
+// there, however late it appeared, ends the command with LogExists. What the user should
+// know besides the ending goes to `warnings` when given.
 Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath,
-                     const BoardProfile* profile, Warnings* warnings = nullptr);
+                     const BoardProfile* profile, ExistingLog existing,
+                     Warnings* warnings = nullptr);
 
 }  // namespace tarvoli

@@ -22,10 +22,14 @@ std::string_view MessageOf(Ending ending)
     case Ending::CannotWriteBackup: return "バックアップファイルに書き込めません。\n処理を中断しました。";
     case Ending::CannotWriteLog: return "ログファイルに書き込めません。\n処理を中断しました。";
     case Ending::LogBusy: return "ログファイルは他で更新中です。\n処理を中断しました。";
+    case Ending::AdditionsChanged: return "更新分のファイルが途中で変わりました。\n処理を中断しました。";
+    case Ending::LogChanged: return "ログファイルが途中で変わりました。\n処理を中断しました。";
+    case Ending::FolderUnreadable: return "ログファイルのフォルダが読めません。\n処理を中断しました。";
     case Ending::BaseLogCreated: return "基本ログを作成しました。";
     case Ending::CannotOpenFile: return "ファイルが開けません。";
     case Ending::SourceNotCorrect: return "作成元のファイルが正しくありません。";
     case Ending::CannotReadSource: return "作成元のファイルが読み込めません。\n処理を中断しました。";
+    case Ending::LogExists: return "ログファイルが既にあります。\n処理を中断しました。";
     case Ending::CannotOpenProfileFile: return "bbs.tvlが開けません。";
     case Ending::NotProfileFile: return "掲示板情報ファイルではありません。";
     }
@@ -36,6 +40,17 @@ bool IsSuccess(Ending ending)
 {
     return ending == Ending::WritingFinished || ending == Ending::NothingNew ||
            ending == Ending::BaseLogCreated;
+}
+
+std::optional<Ending> EndingOf(ProfileLoadResult result, bool picked)
+{
+    switch (result) {
+    case ProfileLoadResult::Loaded: return std::nullopt;
+    case ProfileLoadResult::CannotOpen:
+        return picked ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile;
+    case ProfileLoadResult::NotProfileFile: return Ending::NotProfileFile;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tarvoli

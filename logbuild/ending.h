@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "formats/profile_file.h"
 
 namespace tarvoli {
 
@@ -24,11 +27,15 @@ enum class Ending {
     CannotWriteBackup,
     CannotWriteLog,
     LogBusy,
+    FolderUnreadable,
+    AdditionsChanged,
+    LogChanged,
     // Create
     BaseLogCreated,
     CannotOpenFile,
     SourceNotCorrect,
     CannotReadSource,
+    LogExists,
     // Profile files
     CannotOpenProfileFile,
     NotProfileFile,
@@ -39,5 +46,9 @@ std::string_view MessageOf(Ending ending);
 
 // True for the endings after which the command did its job.
 bool IsSuccess(Ending ending);
+
+// How a load of a profile file ends when it fails: a file the user picked (`picked`), or
+// bbs.tvl beside the program. Nothing for a load that succeeded.
+std::optional<Ending> EndingOf(ProfileLoadResult result, bool picked);
 
 }  // namespace tarvoli

@@ -2,16 +2,22 @@
 
 namespace tarvoli {
 
-std::unique_ptr<UpdateLock> LockLog(FileSystem& fs, const std::string& logPath,
-                                    std::initializer_list<const std::string*> paths)
+LockAttempt LockLog(FileSystem& fs, const std::string& logPath,
+                    std::initializer_list<const std::string*> paths)
 {
-    auto lock = fs.LockForUpdate(logPath, kLogLockWait);
-    if (lock) {
+    LockAttempt attempt = fs.LockForUpdate(logPath, kLogLockWait);
+    if (attempt) {
         for (const std::string* path : paths) {
             fs.RemoveStaleReplacements(*path);
         }
     }
-    return lock;
+    return attempt;
+}
+
+Ending EndingOf(const LockAttempt& attempt)
+{
+    return attempt.status == LockAttempt::Status::FolderUnreadable ? Ending::FolderUnreadable
+                                                                   : Ending::LogBusy;
 }
 
 }  // namespace tarvoli

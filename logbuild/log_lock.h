@@ -6,15 +6,19 @@
 #include <string>
 
 #include "formats/file_system.h"
+#include "logbuild/ending.h"
 
 namespace tarvoli {
 
 // How long a command waits for another run on the same log before it gives up.
 inline constexpr std::chrono::milliseconds kLogLockWait{10'000};
 
-// Takes the lock for `logPath` (null when another run holds it), then deletes what killed
-// runs left beside each of `paths`, which no other run can be writing now.
-std::unique_ptr<UpdateLock> LockLog(FileSystem& fs, const std::string& logPath,
-                                    std::initializer_list<const std::string*> paths);
+// Takes the lock for `logPath`, then deletes what killed runs left beside each of `paths`,
+// which no other run can be writing now.
+LockAttempt LockLog(FileSystem& fs, const std::string& logPath,
+                    std::initializer_list<const std::string*> paths);
+
+// The ending of a command whose lock was not had.
+Ending EndingOf(const LockAttempt& attempt);
 
 }  // namespace tarvoli

@@ -2,6 +2,8 @@
 
 namespace tarvoli {
 
+MarkerIndex::MarkerIndex() : offsets_(std::make_unique_for_overwrite<std::int64_t[]>(kCapacity)) {}
+
 void MarkerIndex::Add(std::int64_t offset)
 {
     const std::int64_t index = count_++;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
 
 namespace tarvoli {
 
@@ -10,6 +10,9 @@ namespace tarvoli {
 // kept one before it and counting on, instead of reading the page again from the top.
 class MarkerIndex {
 public:
+    // The table lives on the heap, allocated once: an update may run on a dialog's stack.
+    MarkerIndex();
+
     // Records the next marker line (numbered 1, 2, ... from the top) starting at `offset`.
     void Add(std::int64_t offset);
     // The nearest kept marker at or before marker `k` (k >= 1): its number and offset.
@@ -31,7 +34,7 @@ public:
 private:
     // 256 KiB: a page of up to this many new posts finds each one by a single seek.
     static constexpr int kCapacity = 32768;
-    std::array<std::int64_t, kCapacity> offsets_{};  // offsets_[i] is marker i * stride_ + 1
+    std::unique_ptr<std::int64_t[]> offsets_;  // offsets_[i] is marker i * stride_ + 1
     int kept_ = 0;
     std::int64_t stride_ = 1;
     std::int64_t count_ = 0;

@@ -1,122 +1,18 @@
 #include "logbuild/rewrite_log.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "formats/text_copy.h"
 #include "formats/text_ops.h"
 #include "formats/text_writer.h"
+#include "logbuild/backup.h"
 #include "logbuild/lines_follow.h"
 
 namespace tarvoli {
 
 namespace {
-
-// The backup as a line-by-line text-mode copy of the log.
-Ending CopyToBackup(File& log, ReplacementFile& backup)
-{
-    if (!log.Seek(0)) {
-        return Ending::CannotReadLog;
-    }
-    TextReader in(log);
-    TextWriter out(backup);
-    LineBuffer line;
-    while (in.ReadLine(line) && out.Ok()) {
-        out.Write(line.view());
-    }
-    if (in.Failed()) {
-        return Ending::CannotReadLog;
-    }
-    if (!out.Flush() || !backup.Commit()) {
-        return Ending::CannotWriteBackup;
-    }
-    return Ending::WritingFinished;
-}
-
-Ending CopyToBackup(FileSystem& fs, File& log, const std::string& backupPath)
-{
-    const auto backup = fs.CreateReplacement(backupPath);
-    if (!backup) {
-        return Ending::CannotOpenBackup;
-    }
-    return CopyToBackup(log, *backup);
-}
-
-// The backup comes first. A log that is already its own text-mode copy need not be copied:
-// the new log later takes its place and the old file itself becomes the backup.
-class Backup {
-public:
-    Backup(FileSystem& fs, File& log, std::string backupPath)
-        : fs_(fs), log_(log), backupPath_(std::move(backupPath))
-    {
-    }
-
-    Ending Begin()
-    {
-        if (!fs_.CreateReplacement(backupPath_)) {
-            return Ending::CannotOpenBackup;
-        }
-        // Whether the old file can be the backup is learnt while the rewrite reads it: the
-        // rewrite stops at the first line end that is not CR LF (see CopyNow).
-        deferred_ = true;
-        return Ending::WritingFinished;
-    }
-
-    // Where the old log is read back from for the rewrite.
-    std::unique_ptr<File> OpenOldLog(const std::string& logPath)
-    {
-        return fs_.OpenRead(deferred_ ? logPath : backupPath_);
-    }
-
-    // An update that ends early still leaves the backup behind, as one that copies first would.
-    Ending Abandon(Ending ending)
-    {
-        if (deferred_) {
-            deferred_ = false;
-            CopyToBackup(fs_, log_, backupPath_);
-        }
-        return ending;
-    }
-
-    // Whether the old log is read for the rewrite from its own file, still to become the backup.
-    bool Deferred() const { return deferred_; }
-
-    // The old log turned out not to be its own text-mode copy: the backup is copied now,
-    // and the rewrite starts again from it.
-    Ending CopyNow()
-    {
-        deferred_ = false;
-        return CopyToBackup(fs_, log_, backupPath_);
-    }
-
-    Ending Commit(ReplacementFile& newLog)
-    {
-        if (deferred_) {
-            switch (newLog.CommitKeepingOld(backupPath_)) {
-            case ReplacementFile::Kept::Done:
-                return Ending::WritingFinished;
-            case ReplacementFile::Kept::Failed:
-                return Abandon(Ending::CannotWriteLog);
-            case ReplacementFile::Kept::Unsupported:
-                deferred_ = false;
-                if (const Ending copied = CopyToBackup(fs_, log_, backupPath_);
-                    copied != Ending::WritingFinished) {
-                    return copied;
-                }
-                break;
-            }
-        }
-        return newLog.Commit() ? Ending::WritingFinished : Ending::CannotWriteLog;
-    }
-
-private:
-    FileSystem& fs_;
-    File& log_;
-    std::string backupPath_;
-    bool deferred_ = false;
-};
 
 // Whether the lines before the reader's position, lines 1 and 2 of the old log, end in CR LF.
 // Lines too long to look at in the buffer count as not: the backup is then a copy.
@@ -175,45 +71,63 @@ Ending BrokenOrUnreadable(const TextReader& additions)
 class PostSeeker {
 public:
     PostSeeker(TextReader& additions, const LogHeader& header, const MarkerIndex& index)
-        : additions_(additions), marker_(header.postMarker), index_(index)
+        : additions_(additions),
+          marker_(header.postMarker),
+          index_(index),
+          offsets_(std::make_unique_for_overwrite<std::int64_t[]>(kStretch))
     {
     }
 
+    enum class Sought { Found, FileEnded, Moved };
+
     // Positions `additions` just after the marker line of post k and leaves that line in `line`.
-    bool Seek(std::int64_t k, LineBuffer& line)
+    // Moved when a marker line seen before is no longer where it was: the page has changed.
+    Sought Seek(std::int64_t k, LineBuffer& line)
     {
         if (k >= first_ && k - first_ < known_) {
-            return additions_.Seek(offsets_[static_cast<std::size_t>(k - first_)]) &&
-                   additions_.ReadLine(line);
+            if (!additions_.Seek(offsets_[static_cast<std::size_t>(k - first_)]) ||
+                !additions_.ReadLine(line)) {
+                return Sought::FileEnded;
+            }
+            return IsMarker(line) ? Sought::Found : Sought::Moved;
         }
         const MarkerIndex::Entry nearest = index_.NearestAtOrBefore(k);
         if (!additions_.Seek(nearest.offset)) {
-            return false;
+            return Sought::FileEnded;
         }
         std::int64_t seen = nearest.number > 0 ? nearest.number - 1 : 0;
         first_ = seen + 1;
         known_ = 0;
+        bool atIndexed = nearest.number > 0;
         while (seen < k) {
             const std::int64_t offset = additions_.Position();
             if (!additions_.ReadLine(line)) {
-                return false;
+                return Sought::FileEnded;
             }
-            if (StartsWith(line.view(), marker_.view())) {
+            const bool marker = IsMarker(line);
+            if (atIndexed && !marker) {
+                return Sought::Moved;
+            }
+            atIndexed = false;
+            if (marker) {
                 ++seen;
                 if (known_ < kStretch) {
                     offsets_[static_cast<std::size_t>(known_++)] = offset;
                 }
             }
         }
-        return true;
+        return Sought::Found;
     }
 
 private:
+    bool IsMarker(const LineBuffer& line) const { return StartsWith(line.view(), marker_.view()); }
+
     static constexpr std::int64_t kStretch = 4096;
     TextReader& additions_;
     const LineBuffer& marker_;
     const MarkerIndex& index_;
-    std::array<std::int64_t, kStretch> offsets_{};  // offsets_[i]: marker line first_ + i
+    // offsets_[i]: marker line first_ + i. On the heap: an update may run on a dialog's stack.
+    std::unique_ptr<std::int64_t[]> offsets_;
     std::int64_t first_ = 0;
     std::int64_t known_ = 0;
 };
@@ -339,8 +253,13 @@ Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
                 const LogHeader& header, std::int64_t k)
 {
     LineBuffer line;
-    if (!posts.Seek(k, line)) {
-        return BrokenOrUnreadable(additions);
+    switch (posts.Seek(k, line)) {
+        case PostSeeker::Sought::Found:
+            break;
+        case PostSeeker::Sought::FileEnded:
+            return BrokenOrUnreadable(additions);
+        case PostSeeker::Sought::Moved:
+            return Ending::AdditionsChanged;
     }
     out.Write(line.view());
     for (std::int32_t i = 0; i < header.keptLines; ++i) {
@@ -367,14 +286,24 @@ bool Skipped(const PageToCopy& page, std::int64_t k)
            std::find(page.skipped->begin(), page.skipped->end(), k) != page.skipped->end();
 }
 
-Ending CopyPosts(const PageToCopy& page, TextWriter& out, const LogHeader& header)
+// A page's posts and the seeker that finds them, kept across the rewrite's retries.
+struct PageSeeker {
+    PageSeeker(const PageToCopy& copy, const LogHeader& header)
+        : page(copy), posts(*copy.additions, header, *copy.markers)
+    {
+    }
+    PageToCopy page;
+    PostSeeker posts;
+};
+
+Ending CopyPosts(PageSeeker& seeker, TextWriter& out, const LogHeader& header)
 {
-    PostSeeker posts(*page.additions, header, *page.markers);
+    const PageToCopy& page = seeker.page;
     for (std::int64_t k = page.count; k >= 1; --k) {
         if (Skipped(page, k)) {
             continue;
         }
-        if (const Ending post = CopyPost(*page.additions, posts, out, header, k);
+        if (const Ending post = CopyPost(*page.additions, seeker.posts, out, header, k);
             post != Ending::WritingFinished) {
             return post;
         }
@@ -382,9 +311,9 @@ Ending CopyPosts(const PageToCopy& page, TextWriter& out, const LogHeader& heade
     return Ending::WritingFinished;
 }
 
-Ending WriteNewLog(TextReader& oldLog, std::span<const PageToCopy> pages, TextWriter& out,
-                   const LogHeader& header, const LineBuffer& newestIdLine, bool onlyCrLf,
-                   bool& notCrLf)
+Ending WriteNewLog(TextReader& oldLog, std::vector<std::unique_ptr<PageSeeker>>& pages,
+                   TextWriter& out, const LogHeader& header, const LineBuffer& newestIdLine,
+                   bool onlyCrLf, bool& notCrLf)
 {
     out.Write(kLogSignature);
     WriteIdLine(out, newestIdLine);
@@ -393,7 +322,7 @@ Ending WriteNewLog(TextReader& oldLog, std::span<const PageToCopy> pages, TextWr
         return copied;
     }
     for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
-        if (const Ending copied = CopyPosts(*page, out, header);
+        if (const Ending copied = CopyPosts(**page, out, header);
             copied != Ending::WritingFinished) {
             return copied;
         }
@@ -406,27 +335,51 @@ Ending WriteNewLog(TextReader& oldLog, std::span<const PageToCopy> pages, TextWr
     return out.Flush() ? Ending::WritingFinished : Ending::CannotWriteLog;
 }
 
+// An update that ends early, for whatever reason, because an input changed says so. The
+// backup is left as it was when the log changed: what it would copy now is not the old log.
+Ending EndEarly(Backup& backup, InputStates& inputs, Ending ending)
+{
+    const Ending unchanged = ending == Ending::LogChanged ? ending : inputs.Check();
+    if (unchanged == Ending::LogChanged) {
+        return unchanged;
+    }
+    return backup.Abandon(unchanged == Ending::AdditionsChanged ? unchanged : ending);
+}
+
 }  // namespace
 
 Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
-                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan)
+                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan,
+                  InputStates& inputs, Warnings* warnings)
 {
     const PageToCopy page{&additions, &scan.markers, scan.newPostCount, nullptr};
-    return RewriteLog(fs, std::span(&page, 1), log, logPath, backupPath, header, scan.newestIdLine);
+    return RewriteLog(fs, std::span(&page, 1), log, logPath, backupPath, header, scan.newestIdLine,
+                      inputs, warnings);
 }
 
 Ending RewriteLog(FileSystem& fs, std::span<const PageToCopy> pages, File& log,
                   const std::string& logPath, const std::string& backupPath,
-                  const LogHeader& header, const LineBuffer& newestIdLine)
+                  const LogHeader& header, const LineBuffer& newestIdLine, InputStates& inputs,
+                  Warnings* warnings)
 {
-    Backup backup(fs, log, backupPath);
-    if (const Ending begun = backup.Begin(); begun != Ending::WritingFinished) {
-        return begun;
+    Backup backup(fs, log, logPath, backupPath, warnings);
+    if (const BackupOutcome begun = backup.Begin(); begun != BackupOutcome::Ready) {
+        return EndingOf(begun);
+    }
+    std::vector<std::unique_ptr<PageSeeker>> seekers;
+    for (const PageToCopy& page : pages) {
+        seekers.push_back(std::make_unique<PageSeeker>(page, header));
     }
     for (;;) {
-        const auto oldLogFile = backup.OpenOldLog(logPath);
+        const auto oldLogFile = backup.OpenOldLog();
         if (!oldLogFile) {
             return backup.Abandon(Ending::CannotReopenBackup);
+        }
+        if (backup.Deferred()) {
+            if (const Ending same = inputs.CheckReopenedLog(*oldLogFile);
+                same != Ending::WritingFinished) {
+                return EndEarly(backup, inputs, same);
+            }
         }
         const auto newLog = fs.CreateReplacement(logPath);
         if (!newLog) {
@@ -436,15 +389,19 @@ Ending RewriteLog(FileSystem& fs, std::span<const PageToCopy> pages, File& log,
         TextWriter out(*newLog);
         bool notCrLf = false;
         if (const Ending written =
-                WriteNewLog(oldLog, pages, out, header, newestIdLine, backup.Deferred(), notCrLf);
+                WriteNewLog(oldLog, seekers, out, header, newestIdLine, backup.Deferred(), notCrLf);
             written != Ending::WritingFinished) {
-            return backup.Abandon(written);
+            return EndEarly(backup, inputs, written);
         }
         if (!notCrLf) {
-            return backup.Commit(*newLog);
+            // The last moment to refuse: after the commit the new log is the log.
+            if (const Ending unchanged = inputs.Check(); unchanged != Ending::WritingFinished) {
+                return EndEarly(backup, inputs, unchanged);
+            }
+            return EndingOf(backup.Commit(*newLog));
         }
-        if (const Ending copied = backup.CopyNow(); copied != Ending::WritingFinished) {
-            return copied;
+        if (const BackupOutcome copied = backup.CopyNow(); copied != BackupOutcome::Ready) {
+            return EndingOf(copied);
         }
     }
 }

@@ -10,6 +10,8 @@
 #include "formats/text_reader.h"
 #include "logbuild/ending.h"
 #include "logbuild/find_new_posts.h"
+#include "logbuild/input_states.h"
+#include "logbuild/warning.h"
 
 namespace tarvoli {
 
@@ -23,14 +25,17 @@ struct PageToCopy {
 };
 
 // The second half of the update: backs the log up, then writes the new version (the old
-// log up to its footer line, the new posts oldest first, the footer) and puts it in place.
+// log up to its footer line, the new posts oldest first, the footer) and puts it in place,
+// unless one of `inputs` changed on the way.
 Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::string& logPath,
-                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan);
+                  const std::string& backupPath, const LogHeader& header, const NewPostScan& scan,
+                  InputStates& inputs, Warnings* warnings);
 
 // The same from several pages, taken as one list from the newest to the oldest: the last
 // page's posts are appended first. `newestIdLine` becomes line 2.
 Ending RewriteLog(FileSystem& fs, std::span<const PageToCopy> pages, File& log,
                   const std::string& logPath, const std::string& backupPath,
-                  const LogHeader& header, const LineBuffer& newestIdLine);
+                  const LogHeader& header, const LineBuffer& newestIdLine, InputStates& inputs,
+                  Warnings* warnings);
 
 }  // namespace tarvoli

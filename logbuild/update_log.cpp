@@ -4,6 +4,7 @@
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "logbuild/find_new_posts.h"
+#include "logbuild/input_states.h"
 #include "logbuild/log_lock.h"
 #include "logbuild/rewrite_log.h"
 
@@ -57,11 +58,11 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     }
     // Held to the end, so that a second run reads the log only after this one replaced it.
     // A run that writes nothing needs no lock, and cleans up nothing.
-    std::unique_ptr<UpdateLock> lock;
+    LockAttempt lock;
     if (options.preview == nullptr) {
         lock = LockLog(fs, logPath, {&logPath, &backupPath});
         if (!lock) {
-            return Ending::LogBusy;
+            return EndingOf(lock);
         }
     }
     const auto additionsFile = fs.OpenRead(additionsPath);
@@ -71,6 +72,11 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     const auto logFile = fs.OpenRead(logPath);
     if (!logFile) {
         return Ending::CannotOpenLog;
+    }
+    InputStates inputs;
+    if (const Ending taken = inputs.Take(*additionsFile, *logFile);
+        taken != Ending::WritingFinished) {
+        return taken;
     }
     LogHeader header;
     {
@@ -109,7 +115,7 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
         ending = Ending::WritingFinished;
     } else if (pages.NewPostCount() > 0) {
         ending = RewriteLog(fs, pages.ToCopy(), *logFile, logPath, backupPath, header,
-                            pages.NewestIdLine());
+                            pages.NewestIdLine(), inputs, warnings);
     }
     if (warnings != nullptr && IsSuccess(ending)) {
         found.ForEach([&](Warning warning) { warnings->Add(warning); });

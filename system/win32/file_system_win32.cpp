@@ -90,6 +90,22 @@ public:
         return closed;
     }
 
+    bool Describe(FileState& state) override
+    {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (handle_ == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle_, &info))
+            return false;
+        state.volume = info.dwVolumeSerialNumber;
+        state.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+        state.size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) |
+                                               info.nFileSizeLow);
+        // FILETIME counts 100-nanosecond steps.
+        const std::uint64_t written = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                      info.ftLastWriteTime.dwLowDateTime;
+        state.modifiedNs = static_cast<std::int64_t>(written) * 100;
+        return true;
+    }
+
 private:
     static constexpr std::size_t kMaxChunk = 1u << 30;
     HANDLE handle_;
@@ -146,22 +162,29 @@ public:
     bool Truncate(std::int64_t size) override { return file_.Truncate(size); }
     bool Sync() override { return file_.Sync(); }
     bool Close() override { return file_.Close(); }
+    bool Describe(FileState& state) override { return file_.Describe(state); }
 
-    bool Commit() override
+    Committed Commit() override
     {
-        if (committed_)
-            return false;
-        const bool synced = file_.Sync();
-        const bool closed = file_.Close();
-        if (!synced || !closed)
-            return false;
-        if (keptAttributes_ && !SetFileAttributesW(temporaryPath_.c_str(), *keptAttributes_)) {
-            return false;
-        }
-        if (!PutInPlace())
-            return false;
+        if (!Finish() || !PutInPlace())
+            return Committed::NotDone;
         committed_ = true;
-        return true;
+        return Committed::Done;
+    }
+
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where a file has the name.
+    Committed CommitAsNew() override
+    {
+        if (!Finish())
+            return Committed::NotDone;
+        if (!MoveFileExW(temporaryPath_.c_str(), targetPath_.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = GetLastError();
+            return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                       ? Committed::NameTaken
+                       : Committed::NotDone;
+        }
+        committed_ = true;
+        return Committed::Done;
     }
 
     // Windows has no exchange of two names in one step (ReplaceFileW renames one after the
@@ -173,6 +196,17 @@ public:
     }
 
 private:
+    bool Finish()
+    {
+        if (committed_)
+            return false;
+        const bool synced = file_.Sync();
+        const bool closed = file_.Close();
+        if (!synced || !closed)
+            return false;
+        return !keptAttributes_ || SetFileAttributesW(temporaryPath_.c_str(), *keptAttributes_);
+    }
+
     // A file that is open, as the update keeps the old log, cannot be renamed over; it can
     // be renamed away, though, and deleted, which takes effect when its last reader closes.
     bool PutInPlace()
@@ -372,6 +406,14 @@ public:
         return std::make_unique<Win32ReplacementFile>(handle, std::move(temporary), *wide, kept);
     }
 
+    // A new file here takes its folder's permissions, as the log's own does.
+    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
+                                                const std::string& original) override
+    {
+        (void)original;
+        return CreateReplacement(path);
+    }
+
     bool SameFile(const std::string& a, const std::string& b) override
     {
         const auto wideA = WideFromUtf8(a);
@@ -384,27 +426,31 @@ public:
                first->indexHigh == second->indexHigh && first->indexLow == second->indexLow;
     }
 
-    std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
-                                              std::chrono::milliseconds wait) override
+    LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override
     {
+        constexpr auto kHeld = LockAttempt::Status::Held;
         const auto wide = WideFromUtf8(path);
         const auto folder = wide ? FinalFolderName(*wide) : std::nullopt;
-        if (!folder)
+        if (!folder) {
+            // A folder that is there but cannot be opened is not left unlocked.
+            if (wide && AttributesOf(FolderOf(*wide)))
+                return {LockAttempt::Status::FolderUnreadable, nullptr};
             // No folder: nothing can be replaced there, and the command says so later.
-            return std::make_unique<MutexLock>(nullptr);
+            return {kHeld, std::make_unique<MutexLock>(nullptr)};
+        }
         const HANDLE mutex = CreateMutexW(nullptr, FALSE, LockName(*folder).c_str());
         if (mutex == nullptr)
-            return std::make_unique<MutexLock>(nullptr);
+            return {kHeld, std::make_unique<MutexLock>(nullptr)};
         switch (WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()))) {
-        case WAIT_OBJECT_0:
-        case WAIT_ABANDONED:
-            return std::make_unique<MutexLock>(mutex);
-        case WAIT_TIMEOUT:
-            CloseHandle(mutex);
-            return nullptr;
-        default:
-            CloseHandle(mutex);
-            return std::make_unique<MutexLock>(nullptr);
+            case WAIT_OBJECT_0:
+            case WAIT_ABANDONED:
+                return {kHeld, std::make_unique<MutexLock>(mutex)};
+            case WAIT_TIMEOUT:
+                CloseHandle(mutex);
+                return {LockAttempt::Status::Busy, nullptr};
+            default:
+                CloseHandle(mutex);
+                return {kHeld, std::make_unique<MutexLock>(nullptr)};
         }
     }
 

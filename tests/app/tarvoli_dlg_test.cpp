@@ -375,7 +375,8 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
         }
         WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
         const BoardProfile profile = testing::SampleProfile();
-        ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile),
+        ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
+                                ExistingLog::Replace),
                   Ending::BaseLogCreated);
         ASSERT_EQ(
             UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak")),

@@ -28,7 +28,8 @@ protected:
         }
         WriteBytes(Path("page0.html"), CrLf(board_.Page(0)));
         const BoardProfile profile = SampleProfile();
-        ASSERT_EQ(CreateBaseLog(*fs_, Path("page0.html"), Path("log.html"), &profile),
+        ASSERT_EQ(CreateBaseLog(*fs_, Path("page0.html"), Path("log.html"), &profile,
+                                ExistingLog::Replace),
                   Ending::BaseLogCreated);
         ASSERT_EQ(UpdateLog(*fs_, Path("page0.html"), Path("log.html"), Path("log.bak")),
                   Ending::WritingFinished);

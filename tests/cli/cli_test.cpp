@@ -1,10 +1,9 @@
-#include "cli/cli_commands.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
+#include "cli/cli_commands.h"
 #include "system/system_file_system.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
@@ -73,6 +72,36 @@ TEST_F(CliTest, CreateRefusesAnExistingLogUnlessForced)
     EXPECT_EQ(Run({"create", "page.html", "log.html", "--force"}), 0);
     EXPECT_FILE_BYTES(dir_.File("log.html"),
                       *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
+}
+
+// Another program puts a log at `path` once the command has begun writing its own.
+class LogAppearsMeanwhile : public FaultyFileSystem {
+public:
+    LogAppearsMeanwhile(FileSystem& real, std::string path)
+        : FaultyFileSystem(real), path_(std::move(path))
+    {
+    }
+    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
+    {
+        auto file = FaultyFileSystem::CreateReplacement(path);
+        WriteBytes(path_, "copied here meanwhile");
+        return file;
+    }
+
+private:
+    std::string path_;
+};
+
+TEST_F(CliTest, CreateKeepsALogThatAppearedWhileItRan)
+{
+    LogAppearsMeanwhile fs(*fs_, dir_.File("log.html"));
+    CliContext context{fs, dir_.File(""), out_, err_};
+    EXPECT_EQ(RunCommandLine(context, {"create", "page.html", "log.html"}), 1);
+    EXPECT_FILE_BYTES(dir_.File("log.html"), "copied here meanwhile");
+    EXPECT_EQ(err_.str(),
+              "ログファイルが既にあります。\n作り直すときは --force を付けてください。\n");
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(dir_.Listing(), "bbs.tvl\nlog.html\npage.html\n");
 }
 
 TEST_F(CliTest, ProfileFilesLoadAsTheDialogLoadsThem)

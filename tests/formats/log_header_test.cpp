@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/memory_file.h"
@@ -111,26 +112,78 @@ TEST(ReadLogHeader, RefusesWhatIsNotAWholeHeader)
     }
 }
 
-TEST(IdLine, ALineCutAt255BytesStaysOneLine)
-{
-    LineBuffer id;
-    id.Assign(std::string(250, 'a') + "-->zz");
-    ASSERT_EQ(id.length, 255u);
-    MemoryFile file;
-    TextWriter out(file);
-    out.Write(kLogSignature);
-    WriteIdLine(out, id);
-    out.Write("\n<dt>\n1\n0\n0\nr\n0\nfoot\n-->\n");
-    ASSERT_TRUE(out.Flush());
-    EXPECT_EQ(file.bytes().substr(21, 259), std::string(250, 'a') + "*->zz\r\n\r\n");
+// An identifying line of 255 bytes or more, cut to its first piece, with an arrow in it.
+const std::string kPiece = std::string(250, 'a') + "*->zz";
+const std::string kRestOfHeader = "<dt>\r\n1\r\n0\r\n0\r\nr\r\n0\r\nfoot\r\n-->\r\n";
 
-    file.Seek(0);
-    TextReader in(file);
-    LogHeader header;
-    ASSERT_EQ(ReadLogHeader(in, header), LogHeaderResult::Read);
-    EXPECT_EQ(header.lastIdLine.view(), id.view());
-    EXPECT_EQ(header.postMarker.view(), "<dt>") << "line 3 and on are where they were";
-    EXPECT_EQ(header.footerText.view(), "foot");
+TEST(IdLine, ReadsLine2AsOnePieceInEveryLayout)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;  // the log as stored
+        std::string lastIdLine;
+    };
+    const std::string sig = "<!--Tarvoli type0.6\r\n";
+    const std::string piece = std::string(250, 'a') + "-->zz";
+    const std::vector<Case> cases = {
+        {"a piece ended by line 3's line end", sig + kPiece + "\r\n" + kRestOfHeader, piece},
+        {"a piece with a line end of its own and an empty line 3",
+         sig + kPiece + "\r\n\r\n" + kRestOfHeader, piece},
+        {"a piece ended by a bare line feed", sig + kPiece + "\n" + kRestOfHeader, piece},
+        {"the same with bare line feeds", sig + kPiece + "\n\n" + kRestOfHeader, piece},
+        {"a short line", sig + "<!-- id=2 *->\r\n\r\n" + kRestOfHeader, "<!-- id=2 -->\n"},
+        {"a line of 254 bytes and its line end",
+         sig + std::string(254, 'b') + "\r\n\r\n" + kRestOfHeader, std::string(254, 'b') + "\n"},
+        {"a new log", sig + "\r\n\r\n" + kRestOfHeader, "\n"},
+    };
+    for (const Case& c : cases) {
+        MemoryFile file(c.bytes);
+        TextReader in(file);
+        LogHeader header;
+        ASSERT_EQ(ReadLogHeader(in, header), LogHeaderResult::Read) << c.name;
+        EXPECT_EQ(header.lastIdLine.view(), c.lastIdLine) << c.name;
+        EXPECT_EQ(header.postMarker.view(), "<dt>") << c.name;
+        EXPECT_EQ(header.idLineNumber, 1) << c.name;
+        EXPECT_EQ(header.footerText.view(), "foot") << c.name;
+        LineBuffer next;
+        ASSERT_TRUE(in.ReadLine(next)) << c.name;
+        EXPECT_EQ(next.view(), "-->\n") << c.name;
+    }
+}
+
+TEST(IdLine, APieceIsWrittenWithoutALineEndOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        std::string idLine;  // as read from the page
+        std::string stored;  // line 2 and line 3 on disk
+    };
+    const std::vector<Case> cases = {
+        {"a 255-byte piece", std::string(250, 'a') + "-->zz", kPiece + "\r\n"},
+        {"a line with its line feed", "<!-- id=2 -->\n", "<!-- id=2 *->\r\n\r\n"},
+        {"the page's last line, without a line feed", "<!-- id=2 -->", "<!-- id=2 *->\r\n\r\n"},
+        {"254 bytes without a line feed", std::string(254, 'b'),
+         std::string(254, 'b') + "\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        LineBuffer id;
+        id.Assign(c.idLine);
+        MemoryFile file;
+        TextWriter out(file);
+        out.Write(kLogSignature);
+        WriteIdLine(out, id);
+        out.Write("\n");  // line 3, as a new log and every update have it
+        out.Write("<dt>\n1\n0\n0\nr\n0\nfoot\n-->\n");
+        ASSERT_TRUE(out.Flush());
+        EXPECT_EQ(file.bytes(), "<!--Tarvoli type0.6\r\n" + c.stored + kRestOfHeader) << c.name;
+
+        file.Seek(0);
+        TextReader in(file);
+        LogHeader header;
+        ASSERT_EQ(ReadLogHeader(in, header), LogHeaderResult::Read) << c.name;
+        EXPECT_EQ(header.storedIdLine.view(), StoredIdLineOf(id).view()) << c.name;
+        EXPECT_EQ(header.postMarker.view(), "<dt>") << c.name;
+    }
 }
 
 TEST(WriteLogHeader, WritesStoredFormsAndNumbers)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -24,7 +25,10 @@ protected:
         log_ = dir_.File("log.html");
         WriteBytes(source_, CrLf(SamplePageOf({2, 1})));
     }
-    Ending Create(const BoardProfile* profile) { return CreateBaseLog(*fs_, source_, log_, profile); }
+    Ending Create(const BoardProfile* profile, ExistingLog existing = ExistingLog::Replace)
+    {
+        return CreateBaseLog(*fs_, source_, log_, profile, existing);
+    }
 
     TempDir dir_;
     std::unique_ptr<FileSystem> fs_ = MakeSystemFileSystem();
@@ -47,6 +51,83 @@ TEST_F(CreateBaseLogTest, ReplacesAnExistingLogWhole)
     EXPECT_FILE_BYTES(log_, SampleBaseLog());
 }
 
+// A file system on which another program puts a log at `path` while the command is writing
+// its own, after any check for a log there could have been made.
+class LateLog : public FaultyFileSystem {
+public:
+    LateLog(FileSystem& real, std::string path) : FaultyFileSystem(real), path_(std::move(path)) {}
+    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
+    {
+        auto file = FaultyFileSystem::CreateReplacement(path);
+        WriteBytes(path_, "a log put there meanwhile");
+        return file;
+    }
+
+private:
+    std::string path_;
+};
+
+TEST_F(CreateBaseLogTest, AnExistingLogIsReplacedOnlyWhenAllowed)
+{
+    struct Case {
+        const char* name;
+        const char* before;  // null: no file at the log's path
+        bool late;           // the file appears while the command runs
+        ExistingLog existing;
+        Ending ending;
+    };
+    const Case cases[] = {
+        {"no log, keep", nullptr, false, ExistingLog::Keep, Ending::BaseLogCreated},
+        {"no log, replace", nullptr, false, ExistingLog::Replace, Ending::BaseLogCreated},
+        {"a log, keep", "old log", false, ExistingLog::Keep, Ending::LogExists},
+        {"a log, replace", "old log", false, ExistingLog::Replace, Ending::BaseLogCreated},
+        {"a log meanwhile, keep", nullptr, true, ExistingLog::Keep, Ending::LogExists},
+        {"a log meanwhile, replace", nullptr, true, ExistingLog::Replace, Ending::BaseLogCreated},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(log_);
+        if (c.before != nullptr) {
+            WriteBytes(log_, c.before);
+        }
+        FaultyFileSystem plain(*fs_);
+        LateLog late(*fs_, log_);
+        FileSystem& fs = c.late ? static_cast<FileSystem&>(late) : plain;
+        EXPECT_EQ(CreateBaseLog(fs, source_, log_, &profile_, c.existing), c.ending) << c.name;
+        if (c.ending == Ending::BaseLogCreated) {
+            EXPECT_FILE_BYTES(log_, SampleBaseLog());
+        } else {
+            EXPECT_FILE_BYTES(log_, c.late ? "a log put there meanwhile" : c.before);
+        }
+        EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n") << c.name;
+    }
+}
+
+TEST_F(CreateBaseLogTest, AFolderNotFlushedAfterTheRenameIsAWarningBesideTheSuccess)
+{
+    for (const ExistingLog existing : {ExistingLog::Keep, ExistingLog::Replace}) {
+        std::filesystem::remove(log_);
+        FaultyFileSystem recorder(*fs_);
+        Warnings none;
+        ASSERT_EQ(CreateBaseLog(recorder, source_, log_, &profile_, existing, &none),
+                  Ending::BaseLogCreated);
+        EXPECT_TRUE(none.Empty());
+        const auto& calls = recorder.Operations();
+        const auto commit = std::find_if(calls.begin(), calls.end(), [](const FileOperation& op) {
+            return op.kind == "commit";
+        });
+        ASSERT_NE(commit, calls.end());
+        std::filesystem::remove(log_);
+        FaultyFileSystem faulty(*fs_);
+        faulty.NotFlushedAt(commit - calls.begin());
+        Warnings warnings;
+        EXPECT_EQ(CreateBaseLog(faulty, source_, log_, &profile_, existing, &warnings),
+                  Ending::BaseLogCreated);
+        EXPECT_TRUE(warnings.Has(Warning::FolderNotFlushed));
+        EXPECT_FILE_BYTES(log_, SampleBaseLog());
+        EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n");
+    }
+}
+
 TEST_F(CreateBaseLogTest, RefusesMissingOrEqualPathsAndNoProfile)
 {
     const std::string dotted = (std::filesystem::path(dir_.path()) / "." / "page.html").string();
@@ -64,7 +145,8 @@ TEST_F(CreateBaseLogTest, RefusesMissingOrEqualPathsAndNoProfile)
         {"no profile chosen", source_, log_, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CreateBaseLog(*fs_, c.source, c.log, c.withProfile ? &profile_ : nullptr),
+        EXPECT_EQ(CreateBaseLog(*fs_, c.source, c.log, c.withProfile ? &profile_ : nullptr,
+                                ExistingLog::Replace),
                   Ending::FillInProperly)
             << c.name;
     }
@@ -74,12 +156,14 @@ TEST_F(CreateBaseLogTest, RefusesMissingOrEqualPathsAndNoProfile)
 
 TEST_F(CreateBaseLogTest, FilesThatCannotBeOpened)
 {
-    EXPECT_EQ(CreateBaseLog(*fs_, dir_.File("missing.html"), log_, &profile_),
+    EXPECT_EQ(CreateBaseLog(*fs_, dir_.File("missing.html"), log_, &profile_, ExistingLog::Replace),
               Ending::CannotOpenFile);
-    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("no/such/folder/log.html"), &profile_),
+    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("no/such/folder/log.html"), &profile_,
+                            ExistingLog::Replace),
               Ending::CannotOpenFile);
     std::filesystem::create_directory(dir_.path() / "folder");
-    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("folder"), &profile_), Ending::CannotOpenFile);
+    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("folder"), &profile_, ExistingLog::Replace),
+              Ending::CannotOpenFile);
     EXPECT_EQ(dir_.Listing(), "folder\npage.html\n");
 }
 
@@ -149,7 +233,8 @@ TEST_F(CreateBaseLogTest, EveryFailedWriteLeavesTheFileAsItWas)
     WriteBytes(log_, "old log");
     auto real = MakeSystemFileSystem();
     FaultyFileSystem recorder(*real);
-    ASSERT_EQ(CreateBaseLog(recorder, source_, log_, &profile_), Ending::BaseLogCreated);
+    ASSERT_EQ(CreateBaseLog(recorder, source_, log_, &profile_, ExistingLog::Replace),
+              Ending::BaseLogCreated);
     const auto points = static_cast<std::int64_t>(recorder.Operations().size());
     for (std::int64_t point = 0; point < points; ++point) {
         const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
@@ -159,7 +244,9 @@ TEST_F(CreateBaseLogTest, EveryFailedWriteLeavesTheFileAsItWas)
         WriteBytes(log_, "old log");
         FaultyFileSystem faulty(*real);
         faulty.FailAt(point, Fault::ShortWriteThenFull, false);
-        EXPECT_EQ(CreateBaseLog(faulty, source_, log_, &profile_), Ending::CannotWriteLog) << kind;
+        EXPECT_EQ(CreateBaseLog(faulty, source_, log_, &profile_, ExistingLog::Replace),
+                  Ending::CannotWriteLog)
+            << kind;
         EXPECT_FILE_BYTES(log_, "old log");
         EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n");
     }

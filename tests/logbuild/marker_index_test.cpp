@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "logbuild/find_new_posts.h"
+
 namespace tarvoli {
 namespace {
 
@@ -31,6 +33,13 @@ TEST(MarkerIndex, AnEmptyIndexStartsFromTheTop)
     const MarkerIndex index;
     EXPECT_EQ(index.NearestAtOrBefore(5).number, 0);
     EXPECT_EQ(index.NearestAtOrBefore(5).offset, 0);
+}
+
+TEST(MarkerIndex, TheFirstPassResultFitsOnADialogStack)
+{
+    // The update runs inside a dialog handler; its table of offsets must not be on the stack.
+    EXPECT_LE(sizeof(MarkerIndex), 64u);
+    EXPECT_LE(sizeof(NewPostScan), 512u);
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ public:
         }
         WriteBytes(File(0), CrLf(board_.Page(0)));
         const BoardProfile profile = SampleProfile();
-        EXPECT_EQ(CreateBaseLog(*fs_, File(0), log_, &profile), Ending::BaseLogCreated);
+        EXPECT_EQ(CreateBaseLog(*fs_, File(0), log_, &profile, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
         EXPECT_EQ(UpdateLog(*fs_, File(0), log_, backup_), Ending::WritingFinished);
         EXPECT_FILE_BYTES(log_, SampleLogWith(board_.Line2Of(3), board_.Logged({1, 2, 3})));
     }
@@ -250,7 +251,8 @@ TEST(PageListTest, AFreshBaseLogNeverWarns)
     const std::string log = dir.File("log.html");
     WriteBytes(page, CrLf(board.Page(0)));
     const BoardProfile profile = SampleProfile();
-    ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile), Ending::BaseLogCreated);
+    ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Replace),
+              Ending::BaseLogCreated);
     Warnings warnings;
     EXPECT_EQ(UpdateLog(*fs, page, log, dir.File("log.bak"), &warnings), Ending::WritingFinished);
     EXPECT_FILE_BYTES(log, SampleLogWith(board.Line2Of(5), board.Logged({3, 4, 5})));
@@ -268,7 +270,8 @@ TEST(PageListTest, ALogWithoutIdentifyingLinesTakesThePageWhole)
     const std::string page = dir.File("page.html");
     const std::string log = dir.File("log.html");
     WriteBytes(page, CrLf(SamplePageOf({2, 1})));
-    ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile), Ending::BaseLogCreated);
+    ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Replace),
+              Ending::BaseLogCreated);
     ASSERT_EQ(UpdateLog(*fs, page, log, dir.File("log.bak")), Ending::WritingFinished);
     WriteBytes(page, CrLf(SamplePageOf({4, 3, 1})));
     Warnings warnings;

@@ -53,7 +53,8 @@ protected:
         log_ = dir_.File("log.html");
         backup_ = dir_.File("log.bak");
         WriteBytes(page_, CrLf(SamplePageOf({1})));
-        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
     }
 
     TempDir dir_;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "formats/text_ops.h"
@@ -27,14 +30,21 @@ std::string Logged(int number, const std::string& idComment = {})
     return "<dt>No." + n + " 09/05 20:00\n<dd>Post " + n + ".\n" + id + "\n<br>\n</dd>\n";
 }
 
-// The base log of the sample board after updates: line 2, then `posts` in log order.
-std::string LogWith(const std::string& line2, const std::string& posts)
+// The base log of the sample board after updates: lines 2 and 3 as stored, then `posts` in
+// log order.
+std::string LogAfter(const std::string& lines2And3, const std::string& posts)
 {
-    return CrLf("<!--Tarvoli type0.6\n" + line2 +
-                "\n\n<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n"
+    return CrLf("<!--Tarvoli type0.6\n" + lines2And3 +
+                "<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n"
                 "<html><head><title>Sample board</title></head>\n<body>\n<h1>Sample board</h1>\n"
                 "<p>Past posts</p>\n<dl>\n" +
                 posts + "</dl></body></html>");
+}
+
+// The same with line 2 a line of its own and line 3 empty.
+std::string LogWith(const std::string& line2, const std::string& posts)
+{
+    return LogAfter(line2 + "\n\n", posts);
 }
 
 class UpdateLogTest : public ::testing::Test {
@@ -45,7 +55,8 @@ protected:
         log_ = dir_.File("log.html");
         backup_ = dir_.File("log.bak");
         WriteBytes(page_, CrLf(SamplePageOf({2, 1})));
-        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
     }
     Ending Update() { return UpdateLog(*fs_, page_, log_, backup_); }
     void SetPage(const std::string& memoryForm) { WriteBytes(page_, CrLf(memoryForm)); }
@@ -180,7 +191,8 @@ TEST_F(UpdateLogTest, AnEndBlockLineAloneIsAnOrdinaryLine)
 TEST_F(UpdateLogTest, EndBlockCountOfZeroEndsPostsAtMarkersOnly)
 {
     profile_.endBlockCount = 0;
-    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+              Ending::BaseLogCreated);
     // The oldest post runs to the end of the page: no end block can stop it.
     EXPECT_EQ(Update(), Ending::AdditionsBroken);
 
@@ -198,7 +210,8 @@ TEST_F(UpdateLogTest, AnIdentifyingLineWithAnArrowIsFoundAgain)
 {
     for (const std::string comment : {"<!-- a-->b -->", "<!-- a*->b -->", "<!-- --->"}) {
         SetPage(SamplePage({SamplePost(7, comment), SamplePost(6)}));
-        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
         ASSERT_EQ(Update(), Ending::WritingFinished) << comment;
         EXPECT_EQ(Update(), Ending::NothingNew) << comment;
     }
@@ -209,16 +222,48 @@ TEST_F(UpdateLogTest, ALongIdentifyingLineKeepsTheHeaderIntact)
     for (const std::size_t length : {250u, 253u, 254u, 255u, 256u, 400u}) {
         const std::string comment = "<!--" + std::string(length - 7, 'i') + "-->";
         SetPage(SamplePage({SamplePost(7, comment), SamplePost(6)}));
-        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
         ASSERT_EQ(Update(), Ending::WritingFinished) << length;
         EXPECT_EQ(Update(), Ending::NothingNew) << length;
         const std::string log = *ReadBytes(log_);
         LineBuffer line2;
         line2.Assign(comment);
         EscapeArrow(line2);
-        EXPECT_EQ(log.substr(21, line2.length + 8), std::string(line2.view()) + "\r\n\r\n<dt>")
+        // A piece cut at 255 bytes is ended by line 3's line end.
+        const std::string after = length >= kLineMax ? "\r\n<dt>" : "\r\n\r\n<dt>";
+        EXPECT_EQ(log.substr(21, line2.length + after.size()), std::string(line2.view()) + after)
             << length;
         EXPECT_NE(log.find("\r\n3\r\n2\r\n1\r\n<br>"), std::string::npos) << length;
+    }
+}
+
+TEST_F(UpdateLogTest, ALogWhoseLine2IsACutPieceFindsItsNewestPostInEitherLayout)
+{
+    const std::string comment = "<!-- " + std::string(291, 'i') + " -->";
+    const std::string piece = comment.substr(0, kLineMax);
+    struct Case {
+        const char* name;
+        std::string lines2And3;
+    };
+    const std::vector<Case> cases = {
+        {"ended by line 3's line end", piece + "\n"},
+        {"a line end of its own and an empty line 3", piece + "\n\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string old = LogAfter(c.lines2And3, Logged(6) + Logged(7, comment));
+        WriteBytes(log_, old);
+        SetPage(SamplePage({SamplePost(7, comment), SamplePost(6)}));
+        EXPECT_EQ(Update(), Ending::NothingNew) << c.name;
+        EXPECT_FILE_BYTES(log_, old) << c.name;
+
+        SetPage(SamplePage({SamplePost(8), SamplePost(7, comment), SamplePost(6)}));
+        ASSERT_EQ(Update(), Ending::WritingFinished) << c.name;
+        EXPECT_FILE_BYTES(log_,
+                          LogWith("<!-- id=8 *->", Logged(6) + Logged(7, comment) + Logged(8)))
+            << c.name;
+        EXPECT_FILE_BYTES(backup_, old) << c.name;
+        EXPECT_EQ(Update(), Ending::NothingNew) << c.name;
     }
 }
 
@@ -233,7 +278,8 @@ TEST_F(UpdateLogTest, FooterEndingInALineFeedIsTheLastMatchingLine)
 {
     profile_.footerText.Assign("</dl>\\\n");  // decodes to "</dl>\n"
     profile_.afterHeaderText.Assign("<dl>\\</dl>\\<p>kept</p>\\\n");
-    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+              Ending::BaseLogCreated);
     WriteBytes(log_, *ReadBytes(log_) + "added by hand\r\n");
     ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string log = *ReadBytes(log_);
@@ -249,7 +295,8 @@ TEST_F(UpdateLogTest, TheFooterStartsALineAfterAReplacementWithoutLineEnd)
     profile_.keptLines = 2;
     profile_.droppedLines = 1;
     SetPage(SamplePage({"<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
-    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+              Ending::BaseLogCreated);
     ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string log = *ReadBytes(log_);
     EXPECT_EQ(log.substr(log.size() - 25), "<br>\r\n</dl></body></html>");
@@ -263,7 +310,8 @@ TEST_F(UpdateLogTest, KeptAndDroppedCountsOfZeroAndIdOnTheMarkerLine)
     profile_.idLineNumber = 1;
     profile_.keptLines = 0;
     profile_.droppedLines = 0;
-    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_), Ending::BaseLogCreated);
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+              Ending::BaseLogCreated);
     ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string posts =
         "<dt>No.1 09/05 20:00\n<br>\n<dd>Post 1.\n<!-- id=1 -->\n<form><input type=submit "
@@ -353,6 +401,204 @@ TEST_F(UpdateLogTest, ALogReachedThroughALinkKeepsTheLinkAndItsPermissions)
     EXPECT_EQ(fsys::status(target).permissions(),
               fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\nreal\n");
+}
+
+// The moment between the two passes over the page: the update opens its first new file.
+void AtFirstCreate(FaultyFileSystem& fs, std::function<void()> action)
+{
+    fs.Watch([action = std::move(action), done = false](const FileOperation& op) mutable {
+        if (!done && op.kind == "create") {
+            done = true;
+            action();
+        }
+    });
+}
+
+// Another program writes the page or the log while the update runs. Both were saved a while
+// ago, so that a write now shows in the modification time even when the size stays.
+TEST_F(UpdateLogTest, AFileWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
+{
+    enum class Target { Nothing, PageInPlace, LogInPlace, LogRenamedOver };
+    struct Case {
+        const char* name;
+        Target target;
+        std::string bytes;  // what the other program writes
+        Ending ending;
+    };
+    const std::string base = SampleBaseLog();
+    const std::string page = CrLf(SamplePageOf({2, 1}));
+    std::string samePage = page;
+    samePage[samePage.find("Post 1.")] = 'X';
+    std::string sameLog = base;
+    sameLog[sameLog.find("Past posts")] = 'X';
+    const std::vector<Case> cases = {
+        {"nothing written", Target::Nothing, "", Ending::WritingFinished},
+        {"the page, with a newer post", Target::PageInPlace, CrLf(SamplePageOf({3, 2, 1})),
+         Ending::AdditionsChanged},
+        {"the page, cut short", Target::PageInPlace, page.substr(0, page.find("<dt>No.1")),
+         Ending::AdditionsChanged},
+        {"the page, the same size", Target::PageInPlace, samePage, Ending::AdditionsChanged},
+        {"the log, with a post added", Target::LogInPlace, LogWith("<!-- id=1 *->", Logged(1)),
+         Ending::LogChanged},
+        {"the log, the same size", Target::LogInPlace, sameLog, Ending::LogChanged},
+        {"the log, another file put in its place", Target::LogRenamedOver, sameLog,
+         Ending::LogChanged},
+    };
+    const auto aWhileAgo = fsys::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const Case& c : cases) {
+        WriteBytes(page_, page);
+        WriteBytes(log_, base);
+        fsys::remove(backup_);
+        fsys::last_write_time(page_, aWhileAgo);
+        fsys::last_write_time(log_, aWhileAgo);
+        FaultyFileSystem watched(*fs_);
+        std::error_code renameRefused;
+        AtFirstCreate(watched, [&] {
+            switch (c.target) {
+                case Target::Nothing:
+                    break;
+                case Target::PageInPlace:
+                    WriteBytes(page_, c.bytes);
+                    break;
+                case Target::LogInPlace:
+                    WriteBytes(log_, c.bytes);
+                    break;
+                case Target::LogRenamedOver:
+                    WriteBytes(dir_.File("other.html"), c.bytes);
+                    fsys::rename(dir_.File("other.html"), log_, renameRefused);
+                    break;
+            }
+        });
+        const Ending ending = UpdateLog(watched, page_, log_, backup_);
+        if (renameRefused) {
+            // Windows keeps a file that the update holds open from being renamed over.
+            fsys::remove(dir_.File("other.html"));
+            continue;
+        }
+        EXPECT_EQ(ending, c.ending) << c.name;
+        switch (c.target) {
+            case Target::Nothing:
+                EXPECT_FILE_BYTES(log_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2))) << c.name;
+                EXPECT_FILE_BYTES(backup_, base) << c.name;
+                break;
+            case Target::PageInPlace:
+                EXPECT_FILE_BYTES(log_, base) << c.name;
+                EXPECT_FILE_BYTES(backup_, base) << c.name;
+                break;
+            case Target::LogInPlace:
+            case Target::LogRenamedOver:
+                // The other program's log stays, and nothing of it is taken for a backup.
+                EXPECT_FILE_BYTES(log_, c.bytes) << c.name;
+                EXPECT_FALSE(Exists(backup_)) << c.name;
+                break;
+        }
+        EXPECT_EQ(dir_.Listing(),
+                  Exists(backup_) ? "log.bak\nlog.html\npage.html\n" : "log.html\npage.html\n")
+            << c.name;
+    }
+}
+
+// A page written over with its size and modification time kept (a clock too coarse to tell)
+// still shows where the copy finds no post where the first pass saw one.
+TEST_F(UpdateLogTest, APageWrittenOverUnseenIsCaughtWhereAPostNoLongerStarts)
+{
+    std::vector<int> numbers;
+    for (int n = 6000; n >= 1; --n) {
+        numbers.push_back(n);
+    }
+    const std::string page = CrLf(SamplePageOf(numbers));
+    ASSERT_GT(page.size(), std::size_t{1} << 19) << "more than the reader holds at once";
+    WriteBytes(page_, page);
+    // Every post one byte further on.
+    const std::string shifted = " " + page.substr(0, page.size() - 1);
+    FaultyFileSystem watched(*fs_);
+    AtFirstCreate(watched, [&] {
+        const auto saved = fsys::last_write_time(page_);
+        WriteBytes(page_, shifted);
+        fsys::last_write_time(page_, saved);
+    });
+    EXPECT_EQ(UpdateLog(watched, page_, log_, backup_), Ending::AdditionsChanged);
+    EXPECT_FILE_BYTES(log_, SampleBaseLog());
+}
+
+// Once the new log has its name the update has happened: a folder that then cannot be
+// flushed is told as a warning beside the success, for each commit the update makes.
+TEST_F(UpdateLogTest, AFolderNotFlushedAfterTheRenameIsAWarningBesideTheSuccess)
+{
+    SetPage(SamplePageOf({4, 3, 2, 1}));
+    const std::string crLfLog = *ReadBytes(log_);
+    std::string lfLog = crLfLog;
+    for (auto at = lfLog.find("\r\n"); at != std::string::npos; at = lfLog.find("\r\n", at)) {
+        lfLog.erase(at, 1);
+    }
+    struct Case {
+        const char* name;
+        const std::string& before;  // LF: the backup is a copy, committed on its own
+    };
+    for (const Case& c : {Case{"CR LF log", crLfLog}, Case{"LF log", lfLog}}) {
+        WriteBytes(log_, c.before);
+        fsys::remove(backup_);
+        FaultyFileSystem recorder(*fs_);
+        Warnings none;
+        ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_, &none), Ending::WritingFinished);
+        EXPECT_TRUE(none.Empty()) << c.name;
+        const std::string after = *ReadBytes(log_);
+        const std::string backup = *ReadBytes(backup_);
+        const auto& calls = recorder.Operations();
+        int commits = 0;
+        for (std::size_t point = 0; point < calls.size(); ++point) {
+            const std::string& kind = calls[point].kind;
+            // A swap that the system cannot make is followed by a plain commit of the log.
+            const bool swapped =
+                kind == "commit-keeping" &&
+                std::none_of(calls.begin() + static_cast<std::ptrdiff_t>(point), calls.end(),
+                             [](const FileOperation& call) { return call.kind == "commit"; });
+            if (kind != "commit" && !swapped) {
+                continue;
+            }
+            ++commits;
+            WriteBytes(log_, c.before);
+            fsys::remove(backup_);
+            FaultyFileSystem faulty(*fs_);
+            faulty.NotFlushedAt(static_cast<std::int64_t>(point));
+            Warnings warnings;
+            EXPECT_EQ(UpdateLog(faulty, page_, log_, backup_, &warnings), Ending::WritingFinished)
+                << c.name << " " << kind;
+            EXPECT_TRUE(warnings.Has(Warning::FolderNotFlushed)) << c.name << " " << kind;
+            EXPECT_FILE_BYTES(log_, after);
+            EXPECT_FILE_BYTES(backup_, backup);
+            EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
+        }
+        // The LF log's backup is a copy, put in place by a commit of its own.
+        EXPECT_GE(commits, c.before == crLfLog ? 1 : 2) << c.name;
+    }
+}
+
+TEST_F(UpdateLogTest, ABackupNotFlushedGivesNoWarningWhenTheLogIsNotReplaced)
+{
+    // Bare line feeds: the backup is a copy, committed before the new log.
+    std::string lfLog = *ReadBytes(log_);
+    lfLog.erase(std::remove(lfLog.begin(), lfLog.end(), '\r'), lfLog.end());
+    WriteBytes(log_, lfLog);
+    SetPage(SamplePageOf({3, 2, 1}));
+    FaultyFileSystem recorder(*fs_);
+    ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_), Ending::WritingFinished);
+    std::vector<std::int64_t> commits;
+    for (std::size_t point = 0; point < recorder.Operations().size(); ++point) {
+        if (recorder.Operations()[point].kind == "commit") {
+            commits.push_back(static_cast<std::int64_t>(point));
+        }
+    }
+    ASSERT_EQ(commits.size(), 2u);
+    WriteBytes(log_, lfLog);
+    fsys::remove(backup_);
+    FaultyFileSystem faulty(*fs_);
+    faulty.NotFlushedAt(commits[0]);
+    faulty.FailAt(commits[1], Fault::IoError, false);
+    Warnings warnings;
+    EXPECT_EQ(UpdateLog(faulty, page_, log_, backup_, &warnings), Ending::CannotWriteLog);
+    EXPECT_TRUE(warnings.Empty());
+    EXPECT_FILE_BYTES(log_, lfLog);
 }
 
 // Fails each seam call of one update in turn; the log is always its old or its new self.

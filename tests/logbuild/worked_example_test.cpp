@@ -36,7 +36,8 @@ TEST(WorkedExample, CreateThenUpdateGiveTheDocumentedBytes)
     auto table = std::make_unique<ProfileTable>();
     ASSERT_EQ(LoadProfileFile(*fs, profiles, true, *table), ProfileLoadResult::Loaded);
     ASSERT_EQ(table->LoadedCount(), 1);
-    EXPECT_EQ(CreateBaseLog(*fs, page, log, &table->slots[0]), Ending::BaseLogCreated);
+    EXPECT_EQ(CreateBaseLog(*fs, page, log, &table->slots[0], ExistingLog::Keep),
+              Ending::BaseLogCreated);
     EXPECT_FILE_BYTES(log, Fixture("base_log.html"));
 
     EXPECT_EQ(UpdateLog(*fs, page, log, backup), Ending::WritingFinished);

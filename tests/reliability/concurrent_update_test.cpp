@@ -95,6 +95,37 @@ TEST_F(ConcurrentUpdate, TheSecondRunWaitsAndAddsOnlyItsOwnPosts)
     EXPECT_EQ(ReadFile(backup), BoardLog(kPosts + 3));
 }
 
+TEST_F(ConcurrentUpdate, AFileSavedOverWhileARunPausesIsRefused)
+{
+    // Another program saves over the page or the log while the run pauses after its first
+    // pass; the run must not put a log made from the old bytes in place.
+    struct Case {
+        const char* name;
+        bool page;  // the page is saved over, or else the log
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"the page", true, "更新分のファイルが途中で変わりました。\n処理を中断しました。\n"},
+        {"the log", false, "ログファイルが途中で変わりました。\n処理を中断しました。\n"},
+    };
+    const std::string page = dir.File("page.html");
+    for (const Case& c : cases) {
+        WriteBytes(log, BoardLog(kPosts));
+        WriteBytes(page, BoardPage(kPosts + 3, kPosts - 2));
+        const long held = FirstCreateCall(page);
+        ASSERT_GT(held, 0) << c.name;
+        const CliRun run = Start(page,
+                                 ShimEnvironment({"TARVOLI_SHIM_PAUSE_AT=" + std::to_string(held),
+                                                  "TARVOLI_SHIM_PAUSE_MS=1500"}),
+                                 "run");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const std::string saved = c.page ? BoardPage(kPosts + 6, kPosts - 2) : BoardLog(kPosts + 1);
+        WriteBytes(c.page ? page : log, saved);
+        EXPECT_EQ(Finish(run), std::make_pair(1, c.message)) << c.name;
+        EXPECT_EQ(ReadFile(log), c.page ? BoardLog(kPosts) : saved) << c.name;
+    }
+}
+
 TEST_F(ConcurrentUpdate, RunsStartedTogetherAddEachPostOnce)
 {
     const std::string page = dir.File("page.html");

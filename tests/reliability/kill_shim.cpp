@@ -1,6 +1,6 @@
 // Preloaded into tarvoli-cli by the kill and lock tests, never linked into it. Counts the
-// calls that change files (open for creating, write, truncate, sync, close, link, rename,
-// unlink and their *at forms) and, as told by its environment:
+// calls that change files (open and openat for creating, write, truncate, sync, close, link,
+// rename, unlink and their *at forms) and, as told by its environment:
 //   TARVOLI_SHIM_TRACE=FILE     appends the name of each counted call to FILE;
 //   TARVOLI_SHIM_KILL_AT=N      kills the process with SIGKILL just before call N (from 1);
 //   TARVOLI_SHIM_PAUSE_AT=N     sleeps TARVOLI_SHIM_PAUSE_MS milliseconds before call N;
@@ -122,6 +122,40 @@ int open64(const char* path, int flags, ...)
     }
     static const auto real = Real<int (*)(const char*, int, ...)>("open64");
     return real(path, flags, mode);
+}
+
+int openat(int folder, const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (Creates(flags)) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+        if (Point("open-create")) {
+            errno = FailErrno();
+            return -1;
+        }
+    }
+    static const auto real = Real<int (*)(int, const char*, int, ...)>("openat");
+    return real(folder, path, flags, mode);
+}
+
+int openat64(int folder, const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (Creates(flags)) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+        if (Point("open-create")) {
+            errno = FailErrno();
+            return -1;
+        }
+    }
+    static const auto real = Real<int (*)(int, const char*, int, ...)>("openat64");
+    return real(folder, path, flags, mode);
 }
 
 ssize_t write(int fd, const void* data, size_t size)

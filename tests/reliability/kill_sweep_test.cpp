@@ -332,7 +332,7 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
     }
     // A temporary file stays only when removing it was the call that failed; that process
     // is gone now, so the next run removes it.
-    if (call != "unlink" && ws.Names() != kThreeFiles) {
+    if (call != "unlink" && call != "unlinkat" && ws.Names() != kThreeFiles) {
         return "a temporary file was left behind";
     }
     const int again = WaitFor(Spawn(ws.Update(), {}, ws.out, ws.err));

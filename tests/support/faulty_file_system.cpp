@@ -43,6 +43,10 @@ public:
         const bool fails = fs_.Fails("close", path_);
         return real_->Close() && !fails;
     }
+    bool Describe(FileState& state) override
+    {
+        return !fs_.Fails("describe", path_) && real_->Describe(state);
+    }
 
 protected:
     FaultyFileSystem& fs_;
@@ -53,11 +57,34 @@ protected:
 class FaultyReplacement : public FaultyFile<ReplacementFile> {
 public:
     using FaultyFile::FaultyFile;
-    bool Commit() override { return !fs_.Fails("commit", path_) && real_->Commit(); }
+    Committed Commit() override
+    {
+        return Committing([this] { return real_->Commit(); });
+    }
+    Committed CommitAsNew() override
+    {
+        return Committing([this] { return real_->CommitAsNew(); });
+    }
     Kept CommitKeepingOld(const std::string& backupPath) override
     {
-        return fs_.Fails("commit-keeping", path_) ? Kept::Failed
-                                                  : real_->CommitKeepingOld(backupPath);
+        if (fs_.Fails("commit-keeping", path_)) {
+            return Kept::Failed;
+        }
+        const bool notFlushed = fs_.LastNotFlushed();
+        const Kept kept = real_->CommitKeepingOld(backupPath);
+        return notFlushed && kept == Kept::Done ? Kept::DoneNotFlushed : kept;
+    }
+
+private:
+    template <typename Commit>
+    Committed Committing(Commit&& commit)
+    {
+        if (fs_.Fails("commit", path_)) {
+            return Committed::NotDone;
+        }
+        const bool notFlushed = fs_.LastNotFlushed();
+        const Committed committed = commit();
+        return notFlushed && committed == Committed::Done ? Committed::DoneNotFlushed : committed;
     }
 };
 
@@ -67,6 +94,9 @@ bool FaultyFileSystem::Fails(const char* kind, const std::string& path)
 {
     const auto point = static_cast<std::int64_t>(operations_.size());
     operations_.push_back({kind, path});
+    if (watcher_) {
+        watcher_(operations_.back());
+    }
     const bool fails = failAt_ >= 0 && (point == failAt_ || (persistent_ && point > failAt_));
     failed_ = failed_ || fails;
     return fails;
@@ -96,16 +126,28 @@ std::unique_ptr<ReplacementFile> FaultyFileSystem::CreateReplacement(const std::
     return std::make_unique<FaultyReplacement>(*this, std::move(real), path);
 }
 
+std::unique_ptr<ReplacementFile> FaultyFileSystem::CreateCopy(const std::string& path,
+                                                              const std::string& original)
+{
+    if (Fails("create", path)) {
+        return nullptr;
+    }
+    auto real = real_.CreateCopy(path, original);
+    if (!real) {
+        return nullptr;
+    }
+    return std::make_unique<FaultyReplacement>(*this, std::move(real), path);
+}
+
 bool FaultyFileSystem::SameFile(const std::string& a, const std::string& b)
 {
     return !Fails("same", a) && real_.SameFile(a, b);
 }
 
-std::unique_ptr<UpdateLock> FaultyFileSystem::LockForUpdate(const std::string& path,
-                                                              std::chrono::milliseconds wait)
+LockAttempt FaultyFileSystem::LockForUpdate(const std::string& path, std::chrono::milliseconds wait)
 {
     if (Fails("lock", path)) {
-        return nullptr;
+        return {LockAttempt::Status::Busy, nullptr};
     }
     return real_.LockForUpdate(path, wait);
 }

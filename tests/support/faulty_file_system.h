@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,25 +36,39 @@ public:
         fault_ = fault;
         persistent_ = persistent;
     }
+    // Called with each call as it is recorded, before it is passed on: a test changes files
+    // there as another program would at that moment.
+    void Watch(std::function<void(const FileOperation&)> watcher) { watcher_ = std::move(watcher); }
+    // The commit at `point` renames, then cannot flush the folder.
+    void NotFlushedAt(std::int64_t point) { notFlushedAt_ = point; }
     const std::vector<FileOperation>& Operations() const { return operations_; }
     bool Failed() const { return failed_; }
 
     std::unique_ptr<File> OpenRead(const std::string& path) override;
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
+    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
+                                                const std::string& original) override;
     bool SameFile(const std::string& a, const std::string& b) override;
     // A failed lock is one that another run holds; a failed cleanup does nothing.
-    std::unique_ptr<UpdateLock> LockForUpdate(const std::string& path,
-                                              std::chrono::milliseconds wait) override;
+    LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override;
     void RemoveStaleReplacements(const std::string& path) override;
 
     // Records the call; true when it is to fail.
     bool Fails(const char* kind, const std::string& path);
     Fault CurrentFault() const { return fault_; }
+    // Whether the call just recorded is the commit that cannot flush its folder.
+    bool LastNotFlushed() const
+    {
+        return notFlushedAt_ >= 0 &&
+               notFlushedAt_ + 1 == static_cast<std::int64_t>(operations_.size());
+    }
 
 private:
     FileSystem& real_;
     std::vector<FileOperation> operations_;
+    std::function<void(const FileOperation&)> watcher_;
     std::int64_t failAt_ = -1;
+    std::int64_t notFlushedAt_ = -1;
     Fault fault_ = Fault::IoError;
     bool persistent_ = false;
     bool failed_ = false;

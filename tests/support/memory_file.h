@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,7 @@ public:
         bytes_.resize(std::max(bytes_.size(), position_ + size));
         std::memcpy(bytes_.data() + position_, data, size);
         position_ += size;
+        ++changes_;
         return true;
     }
     bool Seek(std::int64_t offset) override
@@ -41,10 +43,19 @@ public:
     bool Truncate(std::int64_t size) override
     {
         bytes_.resize(static_cast<std::size_t>(size));
+        ++changes_;
         return true;
     }
     bool Sync() override { return true; }
     bool Close() override { return true; }
+    bool Describe(FileState& state) override
+    {
+        state.volume = 1;
+        state.index = reinterpret_cast<std::uintptr_t>(this);
+        state.size = static_cast<std::int64_t>(bytes_.size());
+        state.modifiedNs = changes_;
+        return true;
+    }
 
     const std::string& bytes() const { return bytes_; }
 
@@ -52,6 +63,7 @@ private:
     std::string bytes_;
     std::size_t chunk_;
     std::size_t position_ = 0;
+    std::int64_t changes_ = 0;
 };
 
 }  // namespace tarvoli::testing

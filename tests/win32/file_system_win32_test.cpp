@@ -40,7 +40,8 @@ std::string ReadAll(File& file)
 bool Replace(FileSystem& fs, const std::string& path, const std::string& bytes)
 {
     auto file = fs.CreateReplacement(path);
-    return file && file->Write(bytes.data(), bytes.size()) && file->Commit();
+    return file && file->Write(bytes.data(), bytes.size()) &&
+           file->Commit() == ReplacementFile::Committed::Done;
 }
 
 class FileSystemWin32Test : public ::testing::Test {
@@ -164,7 +165,7 @@ TEST_F(FileSystemWin32Test, KeepingTheOldFileIsLeftToTheCaller)
     EXPECT_EQ(file->CommitKeepingOld(backup), ReplacementFile::Kept::Unsupported);
     EXPECT_EQ(ReadBytes(log), "old");
     EXPECT_EQ(ReadBytes(backup), "old backup");
-    ASSERT_TRUE(file->Commit());
+    ASSERT_EQ(file->Commit(), ReplacementFile::Committed::Done);
     EXPECT_EQ(ReadBytes(log), "new");
     EXPECT_EQ(dir.Listing(), "log.bak\nlog.html\n");
 }
@@ -177,7 +178,7 @@ TEST_F(FileSystemWin32Test, TruncateKeepsThePosition)
     ASSERT_TRUE(file->Write("abcdef", 6));
     ASSERT_TRUE(file->Truncate(2));
     ASSERT_TRUE(file->Write("X", 1));
-    ASSERT_TRUE(file->Commit());
+    ASSERT_EQ(file->Commit(), ReplacementFile::Committed::Done);
     EXPECT_EQ(ReadBytes(path), std::string("ab\0\0\0\0X", 7));
 }
 

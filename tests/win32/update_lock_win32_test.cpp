@@ -22,7 +22,7 @@ using testing::WriteBytes;
 bool OtherThreadGets(FileSystem& fs, const std::string& path, milliseconds wait)
 {
     bool got = false;
-    std::thread other([&] { got = fs.LockForUpdate(path, wait) != nullptr; });
+    std::thread other([&] { got = static_cast<bool>(fs.LockForUpdate(path, wait)); });
     other.join();
     return got;
 }
@@ -56,7 +56,7 @@ TEST(UpdateLockWin32, ASecondHolderWaitsForTheFirst)
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_FALSE(OtherThreadGets(*fs, upper, milliseconds(50)));
-    first.reset();
+    first.lock.reset();
     EXPECT_TRUE(OtherThreadGets(*fs, log, milliseconds(0)));
 }
 
@@ -71,7 +71,7 @@ TEST(UpdateLockWin32, HoldsWhileTheLogIsReplaced)
     auto replacement = fs->CreateReplacement(log);
     ASSERT_TRUE(replacement);
     ASSERT_TRUE(replacement->Write("new\r\n", 5));
-    ASSERT_TRUE(replacement->Commit());
+    ASSERT_EQ(replacement->Commit(), ReplacementFile::Committed::Done);
     EXPECT_FALSE(OtherThreadGets(*fs, log, milliseconds(0)));
 }
 

@@ -1,0 +1,136 @@
+#include "logbuild/backup.h"
+
+#include "formats/text_reader.h"
+#include "formats/text_writer.h"
+
+namespace tarvoli {
+
+namespace {
+
+// The backup as a line-by-line text-mode copy of the log.
+BackupOutcome CopyToBackup(File& log, ReplacementFile& backup, bool& notFlushed)
+{
+    if (!log.Seek(0)) {
+        return BackupOutcome::CannotReadLog;
+    }
+    TextReader in(log);
+    TextWriter out(backup);
+    LineBuffer line;
+    while (in.ReadLine(line) && out.Ok()) {
+        out.Write(line.view());
+    }
+    if (in.Failed()) {
+        return BackupOutcome::CannotReadLog;
+    }
+    if (!out.Flush()) {
+        return BackupOutcome::CannotWrite;
+    }
+    const ReplacementFile::Committed committed = backup.Commit();
+    if (!IsDone(committed)) {
+        return BackupOutcome::CannotWrite;
+    }
+    notFlushed = committed == ReplacementFile::Committed::DoneNotFlushed;
+    return BackupOutcome::Ready;
+}
+
+}  // namespace
+
+Ending EndingOf(BackupOutcome outcome)
+{
+    switch (outcome) {
+        case BackupOutcome::Ready:
+            return Ending::WritingFinished;
+        case BackupOutcome::CannotOpen:
+            return Ending::CannotOpenBackup;
+        case BackupOutcome::CannotReadLog:
+            return Ending::CannotReadLog;
+        case BackupOutcome::CannotWrite:
+            return Ending::CannotWriteBackup;
+        case BackupOutcome::LogNotCommitted:
+            return Ending::CannotWriteLog;
+    }
+    return Ending::CannotWriteLog;
+}
+
+BackupOutcome Backup::Begin()
+{
+    if (!fs_.CreateCopy(backupPath_, logPath_)) {
+        return BackupOutcome::CannotOpen;
+    }
+    // Whether the old file can be the backup is learnt while the rewrite reads it: the
+    // rewrite stops at the first line end that is not CR LF (see CopyNow).
+    deferred_ = true;
+    return BackupOutcome::Ready;
+}
+
+std::unique_ptr<File> Backup::OpenOldLog()
+{
+    return fs_.OpenRead(deferred_ ? logPath_ : backupPath_);
+}
+
+Ending Backup::Abandon(Ending ending)
+{
+    if (deferred_) {
+        deferred_ = false;
+        Copy();
+    }
+    return ending;
+}
+
+BackupOutcome Backup::CopyNow()
+{
+    deferred_ = false;
+    return Copy();
+}
+
+BackupOutcome Backup::Copy()
+{
+    // A copy of the log is as private as the log, whatever the file it replaces allowed.
+    const auto backup = fs_.CreateCopy(backupPath_, logPath_);
+    if (!backup) {
+        return BackupOutcome::CannotOpen;
+    }
+    return CopyToBackup(log_, *backup, copyNotFlushed_);
+}
+
+// Told only once the new log is in place: an update that fails later has no warning to give.
+BackupOutcome Backup::LogInPlace(bool notFlushed)
+{
+    if ((notFlushed || copyNotFlushed_) && warnings_ != nullptr) {
+        warnings_->Add(Warning::FolderNotFlushed);
+    }
+    return BackupOutcome::Ready;
+}
+
+BackupOutcome Backup::Commit(ReplacementFile& newLog)
+{
+    if (deferred_) {
+        switch (newLog.CommitKeepingOld(backupPath_)) {
+            case ReplacementFile::Kept::Done:
+                return LogInPlace(false);
+            case ReplacementFile::Kept::DoneNotFlushed:
+                return LogInPlace(true);
+            case ReplacementFile::Kept::Failed:
+                Abandon(Ending::CannotWriteLog);
+                return BackupOutcome::LogNotCommitted;
+            case ReplacementFile::Kept::Unsupported:
+                deferred_ = false;
+                if (const BackupOutcome copied = Copy(); copied != BackupOutcome::Ready) {
+                    return copied;
+                }
+                break;
+        }
+    }
+    switch (newLog.Commit()) {
+        case ReplacementFile::Committed::Done:
+            return LogInPlace(false);
+        case ReplacementFile::Committed::DoneNotFlushed:
+            return LogInPlace(true);
+        case ReplacementFile::Committed::NotDone:
+        case ReplacementFile::Committed::NameTaken:
+            break;
+    }
+    return BackupOutcome::LogNotCommitted;
+}
+
+}  // namespace tarvoli

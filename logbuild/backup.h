@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "formats/file_system.h"
+#include "logbuild/ending.h"
+#include "logbuild/warning.h"
+
+namespace tarvoli {
+
+// How a step of the backup ended.
+enum class BackupOutcome {
+    Ready,
+    // The backup's file could not be made.
+    CannotOpen,
+    // The old log could not be read back for the copy.
+    CannotReadLog,
+    // The copy could not be written whole or put in place.
+    CannotWrite,
+    // The new log could not be put in place: the log is as it was.
+    LogNotCommitted,
+};
+
+// The ending a command gives for a backup that could not be made or committed.
+Ending EndingOf(BackupOutcome outcome);
+
+// The backup comes first. A log that is already its own text-mode copy need not be copied:
+// the new log later takes its place and the old file itself becomes the backup.
+class Backup {
+public:
+    Backup(FileSystem& fs, File& log, std::string logPath, std::string backupPath,
+           Warnings* warnings)
+        : fs_(fs),
+          log_(log),
+          logPath_(std::move(logPath)),
+          backupPath_(std::move(backupPath)),
+          warnings_(warnings)
+    {
+    }
+
+    // Finds out whether the backup can be written at all, before any work is done.
+    BackupOutcome Begin();
+
+    // Where the old log is read back from for the rewrite.
+    std::unique_ptr<File> OpenOldLog();
+
+    // An update that ends early still leaves the backup behind, as one that copies first would.
+    Ending Abandon(Ending ending);
+
+    // Whether the old log is read for the rewrite from its own file, still to become the backup.
+    bool Deferred() const { return deferred_; }
+
+    // The old log turned out not to be its own text-mode copy: the backup is copied now,
+    // and the rewrite starts again from it.
+    BackupOutcome CopyNow();
+
+    // Puts the new log in place, the old one kept as the backup or copied there first.
+    // A folder that could not be flushed after a rename is a warning, not a failure.
+    BackupOutcome Commit(ReplacementFile& newLog);
+
+private:
+    BackupOutcome Copy();
+    BackupOutcome LogInPlace(bool notFlushed);
+
+    FileSystem& fs_;
+    File& log_;
+    std::string logPath_;
+    std::string backupPath_;
+    Warnings* warnings_;
+    bool deferred_ = false;
+    bool copyNotFlushed_ = false;  // the copied backup is in place, its folder not flushed
+};
+
+}  // namespace tarvoli

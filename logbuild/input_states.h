@@ -1,0 +1,29 @@
+#pragma once
+
+#include "formats/file_system.h"
+#include "logbuild/ending.h"
+
+namespace tarvoli {
+
+// The update's two inputs as it opened them. A new log made from a page or a log that
+// changed on the way (a browser saving over the page, another program writing the log) must
+// not take the log's place: each must still be the same file, of the same size and
+// modification time, when the new log is put in place.
+class InputStates {
+public:
+    // Notes both states; CannotReadAdditions or CannotReadLog when a file cannot tell its own.
+    Ending Take(File& additions, File& log);
+    // AdditionsChanged or LogChanged when a file is no longer as taken (the page is asked
+    // first); the same read endings as Take when it cannot tell.
+    Ending Check();
+    // LogChanged when `reopened`, opened again by the log's name, is not the log as taken.
+    Ending CheckReopenedLog(File& reopened) const;
+
+private:
+    File* additions_ = nullptr;
+    File* log_ = nullptr;
+    FileState additionsState_;
+    FileState logState_;
+};
+
+}  // namespace tarvoli
