@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "formats/file_system.h"
 #include "logbuild/ending.h"

@@ -131,7 +131,7 @@ std::string CheckAfterKill(const Workspace& ws, pid_t pid)
         return "backup is neither the previous one nor whole";
     }
     const std::regex leftover("\\.(log\\.html|log\\.bak)\\.tarvoli-" + std::to_string(pid) +
-                              "-[0-9]+");
+                              "-[0-9a-f]{16}-[0-9]+");
     for (const auto& name : ws.Names()) {
         if (name != "log.html" && name != "log.bak" && name != "page.html" &&
             !std::regex_match(name, leftover)) {
