@@ -5,7 +5,9 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/check_command.h"
 #include "cli/shift_jis.h"
+#include "cli/visible_text.h"
 #include "formats/profile_file.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
@@ -19,6 +21,8 @@ constexpr std::string_view kUsage =
     "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--dry-run]\n"
     "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force]\n"
     "  tarvoli-cli profiles [FILE]\n"
+    "  tarvoli-cli check PAGE [--profiles FILE] [--profile N]\n"
+    "  tarvoli-cli check PAGE --log LOG\n"
     "  tarvoli-cli --help | --version\n"
     "\n"
     "update   保存したページ ADDITIONS の新しい投稿をログ LOG に追加します。\n"
@@ -29,7 +33,11 @@ constexpr std::string_view kUsage =
     "         --profile N    掲示板情報の N 番目 (1 から数えます。既定は 1)\n"
     "         --profiles FILE  bbs.tvl の代わりに読む掲示板情報ファイル\n"
     "         --force        既にある LOG を作り直します\n"
-    "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n";
+    "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n"
+    "check    掲示板情報をどう読んだか (設定ごとに行番号と値) と、その設定で保存したページ\n"
+    "         PAGE に何が見つかるかを表示します。掲示板情報を書くときの最初の一歩に。\n"
+    "         --log LOG      掲示板情報の代わりにログ LOG の設定で調べ、更新の結果も表示\n"
+    "         問題がなければ 0、見つかれば 1 で終わります。\n";
 
 constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでいません。)";
 constexpr std::string_view kVersion = "tarvoli-cli 0.6.6.0";
@@ -75,25 +83,6 @@ bool ParsePosition(std::string_view text, int& position)
     return ec == std::errc{} && ptr == end && position >= 1;
 }
 
-// A text as it stands in the file, on one line: line feeds shown, other control bytes as \xNN.
-std::string Visible(std::string_view text)
-{
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            shown += "\\n";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            shown += escaped;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 struct UpdateArgs {
     std::vector<std::string> paths;
     UpdateOptions options;
@@ -120,8 +109,8 @@ bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
 void ReportPreview(CliContext& context, const UpdatePreview& preview)
 {
     context.out << "追加される記事: " << preview.postCount << " 件\n"
-                << "最も新しい記事: " << Visible(preview.newestIdLine.view()) << '\n'
-                << "最も古い記事: " << Visible(preview.oldestIdLine.view()) << '\n'
+                << "最も新しい記事: " << Shown(preview.newestIdLine.view()) << '\n'
+                << "最も古い記事: " << Shown(preview.oldestIdLine.view()) << '\n'
                 << kDryRunNote << '\n';
 }
 
@@ -205,6 +194,13 @@ int Create(CliContext& context, const std::vector<std::string>& args)
         context.err << kLogExists << '\n';
         return 1;
     }
+    if (ending == Ending::BaseLogCreated) {
+        const bool change = !options.profilesFile.empty();
+        WarnOfProfileProblems(
+            context,
+            change ? options.profilesFile : context.programFolder + std::string(kProfileFileName),
+            change, options.position, options.source);
+    }
     return Report(context, ending, warnings);
 }
 
@@ -250,6 +246,10 @@ int RunCommandLine(CliContext& context, const std::vector<std::string>& args)
     }
     if (command == "profiles") {
         return Profiles(context, args);
+    }
+    if (command == "check") {
+        const int status = Check(context, args);
+        return status < 0 ? UsageError(context) : status;
     }
     return UsageError(context);
 }
