@@ -125,6 +125,11 @@ void ReportSettings(CliContext& context, const ProfileCheck& check)
 {
     context.out << "読み取った設定:\n";
     for (const ProfileSetting& setting : check.settings) {
+        if (setting.isNumber && !setting.read && setting.line == 0) {
+            // The number before it was missing, so this one was never asked for.
+            context.out << "  " << SettingName(setting) << ": (読まれていません)\n";
+            continue;
+        }
         context.out << "  " << SettingName(setting) << " (" << LineText(setting.line) << "): ";
         if (setting.isNumber) {
             context.out << (setting.read ? std::to_string(setting.number) : "(なし)");
