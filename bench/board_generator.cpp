@@ -188,6 +188,10 @@ std::int64_t WritePage(const std::string& path, const PageShape& shape)
     std::int64_t written = 0;
     std::int64_t last = 0;
     while (id >= 1 && (written < shape.postCount || bytes < shape.minBytes)) {
+        if (id == shape.deletedId) {
+            --id;
+            continue;
+        }
         std::string post = PostText(id);
         if (shape.markerInsideIdLines && written == shape.postCount / 2) {
             post.insert(post.find("\r\n") + 2, "<dt>(quoted) No.1\r\n");

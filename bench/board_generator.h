@@ -20,6 +20,7 @@ struct PageShape {
     std::int64_t newestId = 0;   // the first post on the page
     std::int64_t postCount = 0;  // posts newestId, newestId - 1, ... down to id 1 at most
     std::int64_t minBytes = 0;   // when set, posts go on until the page has this many bytes
+    std::int64_t deletedId = 0;  // when set, the post with this id is gone from the board
     bool lfOnly = false;         // bare LF line ends instead of CR LF
     // Puts a marker line among the lines read for the identifying line of one post.
     bool markerInsideIdLines = false;
