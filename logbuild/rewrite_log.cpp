@@ -335,8 +335,9 @@ Ending WriteNewLog(TextReader& oldLog, std::vector<std::unique_ptr<PageSeeker>>&
     return out.Flush() ? Ending::WritingFinished : Ending::CannotWriteLog;
 }
 
-// An update that ends early, for whatever reason, because an input changed says so. The
-// backup is left as it was when the log changed: what it would copy now is not the old log.
+// An update that ends early says so when an input changed, whatever else went wrong: the
+// change explains it. When the log changed the backup is left as it was, since a copy made
+// now would not be the old log.
 Ending EndEarly(Backup& backup, InputStates& inputs, Ending ending)
 {
     const Ending unchanged = ending == Ending::LogChanged ? ending : inputs.Check();

@@ -77,8 +77,8 @@ TEST_F(UpdateLogTest, AppendsNewPostsOldestFirstAndBacksUpFirst)
 
     SetPage(SamplePageOf({5, 4, 3, 2, 1}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=5 *->",
-                                    Logged(1) + Logged(2) + Logged(3) + Logged(4) + Logged(5)));
+    EXPECT_FILE_BYTES(
+        log_, LogWith("<!-- id=5 *->", Logged(1) + Logged(2) + Logged(3) + Logged(4) + Logged(5)));
     EXPECT_FILE_BYTES(backup_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
     EXPECT_EQ(Update(), Ending::NothingNew);
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
@@ -125,7 +125,8 @@ TEST_F(UpdateLogTest, EndingsBeforeAnythingIsWritten)
     for (const Case& c : cases) {
         EXPECT_EQ(UpdateLog(*fs_, c.additions, c.log, c.backup), c.ending) << c.name;
         EXPECT_FILE_BYTES(log_, before);
-        EXPECT_EQ(dir_.Listing(), "empty.html\nfolder\nlog.html\nnotlog.html\nother.html\npage.html\n")
+        EXPECT_EQ(dir_.Listing(),
+                  "empty.html\nfolder\nlog.html\nnotlog.html\nother.html\npage.html\n")
             << c.name;
     }
 }
@@ -267,6 +268,24 @@ TEST_F(UpdateLogTest, ALogWhoseLine2IsACutPieceFindsItsNewestPostInEitherLayout)
     }
 }
 
+TEST_F(UpdateLogTest, AnIdentifyingLineThatEndsThePageIsFoundAgainWhateverItsLength)
+{
+    // The fifth line of a post identifies it; the post ends at the end block, and the page's
+    // last line, without a line feed, is the identifying line.
+    const std::string header =
+        "<!--Tarvoli type0.6\n\n\n<dt>\n5\n0\n0\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n"
+        "-->\n<dl>\n";
+    for (const std::size_t length : {10u, 254u, 255u, 256u, 300u}) {
+        const std::string id = "<!-- " + std::string(length - 9, 'i') + " -->";
+        WriteBytes(page_, "<dt>No.2\r\n<dd>Second.\r\n</dl>\r\n<hr>\r\n" + id);
+        WriteBytes(log_, CrLf(header + "</dl></body></html>"));
+        ASSERT_EQ(Update(), Ending::WritingFinished) << length;
+        const std::string updated = *ReadBytes(log_);
+        EXPECT_EQ(Update(), Ending::NothingNew) << length;
+        EXPECT_FILE_BYTES(log_, updated) << length;
+    }
+}
+
 TEST_F(UpdateLogTest, AnEmptyIdentifyingLineStopsTheFirstScanOfANewLog)
 {
     SetPage(SamplePage({SamplePost(3), "<dt>No.2\n<dd>b\n\n<form>\n</dd>\n", SamplePost(1)}));
@@ -300,8 +319,8 @@ TEST_F(UpdateLogTest, TheFooterStartsALineAfterAReplacementWithoutLineEnd)
     ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string log = *ReadBytes(log_);
     EXPECT_EQ(log.substr(log.size() - 25), "<br>\r\n</dl></body></html>");
-    SetPage(SamplePage({"<dt>No.2\n<dd>b\n<!-- id=2 -->\n<form>\n",
-                        "<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
+    SetPage(SamplePage(
+        {"<dt>No.2\n<dd>b\n<!-- id=2 -->\n<form>\n", "<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
     EXPECT_EQ(Update(), Ending::WritingFinished) << "the footer is found again";
 }
 
@@ -349,11 +368,12 @@ TEST_F(UpdateLogTest, NumbersFromTheHeaderCannotRunPastTheEndOfThePage)
 TEST_F(UpdateLogTest, ANulByteIsAnOrdinaryByte)
 {
     const std::string nul("\0", 1);
-    SetPage(SamplePage({"<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<form>\n"}));
+    SetPage(
+        SamplePage({"<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<form>\n"}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=1" + nul + " *->",
-                                    "<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul +
-                                        " -->\n<br>\n"));
+    EXPECT_FILE_BYTES(
+        log_, LogWith("<!-- id=1" + nul + " *->",
+                      "<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<br>\n"));
     EXPECT_EQ(Update(), Ending::NothingNew);
 }
 
@@ -393,8 +413,8 @@ TEST_F(UpdateLogTest, ALogReachedThroughALinkKeepsTheLinkAndItsPermissions)
     if (noLinks) {
         GTEST_SKIP() << "no symbolic links on this system";
     }
-    fsys::permissions(target, fsys::perms::owner_read | fsys::perms::owner_write |
-                                  fsys::perms::group_read);
+    fsys::permissions(target,
+                      fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
     ASSERT_EQ(Update(), Ending::WritingFinished);
     EXPECT_TRUE(fsys::is_symlink(log_));
     EXPECT_FILE_BYTES(target, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));

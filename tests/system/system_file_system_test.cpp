@@ -1,0 +1,97 @@
+// How the system's files describe themselves: what an update compares to see that its page
+// or its log changed under it.
+#include "system/system_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvoli::testing {
+namespace {
+
+namespace fsys = std::filesystem;
+
+FileState StateOf(File& file)
+{
+    FileState state;
+    EXPECT_TRUE(file.Describe(state));
+    return state;
+}
+
+TEST(Describe, AnOpenFileTellsWhichFileItIsAndWhetherItChanged)
+{
+    enum class Change { None, SameBytesElsewhere, Longer, SameSize };
+    struct Case {
+        const char* name;
+        Change change;
+        bool sameFile;
+        bool sameSize;
+        bool sameTime;
+    };
+    const std::vector<Case> cases = {
+        {"opened twice", Change::None, true, true, true},
+        {"another file with the same bytes", Change::SameBytesElsewhere, false, true, false},
+        {"written over, longer", Change::Longer, true, false, false},
+        {"written over, the same size", Change::SameSize, true, true, false},
+    };
+    const auto fs = MakeSystemFileSystem();
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string page = dir.File("page.html");
+        const std::string other = dir.File("other.html");
+        WriteBytes(page, "<dt>1\r\n");
+        // Saved a while ago, so that a write now moves the time on however coarse the clock.
+        fsys::last_write_time(page, fsys::file_time_type::clock::now() - std::chrono::hours(1));
+        const auto opened = fs->OpenRead(page);
+        ASSERT_TRUE(opened) << c.name;
+        const FileState before = StateOf(*opened);
+        EXPECT_EQ(before.size, 7) << c.name;
+        std::string described = page;
+        switch (c.change) {
+            case Change::None:
+                break;
+            case Change::SameBytesElsewhere:
+                WriteBytes(other, "<dt>1\r\n");
+                described = other;
+                break;
+            case Change::Longer:
+                WriteBytes(page, "<dt>2\r\n<dt>1\r\n");
+                break;
+            case Change::SameSize:
+                WriteBytes(page, "<dt>2\r\n");
+                break;
+        }
+        const auto again = fs->OpenRead(described);
+        ASSERT_TRUE(again) << c.name;
+        const FileState after = StateOf(*again);
+        EXPECT_EQ(after.volume == before.volume && after.index == before.index, c.sameFile)
+            << c.name;
+        EXPECT_EQ(after.size == before.size, c.sameSize) << c.name;
+        EXPECT_EQ(after.modifiedNs == before.modifiedNs, c.sameTime) << c.name;
+        // Through the handle opened first, a change in place shows as well.
+        EXPECT_EQ(StateOf(*opened) == after, c.sameFile) << c.name;
+        EXPECT_EQ(StateOf(*opened) == before,
+                  c.change == Change::None || c.change == Change::SameBytesElsewhere)
+            << c.name;
+    }
+}
+
+TEST(Describe, ANewFileTellsItsSizeAsItIsWritten)
+{
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    const auto made = fs->CreateReplacement(dir.File("log.html"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(StateOf(*made).size, 0);
+    ASSERT_TRUE(made->Write("abc", 3));
+    EXPECT_EQ(StateOf(*made).size, 3);
+}
+
+}  // namespace
+}  // namespace tarvoli::testing
