@@ -492,27 +492,52 @@ int Run(const Options& options)
         std::vector<double> one;
         std::vector<double> three;
         for (int i = 0; i < runs; ++i) {
-            Restore(p1Log, work, backup);
-            plain.push_back(Update(options, plainPage, work, backup).seconds);
-            if (i == 0) {
-                CopyFile(work, expected);
+            // Of each pair, each in turn goes first, so that neither pays for the other's
+            // writeback.
+            const auto plainRun = [&] {
+                Restore(p1Log, work, backup);
+                plain.push_back(Update(options, plainPage, work, backup).seconds);
+                if (i == 0) {
+                    CopyFile(work, expected);
+                }
+            };
+            const auto knownRun = [&] {
+                Restore(p1Log, work, backup);
+                known.push_back(UpdateWith(options, {deletedPage, work, backup}).seconds);
+                if (i == 0 && !Compare(expected, work).empty()) {
+                    Fail("the update past a deleted newest post differs: " +
+                         Compare(expected, work));
+                }
+            };
+            if (i % 2 == 0) {
+                plainRun();
+                knownRun();
+            } else {
+                knownRun();
+                plainRun();
             }
-            Restore(p1Log, work, backup);
-            known.push_back(UpdateWith(options, {deletedPage, work, backup}).seconds);
-            if (i == 0 && !Compare(expected, work).empty()) {
-                Fail("the update past a deleted newest post differs: " + Compare(expected, work));
-            }
-            Restore(p1Log, work, backup);
-            one.push_back(Update(options, onePage, work, backup).seconds);
-            if (i == 0) {
-                CopyFile(work, expected);
-            }
-            Restore(p1Log, work, backup);
-            three.push_back(UpdateWith(options, {pages[0], work, backup, "--next", pages[1],
-                                                 "--next", pages[2]})
-                                .seconds);
-            if (i == 0 && !Compare(expected, work).empty()) {
-                Fail("the update from three pages differs: " + Compare(expected, work));
+            const auto onePageRun = [&] {
+                Restore(p1Log, work, backup);
+                one.push_back(Update(options, onePage, work, backup).seconds);
+                if (i == 0) {
+                    CopyFile(work, expected);
+                }
+            };
+            const auto threePagesRun = [&] {
+                Restore(p1Log, work, backup);
+                three.push_back(UpdateWith(options, {pages[0], work, backup, "--next", pages[1],
+                                                     "--next", pages[2]})
+                                    .seconds);
+                if (i == 0 && !Compare(expected, work).empty()) {
+                    Fail("the update from three pages differs: " + Compare(expected, work));
+                }
+            };
+            if (i % 2 == 0) {
+                onePageRun();
+                threePagesRun();
+            } else {
+                threePagesRun();
+                onePageRun();
             }
         }
         const double knownRatio = Median(known) / Median(plain);
