@@ -222,7 +222,37 @@ std::string Lower(std::string_view text)
     return lower;
 }
 
-// Whether the page says it is in UTF-8 (true), in Shift-JIS (false), or says nothing.
+// 1 when the bytes read as UTF-8 with some character beyond ASCII, 0 when they cannot be
+// UTF-8, -1 when they are ASCII. A character cut at the end of `bytes` is not held against it.
+int BytesLookUtf8(std::string_view bytes)
+{
+    bool wide = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80             ? 1
+                                   : (lead & 0xE0) == 0xC0 ? 2
+                                   : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4
+                                                           : 0;
+        if (length == 0 || (length == 2 && lead < 0xC2)) {
+            return 0;
+        }
+        if (i + length > bytes.size()) {
+            break;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) {
+                return 0;
+            }
+        }
+        wide |= length > 1;
+        i += length;
+    }
+    return wide ? 1 : -1;
+}
+
+// Whether the page is in UTF-8 (1) or in Shift-JIS (0) by what it says, or else by its
+// bytes; -1 when nothing tells.
 int DeclaredUtf8(std::string_view head)
 {
     if (head.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -231,7 +261,7 @@ int DeclaredUtf8(std::string_view head)
     const std::string lower = Lower(head);
     const std::size_t at = lower.find("charset=");
     if (at == std::string::npos) {
-        return -1;
+        return BytesLookUtf8(head);
     }
     std::string_view value = std::string_view(lower).substr(at + 8);
     while (!value.empty() && (value.front() == '"' || value.front() == '\'')) {

@@ -190,6 +190,10 @@ TEST(PageCheckTest, WhatTheSettingsFindOnAPage)
         {"a page shorter than its head", "<html>\n", 0, false, 0, false, false, false, false},
         {"a page saved as UTF-8", Replaced(good, "<head>", "<head><meta charset=\"UTF-8\">"), 3,
          false, 0, true, true, false, true},
+        {"a page in UTF-8 that does not say so", Replaced(good, "Post 3.", "\xE3\x82\xBD"), 3,
+         false, 0, true, true, false, true},
+        {"a page in Shift-JIS that does not say so", Replaced(good, "Post 3.", "\x83\x5C"), 3,
+         false, 0, true, true, false, false},
     };
     TempDir dir;
     const auto fs = MakeSystemFileSystem();
@@ -205,8 +209,9 @@ TEST(PageCheckTest, WhatTheSettingsFindOnAPage)
         EXPECT_EQ(page.headComplete, c.headComplete);
         EXPECT_EQ(page.markerMatchesIgnoringCase, c.caseHint);
         EXPECT_EQ(page.otherEncoding, c.encodingHint);
+        // Hints alone are no problem.
         EXPECT_EQ(page.HasProblem(),
-                  std::string(c.name) != "good" && std::string(c.name) != "a page saved as UTF-8");
+                  c.posts == 0 || c.shared || c.shortPosts > 0 || !c.endBlock || !c.headComplete);
     }
 }
 
