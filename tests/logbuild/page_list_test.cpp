@@ -10,6 +10,7 @@
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "system/system_file_system.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
@@ -382,6 +383,68 @@ TEST(PageListTest, ADryRunTellsWhatWouldBeAppendedAndWritesNothing)
         EXPECT_EQ(ReadBytes(update.log_), log);
         EXPECT_EQ(ReadBytes(update.backup_), backup);
         EXPECT_EQ(update.dir_.Listing(), listing);
+    }
+}
+
+// Past a deleted newest post and over three pages, a failed call anywhere gives the old log
+// and no warning, or the whole new log and its warnings.
+TEST(PageListTest, EveryFailedCallLeavesTheOldLogOrTheNewOne)
+{
+    const struct {
+        const char* name;
+        void (*change)(SampleBoard& board);
+        int pages;
+        bool newestGone;
+    } cases[] = {
+        {"newest deleted",
+         [](SampleBoard& b) {
+             b.Delete(3);
+             PostMany(b, 2);
+         },
+         1, true},
+        {"three pages", [](SampleBoard& b) { PostMany(b, 8); }, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardUpdate update(false);
+        c.change(update.board_);
+        UpdateOptions options;
+        for (int i = 0; i < c.pages; ++i) {
+            const auto page = static_cast<std::size_t>(i);
+            WriteBytes(update.File(page), CrLf(update.board_.Page(i)));
+            if (i > 0) {
+                options.nextPages.push_back(update.File(page));
+            }
+        }
+        const std::string before = *ReadBytes(update.log_);
+        const std::string oldBackup = *ReadBytes(update.backup_);
+        FaultyFileSystem recorder(*update.fs_);
+        ASSERT_EQ(UpdateLog(recorder, update.File(0), update.log_, update.backup_, options),
+                  Ending::WritingFinished);
+        const std::string after = *ReadBytes(update.log_);
+        const auto points = static_cast<std::int64_t>(recorder.Operations().size());
+        for (std::int64_t point = 0; point < points; ++point) {
+            WriteBytes(update.log_, before);
+            WriteBytes(update.backup_, oldBackup);
+            FaultyFileSystem faulty(*update.fs_);
+            faulty.FailAt(point, Fault::IoError, false);
+            Warnings warnings;
+            const Ending ending =
+                UpdateLog(faulty, update.File(0), update.log_, update.backup_, options, &warnings);
+            const std::string log = *ReadBytes(update.log_);
+            const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
+            if (ending == Ending::WritingFinished) {
+                EXPECT_EQ(ByteDiff(after, log), "") << kind << " " << point;
+                EXPECT_EQ(warnings.Has(Warning::NewestPostGone), c.newestGone)
+                    << kind << " " << point;
+                EXPECT_FALSE(warnings.Has(Warning::PostsMayBeMissing)) << kind << " " << point;
+            } else {
+                EXPECT_FALSE(IsSuccess(ending)) << kind << " " << point;
+                EXPECT_EQ(ByteDiff(before, log), "") << kind << " " << point;
+                EXPECT_FALSE(warnings.Has(Warning::NewestPostGone)) << kind << " " << point;
+                EXPECT_FALSE(warnings.Has(Warning::PostsMayBeMissing)) << kind << " " << point;
+            }
+        }
     }
 }
 
