@@ -24,12 +24,16 @@ PageList::PageList(TextReader& additions, NewPostScan& scan)
     pages_.push_back(std::move(first));
 }
 
-Ending PageList::AddNextPage(FileSystem& fs, const std::string& path, const LogHeader& header)
+Ending PageList::AddNextPage(FileSystem& fs, const std::string& path, const LogHeader& header,
+                             InputStates& inputs)
 {
     Page page;
     page.file = fs.OpenRead(path);
     if (!page.file) {
         return Ending::CannotOpenAdditions;
+    }
+    if (const Ending taken = inputs.TakeNextPage(*page.file); taken != Ending::WritingFinished) {
+        return taken;
     }
     page.ownReader = std::make_unique<TextReader>(*page.file);
     page.ownScan = std::make_unique<NewPostScan>();

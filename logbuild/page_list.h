@@ -11,6 +11,7 @@
 #include "formats/text_reader.h"
 #include "logbuild/ending.h"
 #include "logbuild/find_new_posts.h"
+#include "logbuild/input_states.h"
 #include "logbuild/rewrite_log.h"
 #include "logbuild/warning.h"
 
@@ -32,8 +33,10 @@ public:
     // The additions page, already scanned.
     PageList(TextReader& additions, NewPostScan& scan);
 
-    // Opens and scans a following page; it ends the update as the additions page would.
-    Ending AddNextPage(FileSystem& fs, const std::string& path, const LogHeader& header);
+    // Opens and scans a following page, its state noted in `inputs`; it ends the update as
+    // the additions page would.
+    Ending AddNextPage(FileSystem& fs, const std::string& path, const LogHeader& header,
+                       InputStates& inputs);
 
     // Decides which posts are new. The list stops at the log's newest post; where no page
     // holds it, at the newest post the log still has (the log is read once more for that).

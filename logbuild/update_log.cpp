@@ -98,7 +98,7 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     }
     PageList pages(additions, scan);
     for (const std::string& next : options.nextPages) {
-        if (const Ending added = pages.AddNextPage(fs, next, header);
+        if (const Ending added = pages.AddNextPage(fs, next, header, inputs);
             added != Ending::WritingFinished) {
             return added;
         }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -444,6 +446,43 @@ TEST(PageListTest, EveryFailedCallLeavesTheOldLogOrTheNewOne)
                 EXPECT_FALSE(warnings.Has(Warning::NewestPostGone)) << kind << " " << point;
                 EXPECT_FALSE(warnings.Has(Warning::PostsMayBeMissing)) << kind << " " << point;
             }
+        }
+    }
+}
+
+// A next page saved over while the update runs is refused as the first page would be.
+TEST(PageListTest, ANextPageWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
+{
+    namespace fsys = std::filesystem;
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "written over" : "left alone");
+        BoardUpdate update(false);
+        PostMany(update.board_, 5);
+        WriteBytes(update.File(0), CrLf(update.board_.Page(0)));
+        WriteBytes(update.File(1), CrLf(update.board_.Page(1)));
+        // Saved a while ago, so that a write now shows in the modification time.
+        const auto aWhileAgo = fsys::file_time_type::clock::now() - std::chrono::hours(1);
+        fsys::last_write_time(update.File(1), aWhileAgo);
+        const std::string before = *ReadBytes(update.log_);
+        FaultyFileSystem fs(*update.fs_);
+        fs.Watch([&, done = false](const FileOperation& op) mutable {
+            if (written && !done && op.kind == "create") {
+                done = true;
+                update.board_.Post();
+                WriteBytes(update.File(1), CrLf(update.board_.Page(1)));
+            }
+        });
+        UpdateOptions options;
+        options.nextPages = {update.File(1)};
+        const Ending ending = UpdateLog(fs, update.File(0), update.log_, update.backup_, options);
+        if (written) {
+            EXPECT_EQ(ending, Ending::AdditionsChanged);
+            EXPECT_EQ(ReadBytes(update.log_), before);
+        } else {
+            EXPECT_EQ(ending, Ending::WritingFinished);
+            EXPECT_FILE_BYTES(update.log_,
+                              SampleLogWith(update.board_.Line2Of(8),
+                                            update.board_.Logged({1, 2, 3, 4, 5, 6, 7, 8})));
         }
     }
 }
