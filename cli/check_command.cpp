@@ -381,7 +381,7 @@ int Check(CliContext& context, const std::vector<std::string>& args)
 }
 
 void WarnOfProfileProblems(CliContext& context, const std::string& path, bool checkSignature,
-                           int position, const std::string& source)
+                           int position)
 {
     auto check = std::make_unique<ProfileCheck>();
     if (CheckProfileFile(context.fs, path, checkSignature, position - 1, *check) !=
@@ -391,14 +391,6 @@ void WarnOfProfileProblems(CliContext& context, const std::string& path, bool ch
     for (const ProfileFinding& finding : check->findings) {
         context.err << "掲示板情報ファイル " << LineText(finding.line) << ": "
                     << ProblemText(finding) << '\n';
-    }
-    if (position > check->profileCount) {
-        return;
-    }
-    const PageCheck page = CheckPage(context.fs, source, HeaderOf(check->profile),
-                                     check->profile.pageHeaderLines, check->utf8);
-    if (page.opened && page.postCount == 0) {
-        context.err << "作成元のページに記事の始まりに一致する行がありません。\n";
     }
 }
 

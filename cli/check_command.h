@@ -12,9 +12,9 @@ namespace tarvoli::cli {
 // 2 for a usage error.
 int Check(CliContext& context, const std::vector<std::string>& args);
 
-// The problems `check` would report for a base log made from `source` with profile
-// `position` (1-based) of the file at `path`, as warnings on standard error.
+// The problems `check` would report in the profile file at `path`, for profile `position`
+// (1-based), as warnings on standard error.
 void WarnOfProfileProblems(CliContext& context, const std::string& path, bool checkSignature,
-                           int position, const std::string& source);
+                           int position);
 
 }  // namespace tarvoli::cli

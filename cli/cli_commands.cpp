@@ -199,7 +199,7 @@ int Create(CliContext& context, const std::vector<std::string>& args)
         WarnOfProfileProblems(
             context,
             change ? options.profilesFile : context.programFolder + std::string(kProfileFileName),
-            change, options.position, options.source);
+            change, options.position);
     }
     return Report(context, ending, warnings);
 }
