@@ -125,7 +125,9 @@ void CBaseLogDlg::ListProfileNames()
     window().ResetList(kIdProfileList);
     for (int s = 0; s < table_.LoadedCount(); ++s) {
         const BoardProfile& profile = table_.slots[static_cast<std::size_t>(s)];
-        window().AddListEntry(kIdProfileList, platform_.DecodeProfileName(profile.name.view()));
+        window().AddListEntry(kIdProfileList,
+                              table_.utf8 ? std::string(profile.name.view())
+                                          : platform_.DecodeProfileName(profile.name.view()));
     }
     window().SelectListEntry(kIdProfileList, 0);
 }

@@ -327,6 +327,18 @@ ChildRun Update(const Options& options, const std::string& page, const std::stri
     return run;
 }
 
+// An update with more arguments (next pages), which may also warn on standard error.
+ChildRun UpdateWith(const Options& options, std::vector<std::string> args)
+{
+    args.insert(args.begin(), {options.cli, "update"});
+    ChildRun run = RunChild(args);
+    if (run.exitStatus != 0 ||
+        run.output.find(std::string(kFinished) + "\n") == std::string::npos) {
+        Fail("update of " + args[3] + " ended with \"" + run.output + "\"");
+    }
+    return run;
+}
+
 // A fresh copy of `pristine` at `log`, its pages written out, so that runs start alike.
 void Restore(const std::string& pristine, const std::string& log, const std::string& backup)
 {
@@ -462,6 +474,88 @@ int Run(const Options& options)
                         Fixed(ratio), "<= 1.30", ratio <= 1.3});
         rows.push_back({"P1 backup of a log not all CR LF", "its CR LF copy", "plain update", "-",
                         "same bytes", mixedBackupOk});
+    }
+
+    std::cout << "P5: the log's newest post deleted on the board, and three pages at once\n";
+    {
+        // The plain case: the page holds the log's newest post under 40 new ones.
+        const std::string deletedPage = P("p5-deleted.html");
+        WritePage(deletedPage, {.newestId = p1Newest + 40, .postCount = 80, .deletedId = p1Newest});
+        const std::string onePage = P("p5-one.html");
+        WritePage(onePage, {.newestId = p1Newest + 120, .postCount = 121});
+        const std::string pages[] = {P("p5-a.html"), P("p5-b.html"), P("p5-c.html")};
+        WritePage(pages[0], {.newestId = p1Newest + 120, .postCount = 40});
+        WritePage(pages[1], {.newestId = p1Newest + 80, .postCount = 40});
+        WritePage(pages[2], {.newestId = p1Newest + 40, .postCount = 41});
+        const std::string expected = P("p5-expected.log");
+        const std::string plainPage = P("p5-plain.html");
+        WritePage(plainPage, {.newestId = p1Newest + 40, .postCount = 80});
+        std::vector<double> plain;
+        std::vector<double> known;
+        std::vector<double> one;
+        std::vector<double> three;
+        for (int i = 0; i < runs; ++i) {
+            // Of each pair, each in turn goes first, so that neither pays for the other's
+            // writeback.
+            const auto plainRun = [&] {
+                Restore(p1Log, work, backup);
+                plain.push_back(Update(options, plainPage, work, backup).seconds);
+                if (i == 0) {
+                    CopyFile(work, expected);
+                }
+            };
+            const auto knownRun = [&] {
+                Restore(p1Log, work, backup);
+                known.push_back(UpdateWith(options, {deletedPage, work, backup}).seconds);
+                if (i == 0 && !Compare(expected, work).empty()) {
+                    Fail("the update past a deleted newest post differs: " +
+                         Compare(expected, work));
+                }
+            };
+            if (i % 2 == 0) {
+                plainRun();
+                knownRun();
+            } else {
+                knownRun();
+                plainRun();
+            }
+            const auto onePageRun = [&] {
+                Restore(p1Log, work, backup);
+                one.push_back(Update(options, onePage, work, backup).seconds);
+                if (i == 0) {
+                    CopyFile(work, expected);
+                }
+            };
+            const auto threePagesRun = [&] {
+                Restore(p1Log, work, backup);
+                three.push_back(UpdateWith(options, {pages[0], work, backup, "--next", pages[1],
+                                                     "--next", pages[2]})
+                                    .seconds);
+                if (i == 0 && !Compare(expected, work).empty()) {
+                    Fail("the update from three pages differs: " + Compare(expected, work));
+                }
+            };
+            if (i % 2 == 0) {
+                onePageRun();
+                threePagesRun();
+            } else {
+                threePagesRun();
+                onePageRun();
+            }
+        }
+        const double knownRatio = Median(known) / Median(plain);
+        const double pagesRatio = Median(three) / Median(one);
+        const std::string size = std::to_string(stdfs::file_size(p1Log) / kMiB) + " MiB log";
+        rows.push_back({"P5 update, " + size + ", newest post deleted, 40 new (known posts)",
+                        Seconds(Median(known)), Seconds(Median(plain)) + " (newest on the page)",
+                        Fixed(knownRatio), "<= 2", knownRatio <= 2.0});
+        rows.push_back({"P5 update, " + size + ", 120 new posts on 3 pages with --next",
+                        Seconds(Median(three)), Seconds(Median(one)) + " (one page)",
+                        Fixed(pagesRatio), "<= 1.5", pagesRatio <= 1.5});
+        for (const std::string& path :
+             {deletedPage, onePage, pages[0], pages[1], pages[2], expected, plainPage}) {
+            Remove(path);
+        }
     }
 
     std::cout << "P2: first update with 20,000 and 2,000 new posts\n";

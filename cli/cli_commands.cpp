@@ -1,10 +1,13 @@
 #include "cli/cli_commands.h"
 
 #include <charconv>
+#include <cstdio>
 #include <ostream>
 #include <string_view>
 
+#include "cli/check_command.h"
 #include "cli/shift_jis.h"
+#include "cli/visible_text.h"
 #include "formats/profile_file.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
@@ -16,18 +19,26 @@ namespace {
 
 constexpr std::string_view kUsage =
     "使い方:\n"
-    "  tarvoli-cli update ADDITIONS LOG [BACKUP]     BACKUP を省くと LOG の隣の \"log.bak\"\n"
+    "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--dry-run]\n"
     "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force]\n"
     "  tarvoli-cli profiles [FILE]\n"
+    "  tarvoli-cli check PAGE [--profiles FILE] [--profile N]\n"
+    "  tarvoli-cli check PAGE --log LOG\n"
     "  tarvoli-cli --help | --version\n"
     "\n"
     "update   保存したページ ADDITIONS の新しい投稿をログ LOG に追加します。\n"
-    "         その前に LOG を BACKUP に写します。\n"
+    "         その前に LOG を BACKUP (省くと LOG の隣の \"log.bak\") に写します。\n"
+    "         --next PAGE    同時に保存した掲示板の次のページ (古い記事)。何枚でも順に\n"
+    "         --dry-run      何も書き込まず、追加される記事の数と最新・最古の記事を表示\n"
     "create   保存したページ SOURCE と掲示板情報から基本ログ LOG を作ります。\n"
     "         --profile N    掲示板情報の N 番目 (1 から数えます。既定は 1)\n"
     "         --profiles FILE  bbs.tvl の代わりに読む掲示板情報ファイル\n"
     "         --force        既にある LOG を作り直します\n"
     "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n"
+    "check    掲示板情報をどう読んだか (設定ごとに行番号と値) と、その設定で保存したページ\n"
+    "         PAGE に何が見つかるかを表示します。掲示板情報を書くときの最初の一歩に。\n"
+    "         --log LOG      掲示板情報の代わりにログ LOG の設定で調べ、更新の結果も表示\n"
+    "         問題がなければ 0、見つかれば 1 で終わります。\n"
     "\n"
     "掲示板情報ファイル bbs.tvl の場所:\n"
     "  プログラムのフォルダに bbs.tvl があって書き込めるとき (持ち運び用) はそのフォルダ。\n"
@@ -40,6 +51,7 @@ constexpr std::string_view kUsage =
     "  インストールしたときは利用者のフォルダに置かれます。\n";
 
 constexpr std::string_view kDefaultBackupName = "log.bak";
+constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでいません。)";
 constexpr std::string_view kVersion = "tarvoli-cli 0.6.6.0";
 constexpr std::string_view kLogExists =
     "ログファイルが既にあります。\n作り直すときは --force を付けてください。";
@@ -103,17 +115,61 @@ bool ParsePosition(std::string_view text, int& position)
     return ec == std::errc{} && ptr == end && position >= 1;
 }
 
+struct UpdateArgs {
+    std::vector<std::string> paths;
+    UpdateOptions options;
+    bool dryRun = false;
+};
+
+bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
+{
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--next" && i + 1 < args.size()) {
+            parsed.options.nextPages.push_back(args[++i]);
+        } else if (arg == "--dry-run") {
+            parsed.dryRun = true;
+        } else if (arg.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            parsed.paths.push_back(arg);
+        }
+    }
+    return parsed.paths.size() == 2 || parsed.paths.size() == 3;
+}
+
+void ReportPreview(CliContext& context, const UpdatePreview& preview)
+{
+    context.out << "追加される記事: " << preview.postCount << " 件\n"
+                << "最も新しい記事: " << Shown(preview.newestIdLine.view()) << '\n'
+                << "最も古い記事: " << Shown(preview.oldestIdLine.view()) << '\n'
+                << kDryRunNote << '\n';
+}
+
 int Update(CliContext& context, const std::vector<std::string>& args)
 {
-    if (args.size() < 3 || args.size() > 4) {
+    UpdateArgs parsed;
+    if (!ParseUpdate(args, parsed)) {
         return UsageError(context);
     }
     // A BACKUP that is typed is the shell's: relative to the current folder. The default
     // goes beside the log, as in the desktop programs.
     const std::string backup =
-        args.size() == 4 ? args[3] : BackupPathBeside(args[2], kDefaultBackupName, "/", false);
+        parsed.paths.size() == 3
+            ? parsed.paths[2]
+            : BackupPathBeside(parsed.paths[1], kDefaultBackupName, "/", false);
+    UpdatePreview preview;
+    if (parsed.dryRun) {
+        parsed.options.preview = &preview;
+    }
     Warnings warnings;
-    const Ending ending = UpdateLog(context.fs, args[1], args[2], backup, &warnings);
+    const Ending ending =
+        UpdateLog(context.fs, parsed.paths[0], parsed.paths[1], backup, parsed.options, &warnings);
+    if (parsed.dryRun && ending == Ending::WritingFinished) {
+        warnings.ForEach([&](Warning warning) { context.err << MessageOf(warning) << '\n'; });
+        ReportPreview(context, preview);
+        return OutputWritten(context) ? 0 : 1;
+    }
     return Report(context, ending, warnings, UpdateMessageOf(ending, backup));
 }
 
@@ -175,6 +231,13 @@ int Create(CliContext& context, const std::vector<std::string>& args)
         context.err << kLogExists << '\n';
         return 1;
     }
+    if (ending == Ending::BaseLogCreated) {
+        const bool change = !options.profilesFile.empty();
+        WarnOfProfileProblems(
+            context,
+            change ? options.profilesFile : context.profileFile,
+            change, options.position);
+    }
     return Report(context, ending, warnings);
 }
 
@@ -189,8 +252,8 @@ int Profiles(CliContext& context, const std::vector<std::string>& args)
         return status;
     }
     for (int s = 0; s < table->LoadedCount(); ++s) {
-        context.out << s + 1 << '\t'
-                    << ShiftJisToUtf8(table->slots[static_cast<std::size_t>(s)].name.view())
+        const std::string_view name = table->slots[static_cast<std::size_t>(s)].name.view();
+        context.out << s + 1 << '\t' << (table->utf8 ? std::string(name) : ShiftJisToUtf8(name))
                     << '\n';
     }
     return OutputWritten(context) ? 0 : 1;
@@ -220,6 +283,10 @@ int RunCommandLine(CliContext& context, const std::vector<std::string>& args)
     }
     if (command == "profiles") {
         return Profiles(context, args);
+    }
+    if (command == "check") {
+        const int status = Check(context, args);
+        return status < 0 ? UsageError(context) : status;
     }
     return UsageError(context);
 }

@@ -30,6 +30,8 @@ struct BoardProfile {
 struct ProfileTable {
     std::int32_t profileCount = 0;
     std::array<BoardProfile, kProfileSlots> slots;
+    // The file's signature was written in UTF-8: its texts, and so its names, are UTF-8.
+    bool utf8 = false;
 
     // Slots 0 to profileCount - 1, never more than the table holds.
     int LoadedCount() const;

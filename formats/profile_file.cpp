@@ -9,11 +9,17 @@ namespace tarvoli {
 
 namespace {
 
+NumberSource Read(TextReader& file, std::int32_t& value)
+{
+    const bool read = file.ReadInt(value);
+    return {file.Position(), read};
+}
+
 // A number on a line of its own: the rest of its line is dropped. A missing number reads as 0.
-std::int32_t ReadIntegerLine(TextReader& file)
+std::int32_t ReadIntegerLine(TextReader& file, NumberSource& source)
 {
     std::int32_t value = 0;
-    file.ReadInt(value);
+    source = Read(file, value);
     file.SkipLine();
     return value;
 }
@@ -24,36 +30,50 @@ void SkipLines(TextReader& file, std::int64_t count)
     }
 }
 
-void ReadProfile(TextReader& file, BoardProfile& profile)
+bool ReadText(TextReader& file, LineBuffer& text, std::int64_t& offset)
 {
+    offset = file.Position();
+    return file.ReadLine(text);
+}
+
+void ReadProfile(TextReader& file, BoardProfile& profile, ProfileSource& source)
+{
+    source.start = file.Position();
     SkipLines(file, 2);
-    if (file.ReadLine(profile.name) && profile.name.length > 0) {
+    if (ReadText(file, profile.name, source.name) && profile.name.length > 0) {
         --profile.name.length;
     }
-    file.ReadLine(profile.postMarker);
-    if (file.ReadInt(profile.idLineNumber) && file.ReadInt(profile.keptLines)) {
-        file.ReadInt(profile.droppedLines);
+    ReadText(file, profile.postMarker, source.postMarker);
+    source.numbers[0] = Read(file, profile.idLineNumber);
+    if (source.numbers[0].read) {
+        source.numbers[1] = Read(file, profile.keptLines);
+        if (source.numbers[1].read) {
+            source.numbers[2] = Read(file, profile.droppedLines);
+        }
     }
     file.SkipLine();
-    file.ReadLine(profile.replacementText);
-    profile.endBlockCount = ReadIntegerLine(file);
+    ReadText(file, profile.replacementText, source.replacementText);
+    profile.endBlockCount = ReadIntegerLine(file, source.endBlockCount);
+    source.declaredEndBlocks = profile.endBlockCount;
     const int stored = std::clamp(profile.endBlockCount, 0, kEndBlockMax);
     for (int i = 0; i < stored; ++i) {
-        file.ReadLine(profile.endBlockLines[static_cast<std::size_t>(i)]);
+        const auto at = static_cast<std::size_t>(i);
+        ReadText(file, profile.endBlockLines[at], source.endBlockLines[at]);
     }
     if (profile.endBlockCount > kEndBlockMax) {
         SkipLines(file, profile.endBlockCount - kEndBlockMax);
         profile.endBlockCount = kEndBlockMax;
     }
-    file.ReadLine(profile.footerText);
-    profile.pageHeaderLines = ReadIntegerLine(file);
-    file.ReadLine(profile.afterHeaderText);
+    ReadText(file, profile.footerText, source.footerText);
+    profile.pageHeaderLines = ReadIntegerLine(file, source.pageHeaderLines);
+    ReadText(file, profile.afterHeaderText, source.afterHeaderText);
+    source.end = file.Position();
 }
 
 }  // namespace
 
 ProfileLoadResult LoadProfileFile(FileSystem& fs, const std::string& path, bool checkSignature,
-                                  ProfileTable& table)
+                                  ProfileTable& table, ProfileFileSource* source)
 {
     if (!checkSignature) {
         table.profileCount = 0;
@@ -65,18 +85,25 @@ ProfileLoadResult LoadProfileFile(FileSystem& fs, const std::string& path, bool 
     TextReader file(*opened);
     LineBuffer firstLine;
     file.ReadLine(firstLine);
-    if (checkSignature && !SameLine(firstLine.view(), kProfileFileSignature)) {
+    const bool utf8 = SameLine(firstLine.view(), kProfileFileSignatureUtf8);
+    if (checkSignature && !utf8 && !SameLine(firstLine.view(), kProfileFileSignature)) {
         opened->Close();
         return ProfileLoadResult::NotProfileFile;
     }
     table.profileCount = 0;
+    table.utf8 = utf8;
     for (auto& slot : table.slots) {
         slot = BoardProfile{};
     }
-    const std::int32_t declared = ReadIntegerLine(file);
+    ProfileFileSource scratch;
+    ProfileFileSource& where = source != nullptr ? *source : scratch;
+    where = ProfileFileSource{};
+    const std::int32_t declared = ReadIntegerLine(file, where.count);
+    where.declared = declared;
     table.profileCount = std::min(declared, kProfileSlots);
     for (int s = 0; s < table.LoadedCount(); ++s) {
-        ReadProfile(file, table.slots[static_cast<std::size_t>(s)]);
+        const auto slot = static_cast<std::size_t>(s);
+        ReadProfile(file, table.slots[slot], where.profiles[slot]);
     }
     opened->Close();
     return ProfileLoadResult::Loaded;

@@ -40,15 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto changed = std::make_unique<ProfileTable>();
     changed->profileCount = 7;
     const ProfileLoadResult result = LoadProfileFile(fs, "bbs.tvl", true, *changed);
-    const bool signed_ = bytes.substr(0, kProfileFileSignature.size() - 1) ==
-                             kProfileFileSignature.substr(0, kProfileFileSignature.size() - 1) &&
-                         (bytes.substr(kProfileFileSignature.size() - 1, 1) == "\n" ||
-                          bytes.substr(kProfileFileSignature.size() - 1, 2) == "\r\n");
+    const auto signedWith = [&](std::string_view signature) {
+        const std::size_t text = signature.size() - 1;
+        return bytes.substr(0, text) == signature.substr(0, text) &&
+               (bytes.substr(text, 1) == "\n" || bytes.substr(text, 2) == "\r\n");
+    };
+    const bool utf8 = signedWith(kProfileFileSignatureUtf8);
+    const bool signed_ = utf8 || signedWith(kProfileFileSignature);
+    FUZZ_CHECK(initial->utf8 == utf8);
     FUZZ_CHECK(result == (signed_ ? ProfileLoadResult::Loaded : ProfileLoadResult::NotProfileFile));
     if (result == ProfileLoadResult::Loaded) {
         // A checked load of a signed file reads what the unchecked one read.
         CheckTable(*changed);
         FUZZ_CHECK(changed->profileCount == initial->profileCount);
+        FUZZ_CHECK(changed->utf8 == utf8);
     } else {
         FUZZ_CHECK(changed->profileCount == 7);
     }

@@ -36,6 +36,7 @@ void FindNewPosts(TextReader& additions, const LogHeader& header, NewPostScan& s
 {
     scan.markerSeen = false;
     scan.newPostCount = 0;
+    scan.newestFound = false;
     scan.markers.Clear();
     LineBuffer line;
     for (;;) {
@@ -51,6 +52,7 @@ void FindNewPosts(TextReader& additions, const LogHeader& header, NewPostScan& s
         scan.markers.Add(offset);
         ReadIdentifyingLine(additions, header, scan, line);
         if (IsNewestInLog(line, header)) {
+            scan.newestFound = true;
             return;
         }
         if (scan.newPostCount == 0) {

@@ -13,6 +13,8 @@ namespace tarvoli {
 struct NewPostScan {
     bool markerSeen = false;
     std::int32_t newPostCount = 0;
+    // The scan stopped at the log's newest post rather than at the end of the page.
+    bool newestFound = false;
     LineBuffer newestIdLine;
     // Every marker line read on the way, by the rewrite's count.
     MarkerIndex markers;

@@ -15,6 +15,16 @@ Ending InputStates::Take(File& additions, File& log)
     return Ending::WritingFinished;
 }
 
+Ending InputStates::TakeNextPage(File& page)
+{
+    FileState state;
+    if (!page.Describe(state)) {
+        return Ending::CannotReadAdditions;
+    }
+    nextPages_.emplace_back(&page, state);
+    return Ending::WritingFinished;
+}
+
 Ending InputStates::Check()
 {
     FileState now;
@@ -23,6 +33,14 @@ Ending InputStates::Check()
     }
     if (now != additionsState_) {
         return Ending::AdditionsChanged;
+    }
+    for (const auto& [page, state] : nextPages_) {
+        if (!page->Describe(now)) {
+            return Ending::CannotReadAdditions;
+        }
+        if (now != state) {
+            return Ending::AdditionsChanged;
+        }
     }
     if (!log_->Describe(now)) {
         return Ending::CannotReadLog;

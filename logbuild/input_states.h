@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "formats/file_system.h"
 #include "logbuild/ending.h"
 
@@ -13,6 +16,8 @@ class InputStates {
 public:
     // Notes both states; CannotReadAdditions or CannotReadLog when a file cannot tell its own.
     Ending Take(File& additions, File& log);
+    // Notes the state of one of the board's following pages, checked as the page is.
+    Ending TakeNextPage(File& page);
     // AdditionsChanged or LogChanged when a file is no longer as taken (the page is asked
     // first); the same read endings as Take when it cannot tell.
     Ending Check();
@@ -24,6 +29,7 @@ private:
     File* log_ = nullptr;
     FileState additionsState_;
     FileState logState_;
+    std::vector<std::pair<File*, FileState>> nextPages_;
 };
 
 }  // namespace tarvoli

@@ -1,5 +1,6 @@
 #include "logbuild/rewrite_log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -279,19 +280,51 @@ Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
     return out.Ok() ? Ending::WritingFinished : Ending::CannotWriteLog;
 }
 
-Ending WriteNewLog(TextReader& oldLog, PostSeeker& posts, TextReader& additions, TextWriter& out,
-                   const LogHeader& header, const NewPostScan& scan, bool onlyCrLf, bool& notCrLf)
+bool Skipped(const PageToCopy& page, std::int64_t k)
+{
+    return page.skipped != nullptr &&
+           std::find(page.skipped->begin(), page.skipped->end(), k) != page.skipped->end();
+}
+
+// A page's posts and the seeker that finds them, kept across the rewrite's retries.
+struct PageSeeker {
+    PageSeeker(const PageToCopy& copy, const LogHeader& header)
+        : page(copy), posts(*copy.additions, header, *copy.markers)
+    {
+    }
+    PageToCopy page;
+    PostSeeker posts;
+};
+
+Ending CopyPosts(PageSeeker& seeker, TextWriter& out, const LogHeader& header)
+{
+    const PageToCopy& page = seeker.page;
+    for (std::int64_t k = page.count; k >= 1; --k) {
+        if (Skipped(page, k)) {
+            continue;
+        }
+        if (const Ending post = CopyPost(*page.additions, seeker.posts, out, header, k);
+            post != Ending::WritingFinished) {
+            return post;
+        }
+    }
+    return Ending::WritingFinished;
+}
+
+Ending WriteNewLog(TextReader& oldLog, std::vector<std::unique_ptr<PageSeeker>>& pages,
+                   TextWriter& out, const LogHeader& header, const LineBuffer& newestIdLine,
+                   bool onlyCrLf, bool& notCrLf)
 {
     out.Write(kLogSignature);
-    WriteIdLine(out, scan.newestIdLine);
+    WriteIdLine(out, newestIdLine);
     if (const Ending copied = CopyOldLog(oldLog, out, header, onlyCrLf, notCrLf);
         copied != Ending::WritingFinished || notCrLf) {
         return copied;
     }
-    for (std::int64_t k = scan.newPostCount; k >= 1; --k) {
-        if (const Ending post = CopyPost(additions, posts, out, header, k);
-            post != Ending::WritingFinished) {
-            return post;
+    for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+        if (const Ending copied = CopyPosts(**page, out, header);
+            copied != Ending::WritingFinished) {
+            return copied;
         }
     }
     // The footer must start a line of its own, or the next update cannot find it.
@@ -320,11 +353,24 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
                   const std::string& backupPath, const LogHeader& header, const NewPostScan& scan,
                   InputStates& inputs, Warnings* warnings)
 {
+    const PageToCopy page{&additions, &scan.markers, scan.newPostCount, nullptr};
+    return RewriteLog(fs, std::span(&page, 1), log, logPath, backupPath, header, scan.newestIdLine,
+                      inputs, warnings);
+}
+
+Ending RewriteLog(FileSystem& fs, std::span<const PageToCopy> pages, File& log,
+                  const std::string& logPath, const std::string& backupPath,
+                  const LogHeader& header, const LineBuffer& newestIdLine, InputStates& inputs,
+                  Warnings* warnings)
+{
     Backup backup(fs, log, logPath, backupPath, warnings);
     if (const BackupOutcome begun = backup.Begin(); begun != BackupOutcome::Ready) {
         return EndingOf(begun);
     }
-    PostSeeker posts(additions, header, scan.markers);
+    std::vector<std::unique_ptr<PageSeeker>> seekers;
+    for (const PageToCopy& page : pages) {
+        seekers.push_back(std::make_unique<PageSeeker>(page, header));
+    }
     for (;;) {
         const auto oldLogFile = backup.OpenOldLog();
         if (!oldLogFile) {
@@ -343,8 +389,8 @@ Ending RewriteLog(FileSystem& fs, TextReader& additions, File& log, const std::s
         TextReader oldLog(*oldLogFile);
         TextWriter out(*newLog);
         bool notCrLf = false;
-        if (const Ending written = WriteNewLog(oldLog, posts, additions, out, header, scan,
-                                               backup.Deferred(), notCrLf);
+        if (const Ending written =
+                WriteNewLog(oldLog, seekers, out, header, newestIdLine, backup.Deferred(), notCrLf);
             written != Ending::WritingFinished) {
             return EndEarly(backup, inputs, written);
         }

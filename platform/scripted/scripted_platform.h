@@ -42,11 +42,14 @@ public:
 
     DialogResult RunModal(Dialog& dialog, Window* owner) override;
     std::string ProgramPath() override { return programPath; }
-    // Shown as the bytes stand; tests compare them with the file's.
+    // Shown as the bytes stand; tests compare them with the file's. Each name asked for is
+    // recorded, so that a test sees which names were taken for Shift-JIS.
     std::string DecodeProfileName(std::string_view shiftJisName) override
     {
+        decodedNames.emplace_back(shiftJisName);
         return std::string(shiftJisName);
     }
+    std::vector<std::string> decodedNames;
     std::string_view PathSeparators() const override { return separators; }
     // The test machine's own rule, as for the separators.
     bool IsAbsolutePath(std::string_view path) const override

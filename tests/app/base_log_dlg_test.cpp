@@ -74,6 +74,35 @@ TEST_F(BaseLogDialogTest, OpeningListsTheNamesInFileOrderAndSelectsTheFirst)
     EXPECT_TRUE(platform.messages.empty());
 }
 
+// A file whose signature is in UTF-8 has UTF-8 names: they are shown as they stand.
+TEST_F(BaseLogDialogTest, NamesAreDecodedByTheSignaturesEncoding)
+{
+    const std::string utf8Name = "\xE3\x82\xBD\xE8\xA1\xA8 board";  // ソ表
+    std::string utf8File = ProfileFileOf({"Alpha", utf8Name});
+    utf8File.replace(
+        0, kProfileFileSignature.size() + 1,
+        std::string(kProfileFileSignatureUtf8.substr(0, kProfileFileSignatureUtf8.size() - 1)) +
+            "\r\n");
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::string> decoded;
+    } cases[] = {
+        {"Shift-JIS", ProfileFileOf({"Alpha", kWideName}), {"Alpha", std::string(kWideName)}},
+        {"UTF-8", utf8File, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(program.File("bbs.tvl"), c.file);
+        platform.decodedNames.clear();
+        std::vector<std::string> listed;
+        Run([&](Dialog&, ScriptedWindow& w) { listed = w.ListEntries(kIdProfileList); });
+        EXPECT_EQ(platform.decodedNames, c.decoded);
+        EXPECT_EQ(listed.size(), 2u);
+        EXPECT_EQ(listed.at(1), c.decoded.empty() ? utf8Name : std::string(kWideName));
+    }
+}
+
 TEST_F(BaseLogDialogTest, WithoutBbsTvlTheDialogEndsBeforeItIsShown)
 {
     std::filesystem::remove(program.File("bbs.tvl"));

@@ -8,10 +8,13 @@
 #include "app/dialog_templates.h"
 #include "app/messages.h"
 #include "app_test_support.h"
+#include "logbuild/create_base_log.h"
+#include "logbuild/update_log.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/sample_board.h"
 
 namespace tarvoli {
 namespace {
@@ -545,6 +548,66 @@ TEST_F(BackupFailureTest, ABackupThatCannotBeOpenedIsNamedAndTheLogStays)
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, "バックアップファイルが開けません。\n" + tried);
     EXPECT_EQ(Bytes(root.File("logs/log.html")), WorkedExample("base_log.html"));
+}
+
+// A warning comes in a box of its own, with the warning icon, after the ending's box.
+TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
+{
+    using Message = std::pair<std::string, MessageStyle>;
+    const std::string finished(kWritingFinished);
+    const struct {
+        const char* name;
+        void (*change)(testing::SampleBoard& board);
+        std::vector<Message> messages;
+    } cases[] = {
+        {"newest on the page",
+         [](testing::SampleBoard& b) { b.Post(); },
+         {{finished, MessageStyle::Ok}}},
+        {"more posts than a page",
+         [](testing::SampleBoard& b) {
+             for (int i = 0; i < 4; ++i) {
+                 b.Post();
+             }
+         },
+         {{finished, MessageStyle::Ok},
+          {std::string(MessageOf(Warning::PostsMayBeMissing)), MessageStyle::OkWarning}}},
+        {"newest deleted",
+         [](testing::SampleBoard& b) {
+             b.Delete(3);
+             b.Post();
+         },
+         {{finished, MessageStyle::Ok},
+          {std::string(MessageOf(Warning::NewestPostGone)), MessageStyle::OkWarning}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        testing::SampleBoard board(3);
+        for (int i = 0; i < 3; ++i) {
+            board.Post();
+        }
+        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
+        const BoardProfile profile = testing::SampleProfile();
+        ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
+                                ExistingLog::Replace),
+                  Ending::BaseLogCreated);
+        ASSERT_EQ(
+            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak")),
+            Ending::WritingFinished);
+        c.change(board);
+        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+            w.SetFieldText(kIdLogPath, files.File("log.html"));
+            w.SetFieldText(kIdBackupPath, files.File("log.bak"));
+            w.Click(kIdUpdateLog);
+        });
+        std::vector<Message> shown;
+        for (const auto& m : platform.messages) {
+            shown.emplace_back(m.text, m.style);
+        }
+        EXPECT_EQ(shown, c.messages);
+    }
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ expect 0 "書きこみ終了" "" -- "$cli" update page.html log.html
 cmp log.html "$data/worked_example/updated_log.html" || fail "updated log differs"
 cmp log.bak "$data/worked_example/base_log.html" || fail "backup differs"
 expect 0 "更新分はありません" "" -- "$cli" update page.html log.html
+"$cli" check page.html --profiles profile.tvl >out.txt 2>err.txt || fail "check of the worked example"
+grep -q "問題は見つかりませんでした。" out.txt || fail "check: $(cat out.txt)"
+"$cli" check page.html --log log.html >out.txt 2>err.txt || fail "check with the log"
+grep -q "更新分はありません" out.txt || fail "check with the log: $(cat out.txt)"
 expect 1 "" "ちゃんと入力してください。" -- "$cli" update page.html log.html ./log.html
 "$cli" frobnicate >/dev/null 2>&1 && fail "a usage error succeeded"
 [[ $("$cli" frobnicate 2>/dev/null; echo $?) == 2 ]] || fail "usage error status"

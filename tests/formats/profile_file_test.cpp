@@ -171,5 +171,67 @@ TEST_F(ProfileFileTest, TheSampleProfileFileLoads)
     }
 }
 
+// Boards that serve UTF-8 keep UTF-8 profile files: the signature in UTF-8 tells them apart.
+TEST_F(ProfileFileTest, EitherSignatureLoadsTheSameBytes)
+{
+    const std::string utf8Signature(kProfileFileSignatureUtf8);
+    const struct {
+        const char* name;
+        std::string signature;
+        bool check;
+        ProfileLoadResult result;
+        bool utf8;
+    } cases[] = {
+        {"Shift-JIS, change", kSignature, true, ProfileLoadResult::Loaded, false},
+        {"UTF-8, change", utf8Signature, true, ProfileLoadResult::Loaded, true},
+        {"UTF-8, initial", utf8Signature, false, ProfileLoadResult::Loaded, true},
+        {"other, initial", "anything\n", false, ProfileLoadResult::Loaded, false},
+        {"UTF-8 with a blank, change", utf8Signature.substr(0, utf8Signature.size() - 1) + " \n",
+         true, ProfileLoadResult::NotProfileFile, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table_ = std::make_unique<ProfileTable>();
+        ASSERT_EQ(Load(c.signature + "1\n" + kSampleBlock, c.check), c.result);
+        EXPECT_EQ(table_->utf8, c.utf8);
+        EXPECT_EQ(table_->profileCount, c.result == ProfileLoadResult::Loaded ? 1 : 0);
+        if (c.result == ProfileLoadResult::Loaded) {
+            EXPECT_EQ(Slot(0).afterHeaderText.view(), "<p>Past posts</p>\\<dl>\\\n");
+        }
+    }
+}
+
+// Offsets of each setting, as the check shows where a setting came from.
+TEST_F(ProfileFileTest, TheSourceSaysWhereEachSettingWasRead)
+{
+    const std::string text = kSignature + "1\n" + kSampleBlock;
+    const std::string path = dir_.File("board.tvl");
+    testing::WriteBytes(path, text);  // line feeds only: offsets are those of `text`
+    auto source = std::make_unique<ProfileFileSource>();
+    ASSERT_EQ(LoadProfileFile(*fs_, path, true, *table_, source.get()), ProfileLoadResult::Loaded);
+    const ProfileSource& p = source->profiles[0];
+    const auto at = [&](std::string_view needle) {
+        return static_cast<std::int64_t>(text.find(needle, kSignature.size()));
+    };
+    EXPECT_EQ(source->count.offset, at("1\n") + 1);
+    EXPECT_TRUE(source->count.read);
+    EXPECT_EQ(p.name, at("Sample board"));
+    EXPECT_EQ(p.postMarker, at("<dt>"));
+    EXPECT_EQ(p.numbers[0].offset, at("3\n2\n1") + 1);
+    EXPECT_EQ(p.numbers[2].offset, at("3\n2\n1") + 5);
+    EXPECT_EQ(p.replacementText, at("<br>"));
+    EXPECT_EQ(p.endBlockLines[1], at("<hr>"));
+    EXPECT_EQ(p.footerText, at("</dl></body>"));
+    EXPECT_EQ(p.afterHeaderText, at("<p>Past"));
+    EXPECT_EQ(p.end, static_cast<std::int64_t>(text.size()));
+    EXPECT_EQ(p.declaredEndBlocks, 2);
+
+    testing::WriteBytes(path, kSignature + "1\n----\n#\nName\n<dt>\n3 note\n2\n1\n");
+    ASSERT_EQ(LoadProfileFile(*fs_, path, true, *table_, source.get()), ProfileLoadResult::Loaded);
+    EXPECT_TRUE(source->profiles[0].numbers[0].read);
+    EXPECT_FALSE(source->profiles[0].numbers[1].read);
+    EXPECT_FALSE(source->profiles[0].numbers[2].read);
+}
+
 }  // namespace
 }  // namespace tarvoli

@@ -45,6 +45,7 @@ struct PageShape {
     std::int64_t newestId = 0;   // the first post on the page
     std::int64_t postCount = 0;  // posts newestId, newestId - 1, ... down to id 1 at most
     std::int64_t minBytes = 0;   // when set, posts go on until the page has this many bytes
+    std::int64_t deletedId = 0;  // when set, the post with this id is gone from the board
     bool lfOnly = false;         // bare LF line ends instead of CR LF
     // Puts a marker line among the lines read for the identifying line of one post.
     bool markerInsideIdLines = false;
@@ -55,5 +56,48 @@ struct PageShape {
 
 // Writes a saved page of BoardPosts; returns the id of its last post (0 when it has none).
 std::int64_t WritePage(const std::string& path, const PageShape& shape);
+
+// A post as the sample board's log holds it: the form line replaced by "<br>".
+std::string SampleLoggedPost(int number, const std::string& idComment = {});
+
+// The sample base log after updates: line 2 (without its line end), then `posts`, disk form.
+std::string SampleLogWith(const std::string& line2, const std::string& posts);
+
+// The sample board as it changes: posts come and go, and the board shows them newest
+// first, `perPage` to a page. Each post has a serial of its own; its number is what the
+// board shows, which a board may give again after a deletion.
+class SampleBoard {
+public:
+    // With `idWithTime`, a post's identifying line holds its number and the time it was
+    // written; otherwise the number alone.
+    explicit SampleBoard(int perPage, bool idWithTime = false);
+
+    // A new post with the next number; gives its serial.
+    int Post();
+    // A new post that takes the number of the newest deleted one, as some boards do.
+    int PostReusingNumber();
+    void Delete(int serial);
+
+    // Page `index` (0 is the newest) in memory form.
+    std::string Page(int index) const;
+    // `serials` as the log holds them, in the order given.
+    std::string Logged(const std::vector<int>& serials) const;
+    // Line 2 of a log whose newest post is `serial`, escaped, without its line end.
+    std::string Line2Of(int serial) const;
+
+private:
+    struct Entry {
+        int number = 0;
+        int time = 0;
+        bool deleted = false;
+    };
+    std::string IdCommentOf(const Entry& entry) const;
+    int Add(int number);
+
+    int perPage_;
+    bool idWithTime_;
+    int nextNumber_ = 1;
+    std::vector<Entry> entries_;  // by serial - 1, oldest first
+};
 
 }  // namespace tarvoli::testing

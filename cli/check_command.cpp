@@ -1,0 +1,397 @@
+#include "cli/check_command.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+
+#include "cli/shift_jis.h"
+#include "cli/visible_text.h"
+#include "formats/profile_file.h"
+#include "formats/text_ops.h"
+#include "formats/text_reader.h"
+#include "logbuild/profile_check.h"
+#include "logbuild/update_log.h"
+
+namespace tarvoli::cli {
+
+namespace {
+
+using Name = ProfileSetting::Name;
+
+std::string SettingName(const ProfileSetting& setting)
+{
+    switch (setting.name) {
+        case Name::Name:
+            return "名前";
+        case Name::PostMarker:
+            return "記事の始まり";
+        case Name::IdLineNumber:
+            return "識別行の番号";
+        case Name::KeptLines:
+            return "残す行数";
+        case Name::DroppedLines:
+            return "置き換える行数";
+        case Name::ReplacementText:
+            return "置き換える文字列";
+        case Name::EndBlockCount:
+            return "終わりの行数";
+        case Name::EndBlockLine:
+            return "終わりの行 " + std::to_string(setting.index + 1);
+        case Name::FooterText:
+            return "フッター";
+        case Name::PageHeaderLines:
+            return "ページの先頭から写す行数";
+        case Name::AfterHeaderText:
+            return "ページの先頭の後の文字列";
+    }
+    return {};
+}
+
+std::string LineText(std::int64_t line)
+{
+    return line > 0 ? std::to_string(line) + " 行目" : "ファイルの終わり";
+}
+
+// The Unicode code point of the one character that `utf8` holds, or 0.
+unsigned CodePointOf(std::string_view utf8)
+{
+    if (utf8.size() < 2) {
+        return 0;
+    }
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+    if (utf8.size() == 2) {
+        return ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
+    }
+    return ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+}
+
+std::string ProblemText(const ProfileFinding& finding)
+{
+    switch (finding.problem) {
+        case ProfileProblem::NoteAfterNumber:
+            return "1 つ目か 2 つ目の数の後に文字があります。3 "
+                   "つの数のうち、後ろに注記を書けるのは "
+                   "3 つ目だけです。これより後の設定がずれて読まれています。";
+        case ProfileProblem::NumberMissing:
+            return "数がありません。0 として読みました。";
+        case ProfileProblem::LineTooLong:
+            return "255 バイト以上の行です。255 "
+                   "バイトずつ別の行として読まれ、これより後の設定がずれます。";
+        case ProfileProblem::BackslashInCharacter: {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "0x%02X 0x%02X",
+                          static_cast<unsigned char>(finding.bytes[0]),
+                          static_cast<unsigned char>(finding.bytes[1]));
+            const std::string shown = ShiftJisToUtf8(finding.bytes);
+            const unsigned code = CodePointOf(shown);
+            return "「" + shown + "」(" + hex +
+                   ") は 2 バイト目が \\ (0x5C) なので、改行に変わってしまいます。" +
+                   (code != 0 ? "&#" + std::to_string(code) + "; と書くか、" : std::string()) +
+                   "別の文字にしてください。";
+        }
+        case ProfileProblem::ArrowInText:
+            return "\"-->\" があります。ログのヘッダー (HTML のコメント) "
+                   "がそこで終わってしまいます。";
+        case ProfileProblem::FooterEmpty:
+            return "フッターが空です。更新のたびに「ログファイルにフッター文字列がないです。」で止"
+                   "まります。";
+        case ProfileProblem::FooterHasLineBreak:
+            return "フッターに \\ (改行) があります。どの 1 行とも一致しないので、更新のたびに"
+                   "「ログファイルにフッター文字列がないです。」で止まります。";
+        case ProfileProblem::AfterHeaderNotEnded:
+            return "ページの先頭の後の文字列が \\ "
+                   "で終わっていません。フッターがその行に続いて書かれ、"
+                   "更新できないログになります。";
+        case ProfileProblem::TooManyEndBlockLines:
+            return "終わりの行が " + std::to_string(finding.count) +
+                   " 行あります。使われるのは 10 行までで、残りは読み飛ばされます。";
+        case ProfileProblem::TooManyProfiles:
+            return "掲示板情報が " + std::to_string(finding.count) +
+                   " 個あります。読めるのは 50 個までです。";
+    }
+    return {};
+}
+
+std::string Decoded(const std::string& stored)
+{
+    LineBuffer text;
+    text.Assign(stored);
+    DecodeProfileText(text);
+    return std::string(text.view());
+}
+
+void ReportSettings(CliContext& context, const ProfileCheck& check)
+{
+    context.out << "読み取った設定:\n";
+    for (const ProfileSetting& setting : check.settings) {
+        if (setting.isNumber && !setting.read && setting.line == 0) {
+            // The number before it was missing, so this one was never asked for.
+            context.out << "  " << SettingName(setting) << ": (読まれていません)\n";
+            continue;
+        }
+        context.out << "  " << SettingName(setting) << " (" << LineText(setting.line) << "): ";
+        if (setting.isNumber) {
+            context.out << (setting.read ? std::to_string(setting.number) : "(なし)");
+        } else if (setting.name == Name::Name) {
+            context.out << (check.utf8 ? setting.text : ShiftJisToUtf8(setting.text));
+        } else {
+            context.out << Shown(Decoded(setting.text), check.utf8);
+        }
+        context.out << '\n';
+    }
+}
+
+void ReportLogSettings(CliContext& context, const LogHeader& header)
+{
+    context.out << "ログの設定:\n"
+                << "  記事の始まり (4 行目): " << Shown(header.postMarker.view()) << '\n'
+                << "  識別行の番号 (5 行目): " << header.idLineNumber << '\n'
+                << "  残す行数 (6 行目): " << header.keptLines << '\n'
+                << "  置き換える行数 (7 行目): " << header.droppedLines << '\n'
+                << "  置き換える文字列 (8 行目): " << Shown(header.replacementText.view()) << '\n'
+                << "  終わりの行数 (9 行目): " << header.endBlockCount << '\n';
+    const int n = std::max(header.endBlockCount, 0);
+    for (int i = 0; i < n; ++i) {
+        context.out << "  終わりの行 " << i + 1 << " (" << 10 + i
+                    << " 行目): " << Shown(header.endBlockLines[static_cast<std::size_t>(i)].view())
+                    << '\n';
+    }
+    context.out << "  フッター (" << 10 + n << " 行目): " << Shown(header.footerText.view())
+                << '\n';
+}
+
+// The page part of the report; gives the number of problems.
+int ReportPage(CliContext& context, const std::string& path, const PageCheck& page, bool withHead,
+               bool withEncoding, bool utf8)
+{
+    int problems = 0;
+    const auto problem = [&](const std::string& text) {
+        context.out << "  問題: " << text << '\n';
+        ++problems;
+    };
+    context.out << "ページ " << path << ":\n";
+    if (!page.opened) {
+        problem("ページが開けません。");
+        return problems;
+    }
+    context.out << "  記事の数: " << page.postCount << '\n';
+    if (page.postCount > 0) {
+        context.out << "  最初の記事の識別行 (" << page.firstIdLineAt
+                    << " 行目): " << Shown(page.firstIdLine.view(), utf8) << '\n'
+                    << "  最後の記事の識別行 (" << page.lastIdLineAt
+                    << " 行目): " << Shown(page.lastIdLine.view(), utf8) << '\n';
+    } else {
+        problem(
+            "記事の始まりに一致する行がありません。更新は「このファイルには対応してません。」で終わ"
+            "ります。");
+    }
+    if (page.sharedSecond != 0) {
+        problem(std::to_string(page.sharedFirst) + " 番目と " + std::to_string(page.sharedSecond) +
+                " 番目の記事の識別行が同じです (" + Shown(page.sharedIdLine.view(), utf8) +
+                ")。ログの最新の記事がこれなら、更新は " + std::to_string(page.sharedFirst) +
+                " 番目で止まります。");
+    }
+    if (!page.shortPosts.empty()) {
+        std::string numbers;
+        for (const std::int64_t post : page.shortPosts) {
+            numbers += (numbers.empty() ? "" : ", ") + std::to_string(post);
+        }
+        problem("識別行の前に終わる記事があります (" + numbers +
+                " 番目)。識別行の番号が大きすぎるかもしれません。");
+    }
+    if (page.endBlockAt > 0) {
+        context.out << "  終わりの行: " << page.endBlockAt << " 行目から\n";
+    } else if (page.postCount > 0) {
+        problem(
+            "終わりの行が見つかりません。ページの最後の記事を取り込むと、更新は"
+            "「更新ファイルが壊れてます。」で終わります。");
+    }
+    if (withHead) {
+        context.out << "  基本ログに写すページの先頭 (" << page.headLines.size() << " 行):\n";
+        for (std::size_t i = 0; i < page.headLines.size(); ++i) {
+            context.out << "    " << i + 1 << ": " << Shown(page.headLines[i].view(), utf8) << '\n';
+        }
+        if (!page.headComplete) {
+            problem(
+                "ページが写す行数より短いので、基本ログの作成は「作成元のファイルが正しくありません"
+                "。」で終わります。");
+        }
+    }
+    if (page.markerMatchesIgnoringCase) {
+        context.out
+            << "  ヒント: 大文字と小文字を区別しなければ記事の始まりに一致する行があります。"
+               "記事の始まりは大文字・小文字も含めて比べます。\n";
+    }
+    if (withEncoding && page.otherEncoding) {
+        context.out << "  ヒント: ページは掲示板情報と違う文字コードだと書いています。"
+                       "掲示板情報が前提とする方法とは別の方法で保存されたようです。\n";
+    }
+    return problems;
+}
+
+int Closing(CliContext& context, int problems)
+{
+    if (problems == 0) {
+        context.out << "問題は見つかりませんでした。\n";
+        return 0;
+    }
+    context.out << "問題が " << problems << " 件見つかりました。\n";
+    return 1;
+}
+
+struct CheckArgs {
+    std::string page;
+    std::string profilesFile;
+    std::string log;
+    int position = 1;
+    bool positionGiven = false;
+};
+
+bool ParseCheck(const std::vector<std::string>& args, CheckArgs& parsed)
+{
+    std::vector<std::string> paths;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--profile" && i + 1 < args.size()) {
+            const std::string& text = args[++i];
+            const auto [ptr, ec] =
+                std::from_chars(text.data(), text.data() + text.size(), parsed.position);
+            if (ec != std::errc{} || ptr != text.data() + text.size() || parsed.position < 1) {
+                return false;
+            }
+            parsed.positionGiven = true;
+        } else if (arg == "--profiles" && i + 1 < args.size()) {
+            parsed.profilesFile = args[++i];
+        } else if (arg == "--log" && i + 1 < args.size()) {
+            parsed.log = args[++i];
+        } else if (arg.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    const bool withProfile = parsed.positionGiven || !parsed.profilesFile.empty();
+    if (paths.size() != 1 || (!parsed.log.empty() && withProfile)) {
+        return false;
+    }
+    parsed.page = paths[0];
+    return true;
+}
+
+int CheckWithLog(CliContext& context, const CheckArgs& args)
+{
+    const auto file = context.fs.OpenRead(args.log);
+    if (!file) {
+        context.err << MessageOf(Ending::CannotOpenLog) << '\n';
+        return 1;
+    }
+    LogHeader header;
+    {
+        TextReader log(*file);
+        if (ReadLogHeader(log, header) != LogHeaderResult::Read) {
+            context.err << MessageOf(Ending::WrongLog) << '\n';
+            return 1;
+        }
+    }
+    ReportLogSettings(context, header);
+    int problems =
+        ReportPage(context, args.page, CheckPage(context.fs, args.page, header, -1, false), false,
+                   false, false);
+    UpdatePreview preview;
+    UpdateOptions options;
+    options.preview = &preview;
+    Warnings warnings;
+    // Nothing is written, so the backup's name is only there to be told apart.
+    const Ending ending =
+        UpdateLog(context.fs, args.page, args.log, args.log + ".bak", options, &warnings);
+    context.out << "このページで更新すると:\n";
+    if (ending == Ending::WritingFinished) {
+        context.out << "  追加される記事: " << preview.postCount << " 件\n"
+                    << "  最も新しい記事: " << Shown(preview.newestIdLine.view()) << '\n'
+                    << "  最も古い記事: " << Shown(preview.oldestIdLine.view()) << '\n';
+    } else {
+        context.out << "  " << MessageOf(ending) << '\n';
+        problems += IsSuccess(ending) ? 0 : 1;
+    }
+    warnings.ForEach([&](Warning warning) { context.out << "  " << MessageOf(warning) << '\n'; });
+    return Closing(context, problems);
+}
+
+bool LoadChecked(CliContext& context, const std::string& profilesFile, int position,
+                 ProfileCheck& check, std::string& path)
+{
+    const bool change = !profilesFile.empty();
+    path = change ? profilesFile : context.profileFile;
+    switch (CheckProfileFile(context.fs, path, change, position - 1, check)) {
+        case ProfileLoadResult::Loaded:
+            return true;
+        case ProfileLoadResult::CannotOpen:
+            context.err << MessageOf(change ? Ending::CannotOpenFile
+                                            : Ending::CannotOpenProfileFile)
+                        << '\n';
+            return false;
+        case ProfileLoadResult::NotProfileFile:
+            context.err << MessageOf(Ending::NotProfileFile) << '\n';
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+int Check(CliContext& context, const std::vector<std::string>& args)
+{
+    CheckArgs parsed;
+    if (!ParseCheck(args, parsed)) {
+        return -1;
+    }
+    if (!parsed.log.empty()) {
+        return CheckWithLog(context, parsed);
+    }
+    auto check = std::make_unique<ProfileCheck>();
+    std::string path;
+    if (!LoadChecked(context, parsed.profilesFile, parsed.position, *check, path)) {
+        return 1;
+    }
+    context.out << "掲示板情報ファイル " << path << " (" << (check->utf8 ? "UTF-8" : "Shift-JIS")
+                << ") の " << parsed.position << " 番目:\n";
+    int problems = 0;
+    if (parsed.position > check->profileCount) {
+        context.out << "  この番号の掲示板情報はありません (" << check->profileCount << " 個)。\n";
+        ++problems;
+    } else {
+        ReportSettings(context, *check);
+    }
+    context.out << "掲示板情報ファイルの問題:\n";
+    for (const ProfileFinding& finding : check->findings) {
+        context.out << "  " << LineText(finding.line) << ": " << ProblemText(finding) << '\n';
+    }
+    if (check->findings.empty()) {
+        context.out << "  なし\n";
+    }
+    problems += static_cast<int>(check->findings.size());
+    if (parsed.position <= check->profileCount) {
+        problems += ReportPage(context, parsed.page,
+                               CheckPage(context.fs, parsed.page, HeaderOf(check->profile),
+                                         check->profile.pageHeaderLines, check->utf8),
+                               true, true, check->utf8);
+    }
+    return Closing(context, problems);
+}
+
+void WarnOfProfileProblems(CliContext& context, const std::string& path, bool checkSignature,
+                           int position)
+{
+    auto check = std::make_unique<ProfileCheck>();
+    if (CheckProfileFile(context.fs, path, checkSignature, position - 1, *check) !=
+        ProfileLoadResult::Loaded) {
+        return;
+    }
+    for (const ProfileFinding& finding : check->findings) {
+        context.err << "掲示板情報ファイル " << LineText(finding.line) << ": "
+                    << ProblemText(finding) << '\n';
+    }
+}
+
+}  // namespace tarvoli::cli

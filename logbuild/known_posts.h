@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "formats/line_buffer.h"
+#include "formats/log_header.h"
+#include "formats/text_reader.h"
+
+namespace tarvoli {
+
+// The identifying lines of the last 1,000 posts added, in fixed memory; older ones are
+// forgotten as new ones come.
+class KnownPosts {
+public:
+    static constexpr std::size_t kCapacity = 1000;
+
+    void Add(const LineBuffer& idLine);
+    // Byte for byte, as read.
+    bool Contains(const LineBuffer& idLine) const;
+    void AddAll(const KnownPosts& other);
+    void Clear() { count_ = 0; }
+    std::int64_t Count() const { return count_; }
+
+private:
+    std::array<LineBuffer, kCapacity> lines_{};
+    std::array<std::uint64_t, kCapacity> hashes_{};
+    std::int64_t count_ = 0;  // added in all; slot i % kCapacity holds the i-th
+};
+
+// Whether a log keeps each post's identifying line where the page had it: only the marker
+// line and the kept lines are copied as they stand.
+bool LogKeepsIdentifyingLines(const LogHeader& header);
+
+// Reads the log's posts from the reader's position (just after the header's footer-text
+// line) and keeps their identifying lines. False on a read error.
+bool ReadKnownPosts(TextReader& log, const LogHeader& header, KnownPosts& known);
+
+}  // namespace tarvoli

@@ -1,0 +1,163 @@
+#include "logbuild/page_list.h"
+
+#include "formats/text_ops.h"
+#include "logbuild/known_posts.h"
+#include "logbuild/page_posts.h"
+
+namespace tarvoli {
+
+namespace {
+
+// A base log that has taken no post yet.
+bool IsFreshLog(const LogHeader& header)
+{
+    return SameLine(header.storedIdLine.view(), "\n");
+}
+
+}  // namespace
+
+PageList::PageList(TextReader& additions, NewPostScan& scan)
+{
+    Page first;
+    first.in = &additions;
+    first.scan = &scan;
+    pages_.push_back(std::move(first));
+}
+
+Ending PageList::AddNextPage(FileSystem& fs, const std::string& path, const LogHeader& header,
+                             InputStates& inputs)
+{
+    Page page;
+    page.file = fs.OpenRead(path);
+    if (!page.file) {
+        return Ending::CannotOpenAdditions;
+    }
+    if (const Ending taken = inputs.TakeNextPage(*page.file); taken != Ending::WritingFinished) {
+        return taken;
+    }
+    page.ownReader = std::make_unique<TextReader>(*page.file);
+    page.ownScan = std::make_unique<NewPostScan>();
+    page.in = page.ownReader.get();
+    page.scan = page.ownScan.get();
+    FindNewPosts(*page.in, header, *page.scan);
+    if (page.in->Failed()) {
+        return Ending::CannotReadAdditions;
+    }
+    if (!page.scan->markerSeen) {
+        return Ending::UnsupportedFile;
+    }
+    pages_.push_back(std::move(page));
+    return Ending::WritingFinished;
+}
+
+Ending PageList::Settle(File& log, const LogHeader& header, bool preview, Warnings* warnings)
+{
+    used_ = pages_.size();
+    for (std::size_t j = 0; j < pages_.size(); ++j) {
+        pages_[j].count = pages_[j].scan->newPostCount;
+        pages_[j].skipped.clear();
+        if (pages_[j].scan->newestFound) {
+            used_ = j + 1;
+            break;
+        }
+    }
+    const bool newestFound = pages_[used_ - 1].scan->newestFound;
+    const bool fresh = IsFreshLog(header);
+    std::unique_ptr<KnownPosts> known;
+    if (!newestFound && !fresh && LogKeepsIdentifyingLines(header)) {
+        known = std::make_unique<KnownPosts>();
+        LogHeader again;
+        if (!log.Seek(0)) {
+            return Ending::CannotReadLog;
+        }
+        TextReader in(log);
+        if (ReadLogHeader(in, again) != LogHeaderResult::Read ||
+            !ReadKnownPosts(in, header, *known)) {
+            return Ending::CannotReadLog;
+        }
+    }
+    bool cut = false;
+    if (known || pages_.size() > 1 || preview) {
+        if (const Ending walked = Walk(header, known.get(), cut);
+            walked != Ending::WritingFinished) {
+            return walked;
+        }
+    }
+    if (warnings != nullptr && !newestFound && !fresh) {
+        warnings->Add(cut ? Warning::NewestPostGone : Warning::PostsMayBeMissing);
+    }
+    return Ending::WritingFinished;
+}
+
+// Reads the pages again, each up to its new posts: a post whose identifying line an earlier
+// page showed is skipped, and the first one the log knows ends the list.
+Ending PageList::Walk(const LogHeader& header, const KnownPosts* known, bool& cut)
+{
+    auto earlier = std::make_unique<KnownPosts>();
+    auto current = std::make_unique<KnownPosts>();
+    for (std::size_t j = 0; j < used_ && !cut; ++j) {
+        Page& page = pages_[j];
+        if (!page.in->Seek(0)) {
+            return Ending::CannotReadAdditions;
+        }
+        current->Clear();
+        std::int64_t k = 0;
+        ForEachPost(*page.in, header, [&](const LineBuffer& idLine) {
+            if (++k > page.count) {
+                return false;
+            }
+            if (j > 0 && earlier->Contains(idLine)) {
+                page.skipped.push_back(k);
+                return true;
+            }
+            if (known != nullptr && known->Contains(idLine)) {
+                page.count = k - 1;
+                cut = true;
+                return false;
+            }
+            current->Add(idLine);
+            oldest_ = idLine;
+            return true;
+        });
+        if (page.in->Failed()) {
+            return Ending::CannotReadAdditions;
+        }
+        if (cut) {
+            used_ = j + 1;
+        }
+        earlier->AddAll(*current);
+    }
+    return Ending::WritingFinished;
+}
+
+std::int64_t PageList::NewPostCount() const
+{
+    std::int64_t total = 0;
+    for (std::size_t j = 0; j < used_; ++j) {
+        total += pages_[j].count - static_cast<std::int64_t>(pages_[j].skipped.size());
+    }
+    return total;
+}
+
+std::vector<PageToCopy> PageList::ToCopy() const
+{
+    std::vector<PageToCopy> pages;
+    for (std::size_t j = 0; j < used_; ++j) {
+        pages.push_back(
+            {pages_[j].in, &pages_[j].scan->markers, pages_[j].count, &pages_[j].skipped});
+    }
+    return pages;
+}
+
+UpdatePreview PageList::Preview() const
+{
+    UpdatePreview preview;
+    preview.postCount = NewPostCount();
+    if (preview.postCount > 0) {
+        preview.newestIdLine = NewestIdLine();
+        preview.oldestIdLine = oldest_;
+    }
+    return preview;
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,443 @@
+#include "logbuild/profile_check.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "formats/text_ops.h"
+#include "formats/text_reader.h"
+#include "logbuild/lines_follow.h"
+
+namespace tarvoli {
+
+namespace {
+
+// Where each line of a file starts, to turn offsets into line numbers.
+class LineStarts {
+public:
+    explicit LineStarts(std::string bytes) : bytes_(std::move(bytes))
+    {
+        starts_.push_back(0);
+        for (std::size_t i = 0; i < bytes_.size(); ++i) {
+            if (bytes_[i] == '\n') {
+                starts_.push_back(static_cast<std::int64_t>(i) + 1);
+            }
+        }
+    }
+    // The line that holds the byte at `offset`; 0 for none.
+    std::int64_t LineOf(std::int64_t offset) const
+    {
+        if (offset < 0 || offset >= static_cast<std::int64_t>(bytes_.size())) {
+            return 0;
+        }
+        const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+        return after - starts_.begin();
+    }
+    // The rest of the line from `offset`, without its line end.
+    std::string_view RestOfLine(std::int64_t offset) const
+    {
+        if (offset < 0 || offset >= static_cast<std::int64_t>(bytes_.size())) {
+            return {};
+        }
+        const std::string_view rest =
+            std::string_view(bytes_).substr(static_cast<std::size_t>(offset));
+        return rest.substr(0, rest.find_first_of("\r\n"));
+    }
+    std::size_t Count() const { return starts_.size(); }
+    std::string_view Line(std::size_t index) const
+    {
+        const auto start = static_cast<std::size_t>(starts_[index]);
+        const std::size_t end = index + 1 < starts_.size()
+                                    ? static_cast<std::size_t>(starts_[index + 1])
+                                    : bytes_.size();
+        std::string_view line = std::string_view(bytes_).substr(start, end - start);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.remove_suffix(1);
+        }
+        return line;
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::int64_t> starts_;
+};
+
+std::string ReadWhole(File& file)
+{
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const std::int64_t got = file.Read(chunk, sizeof chunk);
+        if (got <= 0) {
+            return bytes;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// After the first or second number only the next number may follow on its line.
+bool NoteFollows(std::string_view rest)
+{
+    std::size_t i = 0;
+    while (i < rest.size() && IsBlank(rest[i])) {
+        ++i;
+    }
+    if (i == rest.size()) {
+        return false;
+    }
+    if ((rest[i] == '+' || rest[i] == '-') && i + 1 < rest.size()) {
+        ++i;
+    }
+    return !std::isdigit(static_cast<unsigned char>(rest[i]));
+}
+
+bool IsShiftJisLead(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+void FindBackslashCharacters(std::string_view text, std::int64_t line,
+                             std::vector<ProfileFinding>& findings)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (IsShiftJisLead(static_cast<unsigned char>(text[i]))) {
+            if (text[i + 1] == '\\') {
+                findings.push_back({ProfileProblem::BackslashInCharacter, line,
+                                    std::string(text.substr(i, 2)), 0});
+            }
+            ++i;
+        }
+    }
+}
+
+struct Checker {
+    const LineStarts& lines;
+    ProfileCheck& check;
+
+    std::int64_t LineOf(std::int64_t offset) const { return lines.LineOf(offset); }
+    // A number's line is that of its last digit.
+    std::int64_t LineOf(const NumberSource& number) const
+    {
+        return LineOf(number.read ? number.offset - 1 : number.offset);
+    }
+
+    void Text(ProfileSetting::Name name, int index, std::int64_t offset, const LineBuffer& text,
+              bool breaksLines, bool inHeader)
+    {
+        const std::int64_t line = LineOf(offset);
+        check.settings.push_back({name, index, line, false, true, 0, std::string(text.view())});
+        if (breaksLines && !check.utf8) {
+            FindBackslashCharacters(text.view(), line, check.findings);
+        }
+        if (inHeader && text.view().find("-->") != std::string_view::npos) {
+            check.findings.push_back({ProfileProblem::ArrowInText, line, {}, 0});
+        }
+    }
+
+    void Number(ProfileSetting::Name name, const NumberSource& source, std::int32_t value)
+    {
+        const std::int64_t line = LineOf(source);
+        check.settings.push_back({name, 0, line, true, source.read, value, {}});
+        if (!source.read) {
+            check.findings.push_back({ProfileProblem::NumberMissing, line, {}, 0});
+        }
+    }
+};
+
+void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileCheck& check)
+{
+    const BoardProfile& p = check.profile;
+    using Name = ProfileSetting::Name;
+    Checker c{lines, check};
+    c.Text(Name::Name, 0, source.name, p.name, false, false);
+    c.Text(Name::PostMarker, 0, source.postMarker, p.postMarker, true, true);
+    const std::int32_t numbers[] = {p.idLineNumber, p.keptLines, p.droppedLines};
+    const Name names[] = {Name::IdLineNumber, Name::KeptLines, Name::DroppedLines};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const NumberSource& number = source.numbers[i];
+        if (i > 0 && !source.numbers[i - 1].read) {
+            check.settings.push_back({names[i], 0, 0, true, false, numbers[i], {}});
+            continue;
+        }
+        c.Number(names[i], number, numbers[i]);
+        if (i < 2 && number.read && NoteFollows(lines.RestOfLine(number.offset))) {
+            check.findings.push_back({ProfileProblem::NoteAfterNumber, c.LineOf(number), {}, 0});
+        }
+    }
+    c.Text(Name::ReplacementText, 0, source.replacementText, p.replacementText, true, true);
+    c.Number(Name::EndBlockCount, source.endBlockCount, source.declaredEndBlocks);
+    if (source.declaredEndBlocks > kEndBlockMax) {
+        check.findings.push_back({ProfileProblem::TooManyEndBlockLines,
+                                  c.LineOf(source.endBlockCount),
+                                  {},
+                                  source.declaredEndBlocks});
+    }
+    for (int i = 0; i < std::clamp(p.endBlockCount, 0, kEndBlockMax); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        c.Text(Name::EndBlockLine, i, source.endBlockLines[at], p.endBlockLines[at], true, true);
+    }
+    c.Text(Name::FooterText, 0, source.footerText, p.footerText, true, true);
+    const std::int64_t footerLine = c.LineOf(source.footerText);
+    LineBuffer footer = p.footerText;
+    DecodeProfileText(footer);
+    if (footer.empty()) {
+        check.findings.push_back({ProfileProblem::FooterEmpty, footerLine, {}, 0});
+    } else if (footer.view().find('\n') != std::string_view::npos) {
+        check.findings.push_back({ProfileProblem::FooterHasLineBreak, footerLine, {}, 0});
+    }
+    c.Number(Name::PageHeaderLines, source.pageHeaderLines, p.pageHeaderLines);
+    c.Text(Name::AfterHeaderText, 0, source.afterHeaderText, p.afterHeaderText, true, false);
+    LineBuffer afterHeader = p.afterHeaderText;
+    DecodeProfileText(afterHeader);
+    if (!afterHeader.empty() && !afterHeader.EndsWithLineFeed()) {
+        check.findings.push_back(
+            {ProfileProblem::AfterHeaderNotEnded, c.LineOf(source.afterHeaderText), {}, 0});
+    }
+}
+
+bool StartsWithIgnoringCase(std::string_view line, std::string_view pattern)
+{
+    if (pattern.empty() || line.size() < pattern.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(line[i])) !=
+            std::tolower(static_cast<unsigned char>(pattern[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower;
+}
+
+// 1 when the bytes read as UTF-8 with some character beyond ASCII, 0 when they cannot be
+// UTF-8, -1 when they are ASCII. A character cut at the end of `bytes` is not held against it.
+int BytesLookUtf8(std::string_view bytes)
+{
+    bool wide = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80             ? 1
+                                   : (lead & 0xE0) == 0xC0 ? 2
+                                   : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4
+                                                           : 0;
+        if (length == 0 || (length == 2 && lead < 0xC2)) {
+            return 0;
+        }
+        if (i + length > bytes.size()) {
+            break;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) {
+                return 0;
+            }
+        }
+        wide |= length > 1;
+        i += length;
+    }
+    return wide ? 1 : -1;
+}
+
+// Whether the page is in UTF-8 (1) or in Shift-JIS (0) by what it says, or else by its
+// bytes; -1 when nothing tells.
+int DeclaredUtf8(std::string_view head)
+{
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") {
+        return 1;
+    }
+    const std::string lower = Lower(head);
+    const std::size_t at = lower.find("charset=");
+    if (at == std::string::npos) {
+        return BytesLookUtf8(head);
+    }
+    std::string_view value = std::string_view(lower).substr(at + 8);
+    while (!value.empty() && (value.front() == '"' || value.front() == '\'')) {
+        value.remove_prefix(1);
+    }
+    if (value.substr(0, 5) == "utf-8" || value.substr(0, 4) == "utf8") {
+        return 1;
+    }
+    for (const std::string_view sjis :
+         {"shift_jis", "shift-jis", "sjis", "x-sjis", "windows-31j", "cp932", "ms932"}) {
+        if (value.substr(0, sjis.size()) == sjis) {
+            return 0;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool checkSignature,
+                                   int slot, ProfileCheck& check)
+{
+    auto table = std::make_unique<ProfileTable>();
+    auto source = std::make_unique<ProfileFileSource>();
+    const ProfileLoadResult result =
+        LoadProfileFile(fs, path, checkSignature, *table, source.get());
+    if (result != ProfileLoadResult::Loaded) {
+        return result;
+    }
+    const auto file = fs.OpenRead(path);
+    if (!file) {
+        return ProfileLoadResult::CannotOpen;
+    }
+    const LineStarts lines(ReadWhole(*file));
+    check = ProfileCheck{};
+    check.utf8 = table->utf8;
+    check.profileCount = table->LoadedCount();
+    for (std::size_t i = 0; i < lines.Count(); ++i) {
+        if (lines.Line(i).size() >= kLineMax) {
+            check.findings.push_back(
+                {ProfileProblem::LineTooLong, static_cast<std::int64_t>(i) + 1, {}, 0});
+        }
+    }
+    const std::int64_t countLine =
+        lines.LineOf(source->count.read ? source->count.offset - 1 : source->count.offset);
+    if (!source->count.read) {
+        check.findings.push_back({ProfileProblem::NumberMissing, countLine, {}, 0});
+    }
+    if (source->declared > kProfileSlots) {
+        check.findings.push_back(
+            {ProfileProblem::TooManyProfiles, countLine, {}, source->declared});
+    }
+    if (slot >= 0 && slot < check.profileCount) {
+        const auto at = static_cast<std::size_t>(slot);
+        check.profile = table->slots[at];
+        CheckProfile(lines, source->profiles[at], check);
+    }
+    std::stable_sort(
+        check.findings.begin(), check.findings.end(),
+        [](const ProfileFinding& a, const ProfileFinding& b) { return a.line < b.line; });
+    return result;
+}
+
+LogHeader HeaderOf(const BoardProfile& profile)
+{
+    LogHeader header;
+    const auto decoded = [](const LineBuffer& stored) {
+        LineBuffer text = stored;
+        DecodeProfileText(text);
+        return text;
+    };
+    header.storedIdLine.Assign("\n");
+    header.lastIdLine.Assign("\n");
+    header.postMarker = decoded(profile.postMarker);
+    header.idLineNumber = profile.idLineNumber;
+    header.keptLines = profile.keptLines;
+    header.droppedLines = profile.droppedLines;
+    header.replacementText = decoded(profile.replacementText);
+    header.endBlockCount = std::min(profile.endBlockCount, kEndBlockMax);
+    for (int i = 0; i < std::clamp(profile.endBlockCount, 0, kEndBlockMax); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        header.endBlockLines[at] = decoded(profile.endBlockLines[at]);
+    }
+    header.footerText = decoded(profile.footerText);
+    return header;
+}
+
+PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& settings,
+                    std::int32_t pageHeaderLines, bool utf8Settings)
+{
+    PageCheck check;
+    const auto file = fs.OpenRead(path);
+    if (!file) {
+        return check;
+    }
+    check.opened = true;
+    TextReader page(*file);
+    const std::string_view marker = settings.postMarker.view();
+    LineBuffer line;
+    std::int64_t lineNumber = 1;  // of the next piece
+    const auto read = [&](LineBuffer& into) {
+        if (!page.ReadLine(into)) {
+            return false;
+        }
+        if (into.EndsWithLineFeed()) {
+            ++lineNumber;
+        }
+        return true;
+    };
+    for (std::int32_t i = 0; i < pageHeaderLines; ++i) {
+        if (!read(line)) {
+            check.headComplete = false;
+            break;
+        }
+        check.headLines.push_back(line);
+    }
+    if (!page.Seek(0)) {
+        return check;
+    }
+    lineNumber = 1;
+    std::vector<std::string> ids;
+    bool caseOnly = false;
+    for (;;) {
+        const std::int64_t pending = lineNumber;
+        if (!read(line)) {
+            break;
+        }
+        if (!StartsWith(line.view(), marker)) {
+            caseOnly |= StartsWithIgnoringCase(line.view(), marker);
+            if (check.postCount > 0 && check.endBlockAt == 0 && settings.endBlockCount > 0 &&
+                StartsWith(line.view(), settings.endBlockLines[0].view()) &&
+                LinesFollow(page, settings.endBlockLines.data() + 1, settings.endBlockCount - 1)) {
+                check.endBlockAt = pending;
+            }
+            continue;
+        }
+        const std::int64_t post = ++check.postCount;
+        std::int64_t idAt = pending;
+        bool shortPost = false;
+        for (std::int32_t i = 1; i < settings.idLineNumber; ++i) {
+            const std::int64_t at = lineNumber;
+            if (!read(line)) {
+                shortPost = true;
+                break;
+            }
+            idAt = at;
+            if (StartsWith(line.view(), marker)) {
+                shortPost = true;
+            }
+        }
+        if (shortPost && check.shortPosts.size() < 10) {
+            check.shortPosts.push_back(post);
+        }
+        if (post == 1) {
+            check.firstIdLine = line;
+            check.firstIdLineAt = idAt;
+        }
+        check.lastIdLine = line;
+        check.lastIdLineAt = idAt;
+        const std::string id(line.view());
+        if (check.sharedSecond == 0) {
+            const auto same = std::find(ids.begin(), ids.end(), id);
+            if (same != ids.end()) {
+                check.sharedFirst = (same - ids.begin()) + 1;
+                check.sharedSecond = post;
+                check.sharedIdLine = line;
+            }
+        }
+        ids.push_back(id);
+    }
+    check.markerMatchesIgnoringCase = check.postCount == 0 && caseOnly;
+    if (page.Seek(0)) {
+        const int declared = DeclaredUtf8(page.Buffered(4096).substr(0, 4096));
+        check.otherEncoding = declared >= 0 && (declared == 1) != utf8Settings;
+    }
+    return check;
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/board_profile.h"
+#include "formats/file_system.h"
+#include "formats/line_buffer.h"
+#include "formats/log_header.h"
+#include "formats/profile_file.h"
+
+namespace tarvoli {
+
+// What can be wrong in a profile file, each found at one line.
+enum class ProfileProblem {
+    NoteAfterNumber,       // text after the first or second of the three numbers
+    NumberMissing,         // a number line without a number
+    LineTooLong,           // 255 bytes or more: read in pieces, every later setting moves
+    BackslashInCharacter,  // a Shift-JIS character whose second byte is a backslash
+    ArrowInText,           // "-->" would close the log's header comment
+    FooterEmpty,
+    FooterHasLineBreak,   // a footer with a line break never equals a line
+    AfterHeaderNotEnded,  // without its final backslash the footer runs on after it
+    TooManyEndBlockLines,
+    TooManyProfiles,
+};
+
+struct ProfileFinding {
+    ProfileProblem problem;
+    std::int64_t line = 0;   // 1-based, in the file
+    std::string bytes;       // the character, for BackslashInCharacter
+    std::int64_t count = 0;  // the count declared, for the two "too many"
+};
+
+// One setting as a load read it: where, and what.
+struct ProfileSetting {
+    enum class Name {
+        Name,
+        PostMarker,
+        IdLineNumber,
+        KeptLines,
+        DroppedLines,
+        ReplacementText,
+        EndBlockCount,
+        EndBlockLine,
+        FooterText,
+        PageHeaderLines,
+        AfterHeaderText,
+    };
+    Name name;
+    int index = 0;          // which end-block line
+    std::int64_t line = 0;  // 1-based; 0 when the file ended first
+    bool isNumber = false;
+    bool read = true;  // false for a number that was not there
+    std::int32_t number = 0;
+    std::string text;  // a text in its stored form
+};
+
+struct ProfileCheck {
+    bool utf8 = false;
+    int profileCount = 0;  // profiles loaded
+    BoardProfile profile;  // the one checked
+    std::vector<ProfileSetting> settings;
+    std::vector<ProfileFinding> findings;
+};
+
+// Reads the profile file as the base-log dialog would (with the signature check when
+// `checkSignature`), and checks profile `slot` (0-based) and the file. Loaded also when the
+// slot is past the profiles loaded; then only the file's own problems are found.
+ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool checkSignature,
+                                   int slot, ProfileCheck& check);
+
+// A profile's settings as a log made from it holds them, decoded.
+LogHeader HeaderOf(const BoardProfile& profile);
+
+// What a profile's settings find on a page.
+struct PageCheck {
+    bool opened = false;
+    std::int64_t postCount = 0;
+    LineBuffer firstIdLine;
+    std::int64_t firstIdLineAt = 0;  // line number
+    LineBuffer lastIdLine;
+    std::int64_t lastIdLineAt = 0;
+    // Two posts with one identifying line: an update stops at the second.
+    std::int64_t sharedFirst = 0;
+    std::int64_t sharedSecond = 0;
+    LineBuffer sharedIdLine;
+    // Posts that end before their identifying line (a marker line or the end of the page
+    // comes first), by number; at most ten.
+    std::vector<std::int64_t> shortPosts;
+    std::int64_t endBlockAt = 0;  // the line the end block starts at; 0 when it never does
+    // The lines a base log copies as its page head, and whether the page had that many.
+    std::vector<LineBuffer> headLines;
+    bool headComplete = true;
+    // Hints, not problems: why nothing may have been found.
+    bool markerMatchesIgnoringCase = false;
+    bool otherEncoding = false;  // the page says it is in another encoding than the settings
+
+    bool HasProblem() const
+    {
+        return !opened || postCount == 0 || sharedSecond != 0 || !shortPosts.empty() ||
+               endBlockAt == 0 || !headComplete;
+    }
+};
+
+// Reads the page at `path` with `settings`. `pageHeaderLines` below 0 skips the head.
+PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& settings,
+                    std::int32_t pageHeaderLines, bool utf8Settings);
+
+}  // namespace tarvoli

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_commands.h"
+#include "formats/profile_file.h"
+#include "logbuild/create_base_log.h"
+#include "logbuild/update_log.h"
+#include "system/system_file_system.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/sample_board.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvoli::cli {
+namespace {
+
+using namespace tarvoli::testing;
+
+// A log of the sample board holding posts 1 to 3, the board now at post 8, three a page.
+class BoardCliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; ++i) {
+            board_.Post();
+        }
+        WriteBytes(Path("page0.html"), CrLf(board_.Page(0)));
+        const BoardProfile profile = SampleProfile();
+        ASSERT_EQ(CreateBaseLog(*fs_, Path("page0.html"), Path("log.html"), &profile,
+                                ExistingLog::Replace),
+                  Ending::BaseLogCreated);
+        ASSERT_EQ(UpdateLog(*fs_, Path("page0.html"), Path("log.html"), Path("log.bak")),
+                  Ending::WritingFinished);
+        for (int i = 0; i < 5; ++i) {
+            board_.Post();
+        }
+        WriteBytes(Path("page0.html"), CrLf(board_.Page(0)));
+        WriteBytes(Path("page1.html"), CrLf(board_.Page(1)));
+    }
+
+    std::string Path(const std::string& name) const { return dir_.File(name); }
+
+    int Run(const std::vector<std::string>& args)
+    {
+        out_.str("");
+        err_.str("");
+        CliContext context{*fs_, dir_.File("bbs.tvl"), out_, err_};
+        return RunCommandLine(context, args);
+    }
+
+    TempDir dir_;
+    std::unique_ptr<FileSystem> fs_ = MakeSystemFileSystem();
+    SampleBoard board_{3};
+    std::ostringstream out_;
+    std::ostringstream err_;
+};
+
+TEST_F(BoardCliTest, UpdateEndingsOnStandardOutputAndWarningsOnStandardError)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+        std::vector<int> logged;
+    };
+    const std::string missing = std::string(MessageOf(Warning::PostsMayBeMissing)) + "\n";
+    const std::vector<Case> cases = {
+        {"one page of two",
+         {"update", Path("page0.html"), Path("log.html"), Path("log.bak")},
+         0,
+         "書きこみ終了\n",
+         missing,
+         {1, 2, 3, 6, 7, 8}},
+        {"with the next page",
+         {"update", Path("page0.html"), Path("log.html"), Path("log.bak"), "--next",
+          Path("page1.html")},
+         0,
+         "書きこみ終了\n",
+         "",
+         {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"a next page that is not there",
+         {"update", Path("page0.html"), Path("log.html"), "--next", Path("page9.html")},
+         1,
+         "",
+         "更新分のファイルが開けません。\n",
+         {1, 2, 3}},
+    };
+    const auto before = ReadBytes(Path("log.html"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Path("log.html"), *before);
+        EXPECT_EQ(Run(c.args), c.status);
+        EXPECT_EQ(out_.str(), c.out);
+        EXPECT_EQ(err_.str(), c.err);
+        EXPECT_FILE_BYTES(Path("log.html"),
+                          SampleLogWith(board_.Line2Of(c.logged.back()), board_.Logged(c.logged)));
+    }
+}
+
+TEST_F(BoardCliTest, ADryRunPrintsWhatWouldBeAppendedAndWritesNothing)
+{
+    const auto log = ReadBytes(Path("log.html"));
+    const auto backup = ReadBytes(Path("log.bak"));
+    const std::string listing = dir_.Listing();
+    EXPECT_EQ(Run({"update", Path("page0.html"), Path("log.html"), Path("log.bak"), "--next",
+                   Path("page1.html"), "--dry-run"}),
+              0);
+    EXPECT_EQ(out_.str(),
+              "追加される記事: 5 件\n最も新しい記事: <!-- id=8 -->\\n\n"
+              "最も古い記事: <!-- id=4 -->\\n\n(--dry-run: 何も書き込んでいません。)\n");
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_EQ(ReadBytes(Path("log.html")), log);
+    EXPECT_EQ(ReadBytes(Path("log.bak")), backup);
+    EXPECT_EQ(dir_.Listing(), listing);
+
+    EXPECT_EQ(Run({"update", Path("page0.html"), Path("log.html"), "--dry-run"}), 0);
+    EXPECT_EQ(err_.str(), std::string(MessageOf(Warning::PostsMayBeMissing)) + "\n");
+    EXPECT_NE(out_.str().find("追加される記事: 3 件\n"), std::string::npos);
+    EXPECT_EQ(dir_.Listing(), listing);
+}
+
+TEST_F(BoardCliTest, UpdateUsageErrors)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"update", "a", "b", "--next"},
+        {"update", "a", "b", "c", "d", "--dry-run"},
+        {"update", "--next", "x", "a"},
+        {"update", "a", "b", "--nxet", "c"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_EQ(Run(args), 2) << args.back();
+    }
+}
+
+// The sample board's profile file, with `from` replaced by `to`.
+std::string ProfileFile(const std::string& from = {}, const std::string& to = {},
+                        std::string_view signature = kProfileFileSignature)
+{
+    std::string text = std::string(signature) +
+                       "1\n----\nsample\nSample board\n<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n"
+                       "</dl></body></html>\n3\n<p>Past posts</p>\\<dl>\\\n";
+    if (!from.empty()) {
+        text.replace(text.find(from), from.size(), to);
+    }
+    return CrLf(text);
+}
+
+TEST_F(BoardCliTest, CheckReportsAndItsStatus)
+{
+    WriteBytes(Path("good.tvl"), ProfileFile());
+    WriteBytes(Path("noted.tvl"), ProfileFile("3\n2\n1\n", "3 lines\n2\n1\n"));
+    const std::string missing(MessageOf(Warning::PostsMayBeMissing));
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> said;  // each somewhere in standard output
+    } cases[] = {
+        {"a good profile",
+         {"check", Path("page0.html"), "--profiles", Path("good.tvl")},
+         0,
+         {"  記事の始まり (6 行目): <dt>\n", "  識別行の番号 (7 行目): 3\n",
+          "掲示板情報ファイルの問題:\n  なし\n", "  記事の数: 3\n",
+          "  最初の記事の識別行 (7 行目): <!-- id=8 -->\\n\n", "  終わりの行: 20 行目から\n",
+          "問題は見つかりませんでした。\n"}},
+        {"a note after the first number",
+         {"check", Path("page0.html"), "--profiles", Path("noted.tvl"), "--profile", "1"},
+         1,
+         {"  残す行数 (7 行目): (なし)\n", "  置き換える行数: (読まれていません)\n",
+          "  置き換える文字列 (8 行目): 2\n",
+          "  7 行目: 1 つ目か 2 つ目の数の後に文字があります。"}},
+        {"the log's settings",
+         {"check", Path("page0.html"), "--log", Path("log.html")},
+         0,
+         {"  識別行の番号 (5 行目): 3\n", "  追加される記事: 3 件\n", "  " + missing + "\n",
+          "問題は見つかりませんでした。\n"}},
+        {"a profile past the file's", {"check", Path("page0.html"), "--profile", "9"}, 1, {}},
+    };
+    WriteBytes(Path("bbs.tvl"), ProfileFile());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run(c.args), c.status);
+        for (const std::string& said : c.said) {
+            EXPECT_NE(out_.str().find(said), std::string::npos) << said << "\n" << out_.str();
+        }
+        EXPECT_EQ(err_.str(), "");
+    }
+    const std::vector<std::vector<std::string>> bad = {
+        {"check"},
+        {"check", "a", "b"},
+        {"check", "a", "--log", "l", "--profile", "1"},
+        {"check", "a", "--profile", "0"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_EQ(Run(args), 2) << args.back();
+    }
+}
+
+TEST_F(BoardCliTest, CreateWarnsOfTheProfilesProblemsAndStillCreates)
+{
+    WriteBytes(Path("bbs.tvl"), ProfileFile("<dl>\\\n", "<dl>\n"));
+    EXPECT_EQ(Run({"create", Path("page0.html"), Path("new.html")}), 0);
+    EXPECT_EQ(out_.str(), "基本ログを作成しました。\n");
+    EXPECT_NE(err_.str().find("掲示板情報ファイル 16 行目: ページの先頭の後の文字列が"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_TRUE(Exists(Path("new.html")));
+
+    WriteBytes(Path("bbs.tvl"), ProfileFile());
+    EXPECT_EQ(Run({"create", Path("page0.html"), Path("other.html")}), 0);
+    EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(BoardCliTest, ProfileNamesOfAUtf8FileAreShownAsTheyStand)
+{
+    const std::string name = "\xE3\x82\xBD\xE8\xA1\xA8";  // ソ表
+    WriteBytes(Path("utf8.tvl"), ProfileFile("Sample board", name, kProfileFileSignatureUtf8));
+    EXPECT_EQ(Run({"profiles", Path("utf8.tvl")}), 0);
+    EXPECT_EQ(out_.str(), "1\t" + name + "\n");
+}
+
+}  // namespace
+}  // namespace tarvoli::cli

@@ -1,0 +1,80 @@
+#include "logbuild/known_posts.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/support/memory_file.h"
+
+namespace tarvoli {
+namespace {
+
+LineBuffer Line(const std::string& text)
+{
+    LineBuffer line;
+    line.Assign(text);
+    return line;
+}
+
+TEST(KnownPostsTest, KeepsTheLastThousandByteForByte)
+{
+    auto known = std::make_unique<KnownPosts>();
+    for (int i = 0; i <= 1000; ++i) {
+        known->Add(Line("id " + std::to_string(i) + "\n"));
+    }
+    EXPECT_FALSE(known->Contains(Line("id 0\n")));
+    EXPECT_TRUE(known->Contains(Line("id 1\n")));
+    EXPECT_TRUE(known->Contains(Line("id 1000\n")));
+    EXPECT_FALSE(known->Contains(Line("id 1000")));
+    EXPECT_FALSE(known->Contains(Line("ID 1000\n")));
+
+    auto copy = std::make_unique<KnownPosts>();
+    copy->Add(Line("older\n"));
+    copy->AddAll(*known);
+    EXPECT_FALSE(copy->Contains(Line("older\n")));
+    EXPECT_TRUE(copy->Contains(Line("id 1\n")));
+    copy->Clear();
+    EXPECT_FALSE(copy->Contains(Line("id 1\n")));
+}
+
+TEST(KnownPostsTest, OnlyKeptIdentifyingLinesAreInTheLog)
+{
+    struct Case {
+        std::int32_t idLineNumber;
+        std::int32_t keptLines;
+        bool kept;
+    };
+    const Case cases[] = {{0, 0, true},  {1, 0, true},  {2, 1, true},  {3, 2, true},
+                          {3, 1, false}, {2, 0, false}, {2, -1, false}};
+    for (const Case& c : cases) {
+        LogHeader header;
+        header.idLineNumber = c.idLineNumber;
+        header.keptLines = c.keptLines;
+        EXPECT_EQ(LogKeepsIdentifyingLines(header), c.kept) << c.idLineNumber << " " << c.keptLines;
+    }
+}
+
+// The log's posts are read as a page's: a marker line among the lines up to the identifying
+// line does not open a post.
+TEST(KnownPostsTest, ReadsTheLogsPostsAsAPagesAreRead)
+{
+    LogHeader header;
+    header.postMarker.Assign("<dt>");
+    header.idLineNumber = 2;
+    testing::MemoryFile file(
+        "<p>head</p>\r\n<dt>one\r\n<dd>id 1\r\n<dt>two\r\n<dt>id 2\r\n<dd>not an id\r\n"
+        "<dt>three\r\n");
+    TextReader log(file);
+    auto known = std::make_unique<KnownPosts>();
+    ASSERT_TRUE(ReadKnownPosts(log, header, *known));
+    EXPECT_EQ(known->Count(), 3);
+    EXPECT_TRUE(known->Contains(Line("<dd>id 1\n")));
+    EXPECT_TRUE(known->Contains(Line("<dt>id 2\n")));
+    EXPECT_FALSE(known->Contains(Line("<dd>not an id\n")));
+    // The log ends among the last post's lines: the last line read stands.
+    EXPECT_TRUE(known->Contains(Line("<dt>three\n")));
+}
+
+}  // namespace
+}  // namespace tarvoli

@@ -1,0 +1,491 @@
+#include "logbuild/page_list.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "logbuild/create_base_log.h"
+#include "logbuild/update_log.h"
+#include "system/system_file_system.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/sample_board.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvoli {
+namespace {
+
+using namespace testing;
+
+std::vector<Warning> ListOf(const Warnings& warnings)
+{
+    std::vector<Warning> list;
+    warnings.ForEach([&](Warning warning) { list.push_back(warning); });
+    return list;
+}
+
+// A log of the sample board that took posts 1 to 3 from a board of three posts a page.
+class BoardUpdate {
+public:
+    explicit BoardUpdate(bool idWithTime) : board_(3, idWithTime)
+    {
+        for (int i = 0; i < 3; ++i) {
+            board_.Post();
+        }
+        WriteBytes(File(0), CrLf(board_.Page(0)));
+        const BoardProfile profile = SampleProfile();
+        EXPECT_EQ(CreateBaseLog(*fs_, File(0), log_, &profile, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
+        EXPECT_EQ(UpdateLog(*fs_, File(0), log_, backup_), Ending::WritingFinished);
+        EXPECT_FILE_BYTES(log_, SampleLogWith(board_.Line2Of(3), board_.Logged({1, 2, 3})));
+    }
+
+    // Saves `pages` as the additions page and its next pages, then updates with them.
+    Ending Update(const std::vector<std::string>& pages, Warnings& warnings,
+                  UpdatePreview* preview = nullptr)
+    {
+        UpdateOptions options;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            WriteBytes(File(i), CrLf(pages[i]));
+            if (i > 0) {
+                options.nextPages.push_back(File(i));
+            }
+        }
+        options.preview = preview;
+        return UpdateLog(*fs_, File(0), log_, backup_, options, &warnings);
+    }
+
+    std::string File(std::size_t page) const
+    {
+        return dir_.File("page" + std::to_string(page) + ".html");
+    }
+
+    TempDir dir_;
+    std::unique_ptr<FileSystem> fs_ = MakeSystemFileSystem();
+    SampleBoard board_;
+    std::string log_ = dir_.File("log.html");
+    std::string backup_ = dir_.File("log.bak");
+};
+
+struct BoardCase {
+    const char* name;
+    bool idWithTime;
+    // Changes the board after the log took posts 1 to 3 and gives the pages saved.
+    std::vector<std::string> (*save)(SampleBoard& board);
+    Ending ending;
+    std::vector<int> logged;  // serials, in log order, afterwards
+    int newest;               // the serial on line 2 afterwards
+    std::vector<Warning> warnings;
+};
+
+void PrintTo(const BoardCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void PostMany(SampleBoard& board, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        board.Post();
+    }
+}
+
+const BoardCase kBoardCases[] = {
+    {"NewestOnThePage",
+     false,
+     [](SampleBoard& b) {
+         PostMany(b, 2);
+         return std::vector{b.Page(0)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4, 5},
+     5,
+     {}},
+    {"OverflowWithoutTheNextPage",
+     false,
+     [](SampleBoard& b) {
+         PostMany(b, 5);
+         return std::vector{b.Page(0)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 6, 7, 8},
+     8,
+     {Warning::PostsMayBeMissing}},
+    {"OverflowWithTheNextPage",
+     false,
+     [](SampleBoard& b) {
+         PostMany(b, 5);
+         return std::vector{b.Page(0), b.Page(1)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4, 5, 6, 7, 8},
+     8,
+     {}},
+    {"OverflowIntoAThirdPage",
+     false,
+     [](SampleBoard& b) {
+         PostMany(b, 8);
+         return std::vector{b.Page(0), b.Page(1), b.Page(2)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+     11,
+     {}},
+    {"TwoPagesThatStillMissTheLog",
+     false,
+     [](SampleBoard& b) {
+         PostMany(b, 7);
+         return std::vector{b.Page(0), b.Page(1)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 5, 6, 7, 8, 9, 10},
+     10,
+     {Warning::PostsMayBeMissing}},
+    {"NewestDeleted",
+     false,
+     [](SampleBoard& b) {
+         b.Delete(3);
+         PostMany(b, 2);
+         return std::vector{b.Page(0)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4, 5},
+     5,
+     {Warning::NewestPostGone}},
+    {"NewestDeletedAndNothingNew",
+     false,
+     [](SampleBoard& b) {
+         b.Delete(3);
+         return std::vector{b.Page(0)};
+     },
+     Ending::NothingNew,
+     {1, 2, 3},
+     3,
+     {Warning::NewestPostGone}},
+    {"NewestDeletedAndOverflow",
+     false,
+     [](SampleBoard& b) {
+         b.Delete(3);
+         PostMany(b, 5);
+         return std::vector{b.Page(0), b.Page(1)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4, 5, 6, 7, 8},
+     8,
+     {Warning::NewestPostGone}},
+    {"OlderDeleted",
+     false,
+     [](SampleBoard& b) {
+         b.Delete(2);
+         b.Post();
+         return std::vector{b.Page(0)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4},
+     4,
+     {}},
+    {"RenumberedWithItsTime",
+     true,
+     [](SampleBoard& b) {
+         b.Delete(3);
+         b.PostReusingNumber();
+         return std::vector{b.Page(0)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4},
+     4,
+     {Warning::NewestPostGone}},
+    // Why an identifying line should hold more than the number: the new post is lost.
+    {"RenumberedByTheNumberAlone",
+     false,
+     [](SampleBoard& b) {
+         b.Delete(3);
+         b.PostReusingNumber();
+         return std::vector{b.Page(0)};
+     },
+     Ending::NothingNew,
+     {1, 2, 3},
+     3,
+     {}},
+    {"MovedToTheNextPageBetweenSaves",
+     false,
+     [](SampleBoard& b) {
+         PostMany(b, 5);
+         std::vector pages{b.Page(0)};
+         b.Post();
+         pages.push_back(b.Page(1));
+         pages.push_back(b.Page(2));
+         return pages;
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4, 5, 6, 7, 8},
+     8,
+     {}},
+};
+
+class BoardCaseTest : public ::testing::TestWithParam<BoardCase> {};
+
+TEST_P(BoardCaseTest, EveryPostOnceOldestFirst)
+{
+    const BoardCase& c = GetParam();
+    BoardUpdate update(c.idWithTime);
+    Warnings warnings;
+    EXPECT_EQ(update.Update(c.save(update.board_), warnings), c.ending);
+    EXPECT_FILE_BYTES(update.log_, SampleLogWith(update.board_.Line2Of(c.newest),
+                                                 update.board_.Logged(c.logged)));
+    EXPECT_EQ(ListOf(warnings), c.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, BoardCaseTest, ::testing::ValuesIn(kBoardCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(PageListTest, AFreshBaseLogNeverWarns)
+{
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    SampleBoard board(3);
+    PostMany(board, 5);
+    const std::string page = dir.File("page.html");
+    const std::string log = dir.File("log.html");
+    WriteBytes(page, CrLf(board.Page(0)));
+    const BoardProfile profile = SampleProfile();
+    ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Replace),
+              Ending::BaseLogCreated);
+    Warnings warnings;
+    EXPECT_EQ(UpdateLog(*fs, page, log, dir.File("log.bak"), &warnings), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log, SampleLogWith(board.Line2Of(5), board.Logged({3, 4, 5})));
+    EXPECT_TRUE(warnings.Empty());
+}
+
+// Where the log drops a post's identifying line, no post of the log can be known again:
+// the page is taken whole, as always, with the warning.
+TEST(PageListTest, ALogWithoutIdentifyingLinesTakesThePageWhole)
+{
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    BoardProfile profile = SampleProfile();
+    profile.keptLines = 1;
+    const std::string page = dir.File("page.html");
+    const std::string log = dir.File("log.html");
+    WriteBytes(page, CrLf(SamplePageOf({2, 1})));
+    ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Replace),
+              Ending::BaseLogCreated);
+    ASSERT_EQ(UpdateLog(*fs, page, log, dir.File("log.bak")), Ending::WritingFinished);
+    WriteBytes(page, CrLf(SamplePageOf({4, 3, 1})));
+    Warnings warnings;
+    EXPECT_EQ(UpdateLog(*fs, page, log, dir.File("log.bak"), &warnings), Ending::WritingFinished);
+    EXPECT_EQ(ListOf(warnings), std::vector{Warning::PostsMayBeMissing});
+    const std::string bytes = ReadBytes(log).value_or("");
+    std::size_t count = 0;
+    for (auto at = bytes.find("<dt>No.1 "); at != std::string::npos;
+         at = bytes.find("<dt>No.1 ", at + 1)) {
+        ++count;
+    }
+    EXPECT_EQ(count, 2u);
+}
+
+struct BrokenNextCase {
+    const char* name;
+    // The next page's path and bytes (written unless empty), given the first page's path.
+    std::string (*next)(BoardUpdate& update);
+    Ending ending;
+    // An update that began writing leaves the old log as its backup.
+    bool backedUp = false;
+};
+
+const BrokenNextCase kBrokenNextCases[] = {
+    {"Missing", [](BoardUpdate& u) { return u.dir_.File("missing.html"); },
+     Ending::CannotOpenAdditions},
+    {"OfAnotherBoard",
+     [](BoardUpdate& u) {
+         WriteBytes(u.File(1), CrLf("<html><body><p>nothing</p></body></html>\n"));
+         return u.File(1);
+     },
+     Ending::UnsupportedFile},
+    {"CutInsideAPost",
+     [](BoardUpdate& u) {
+         const std::string page = u.board_.Page(1);
+         WriteBytes(u.File(1), CrLf(page.substr(0, page.find("<dd>Post 4."))));
+         return u.File(1);
+     },
+     Ending::AdditionsBroken, true},
+    {"TheLog", [](BoardUpdate& u) { return u.log_; }, Ending::FillInProperly},
+    {"TheBackup", [](BoardUpdate& u) { return u.backup_; }, Ending::FillInProperly},
+    {"TheAdditionsPage", [](BoardUpdate& u) { return u.File(0); }, Ending::FillInProperly},
+    {"Empty", [](BoardUpdate&) { return std::string(); }, Ending::FillInProperly},
+};
+
+void PrintTo(const BrokenNextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BrokenNextPageTest : public ::testing::TestWithParam<BrokenNextCase> {};
+
+TEST_P(BrokenNextPageTest, EndsTheUpdateAndLeavesTheLogAndBackup)
+{
+    BoardUpdate update(false);
+    PostMany(update.board_, 5);
+    WriteBytes(update.File(0), CrLf(update.board_.Page(0)));
+    const std::string next = GetParam().next(update);
+    const auto log = ReadBytes(update.log_);
+    const auto backup = ReadBytes(update.backup_);
+    UpdateOptions options;
+    options.nextPages = {next};
+    Warnings warnings;
+    EXPECT_EQ(
+        UpdateLog(*update.fs_, update.File(0), update.log_, update.backup_, options, &warnings),
+        GetParam().ending);
+    EXPECT_EQ(ReadBytes(update.log_), log);
+    EXPECT_EQ(ReadBytes(update.backup_), GetParam().backedUp ? log : backup);
+    EXPECT_TRUE(warnings.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(NextPages, BrokenNextPageTest, ::testing::ValuesIn(kBrokenNextCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(PageListTest, ADryRunTellsWhatWouldBeAppendedAndWritesNothing)
+{
+    struct Case {
+        const char* name;
+        int pages;
+        std::int64_t count;
+        const char* newest;
+        const char* oldest;
+        std::vector<Warning> warnings;
+    };
+    const Case cases[] = {
+        {"both pages", 2, 5, "<!-- id=8 -->\n", "<!-- id=4 -->\n", {}},
+        {"first page", 1, 3, "<!-- id=8 -->\n", "<!-- id=6 -->\n", {Warning::PostsMayBeMissing}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardUpdate update(false);
+        PostMany(update.board_, 5);
+        std::vector<std::string> pages{update.board_.Page(0), update.board_.Page(1)};
+        pages.resize(static_cast<std::size_t>(c.pages));
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            WriteBytes(update.File(i), CrLf(pages[i]));
+        }
+        const auto log = ReadBytes(update.log_);
+        const auto backup = ReadBytes(update.backup_);
+        const std::string listing = update.dir_.Listing();
+        UpdatePreview preview;
+        Warnings warnings;
+        EXPECT_EQ(update.Update(pages, warnings, &preview), Ending::WritingFinished);
+        EXPECT_EQ(preview.postCount, c.count);
+        EXPECT_EQ(preview.newestIdLine.view(), c.newest);
+        EXPECT_EQ(preview.oldestIdLine.view(), c.oldest);
+        EXPECT_EQ(ListOf(warnings), c.warnings);
+        EXPECT_EQ(ReadBytes(update.log_), log);
+        EXPECT_EQ(ReadBytes(update.backup_), backup);
+        EXPECT_EQ(update.dir_.Listing(), listing);
+    }
+}
+
+// Past a deleted newest post and over three pages, a failed call anywhere gives the old log
+// and no warning, or the whole new log and its warnings.
+TEST(PageListTest, EveryFailedCallLeavesTheOldLogOrTheNewOne)
+{
+    const struct {
+        const char* name;
+        void (*change)(SampleBoard& board);
+        int pages;
+        bool newestGone;
+    } cases[] = {
+        {"newest deleted",
+         [](SampleBoard& b) {
+             b.Delete(3);
+             PostMany(b, 2);
+         },
+         1, true},
+        {"three pages", [](SampleBoard& b) { PostMany(b, 8); }, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardUpdate update(false);
+        c.change(update.board_);
+        UpdateOptions options;
+        for (int i = 0; i < c.pages; ++i) {
+            const auto page = static_cast<std::size_t>(i);
+            WriteBytes(update.File(page), CrLf(update.board_.Page(i)));
+            if (i > 0) {
+                options.nextPages.push_back(update.File(page));
+            }
+        }
+        const std::string before = *ReadBytes(update.log_);
+        const std::string oldBackup = *ReadBytes(update.backup_);
+        FaultyFileSystem recorder(*update.fs_);
+        ASSERT_EQ(UpdateLog(recorder, update.File(0), update.log_, update.backup_, options),
+                  Ending::WritingFinished);
+        const std::string after = *ReadBytes(update.log_);
+        const auto points = static_cast<std::int64_t>(recorder.Operations().size());
+        for (std::int64_t point = 0; point < points; ++point) {
+            WriteBytes(update.log_, before);
+            WriteBytes(update.backup_, oldBackup);
+            FaultyFileSystem faulty(*update.fs_);
+            faulty.FailAt(point, Fault::IoError, false);
+            Warnings warnings;
+            const Ending ending =
+                UpdateLog(faulty, update.File(0), update.log_, update.backup_, options, &warnings);
+            const std::string log = *ReadBytes(update.log_);
+            const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
+            if (ending == Ending::WritingFinished) {
+                EXPECT_EQ(ByteDiff(after, log), "") << kind << " " << point;
+                EXPECT_EQ(warnings.Has(Warning::NewestPostGone), c.newestGone)
+                    << kind << " " << point;
+                EXPECT_FALSE(warnings.Has(Warning::PostsMayBeMissing)) << kind << " " << point;
+            } else {
+                EXPECT_FALSE(IsSuccess(ending)) << kind << " " << point;
+                EXPECT_EQ(ByteDiff(before, log), "") << kind << " " << point;
+                EXPECT_FALSE(warnings.Has(Warning::NewestPostGone)) << kind << " " << point;
+                EXPECT_FALSE(warnings.Has(Warning::PostsMayBeMissing)) << kind << " " << point;
+            }
+        }
+    }
+}
+
+// A next page saved over while the update runs is refused as the first page would be.
+TEST(PageListTest, ANextPageWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
+{
+    namespace fsys = std::filesystem;
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "written over" : "left alone");
+        BoardUpdate update(false);
+        PostMany(update.board_, 5);
+        WriteBytes(update.File(0), CrLf(update.board_.Page(0)));
+        WriteBytes(update.File(1), CrLf(update.board_.Page(1)));
+        // Saved a while ago, so that a write now shows in the modification time.
+        const auto aWhileAgo = fsys::file_time_type::clock::now() - std::chrono::hours(1);
+        fsys::last_write_time(update.File(1), aWhileAgo);
+        const std::string before = *ReadBytes(update.log_);
+        FaultyFileSystem fs(*update.fs_);
+        fs.Watch([&, done = false](const FileOperation& op) mutable {
+            if (written && !done && op.kind == "create") {
+                done = true;
+                update.board_.Post();
+                WriteBytes(update.File(1), CrLf(update.board_.Page(1)));
+            }
+        });
+        UpdateOptions options;
+        options.nextPages = {update.File(1)};
+        const Ending ending = UpdateLog(fs, update.File(0), update.log_, update.backup_, options);
+        if (written) {
+            EXPECT_EQ(ending, Ending::AdditionsChanged);
+            EXPECT_EQ(ReadBytes(update.log_), before);
+        } else {
+            EXPECT_EQ(ending, Ending::WritingFinished);
+            EXPECT_FILE_BYTES(update.log_,
+                              SampleLogWith(update.board_.Line2Of(8),
+                                            update.board_.Logged({1, 2, 3, 4, 5, 6, 7, 8})));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvoli

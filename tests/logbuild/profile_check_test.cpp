@@ -1,0 +1,235 @@
+#include "logbuild/profile_check.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "system/system_file_system.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/sample_board.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvoli {
+namespace {
+
+using namespace testing;
+
+const std::string kSignature(kProfileFileSignature);
+
+// The sample board's profile, one setting a line from line 3 of the file on:
+// 3 and 4 ignored, 5 name, 6 marker, 7 to 9 the numbers, 10 replacement, 11 end-block
+// count, 12 and 13 end-block lines, 14 footer, 15 page-head lines, 16 after-head text.
+const std::string kGoodBlock =
+    "----\nsample\nSample board\n<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n"
+    "</dl></body></html>\n3\n<p>Past posts</p>\\<dl>\\\n";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+struct BrokenProfile {
+    const char* name;
+    std::string file;  // memory form
+    ProfileProblem problem;
+    std::int64_t line;
+};
+
+void PrintTo(const BrokenProfile& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::vector<BrokenProfile>& BrokenProfiles()
+{
+    static const std::vector<BrokenProfile> cases = {
+        {"NoteAfterTheFirstNumber",
+         kSignature + "1\n" + Replaced(kGoodBlock, "3\n2\n1\n", "3 lines\n2\n1\n"),
+         ProfileProblem::NoteAfterNumber, 7},
+        {"NoteAfterTheSecondNumber",
+         kSignature + "1\n" + Replaced(kGoodBlock, "3\n2\n1\n", "3 2 kept 1\n"),
+         ProfileProblem::NoteAfterNumber, 7},
+        {"CountWithoutANumber", kSignature + "one\n" + kGoodBlock, ProfileProblem::NumberMissing,
+         2},
+        {"PageHeadWithoutANumber",
+         kSignature + "1\n" +
+             Replaced(kGoodBlock, "</dl></body></html>\n3\n", "</dl></body></html>\nthree\n"),
+         ProfileProblem::NumberMissing, 15},
+        {"LineOf255Bytes",
+         kSignature + "1\n" + Replaced(kGoodBlock, "sample\n", std::string(255, 'x') + "\n"),
+         ProfileProblem::LineTooLong, 4},
+        {"SecondByteIsABackslash",
+         kSignature + "1\n" + Replaced(kGoodBlock, "<dt>\n", "<dt>\x83\x5C\n"),
+         ProfileProblem::BackslashInCharacter, 6},
+        {"ArrowInTheFooter",
+         kSignature + "1\n" +
+             Replaced(kGoodBlock, "</dl></body></html>\n", "</dl><!-- end --></body></html>\n"),
+         ProfileProblem::ArrowInText, 14},
+        {"EmptyFooter", kSignature + "1\n" + Replaced(kGoodBlock, "</dl></body></html>\n", "\n"),
+         ProfileProblem::FooterEmpty, 14},
+        {"FooterWithABackslash",
+         kSignature + "1\n" +
+             Replaced(kGoodBlock, "</dl></body></html>\n", "</dl>\\</body></html>\n"),
+         ProfileProblem::FooterHasLineBreak, 14},
+        {"AfterHeadWithoutItsBackslash",
+         kSignature + "1\n" + Replaced(kGoodBlock, "<dl>\\\n", "<dl>\n"),
+         ProfileProblem::AfterHeaderNotEnded, 16},
+        {"ElevenEndBlockLines",
+         kSignature + "1\n" +
+             Replaced(kGoodBlock, "2\n</dl>\n<hr>\n",
+                      "11\n</dl>\n<hr>\n1\n2\n3\n4\n5\n6\n7\n8\n9\n"),
+         ProfileProblem::TooManyEndBlockLines, 11},
+        {"FiftyOneProfiles", kSignature + "51\n" + kGoodBlock, ProfileProblem::TooManyProfiles, 2},
+    };
+    return cases;
+}
+
+class ProfileCheckTest : public ::testing::TestWithParam<BrokenProfile> {
+protected:
+    ProfileLoadResult Check(const std::string& file, ProfileCheck& check)
+    {
+        const std::string path = dir_.File("board.tvl");
+        WriteBytes(path, CrLf(file));
+        return CheckProfileFile(*fs_, path, true, 0, check);
+    }
+    TempDir dir_;
+    std::unique_ptr<FileSystem> fs_ = MakeSystemFileSystem();
+};
+
+// The problem comes first; a shifted read may find more after it.
+TEST_P(ProfileCheckTest, FindsTheProblemFirstAtItsLine)
+{
+    auto check = std::make_unique<ProfileCheck>();
+    ASSERT_EQ(Check(GetParam().file, *check), ProfileLoadResult::Loaded);
+    ASSERT_FALSE(check->findings.empty());
+    EXPECT_EQ(check->findings[0].problem, GetParam().problem);
+    EXPECT_EQ(check->findings[0].line, GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ProfileCheckTest, ::testing::ValuesIn(BrokenProfiles()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ProfileCheckTest, AGoodProfileHasNoFindingAndEachSettingItsLine)
+{
+    auto check = std::make_unique<ProfileCheck>();
+    ASSERT_EQ(Check(kSignature + "1\n" + kGoodBlock, *check), ProfileLoadResult::Loaded);
+    EXPECT_TRUE(check->findings.empty());
+    EXPECT_FALSE(check->utf8);
+    std::vector<std::int64_t> lines;
+    for (const ProfileSetting& setting : check->settings) {
+        lines.push_back(setting.line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::int64_t>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(check->settings[1].text, "<dt>\n");
+    EXPECT_EQ(check->settings[2].number, 3);
+}
+
+// The note shifts the settings after it: they are shown where they were read from.
+TEST_F(ProfileCheckTest, AShiftedReadShowsWhereEachSettingCameFrom)
+{
+    auto check = std::make_unique<ProfileCheck>();
+    ASSERT_EQ(
+        Check(kSignature + "1\n" + Replaced(kGoodBlock, "3\n2\n1\n", "3 lines\n2\n1\n"), *check),
+        ProfileLoadResult::Loaded);
+    const ProfileSetting& kept = check->settings[3];
+    EXPECT_EQ(kept.name, ProfileSetting::Name::KeptLines);
+    EXPECT_FALSE(kept.read);
+    const ProfileSetting& replacement = check->settings[5];
+    EXPECT_EQ(replacement.name, ProfileSetting::Name::ReplacementText);
+    EXPECT_EQ(replacement.line, 8);
+    EXPECT_EQ(replacement.text, "2\n");
+}
+
+// A backslash in a UTF-8 file is only ever a backslash: no character holds one.
+TEST_F(ProfileCheckTest, AUtf8FileHasNoBackslashCharacters)
+{
+    auto check = std::make_unique<ProfileCheck>();
+    ASSERT_EQ(Check(std::string(kProfileFileSignatureUtf8) + "1\n" +
+                        Replaced(kGoodBlock, "<dt>\n", "<dt>\xE3\x82\xBD\n"),
+                    *check),
+              ProfileLoadResult::Loaded);
+    EXPECT_TRUE(check->utf8);
+    EXPECT_TRUE(check->findings.empty());
+}
+
+struct PageCase {
+    const char* name;
+    std::string page;
+    // What the check must say. A post's identifying line is read as the update reads it, so a
+    // short post takes in the next one's marker line.
+    std::int64_t posts;
+    bool shared;
+    std::size_t shortPosts;
+    bool endBlock;
+    bool headComplete;
+    bool caseHint;
+    bool encodingHint;
+};
+
+TEST(PageCheckTest, WhatTheSettingsFindOnAPage)
+{
+    const std::string good = SamplePageOf({3, 2, 1});
+    const std::string shortPost = "<dt>No.9 09/05 20:00\n<dd>Post 9.\n";
+    const std::vector<PageCase> cases = {
+        {"good", good, 3, false, 0, true, true, false, false},
+        {"two posts share an identifying line",
+         SamplePage({SamplePost(3), SamplePost(2, "<!-- id=3 -->"), SamplePost(1)}), 3, true, 0,
+         true, true, false, false},
+        {"a post shorter than its identifying line",
+         SamplePage({SamplePost(3), shortPost, SamplePost(1)}), 2, false, 1, true, true, false,
+         false},
+        {"no end block", good.substr(0, good.find("</dl>\n<hr>")), 3, false, 0, false, true, false,
+         false},
+        {"markers in capitals",
+         Replaced(Replaced(Replaced(good, "<dt>", "<DT>"), "<dt>", "<DT>"), "<dt>", "<DT>"), 0,
+         false, 0, false, true, true, false},
+        {"a page shorter than its head", "<html>\n", 0, false, 0, false, false, false, false},
+        {"a page saved as UTF-8", Replaced(good, "<head>", "<head><meta charset=\"UTF-8\">"), 3,
+         false, 0, true, true, false, true},
+        {"a page in UTF-8 that does not say so", Replaced(good, "Post 3.", "\xE3\x82\xBD"), 3,
+         false, 0, true, true, false, true},
+        {"a page in Shift-JIS that does not say so", Replaced(good, "Post 3.", "\x83\x5C"), 3,
+         false, 0, true, true, false, false},
+    };
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    const LogHeader settings = HeaderOf(SampleProfile());
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir.File("page.html"), CrLf(c.page));
+        const PageCheck page = CheckPage(*fs, dir.File("page.html"), settings, 3, false);
+        EXPECT_EQ(page.postCount, c.posts);
+        EXPECT_EQ(page.sharedSecond != 0, c.shared);
+        EXPECT_EQ(page.shortPosts.size(), c.shortPosts);
+        EXPECT_EQ(page.endBlockAt != 0, c.endBlock);
+        EXPECT_EQ(page.headComplete, c.headComplete);
+        EXPECT_EQ(page.markerMatchesIgnoringCase, c.caseHint);
+        EXPECT_EQ(page.otherEncoding, c.encodingHint);
+        // Hints alone are no problem.
+        EXPECT_EQ(page.HasProblem(),
+                  c.posts == 0 || c.shared || c.shortPosts > 0 || !c.endBlock || !c.headComplete);
+    }
+}
+
+TEST(PageCheckTest, WhereThingsStand)
+{
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    WriteBytes(dir.File("page.html"), CrLf(SamplePageOf({2, 1})));
+    const PageCheck page =
+        CheckPage(*fs, dir.File("page.html"), HeaderOf(SampleProfile()), 3, false);
+    EXPECT_EQ(page.firstIdLine.view(), "<!-- id=2 -->\n");
+    EXPECT_EQ(page.firstIdLineAt, 7);
+    EXPECT_EQ(page.lastIdLine.view(), "<!-- id=1 -->\n");
+    EXPECT_EQ(page.lastIdLineAt, 12);
+    EXPECT_EQ(page.endBlockAt, 15);
+    ASSERT_EQ(page.headLines.size(), 3u);
+    EXPECT_EQ(page.headLines[2].view(), "<h1>Sample board</h1>\n");
+}
+
+}  // namespace
+}  // namespace tarvoli
