@@ -6,7 +6,7 @@ std::string_view MessageOf(Warning warning)
 {
     switch (warning) {
     case Warning::FolderNotFlushed:
-        return "ログファイルは更新しましたが、フォルダーをディスクに書き出せませんでした。";
+        return "ログファイルは書き込みましたが、フォルダーをディスクに書き出せませんでした。";
     case Warning::PostsMayBeMissing:
         return "ログの最新の記事がこのページにありません。\n"
                "ログとこのページの間の記事が抜けているかもしれません。\n"
