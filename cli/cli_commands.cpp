@@ -99,8 +99,7 @@ bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileT
                   int& status)
 {
     const bool change = !profilesFile.empty();
-    const std::string path =
-        change ? profilesFile : context.profileFile;
+    const std::string path = change ? profilesFile : context.profileFile;
     if (const auto failed = EndingOf(LoadProfileFile(context.fs, path, change, table), change)) {
         status = Report(context, *failed);
         return false;
@@ -233,10 +232,8 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     }
     if (ending == Ending::BaseLogCreated) {
         const bool change = !options.profilesFile.empty();
-        WarnOfProfileProblems(
-            context,
-            change ? options.profilesFile : context.profileFile,
-            change, options.position);
+        WarnOfProfileProblems(context, change ? options.profilesFile : context.profileFile, change,
+                              options.position);
     }
     return Report(context, ending, warnings);
 }

@@ -68,8 +68,8 @@ bool TextReader::ReadLine(LineBuffer& line)
     const char* start = buffer_.get() + begin_;
     const std::size_t window = available < kPieceSpan ? available : kPieceSpan;
     const auto* lf = static_cast<const char*>(std::memchr(start, '\n', window));
-    std::size_t taken = 0;    // bytes consumed from the file
-    std::size_t stored = 0;   // bytes stored in the line
+    std::size_t taken = 0;   // bytes consumed from the file
+    std::size_t stored = 0;  // bytes stored in the line
     if (lf != nullptr) {
         const auto at = static_cast<std::size_t>(lf - start);
         const bool pair = at > 0 && start[at - 1] == '\r';

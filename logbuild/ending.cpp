@@ -5,33 +5,60 @@ namespace tarvoli {
 std::string_view MessageOf(Ending ending)
 {
     switch (ending) {
-    case Ending::WritingFinished: return "書きこみ終了";
-    case Ending::NothingNew: return "更新分はありません";
-    case Ending::FillInProperly: return "ちゃんと入力してください。";
-    case Ending::CannotOpenAdditions: return "更新分のファイルが開けません。";
-    case Ending::CannotOpenLog: return "ログファイルが開けません。";
-    case Ending::WrongLog: return "ログファイルが違います。";
-    case Ending::UnsupportedFile: return "このファイルには対応してません。";
-    case Ending::CannotOpenBackup: return "バックアップファイルが開けません。";
-    case Ending::CannotReopenBackup: return "バックアップしたファイルが開けません。";
-    case Ending::CannotOpenLogForWriting: return "書き込み用にログファイルが開けません。";
-    case Ending::NoFooter: return "ログファイルにフッター文字列がないです。\n処理を中断しました。";
-    case Ending::AdditionsBroken: return "更新ファイルが壊れてます。\n処理を中断しました。";
-    case Ending::CannotReadAdditions: return "更新分のファイルが読み込めません。\n処理を中断しました。";
-    case Ending::CannotReadLog: return "ログファイルが読み込めません。\n処理を中断しました。";
-    case Ending::CannotWriteBackup: return "バックアップファイルに書き込めません。\n処理を中断しました。";
-    case Ending::CannotWriteLog: return "ログファイルに書き込めません。\n処理を中断しました。";
-    case Ending::LogBusy: return "ログファイルは他で更新中です。\n処理を中断しました。";
-    case Ending::AdditionsChanged: return "更新分のファイルが途中で変わりました。\n処理を中断しました。";
-    case Ending::LogChanged: return "ログファイルが途中で変わりました。\n処理を中断しました。";
-    case Ending::FolderUnreadable: return "ログファイルのフォルダが読めません。\n処理を中断しました。";
-    case Ending::BaseLogCreated: return "基本ログを作成しました。";
-    case Ending::CannotOpenFile: return "ファイルが開けません。";
-    case Ending::SourceNotCorrect: return "作成元のファイルが正しくありません。";
-    case Ending::CannotReadSource: return "作成元のファイルが読み込めません。\n処理を中断しました。";
-    case Ending::LogExists: return "ログファイルが既にあります。\n処理を中断しました。";
-    case Ending::CannotOpenProfileFile: return "bbs.tvlが開けません。";
-    case Ending::NotProfileFile: return "掲示板情報ファイルではありません。";
+        case Ending::WritingFinished:
+            return "書きこみ終了";
+        case Ending::NothingNew:
+            return "更新分はありません";
+        case Ending::FillInProperly:
+            return "ちゃんと入力してください。";
+        case Ending::CannotOpenAdditions:
+            return "更新分のファイルが開けません。";
+        case Ending::CannotOpenLog:
+            return "ログファイルが開けません。";
+        case Ending::WrongLog:
+            return "ログファイルが違います。";
+        case Ending::UnsupportedFile:
+            return "このファイルには対応してません。";
+        case Ending::CannotOpenBackup:
+            return "バックアップファイルが開けません。";
+        case Ending::CannotReopenBackup:
+            return "バックアップしたファイルが開けません。";
+        case Ending::CannotOpenLogForWriting:
+            return "書き込み用にログファイルが開けません。";
+        case Ending::NoFooter:
+            return "ログファイルにフッター文字列がないです。\n処理を中断しました。";
+        case Ending::AdditionsBroken:
+            return "更新ファイルが壊れてます。\n処理を中断しました。";
+        case Ending::CannotReadAdditions:
+            return "更新分のファイルが読み込めません。\n処理を中断しました。";
+        case Ending::CannotReadLog:
+            return "ログファイルが読み込めません。\n処理を中断しました。";
+        case Ending::CannotWriteBackup:
+            return "バックアップファイルに書き込めません。\n処理を中断しました。";
+        case Ending::CannotWriteLog:
+            return "ログファイルに書き込めません。\n処理を中断しました。";
+        case Ending::LogBusy:
+            return "ログファイルは他で更新中です。\n処理を中断しました。";
+        case Ending::AdditionsChanged:
+            return "更新分のファイルが途中で変わりました。\n処理を中断しました。";
+        case Ending::LogChanged:
+            return "ログファイルが途中で変わりました。\n処理を中断しました。";
+        case Ending::FolderUnreadable:
+            return "ログファイルのフォルダが読めません。\n処理を中断しました。";
+        case Ending::BaseLogCreated:
+            return "基本ログを作成しました。";
+        case Ending::CannotOpenFile:
+            return "ファイルが開けません。";
+        case Ending::SourceNotCorrect:
+            return "作成元のファイルが正しくありません。";
+        case Ending::CannotReadSource:
+            return "作成元のファイルが読み込めません。\n処理を中断しました。";
+        case Ending::LogExists:
+            return "ログファイルが既にあります。\n処理を中断しました。";
+        case Ending::CannotOpenProfileFile:
+            return "bbs.tvlが開けません。";
+        case Ending::NotProfileFile:
+            return "掲示板情報ファイルではありません。";
     }
     return {};
 }
@@ -45,10 +72,12 @@ bool IsSuccess(Ending ending)
 std::optional<Ending> EndingOf(ProfileLoadResult result, bool picked)
 {
     switch (result) {
-    case ProfileLoadResult::Loaded: return std::nullopt;
-    case ProfileLoadResult::CannotOpen:
-        return picked ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile;
-    case ProfileLoadResult::NotProfileFile: return Ending::NotProfileFile;
+        case ProfileLoadResult::Loaded:
+            return std::nullopt;
+        case ProfileLoadResult::CannotOpen:
+            return picked ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile;
+        case ProfileLoadResult::NotProfileFile:
+            return Ending::NotProfileFile;
     }
     return std::nullopt;
 }

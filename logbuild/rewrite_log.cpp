@@ -134,8 +134,7 @@ private:
 
 bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer& line)
 {
-    return header.endBlockCount > 0 &&
-           StartsWith(line.view(), header.endBlockLines[0].view()) &&
+    return header.endBlockCount > 0 && StartsWith(line.view(), header.endBlockLines[0].view()) &&
            LinesFollow(additions, header.endBlockLines.data() + 1, header.endBlockCount - 1);
 }
 
@@ -191,7 +190,7 @@ Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const LogHeader& he
                 lf != nullptr ? static_cast<std::size_t>(lf - view.data()) + 1 : view.size();
             const bool pair = lf != nullptr && end - at >= 2 && view[end - 2] == '\r';
             const std::size_t lineEnd = lf == nullptr ? 0 : (pair ? 2 : 1);  // bytes on disk
-            const std::size_t length = end - at - (pair ? 1 : 0);              // as in memory
+            const std::size_t length = end - at - (pair ? 1 : 0);            // as in memory
             const std::size_t pieces = (length - 1) / kLineMax + 1;
             for (std::size_t i = 0; i < pieces; ++i) {
                 const std::size_t start = at + i * kLineMax;
@@ -249,8 +248,8 @@ Body CopyBody(TextReader& additions, TextWriter& out, const LogHeader& header)
     return body;
 }
 
-Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
-                const LogHeader& header, std::int64_t k)
+Ending CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out, const LogHeader& header,
+                std::int64_t k)
 {
     LineBuffer line;
     switch (posts.Seek(k, line)) {

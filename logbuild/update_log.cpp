@@ -82,9 +82,12 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     {
         TextReader log(*logFile);
         switch (ReadLogHeader(log, header)) {
-        case LogHeaderResult::NotLog: return Ending::WrongLog;
-        case LogHeaderResult::ReadError: return Ending::CannotReadLog;
-        case LogHeaderResult::Read: break;
+            case LogHeaderResult::NotLog:
+                return Ending::WrongLog;
+            case LogHeaderResult::ReadError:
+                return Ending::CannotReadLog;
+            case LogHeaderResult::Read:
+                break;
         }
     }
     TextReader additions(*additionsFile);

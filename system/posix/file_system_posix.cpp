@@ -379,7 +379,7 @@ public:
         // Swap first, so that the log is whole at every moment; the old file then moves on.
         if (!Exchange(folder_.get(), tempName_, targetName_)) {
             return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? Kept::Unsupported
-                                                                            : Kept::Failed;
+                                                                          : Kept::Failed;
         }
         // In one folder the two renames reach the disk in order, so one sync covers both.
         const bool oneFolder = here.st_ino == there.st_ino;

@@ -356,8 +356,8 @@ std::optional<std::wstring> FinalFolderName(const std::wstring& path)
     if (folder == INVALID_HANDLE_VALUE)
         return std::nullopt;
     std::wstring name(32768, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(folder, name.data(),
-                                                   static_cast<DWORD>(name.size()), 0);
+    const DWORD length =
+        GetFinalPathNameByHandleW(folder, name.data(), static_cast<DWORD>(name.size()), 0);
     CloseHandle(folder);
     if (length == 0 || length >= name.size())
         return std::nullopt;

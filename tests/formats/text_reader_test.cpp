@@ -67,7 +67,8 @@ TEST(ReadLine, TranslatesOnlyCrLfPairs)
         // 254 bytes and a CR LF pair fit one piece: the pair is one byte in memory.
         {"pair at the piece's end", std::string(254, 'y') + "\r\n", {std::string(254, 'y') + "\n"}},
         {"255 bytes then CR LF", std::string(255, 'y') + "\r\n", {std::string(255, 'y'), "\n"}},
-        {"CR as the 255th byte", std::string(254, 'y') + "\rz\r\n",
+        {"CR as the 255th byte",
+         std::string(254, 'y') + "\rz\r\n",
          {std::string(254, 'y') + "\r", "z\n"}},
         {"empty file", "", {}},
     };
@@ -83,7 +84,8 @@ TEST(ReadLine, ReadsLargeFilesAcrossBufferRefills)
     std::string bytes;
     std::vector<std::string> expected;
     for (int i = 0; i < 40000; ++i) {
-        const std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 300), '.');
+        const std::string line =
+            "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 300), '.');
         bytes += line + "\r\n";
         std::string rest = line + "\n";
         while (rest.size() > 255) {

@@ -186,7 +186,8 @@ TEST_F(CreateBaseLogTest, PageHeaderLinesCountLinePieces)
     EXPECT_EQ(Create(&profile_), Ending::BaseLogCreated);
     const auto log = ReadBytes(log_);
     ASSERT_TRUE(log);
-    EXPECT_NE(log->find("-->\r\n" + std::string(300, 'h') + "\r\nsecond\r\n<p>"), std::string::npos);
+    EXPECT_NE(log->find("-->\r\n" + std::string(300, 'h') + "\r\nsecond\r\n<p>"),
+              std::string::npos);
     profile_.pageHeaderLines = 4;
     EXPECT_EQ(Create(&profile_), Ending::SourceNotCorrect);
 }

@@ -1,7 +1,7 @@
 #include "tests/support/memory_file_system.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace tarvoli::testing {
