@@ -10,6 +10,7 @@
 #include "formats/profile_file.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
+#include "logbuild/ending.h"
 #include "logbuild/profile_check.h"
 #include "logbuild/update_log.h"
 
@@ -323,19 +324,12 @@ bool LoadChecked(CliContext& context, const std::string& profilesFile, int posit
 {
     const bool change = !profilesFile.empty();
     path = change ? profilesFile : context.profileFile;
-    switch (CheckProfileFile(context.fs, path, change, position - 1, check)) {
-        case ProfileLoadResult::Loaded:
-            return true;
-        case ProfileLoadResult::CannotOpen:
-            context.err << MessageOf(change ? Ending::CannotOpenFile
-                                            : Ending::CannotOpenProfileFile)
-                        << '\n';
-            return false;
-        case ProfileLoadResult::NotProfileFile:
-            context.err << MessageOf(Ending::NotProfileFile) << '\n';
-            return false;
+    if (const auto failed =
+            EndingOf(CheckProfileFile(context.fs, path, change, position - 1, check), change)) {
+        context.err << MessageOf(*failed) << '\n';
+        return false;
     }
-    return false;
+    return true;
 }
 
 }  // namespace
