@@ -1,4 +1,3 @@
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -50,9 +49,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    // A reader that went away must not end the process between the commit and its report:
-    // the write fails instead, and the exit status still tells the ending.
-    std::signal(SIGPIPE, SIG_IGN);
+    tarvoli::cli::SurviveClosedOutput();
     const auto fs = tarvoli::MakeSystemFileSystem();
     CommandLineFolders folders(argv[0]);
     const tarvoli::FileLocations locations = tarvoli::LocateFiles(folders, *fs);

@@ -12,4 +12,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // Makes the console show the UTF-8 that the commands write.
 void UseUtf8Console();
 
+// A reader that went away must not end the process between the commit and its report: the
+// write fails instead, and the exit status still tells the ending.
+void SurviveClosedOutput();
+
 }  // namespace tarvoli::cli

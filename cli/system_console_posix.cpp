@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include "cli/system_console.h"
 
 namespace tarvoli::cli {
@@ -8,5 +10,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
 }
 
 void UseUtf8Console() {}
+
+void SurviveClosedOutput()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 }  // namespace tarvoli::cli

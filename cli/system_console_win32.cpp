@@ -29,4 +29,7 @@ void UseUtf8Console()
     SetConsoleOutputCP(CP_UTF8);
 }
 
+// A closed pipe makes a write fail here; no signal ends the process.
+void SurviveClosedOutput() {}
+
 }  // namespace tarvoli::cli
