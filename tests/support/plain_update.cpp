@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvoli::testing {
 
@@ -284,31 +286,82 @@ bool ReadHeader(PlainFile& log, Header& header)
 
 struct Scan {
     bool markerSeen = false;
+    bool newestFound = false;
     int newPostCount = 0;
     Line newestIdLine;
 };
 
-Scan FindNewPosts(PlainFile& additions, const Header& header)
+// Each post from the file's position on, by its identifying line: a marker line opens it,
+// and the lines read after it up to that line are not tested as markers. Ends when `visit`
+// gives false.
+template <typename Visit>
+void ForEachPost(PlainFile& file, const Header& header, Visit visit)
 {
-    Scan scan;
     Line line;
-    while (additions.ReadLine(line)) {
+    while (file.ReadLine(line)) {
         if (!StartsWith(line, header.postMarker)) {
             continue;
         }
-        scan.markerSeen = true;
         // Reads past the end change nothing: stop there, whatever the count.
-        for (int i = 1; i < header.idLineNumber && additions.ReadLine(line); ++i) {
+        for (int i = 1; i < header.idLineNumber && file.ReadLine(line); ++i) {
         }
-        if (SameLine(Stored(line), header.storedIdLine.view())) {
-            break;
+        if (!visit(line)) {
+            return;
+        }
+    }
+}
+
+Scan FindNewPosts(PlainFile& additions, const Header& header)
+{
+    Scan scan;
+    ForEachPost(additions, header, [&](const Line& idLine) {
+        scan.markerSeen = true;
+        if (SameLine(Stored(idLine), header.storedIdLine.view())) {
+            scan.newestFound = true;
+            return false;
         }
         if (scan.newPostCount == 0) {
-            scan.newestIdLine = line;
+            scan.newestIdLine = idLine;
         }
         ++scan.newPostCount;
-    }
+        return true;
+    });
     return scan;
+}
+
+// When the log's newest post is gone from the page, the first post on it that the log
+// holds (among its last 1,000, found as the page's are) ends the new posts. Only where the
+// log keeps identifying lines as the page has them: on the marker line or a kept line.
+void CutAtKnownPost(PlainFile& additions, PlainFile& logAfterHeader, const Header& header,
+                    Scan& scan)
+{
+    const bool fresh = SameLine(header.storedIdLine, "\n");
+    const bool kept = header.idLineNumber <= 1 || static_cast<long long>(header.idLineNumber) <=
+                                                      1 + static_cast<long long>(header.keptLines);
+    if (scan.newestFound || fresh || !kept) {
+        return;
+    }
+    std::vector<std::string> known;
+    ForEachPost(logAfterHeader, header, [&](const Line& idLine) {
+        known.emplace_back(idLine.view());
+        return true;
+    });
+    constexpr std::size_t kKnownMax = 1000;
+    if (known.size() > kKnownMax) {
+        known.erase(known.begin(), known.end() - kKnownMax);
+    }
+    additions.SeekTo(0);
+    int k = 0;
+    ForEachPost(additions, header, [&](const Line& idLine) {
+        if (++k > scan.newPostCount) {
+            return false;
+        }
+        if (std::find(known.begin(), known.end(), idLine.view()) != known.end()) {
+            scan.newPostCount = k - 1;
+            return false;
+        }
+        return true;
+    });
 }
 
 bool LinesFollow(PlainFile& file, const Line* patterns, int count)
@@ -429,6 +482,7 @@ PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
         return result;
     }
     Scan scan = FindNewPosts(additions, header);
+    CutAtKnownPost(additions, oldLog, header, scan);
     if (!scan.markerSeen) {
         result.message = "このファイルには対応してません。";
     } else if (scan.newPostCount == 0) {
