@@ -4,6 +4,8 @@
 # Inputs found on the way are kept in build-fuzz/corpus/, not in the repository.
 set -euo pipefail
 seconds=${1:-30}
+# One seed by default, so that a run can be repeated; TARVOLI_FUZZ_SEED=N tries another.
+seed=${TARVOLI_FUZZ_SEED:-1}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVOLI_FUZZ_BUILD:-$root/build-fuzz}
 
@@ -20,8 +22,8 @@ for target in log_header profile_file update; do
     mkdir -p "$found"
     echo "== $target: replaying $(ls "$seeds" | wc -l) seeds"
     "$build/bin/fuzz_$target" -runs=0 "$seeds"
-    echo "== $target: fuzzing for ${seconds}s"
-    "$build/bin/fuzz_$target" -max_total_time="$seconds" -max_len="${max_len[$target]}" \
+    echo "== $target: fuzzing for ${seconds}s, seed $seed"
+    "$build/bin/fuzz_$target" -seed="$seed" -max_total_time="$seconds" -max_len="${max_len[$target]}" \
         -dict="$root/fuzz/update.dict" -artifact_prefix="$build/" -print_final_stats=1 \
         "$found" "$seeds"
 done
