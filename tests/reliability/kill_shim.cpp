@@ -86,22 +86,34 @@ bool Creates(int flags)
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
 }
 
+// The mode a creating open passes (read from `args`, 0 for any other open); false, with
+// errno set, when this create is the one to fail.
+bool AllowOpen(int flags, va_list args, mode_t& mode)
+{
+    if (!Creates(flags)) {
+        return true;
+    }
+    mode = static_cast<mode_t>(va_arg(args, int));
+    if (Point("open-create")) {
+        errno = FailErrno();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
 
 int open(const char* path, int flags, ...)
 {
+    va_list args;
+    va_start(args, flags);
     mode_t mode = 0;
-    if (Creates(flags)) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-        if (Point("open-create")) {
-            errno = FailErrno();
-            return -1;
-        }
+    const bool allowed = AllowOpen(flags, args, mode);
+    va_end(args);
+    if (!allowed) {
+        return -1;
     }
     static const auto real = Real<int (*)(const char*, int, ...)>("open");
     return real(path, flags, mode);
@@ -109,16 +121,13 @@ int open(const char* path, int flags, ...)
 
 int open64(const char* path, int flags, ...)
 {
+    va_list args;
+    va_start(args, flags);
     mode_t mode = 0;
-    if (Creates(flags)) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-        if (Point("open-create")) {
-            errno = FailErrno();
-            return -1;
-        }
+    const bool allowed = AllowOpen(flags, args, mode);
+    va_end(args);
+    if (!allowed) {
+        return -1;
     }
     static const auto real = Real<int (*)(const char*, int, ...)>("open64");
     return real(path, flags, mode);
@@ -126,16 +135,13 @@ int open64(const char* path, int flags, ...)
 
 int openat(int folder, const char* path, int flags, ...)
 {
+    va_list args;
+    va_start(args, flags);
     mode_t mode = 0;
-    if (Creates(flags)) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-        if (Point("open-create")) {
-            errno = FailErrno();
-            return -1;
-        }
+    const bool allowed = AllowOpen(flags, args, mode);
+    va_end(args);
+    if (!allowed) {
+        return -1;
     }
     static const auto real = Real<int (*)(int, const char*, int, ...)>("openat");
     return real(folder, path, flags, mode);
@@ -143,16 +149,13 @@ int openat(int folder, const char* path, int flags, ...)
 
 int openat64(int folder, const char* path, int flags, ...)
 {
+    va_list args;
+    va_start(args, flags);
     mode_t mode = 0;
-    if (Creates(flags)) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-        if (Point("open-create")) {
-            errno = FailErrno();
-            return -1;
-        }
+    const bool allowed = AllowOpen(flags, args, mode);
+    va_end(args);
+    if (!allowed) {
+        return -1;
     }
     static const auto real = Real<int (*)(int, const char*, int, ...)>("openat64");
     return real(folder, path, flags, mode);
