@@ -5,7 +5,7 @@
 
 #include "app/platform.h"
 #include "formats/board_profile.h"
-#include "formats/file_system.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/system_folders.h"
-#include "formats/file_system.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform.h"
-#include "formats/file_system.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 

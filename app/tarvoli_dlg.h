@@ -5,7 +5,7 @@
 #include "app/folders.h"
 #include "app/platform.h"
 #include "app/settings_file.h"
-#include "formats/file_system.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "formats/board_profile.h"
-#include "formats/file_system.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 

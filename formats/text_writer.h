@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "formats/file_system.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "formats/file_system.h"
+#include "system/file_system.h"
 #include "logbuild/ending.h"
 #include "logbuild/warning.h"
 

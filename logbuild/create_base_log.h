@@ -3,7 +3,7 @@
 #include <string>
 
 #include "formats/board_profile.h"
-#include "formats/file_system.h"
+#include "system/file_system.h"
 #include "logbuild/ending.h"
 #include "logbuild/warning.h"
 

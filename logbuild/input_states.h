@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/file_system.h"
+#include "system/file_system.h"
 #include "logbuild/ending.h"
 
 namespace tarvoli {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "formats/file_system.h"
+#include "system/file_system.h"
 #include "logbuild/ending.h"
 
 namespace tarvoli {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/file_system.h"
+#include "system/file_system.h"
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
 #include "formats/text_reader.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "formats/board_profile.h"
-#include "formats/file_system.h"
+#include "system/file_system.h"
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
 #include "formats/profile_file.h"

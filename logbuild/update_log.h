@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/file_system.h"
+#include "system/file_system.h"
 #include "logbuild/ending.h"
 #include "logbuild/page_list.h"
 #include "logbuild/warning.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "formats/file_system.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "formats/file_system.h"
+#include "system/file_system.h"
 
 namespace tarvoli::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/file_system.h"
+#include "system/file_system.h"
 
 namespace tarvoli::testing {
 

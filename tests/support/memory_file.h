@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "formats/file_system.h"
+#include "system/file_system.h"
 
 namespace tarvoli::testing {
 
