@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/system_folders.h"
 #include "system/file_system.h"
+#include "system/system_folders.h"
 
 namespace tarvoli {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/dialog_template.h"
-#include "app/system_folders.h"
+#include "system/system_folders.h"
 
 namespace tarvoli {
 
@@ -96,9 +96,12 @@ public:
     virtual OpenOutcome OpenWithRegisteredProgram(const std::string& path) = 0;
 };
 
-class Platform : public SystemFolders {
+class Platform {
 public:
-    ~Platform() override = default;
+    virtual ~Platform() = default;
+
+    // Where the program's files are, as the system has them.
+    virtual SystemFolders& Folders() = 0;
 
     // Makes the window of `dialog` from its template, owned by `owner` (null: none), calls
     // its OnInitDialog and runs it until it ends. A dialog ended during OnInitDialog is
@@ -115,11 +118,11 @@ public:
     // What the view buttons say when the system could not hand a file on to its program.
     virtual std::string OpenerFailureMessage() const = 0;
 
-    // A folder line of the settings file as UTF-8. A line that is not UTF-8 was written by
-    // the program this one follows, in the system's ANSI code page (Shift-JIS).
+    // A folder line of the settings file as UTF-8. A line that is not UTF-8 is one of the
+    // settings of Tarvoli 0.6, in the system's ANSI code page (Shift-JIS).
     virtual std::string FolderFromSettings(std::string_view stored) = 0;
-    // A folder as the settings file keeps it: where the older program can read it, in the
-    // form that it reads, as long as nothing is lost that way.
+    // A folder as the settings file keeps it: where Tarvoli 0.6 can read it, in the form
+    // that its settings take, as long as nothing is lost that way.
     virtual std::string FolderForSettings(std::string_view folder) = 0;
 };
 

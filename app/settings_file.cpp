@@ -24,16 +24,16 @@ bool ReadWholeLine(TextReader& reader, std::string& line)
     return any;
 }
 
-std::string SettingsPath(const std::string& programFolder)
+std::string SettingsPath(const std::string& settingsFolder)
 {
-    return programFolder + std::string(kSettingsFileName);
+    return settingsFolder + std::string(kSettingsFileName);
 }
 
 }  // namespace
 
-void LoadSettings(FileSystem& fs, const std::string& programFolder, RememberedFolders& folders)
+void LoadSettings(FileSystem& fs, const std::string& settingsFolder, RememberedFolders& folders)
 {
-    const std::unique_ptr<File> file = fs.OpenRead(SettingsPath(programFolder));
+    const std::unique_ptr<File> file = fs.OpenRead(SettingsPath(settingsFolder));
     if (!file) {
         folders.slots.fill(std::string(kDefaultRememberedFolder));
         return;
@@ -47,10 +47,11 @@ void LoadSettings(FileSystem& fs, const std::string& programFolder, RememberedFo
     file->Close();
 }
 
-bool SaveSettings(FileSystem& fs, const std::string& programFolder,
+bool SaveSettings(FileSystem& fs, const std::string& settingsFolder,
                   const RememberedFolders& folders)
 {
-    const std::unique_ptr<ReplacementFile> file = fs.CreateReplacement(SettingsPath(programFolder));
+    const std::unique_ptr<ReplacementFile> file =
+        fs.CreateReplacement(SettingsPath(settingsFolder));
     if (!file) {
         return false;
     }

@@ -20,14 +20,14 @@ struct RememberedFolders {
     std::array<std::string, 2> slots;
 };
 
-// Fills `folders` from "tarvoli.ini" in `programFolder`: line 1 into the additions slot,
+// Fills `folders` from "tarvoli.ini" in `settingsFolder`: line 1 into the additions slot,
 // line 2 into the log slot, each line whole without its line feed; a missing line leaves
 // its slot empty. Without a readable file both slots become the default folder.
-void LoadSettings(FileSystem& fs, const std::string& programFolder, RememberedFolders& folders);
+void LoadSettings(FileSystem& fs, const std::string& settingsFolder, RememberedFolders& folders);
 
 // Writes both slots as two lines, replacing the file in one step. False when it could not
 // be written; the old file is then as it was.
-bool SaveSettings(FileSystem& fs, const std::string& programFolder,
+bool SaveSettings(FileSystem& fs, const std::string& settingsFolder,
                   const RememberedFolders& folders);
 
 }  // namespace tarvoli

@@ -23,8 +23,8 @@ const DialogTemplate& CTarvoliDlg::Template() const
 bool CTarvoliDlg::OnInitDialog()
 {
     window().SetFieldText(kIdBackupPath, kDefaultBackupName);
-    programFolder_ = FindProgramFolder(platform_);
-    locations_ = LocateFiles(platform_, fs_);
+    programFolder_ = FindProgramFolder(platform_.Folders());
+    locations_ = LocateFiles(platform_.Folders(), fs_);
     if (locations_.settingsFolder.empty()) {
         rememberedFolders_.slots.fill(std::string(kDefaultRememberedFolder));
     } else {
@@ -86,8 +86,9 @@ void CTarvoliDlg::OnUpdateLog()
     const std::string logPath = window().FieldText(kIdLogPath);
     const std::string backupName = window().FieldText(kIdBackupPath);
     // Beside the log, not in whatever folder the process stands in after the last pick.
-    const std::string backupPath = BackupPathBeside(logPath, backupName, platform_.PathSeparators(),
-                                                    platform_.IsAbsolutePath(backupName));
+    const std::string backupPath =
+        BackupPathBeside(logPath, backupName, platform_.Folders().PathSeparators(),
+                         platform_.IsAbsolutePath(backupName));
     Warnings warnings;
     const Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath, &warnings);
     window().ShowMessage(UpdateMessageOf(ending, backupPath), MessageStyle::Ok);
@@ -103,7 +104,7 @@ void CTarvoliDlg::OnOK()
     }
     // Said now, while the user can still do something about it; else the folders are lost
     // at every start without a word.
-    if (!MakeSettingsFolder(platform_, locations_) ||
+    if (!MakeSettingsFolder(platform_.Folders(), locations_) ||
         !SaveSettings(fs_, locations_.settingsFolder, stored)) {
         window().ShowMessage(kSettingsNotSaved, MessageStyle::OkWarning);
     }
@@ -152,7 +153,7 @@ void CTarvoliDlg::Browse(int fieldId, int slot)
         return;
     }
     window().SetFieldText(fieldId, *picked);
-    folder = FolderOf(*picked, platform_.PathSeparators());
+    folder = FolderOf(*picked, platform_.Folders().PathSeparators());
 }
 
 void CTarvoliDlg::View(int fieldId)

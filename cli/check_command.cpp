@@ -5,7 +5,6 @@
 #include <memory>
 #include <ostream>
 
-#include "cli/shift_jis.h"
 #include "cli/visible_text.h"
 #include "formats/profile_file.h"
 #include "formats/text_ops.h"
@@ -13,6 +12,7 @@
 #include "logbuild/ending.h"
 #include "logbuild/profile_check.h"
 #include "logbuild/update_log.h"
+#include "system/shift_jis.h"
 
 namespace tarvoli::cli {
 
@@ -84,7 +84,7 @@ std::string ProblemText(const ProfileFinding& finding)
             std::snprintf(hex, sizeof hex, "0x%02X 0x%02X",
                           static_cast<unsigned char>(finding.bytes[0]),
                           static_cast<unsigned char>(finding.bytes[1]));
-            const std::string shown = ShiftJisToUtf8(finding.bytes);
+            const std::string shown = ShiftJisForDisplay(finding.bytes);
             const unsigned code = CodePointOf(shown);
             return "「" + shown + "」(" + hex +
                    ") は 2 バイト目が \\ (0x5C) なので、改行に変わってしまいます。" +
@@ -135,7 +135,7 @@ void ReportSettings(CliContext& context, const ProfileCheck& check)
         if (setting.isNumber) {
             context.out << (setting.read ? std::to_string(setting.number) : "(なし)");
         } else if (setting.name == Name::Name) {
-            context.out << (check.utf8 ? setting.text : ShiftJisToUtf8(setting.text));
+            context.out << (check.utf8 ? setting.text : ShiftJisForDisplay(setting.text));
         } else {
             context.out << Shown(Decoded(setting.text), check.utf8);
         }

@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "cli/check_command.h"
-#include "cli/shift_jis.h"
 #include "cli/visible_text.h"
 #include "formats/profile_file.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
+#include "system/shift_jis.h"
 
 namespace tarvoli::cli {
 
@@ -250,7 +250,7 @@ int Profiles(CliContext& context, const std::vector<std::string>& args)
     }
     for (int s = 0; s < table->LoadedCount(); ++s) {
         const std::string_view name = table->slots[static_cast<std::size_t>(s)].name.view();
-        context.out << s + 1 << '\t' << (table->utf8 ? std::string(name) : ShiftJisToUtf8(name))
+        context.out << s + 1 << '\t' << (table->utf8 ? std::string(name) : ShiftJisForDisplay(name))
                     << '\n';
     }
     return OutputWritten(context) ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "formats/text_encoding.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "logbuild/lines_follow.h"
@@ -93,11 +94,6 @@ bool NoteFollows(std::string_view rest)
         ++i;
     }
     return !std::isdigit(static_cast<unsigned char>(rest[i]));
-}
-
-bool IsShiftJisLead(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
 void FindBackslashCharacters(std::string_view text, std::int64_t line,
@@ -226,29 +222,18 @@ std::string Lower(std::string_view text)
 // UTF-8, -1 when they are ASCII. A character cut at the end of `bytes` is not held against it.
 int BytesLookUtf8(std::string_view bytes)
 {
-    bool wide = false;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = lead < 0x80             ? 1
-                                   : (lead & 0xE0) == 0xC0 ? 2
-                                   : (lead & 0xF0) == 0xE0 ? 3
-                                   : (lead & 0xF8) == 0xF0 ? 4
-                                                           : 0;
-        if (length == 0 || (length == 2 && lead < 0xC2)) {
-            return 0;
-        }
-        if (i + length > bytes.size()) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const Utf8Character character = ReadUtf8Character(bytes.substr(i));
+        if (character.cut) {
             break;
         }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) {
-                return 0;
-            }
+        if (character.length == 0) {
+            return 0;
         }
-        wide |= length > 1;
-        i += length;
+        i += character.length;
     }
-    return wide ? 1 : -1;
+    return HasNonAscii(bytes.substr(0, i)) ? 1 : -1;
 }
 
 // Whether the page is in UTF-8 (1) or in Shift-JIS (0) by what it says, or else by its

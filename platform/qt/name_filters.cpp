@@ -32,10 +32,4 @@ QStringList NameFiltersOf(std::string_view filter)
     return filters;
 }
 
-QString DescriptionOf(const QString& nameFilter)
-{
-    const qsizetype open = nameFilter.lastIndexOf(QStringLiteral(" ("));
-    return open < 0 ? nameFilter : nameFilter.left(open);
-}
-
 }  // namespace tarvoli::qt

@@ -9,7 +9,4 @@ namespace tarvoli::qt {
 // "All(*.*) (*)". "*.*" means every file, as it does on Windows; ";" parts become spaces.
 QStringList NameFiltersOf(std::string_view filter);
 
-// The description of each filter as the user sees it, the part before Qt's " (...)".
-QString DescriptionOf(const QString& nameFilter);
-
 }  // namespace tarvoli::qt

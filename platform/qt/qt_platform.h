@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "app/platform.h"
+#include "system/os_folders.h"
 
 namespace tarvoli::qt {
 
@@ -13,25 +14,20 @@ public:
     // `programPath` stands in for the running program's own (tests keep their files apart).
     explicit QtPlatform(QString opener = QStringLiteral("xdg-open"), QString programPath = {});
 
+    SystemFolders& Folders() override { return folders_; }
     DialogResult RunModal(Dialog& dialog, Window* owner) override;
-    std::string ProgramPath() override;
     std::string DecodeProfileName(std::string_view shiftJisName) override;
-    std::string_view PathSeparators() const override { return "/"; }
     bool IsAbsolutePath(std::string_view path) const override { return path.starts_with('/'); }
     std::string OpenerFailureMessage() const override;
     std::string FolderFromSettings(std::string_view stored) override;
     // UTF-8, as the folders are named on Linux.
     std::string FolderForSettings(std::string_view folder) override { return std::string(folder); }
-    std::string UserFolder() override;
-    std::string DataFolder(const std::string& programFolder) override;
-    bool CanWriteIn(const std::string& folder) override;
-    bool MakeFolder(const std::string& folder) override;
 
     const QString& opener() const { return opener_; }
 
 private:
     QString opener_;
-    QString programPath_;
+    OsFolders folders_;
 };
 
 }  // namespace tarvoli::qt

@@ -34,13 +34,13 @@ bool IsListed(const std::set<std::string>& folders, const std::string& folder, b
 
 }  // namespace
 
-bool ScriptedPlatform::CanWriteIn(const std::string& folder)
+bool ScriptedFolders::CanWriteIn(const std::string& folder)
 {
     std::error_code ec;
     return !IsListed(readOnlyFolders, folder, false) && std::filesystem::is_directory(folder, ec);
 }
 
-bool ScriptedPlatform::MakeFolder(const std::string& folder)
+bool ScriptedFolders::MakeFolder(const std::string& folder)
 {
     if (IsListed(readOnlyFolders, folder, true)) {
         return false;

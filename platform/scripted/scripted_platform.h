@@ -15,6 +15,32 @@ namespace tarvoli {
 
 class ScriptedWindow;
 
+// Folders for tests: the program's path and the user's folder as the script says, real
+// folders of the test's own that are read-only only as the script says.
+class ScriptedFolders : public SystemFolders {
+public:
+    std::string ProgramPath() override { return programPath; }
+    std::string_view PathSeparators() const override { return separators; }
+    std::string UserFolder() override { return userFolder; }
+    std::string DataFolder(const std::string& programFolder) override
+    {
+        return programFolder + dataFolderFromProgram;
+    }
+    bool CanWriteIn(const std::string& folder) override;
+    bool MakeFolder(const std::string& folder) override;
+
+    // The script.
+    std::string programPath = "/opt/tarvoli/tarvoli";
+    // The test machine's own, so that paths made with std::filesystem split as it splits them.
+    std::string separators = std::filesystem::path::preferred_separator == '\\' ? "\\/" : "/";
+    std::string userFolder;  // empty: the system names none
+    std::string dataFolderFromProgram = "../share/tarvoli/";
+    std::set<std::string> readOnlyFolders;  // no file can be made in them, nor a folder
+
+    // The record.
+    std::vector<std::string> madeFolders;
+};
+
 // A platform for tests: it records what the dialogs ask of it and answers message boxes,
 // pickers and the shell from a script. Windows are plain records of their controls.
 class ScriptedPlatform : public Platform {
@@ -40,8 +66,8 @@ public:
         DialogResult result;
     };
 
+    SystemFolders& Folders() override { return folders; }
     DialogResult RunModal(Dialog& dialog, Window* owner) override;
-    std::string ProgramPath() override { return programPath; }
     // Shown as the bytes stand; tests compare them with the file's. Each name asked for is
     // recorded, so that a test sees which names were taken for Shift-JIS.
     std::string DecodeProfileName(std::string_view shiftJisName) override
@@ -50,7 +76,6 @@ public:
         return std::string(shiftJisName);
     }
     std::vector<std::string> decodedNames;
-    std::string_view PathSeparators() const override { return separators; }
     // The test machine's own rule, as for the separators.
     bool IsAbsolutePath(std::string_view path) const override
     {
@@ -65,22 +90,9 @@ public:
     {
         return forSettings ? forSettings(folder) : std::string(folder);
     }
-    std::string UserFolder() override { return userFolder; }
-    std::string DataFolder(const std::string& programFolder) override
-    {
-        return programFolder + dataFolderFromProgram;
-    }
-    // Real folders of the test's own, but read-only only as the script says.
-    bool CanWriteIn(const std::string& folder) override;
-    bool MakeFolder(const std::string& folder) override;
 
     // The script.
-    std::string programPath = "/opt/tarvoli/tarvoli";
-    // The test machine's own, so that paths made with std::filesystem split as it splits them.
-    std::string separators = std::filesystem::path::preferred_separator == '\\' ? "\\/" : "/";
-    std::string userFolder;  // empty: the system names none
-    std::string dataFolderFromProgram = "../share/tarvoli/";
-    std::set<std::string> readOnlyFolders;         // no file can be made in them, nor a folder
+    ScriptedFolders folders;
     std::deque<Session> sessions;                  // one per modal run, in order
     std::deque<MessageChoice> messageAnswers;      // default Ok
     std::deque<std::optional<std::string>> picks;  // default: cancelled
@@ -95,8 +107,7 @@ public:
     std::vector<Pick> pickRequests;
     std::vector<std::string> opened;
     std::vector<Run> runs;
-    std::vector<int> keysPassedOn;
-    std::vector<std::string> madeFolders;  // keys that reached their ordinary handling
+    std::vector<int> keysPassedOn;  // keys that reached their ordinary handling
 };
 
 class ScriptedWindow : public Window {

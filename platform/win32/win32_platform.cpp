@@ -10,7 +10,7 @@
 #include "app/dialog_templates.h"
 #include "app/messages.h"
 #include "platform/win32/win32_window.h"
-#include "system/user_folders.h"
+#include "system/shift_jis.h"
 #include "system/win32/wide_text.h"
 
 namespace tarvoli {
@@ -153,8 +153,10 @@ void RunLoop(ModalRun& run)
 
 }  // namespace
 
-Win32Platform::Win32Platform(HINSTANCE instance)
-    : instance_(instance), icon_(LoadIconW(instance, MAKEINTRESOURCEW(kIconResourceId)))
+Win32Platform::Win32Platform(HINSTANCE instance, std::string programPath)
+    : instance_(instance),
+      icon_(LoadIconW(instance, MAKEINTRESOURCEW(kIconResourceId))),
+      folders_(std::move(programPath))
 {
     // The fields' tooltips.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
@@ -200,31 +202,6 @@ DialogResult Win32Platform::RunModal(Dialog& dialog, Window* owner)
     return run.window ? run.window->result() : DialogResult::Cancel;
 }
 
-std::string Win32Platform::ProgramPath()
-{
-    return RunningProgramPath();
-}
-
-std::string Win32Platform::UserFolder()
-{
-    return UserConfigFolder();
-}
-
-std::string Win32Platform::DataFolder(const std::string& programFolder)
-{
-    return InstalledDataFolder(programFolder);
-}
-
-bool Win32Platform::CanWriteIn(const std::string& folder)
-{
-    return CanWriteInFolder(folder);
-}
-
-bool Win32Platform::MakeFolder(const std::string& folder)
-{
-    return MakeFolderPath(folder);
-}
-
 bool Win32Platform::IsAbsolutePath(std::string_view path) const
 {
     // "\\server\share", "\\folder" (the current drive's root) and "C:..." all have a
@@ -246,8 +223,7 @@ std::string Win32Platform::FolderFromSettings(std::string_view stored)
     if (WideFromUtf8(stored))
         return std::string(stored);
     // Bytes that are neither stay as they were, so that saving does not lose them.
-    const std::optional<std::wstring> wide = WideFromStrictCp932(stored);
-    return wide ? Utf8FromWide(*wide) : std::string(stored);
+    return Utf8FromShiftJis(stored, BadShiftJis::Refuse).value_or(std::string(stored));
 }
 
 std::string Win32Platform::FolderForSettings(std::string_view folder)
@@ -255,13 +231,13 @@ std::string Win32Platform::FolderForSettings(std::string_view folder)
     const std::optional<std::wstring> wide = WideFromUtf8(folder);
     if (!wide)
         return std::string(folder);
-    // Code page 932 whenever it holds every character, as the older program reads it.
-    return Cp932FromWide(*wide).value_or(std::string(folder));
+    // Code page 932 whenever it holds every character, as the settings of Tarvoli 0.6 are.
+    return CodePageFromWide(932, *wide, true).value_or(std::string(folder));
 }
 
 std::string Win32Platform::DecodeProfileName(std::string_view shiftJisName)
 {
-    return Utf8FromWide(WideFromCp932(shiftJisName));
+    return ShiftJisForDisplay(shiftJisName);
 }
 
 }  // namespace tarvoli

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "system/os_folders.h"
 
 namespace tarvoli {
 
@@ -14,23 +15,19 @@ namespace tarvoli {
 // own loop so that key messages reach the dialog before the dialog navigation does.
 class Win32Platform : public Platform {
 public:
-    explicit Win32Platform(HINSTANCE instance);
+    // A `programPath` stands in for the running program's own (tests keep their files apart).
+    explicit Win32Platform(HINSTANCE instance, std::string programPath = {});
     ~Win32Platform() override;
     Win32Platform(const Win32Platform&) = delete;
     Win32Platform& operator=(const Win32Platform&) = delete;
 
+    SystemFolders& Folders() override { return folders_; }
     DialogResult RunModal(Dialog& dialog, Window* owner) override;
-    std::string ProgramPath() override;
     std::string DecodeProfileName(std::string_view shiftJisName) override;
-    std::string_view PathSeparators() const override { return "\\/"; }
     bool IsAbsolutePath(std::string_view path) const override;
     std::string OpenerFailureMessage() const override;
     std::string FolderFromSettings(std::string_view stored) override;
     std::string FolderForSettings(std::string_view folder) override;
-    std::string UserFolder() override;
-    std::string DataFolder(const std::string& programFolder) override;
-    bool CanWriteIn(const std::string& folder) override;
-    bool MakeFolder(const std::string& folder) override;
 
     HINSTANCE instance() const { return instance_; }
     // Icon resource 128, for the dialog that stands for the program in the task bar.
@@ -43,6 +40,7 @@ private:
     HINSTANCE instance_;
     HICON icon_;
     std::vector<HWND> running_;
+    OsFolders folders_;
 };
 
 }  // namespace tarvoli

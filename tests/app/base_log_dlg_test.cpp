@@ -33,7 +33,7 @@ class BaseLogDialogTest : public ::testing::Test {
 protected:
     BaseLogDialogTest()
     {
-        platform.programPath = program.File("tarvoli");
+        platform.folders.programPath = program.File("tarvoli");
         WriteBytes(program.File("bbs.tvl"), ProfileFileOf({"Alpha", kWideName, "Gamma"}));
     }
 

@@ -51,15 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FindProgramFolder, KeepsTheFinalSeparator)
 {
     ScriptedPlatform platform;
-    platform.programPath = "/opt/\xE8\xA1\xA8/tarvoli";
-    EXPECT_EQ(FindProgramFolder(platform), "/opt/\xE8\xA1\xA8/");
+    platform.folders.programPath = "/opt/\xE8\xA1\xA8/tarvoli";
+    EXPECT_EQ(FindProgramFolder(platform.folders), "/opt/\xE8\xA1\xA8/");
 
-    platform.separators = "\\/";
-    platform.programPath = "C:\\Tools\\\xE3\x82\xBD\\tarvoli.exe";
-    EXPECT_EQ(FindProgramFolder(platform), "C:\\Tools\\\xE3\x82\xBD\\");
+    platform.folders.separators = "\\/";
+    platform.folders.programPath = "C:\\Tools\\\xE3\x82\xBD\\tarvoli.exe";
+    EXPECT_EQ(FindProgramFolder(platform.folders), "C:\\Tools\\\xE3\x82\xBD\\");
 
-    platform.programPath = "tarvoli";
-    EXPECT_EQ(FindProgramFolder(platform), "tarvoli");
+    platform.folders.programPath = "tarvoli";
+    EXPECT_EQ(FindProgramFolder(platform.folders), "tarvoli");
 }
 
 // Where "bbs.tvl" lies in a case, and where the two files are found.
@@ -103,9 +103,9 @@ TEST_P(LocateFilesTest, FindsBothFiles)
     const LocateCase& c = GetParam();
     std::filesystem::create_directories(root.File("bin"));
     std::filesystem::create_directories(root.File("share/tarvoli"));
-    platform.programPath = root.File("bin/tarvoli");
+    platform.folders.programPath = root.File("bin/tarvoli");
     if (c.hasUserFolder) {
-        platform.userFolder = Folder(Place::User);
+        platform.folders.userFolder = Folder(Place::User);
     }
     if (c.profileAt != Place::None) {
         std::filesystem::create_directories(Folder(c.profileAt));
@@ -115,15 +115,15 @@ TEST_P(LocateFilesTest, FindsBothFiles)
         testing::WriteBytes(Folder(Place::Data) + "bbs.tvl", "installed");
     }
     if (c.programReadOnly) {
-        platform.readOnlyFolders.insert(Folder(Place::Program));
+        platform.folders.readOnlyFolders.insert(Folder(Place::Program));
     }
 
-    const FileLocations found = LocateFiles(platform, *fs);
+    const FileLocations found = LocateFiles(platform.folders, *fs);
     EXPECT_EQ(found.portable, c.portable);
     EXPECT_EQ(found.profileFile, Folder(c.profileFile) + "bbs.tvl");
     EXPECT_EQ(found.settingsFolder, Folder(c.settingsFolder));
     // Finding never makes a folder: the user's is made only when settings are saved.
-    EXPECT_TRUE(platform.madeFolders.empty());
+    EXPECT_TRUE(platform.folders.madeFolders.empty());
     EXPECT_EQ(std::filesystem::exists(Folder(Place::User)), c.profileAt == Place::User);
 }
 
@@ -153,10 +153,10 @@ TEST(LocateFiles, AFolderNamedLikeTheProfileFileIsNotOne)
     testing::TempDir root;
     std::filesystem::create_directories(root.File("bin/bbs.tvl"));
     ScriptedPlatform platform;
-    platform.programPath = root.File("bin/tarvoli");
-    platform.userFolder = root.File("config/tarvoli/");
+    platform.folders.programPath = root.File("bin/tarvoli");
+    platform.folders.userFolder = root.File("config/tarvoli/");
     const auto fs = MakeSystemFileSystem();
-    const FileLocations found = LocateFiles(platform, *fs);
+    const FileLocations found = LocateFiles(platform.folders, *fs);
     EXPECT_FALSE(found.portable);
     EXPECT_EQ(found.settingsFolder, root.File("config/tarvoli/"));
 }

@@ -14,7 +14,7 @@ TEST(TarvoliApp, RunsTheMainWindowOnceAndEndsAfterIt)
 {
     testing::TempDir program;
     ScriptedPlatform platform;
-    platform.programPath = program.File("tarvoli");
+    platform.folders.programPath = program.File("tarvoli");
     auto fs = MakeSystemFileSystem();
     CTarvoliApp app(platform, *fs);
     EXPECT_FALSE(app.InitInstance());

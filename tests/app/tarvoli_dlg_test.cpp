@@ -36,7 +36,7 @@ protected:
     // A portable copy, as the release zip unpacks: "bbs.tvl" beside the program.
     MainWindowTest()
     {
-        platform.programPath = program.File("tarvoli");
+        platform.folders.programPath = program.File("tarvoli");
         WriteBytes(program.File("bbs.tvl"), WorkedExample("profile.tvl"));
     }
 
@@ -214,10 +214,10 @@ TEST_F(MainWindowTest, InstalledCopyKeepsTheSettingsInTheUsersFolder)
 {
     std::filesystem::remove(program.File("bbs.tvl"));
     const std::string user = files.File("config/tarvoli/");
-    platform.userFolder = user;
+    platform.folders.userFolder = user;
     Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdOk); });
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(platform.madeFolders, std::vector<std::string>{user});
+    EXPECT_EQ(platform.folders.madeFolders, std::vector<std::string>{user});
     EXPECT_EQ(Bytes(user + "tarvoli.ini"), "c:\\\r\nc:\\\r\n");
     EXPECT_FALSE(Exists(SettingsPath()));
 
@@ -245,10 +245,10 @@ TEST_P(UnsavedSettingsTest, ExitSaysSoOnceAndLeavesTheOldFile)
     if (!c.portable) {
         std::filesystem::remove(program.File("bbs.tvl"));
         folder = c.userFolder ? files.File(c.userFolder) : "";
-        platform.userFolder = folder;
+        platform.folders.userFolder = folder;
         if (!c.failing) {
             // The user's folder cannot be made.
-            platform.readOnlyFolders.insert(files.File(""));
+            platform.folders.readOnlyFolders.insert(files.File(""));
         }
     }
     if (!folder.empty() && c.failing) {

@@ -1,10 +1,11 @@
 #include "tests/support/file_bytes.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "formats/text_encoding.h"
 
 namespace tarvoli::testing {
 
@@ -25,9 +26,7 @@ std::string Escaped(std::string_view bytes)
         } else if (u == '\r') {
             out += "\\r";
         } else if (u < 0x20 || u >= 0x7F || u == '\\') {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", u);
-            out += hex;
+            out += EscapedByte(u);
         } else {
             out += c;
         }

@@ -155,7 +155,7 @@ same_bytes "$program/tarvoli.ini" "$work/expected.ini"
     step exit
 } > "$work/run3.txt"
 drive run3.txt
-# The folders in code page 932 where it can name them, as the older program reads them.
+# The folders in code page 932 where it can name them, as the settings of Tarvoli 0.6 hold them.
 { printf '%s\r\n' "$(win "$korean")"; printf '%s\r\n' "$(win "$logs")" | iconv -f UTF-8 -t CP932; } \
     > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"

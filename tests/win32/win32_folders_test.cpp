@@ -19,19 +19,6 @@
 namespace tarvoli {
 namespace {
 
-// The real backend, started as if it were the program in another folder.
-class PlacedPlatform : public Win32Platform {
-public:
-    explicit PlacedPlatform(std::string programPath)
-        : Win32Platform(GetModuleHandleW(nullptr)), programPath_(std::move(programPath))
-    {
-    }
-    std::string ProgramPath() override { return programPath_; }
-
-private:
-    std::string programPath_;
-};
-
 // Sets %APPDATA% for a test and puts back what was there.
 class ScopedAppData {
 public:
@@ -114,8 +101,9 @@ TEST_P(Win32LocateFilesTest, FindsBothFilesAndMakesTheUsersFolderWhenAsked)
                             "the case";
     }
 
-    PlacedPlatform platform(Folder(Where::Program) + "Tarvoli.exe");
-    const FileLocations found = LocateFiles(platform, *fs);
+    // The real backend, started as if it were the program in another folder.
+    Win32Platform platform(GetModuleHandleW(nullptr), Folder(Where::Program) + "Tarvoli.exe");
+    const FileLocations found = LocateFiles(platform.Folders(), *fs);
     EXPECT_EQ(found.portable, c.portable);
     EXPECT_EQ(found.profileFile, Folder(c.profileFile) + "bbs.tvl");
     EXPECT_EQ(found.settingsFolder, Folder(c.settingsFolder));
@@ -125,7 +113,7 @@ TEST_P(Win32LocateFilesTest, FindsBothFilesAndMakesTheUsersFolderWhenAsked)
                             std::filesystem::directory_iterator()),
               c.besideProgram ? 1 : 0);
 
-    ASSERT_TRUE(MakeSettingsFolder(platform, found));
+    ASSERT_TRUE(MakeSettingsFolder(platform.Folders(), found));
     EXPECT_TRUE(CanCreateFileIn(std::filesystem::path(*WideFromUtf8(found.settingsFolder))));
 }
 
@@ -145,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Win32UserFolder, IsTarvoliUnderAppData)
 {
     ScopedAppData appData(L"C:\\Users\\u\\AppData\\Roaming");
-    PlacedPlatform platform("C:\\Tarvoli\\Tarvoli.exe");
-    EXPECT_EQ(platform.UserFolder(), "C:\\Users\\u\\AppData\\Roaming\\Tarvoli\\");
-    EXPECT_EQ(platform.DataFolder("C:\\Tarvoli\\"), "C:\\Tarvoli\\");
+    Win32Platform platform(GetModuleHandleW(nullptr), "C:\\Tarvoli\\Tarvoli.exe");
+    EXPECT_EQ(platform.Folders().UserFolder(), "C:\\Users\\u\\AppData\\Roaming\\Tarvoli\\");
+    EXPECT_EQ(platform.Folders().DataFolder("C:\\Tarvoli\\"), "C:\\Tarvoli\\");
 }
 
 }  // namespace

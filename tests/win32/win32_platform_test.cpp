@@ -386,14 +386,14 @@ TEST_F(Win32PlatformTest, BackupNamesAreTakenFromTheLogsFolder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(SetCurrentDirectoryW(c.currentFolder));
-        EXPECT_EQ(BackupPathBeside(c.log, c.backup, platform.PathSeparators(),
+        EXPECT_EQ(BackupPathBeside(c.log, c.backup, platform.Folders().PathSeparators(),
                                    platform.IsAbsolutePath(c.backup)),
                   c.backupPath);
     }
     SetCurrentDirectoryW(previous);
 }
 
-// Folder lines of the settings file: code page 932 as the older program wrote and reads
+// Folder lines of the settings file: code page 932, as the settings of Tarvoli 0.6 hold
 // them, UTF-8 for a folder that code page 932 cannot name.
 TEST_F(Win32PlatformTest, SettingsFoldersAreReadAndWrittenInCodePage932WhenTheyFit)
 {
@@ -446,10 +446,10 @@ TEST_F(Win32PlatformTest, TheCaptionButtonsFontIsThere)
 
 TEST_F(Win32PlatformTest, ProgramPathIsThisProgramsFullPath)
 {
-    const std::string path = platform.ProgramPath();
+    const std::string path = platform.Folders().ProgramPath();
     EXPECT_TRUE(path.ends_with("\\win32_platform_test.exe")) << path;
     EXPECT_EQ(path.substr(1, 2), ":\\") << path;
-    EXPECT_EQ(platform.PathSeparators(), "\\/");
+    EXPECT_EQ(platform.Folders().PathSeparators(), "\\/");
 }
 
 }  // namespace

@@ -154,13 +154,13 @@ TEST_P(QtLocateFilesTest, FindsBothFilesAndMakesTheUsersFolderWhenAsked)
 
     qt::QtPlatform platform(QStringLiteral("true"),
                             QString::fromStdString(root.File("usr/bin/tarvoli")));
-    const FileLocations found = LocateFiles(platform, *fs);
+    const FileLocations found = LocateFiles(platform.Folders(), *fs);
     EXPECT_EQ(found.portable, c.portable);
     EXPECT_EQ(found.profileFile, Folder(c.profileFile) + "bbs.tvl");
     EXPECT_EQ(found.settingsFolder, Folder(c.settingsFolder));
     EXPECT_EQ(std::filesystem::exists(Folder(user)), c.inConfig);
 
-    ASSERT_TRUE(MakeSettingsFolder(platform, found));
+    ASSERT_TRUE(MakeSettingsFolder(platform.Folders(), found));
     EXPECT_TRUE(std::filesystem::is_directory(found.settingsFolder));
     EXPECT_TRUE(CanCreateFileIn(found.settingsFolder));
     if (!c.portable && !c.inConfig) {
@@ -191,7 +191,7 @@ TEST(QtUserFolder, RelativeConfigHomeFallsBackToHome)
     ScopedVariable home("HOME", root.File("h"));
     ScopedVariable xdg("XDG_CONFIG_HOME", std::string("relative/config"));
     qt::QtPlatform platform;
-    EXPECT_EQ(platform.UserFolder(), root.File("h/.config/tarvoli/"));
+    EXPECT_EQ(platform.Folders().UserFolder(), root.File("h/.config/tarvoli/"));
 }
 
 TEST(QtUserFolder, NoneWithoutHomeOrConfigHome)
@@ -199,7 +199,7 @@ TEST(QtUserFolder, NoneWithoutHomeOrConfigHome)
     ScopedVariable home("HOME", std::nullopt);
     ScopedVariable xdg("XDG_CONFIG_HOME", std::nullopt);
     qt::QtPlatform platform;
-    EXPECT_EQ(platform.UserFolder(), "");
+    EXPECT_EQ(platform.Folders().UserFolder(), "");
 }
 
 }  // namespace

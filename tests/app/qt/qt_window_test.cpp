@@ -667,7 +667,7 @@ private slots:
         QCOMPARE(buttons, QStringList({QStringLiteral("開く(&O)"), QStringLiteral("キャンセル")}));
     }
 
-    // A settings file of the program this one follows: the folder in Shift-JIS bytes.
+    // A settings file of Tarvoli 0.6: the folder in Shift-JIS bytes.
     void aShiftJisSettingsFileGivesThePickerItsFolder()
     {
         const QString folder = File("表示");

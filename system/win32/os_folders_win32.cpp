@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "system/user_folders.h"
+#include "system/os_folders.h"
 #include "system/win32/wide_text.h"
 
 namespace tarvoli {
@@ -41,8 +41,6 @@ std::wstring RoamingAppData()
     return value;
 }
 
-}  // namespace
-
 std::string RunningProgramPath()
 {
     std::wstring path(MAX_PATH, L'\0');
@@ -62,7 +60,19 @@ std::string RunningProgramPath()
     }
 }
 
-std::string UserConfigFolder()
+}  // namespace
+
+std::string OsFolders::ProgramPath()
+{
+    return programPath_.empty() ? RunningProgramPath() : programPath_;
+}
+
+std::string_view OsFolders::PathSeparators() const
+{
+    return "\\/";
+}
+
+std::string OsFolders::UserFolder()
 {
     std::wstring folder = RoamingAppData();
     if (folder.empty())
@@ -72,12 +82,12 @@ std::string UserConfigFolder()
     return Utf8FromWide(folder) + "Tarvoli\\";
 }
 
-std::string InstalledDataFolder(const std::string& programFolder)
+std::string OsFolders::DataFolder(const std::string& programFolder)
 {
     return programFolder;
 }
 
-bool CanWriteInFolder(const std::string& folder)
+bool OsFolders::CanWriteIn(const std::string& folder)
 {
     const std::optional<std::wstring> wide = WideFromUtf8(folder);
     if (!wide || !IsFolder(*wide))
@@ -93,7 +103,7 @@ bool CanWriteInFolder(const std::string& folder)
     return true;
 }
 
-bool MakeFolderPath(const std::string& folder)
+bool OsFolders::MakeFolder(const std::string& folder)
 {
     const std::optional<std::wstring> wide = WideFromUtf8(folder);
     if (!wide || wide->empty())

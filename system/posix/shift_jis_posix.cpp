@@ -1,31 +1,36 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <cstdio>
 
-#include "cli/shift_jis.h"
+#include "formats/text_encoding.h"
+#include "system/shift_jis.h"
 
-namespace tarvoli::cli {
+namespace tarvoli {
 
-std::string ShiftJisToUtf8(std::string_view bytes)
+std::optional<std::string> Utf8FromShiftJis(std::string_view bytes, BadShiftJis bad)
 {
-    iconv_t converter = iconv_open("UTF-8", "CP932");
+    const iconv_t converter = iconv_open("UTF-8", "CP932");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
+        if (bad == BadShiftJis::Refuse) {
+            return std::nullopt;
+        }
         return std::string(bytes);
     }
     std::string out;
-    char chunk[256];
     auto* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
     while (inLeft > 0) {
+        char chunk[256];
         char* put = chunk;
         std::size_t room = sizeof chunk;
         const std::size_t done = iconv(converter, &in, &inLeft, &put, &room);
         out.append(chunk, static_cast<std::size_t>(put - chunk));
         if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(*in));
-            out += escaped;
+            if (bad == BadShiftJis::Refuse) {
+                iconv_close(converter);
+                return std::nullopt;
+            }
+            out += EscapedByte(static_cast<unsigned char>(*in));
             ++in;
             --inLeft;
         }
@@ -34,4 +39,4 @@ std::string ShiftJisToUtf8(std::string_view bytes)
     return out;
 }
 
-}  // namespace tarvoli::cli
+}  // namespace tarvoli

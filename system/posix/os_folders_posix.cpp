@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "system/user_folders.h"
+#include "system/os_folders.h"
 
 namespace tarvoli {
 namespace {
@@ -30,8 +30,6 @@ bool IsFolder(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-}  // namespace
-
 std::string RunningProgramPath()
 {
     std::error_code ec;
@@ -39,7 +37,19 @@ std::string RunningProgramPath()
     return ec ? std::string() : self.string();
 }
 
-std::string UserConfigFolder()
+}  // namespace
+
+std::string OsFolders::ProgramPath()
+{
+    return programPath_.empty() ? RunningProgramPath() : programPath_;
+}
+
+std::string_view OsFolders::PathSeparators() const
+{
+    return "/";
+}
+
+std::string OsFolders::UserFolder()
 {
     std::string base;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); IsAbsolute(config)) {
@@ -53,17 +63,17 @@ std::string UserConfigFolder()
     return base + (base == "/" ? "" : "/") + "tarvoli/";
 }
 
-std::string InstalledDataFolder(const std::string& programFolder)
+std::string OsFolders::DataFolder(const std::string& programFolder)
 {
     return programFolder + "../share/tarvoli/";
 }
 
-bool CanWriteInFolder(const std::string& folder)
+bool OsFolders::CanWriteIn(const std::string& folder)
 {
     return ::access(folder.c_str(), W_OK | X_OK) == 0 && IsFolder(folder);
 }
 
-bool MakeFolderPath(const std::string& folder)
+bool OsFolders::MakeFolder(const std::string& folder)
 {
     // Each missing level as the base directory rules ask: for the user alone. A level that
     // cannot be made may still exist: only the whole folder is judged.
