@@ -4,6 +4,7 @@
 #include "system/shift_jis.h"
 
 namespace tarvoli::cli {
+namespace {
 
 std::string Visible(std::string_view text)
 {
@@ -20,6 +21,8 @@ std::string Visible(std::string_view text)
     }
     return shown;
 }
+
+}  // namespace
 
 std::string Shown(std::string_view text, bool utf8)
 {
