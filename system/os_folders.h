@@ -17,7 +17,10 @@ public:
     explicit OsFolders(std::string programPath = {}) : programPath_(std::move(programPath)) {}
 
     // Empty when neither `programPath` nor the system tells.
-    std::string ProgramPath() override;
+    std::string ProgramPath() override
+    {
+        return programPath_.empty() ? RunningProgramPath() : programPath_;
+    }
     std::string_view PathSeparators() const override;
     // Empty when neither the variable nor a home folder is known.
     std::string UserFolder() override;
@@ -26,6 +29,8 @@ public:
     bool MakeFolder(const std::string& folder) override;
 
 private:
+    static std::string RunningProgramPath();
+
     std::string programPath_;
 };
 

@@ -30,18 +30,13 @@ bool IsFolder(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string RunningProgramPath()
+}  // namespace
+
+std::string OsFolders::RunningProgramPath()
 {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : self.string();
-}
-
-}  // namespace
-
-std::string OsFolders::ProgramPath()
-{
-    return programPath_.empty() ? RunningProgramPath() : programPath_;
 }
 
 std::string_view OsFolders::PathSeparators() const

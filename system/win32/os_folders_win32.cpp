@@ -41,7 +41,9 @@ std::wstring RoamingAppData()
     return value;
 }
 
-std::string RunningProgramPath()
+}  // namespace
+
+std::string OsFolders::RunningProgramPath()
 {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -58,13 +60,6 @@ std::string RunningProgramPath()
             return std::string();
         path.resize(path.size() * 2);
     }
-}
-
-}  // namespace
-
-std::string OsFolders::ProgramPath()
-{
-    return programPath_.empty() ? RunningProgramPath() : programPath_;
 }
 
 std::string_view OsFolders::PathSeparators() const
