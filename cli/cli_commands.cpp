@@ -12,6 +12,7 @@
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "system/shift_jis.h"
+#include "tarvoli_version.h"
 
 namespace tarvoli::cli {
 
@@ -52,7 +53,7 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kDefaultBackupName = "log.bak";
 constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでいません。)";
-constexpr std::string_view kVersion = "tarvoli-cli 0.6.6.0";
+constexpr std::string_view kVersion = "tarvoli-cli " TARVOLI_VERSION_TEXT;
 constexpr std::string_view kLogExists =
     "ログファイルが既にあります。\n作り直すときは --force を付けてください。";
 constexpr std::string_view kCannotWriteOutput = "標準出力に書き込めません。";

@@ -1,5 +1,5 @@
 ; The Windows installer, made by scripts/build_windows.sh:
-;   makensis -DVERSION=0.6.6.0 -DRELEASE_DIR=... -DICON=... -DOUT_FILE=... tarvoli.nsi
+;   makensis -DVERSION=... -DRELEASE_DIR=... -DICON=... -DOUT_FILE=... tarvoli.nsi
 ; Per-machine into Program Files, with a Start menu entry and an entry in Add/Remove
 ; Programs. The release folder's files go in as they are.
 ; A 64-bit installer for the 64-bit program; it also runs where there is no 32-bit layer.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds Tarvoli.exe and tarvoli-cli.exe for 64-bit Windows with mingw-w64 (one CMake
 # build, the toolchain file cmake/mingw-w64.cmake) and packs the release for users:
-#   BUILD_DIR/release/Tarvoli-0.6.6.0/   Tarvoli.exe, tarvoli-cli.exe, bbs.tvl, readme-ja.txt
-#   BUILD_DIR/release/Tarvoli-0.6.6.0.zip        the same folder: the portable copy
-#   BUILD_DIR/release/Tarvoli-0.6.6.0-setup.exe  the installer (NSIS)
+#   BUILD_DIR/release/Tarvoli-VERSION/   Tarvoli.exe, tarvoli-cli.exe, bbs.tvl, readme-ja.txt
+#   BUILD_DIR/release/Tarvoli-VERSION.zip        the same folder: the portable copy
+#   BUILD_DIR/release/Tarvoli-VERSION-setup.exe  the installer (NSIS)
+# VERSION is project()'s in CMakeLists.txt, which CMake writes to BUILD_DIR/version.txt.
 #
 #   scripts/build_windows.sh [BUILD_DIR]           the program and the release (build-windows)
 #   scripts/build_windows.sh --tests [BUILD_DIR]   also every test program, GoogleTest
@@ -18,7 +19,6 @@ if [[ ${1:-} == --tests ]]; then
 fi
 build=$(realpath -m "${1:-$root/build-windows}")
 toolchain=$root/cmake/mingw-w64.cmake
-version=0.6.6.0
 
 for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres cmake ninja python3 makensis; do
     command -v "$tool" >/dev/null || { echo "missing: $tool (run scripts/deps.sh)" >&2; exit 2; }
@@ -44,13 +44,13 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTARVOLI_WERROR=ON -DTARVOLI_TESTS=$tests \
     "${gtest_args[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
+version=$(<"$build/version.txt")
 
 release=$build/release/Tarvoli-$version
 rm -rf "$release" "$release.zip" "$release-setup.exe"
 mkdir -p "$release"
-cp "$build/bin/Tarvoli.exe" "$build/bin/tarvoli-cli.exe" "$build/bin/bbs.tvl" "$release/"
-# The read-me with Windows line ends, for Notepad.
-sed 's/$/\r/' "$root/res/readme-ja.txt" > "$release/readme-ja.txt"
+cp "$build/bin/Tarvoli.exe" "$build/bin/tarvoli-cli.exe" "$build/bin/bbs.tvl" \
+    "$build/generated/readme-ja.txt" "$release/"
 python3 - "$release" <<'PY'
 import sys, zipfile
 from pathlib import Path

@@ -19,5 +19,6 @@ wine_env_start_display
 # Each test has its own timeout; the whole run is bounded as well.
 timeout 1800 ctest --test-dir "$build" -j"$(nproc)" --timeout 300 --output-on-failure
 echo "== The installer under Wine"
-timeout 900 bash "$root/tests/win32/installer_test.sh" "$build/release/Tarvoli-0.6.6.0-setup.exe" \
+version=$(<"$build/version.txt")
+timeout 900 bash "$root/tests/win32/installer_test.sh" "$build/release/Tarvoli-$version-setup.exe" \
     "$build/bin/tarvoli_driver.exe" "$root/examples"

@@ -5,6 +5,7 @@
 
 #include "cli/cli_commands.h"
 #include "system/system_file_system.h"
+#include "tarvoli_version.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -222,7 +223,7 @@ TEST_F(CliTest, UsageErrorsGiveStatusTwo)
         EXPECT_NE(out_.str().find(place), std::string::npos) << place;
     }
     EXPECT_EQ(Run({"--version"}), 0);
-    EXPECT_EQ(out_.str(), "tarvoli-cli 0.6.6.0\n");
+    EXPECT_EQ(out_.str(), "tarvoli-cli " TARVOLI_VERSION_TEXT "\n");
 }
 
 }  // namespace

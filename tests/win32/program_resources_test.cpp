@@ -11,6 +11,7 @@
 #include "app/dialog_template.h"
 #include "app/dialog_templates.h"
 #include "system/win32/wide_text.h"
+#include "tarvoli_version.h"
 
 namespace tarvoli {
 namespace {
@@ -288,15 +289,21 @@ TEST_F(ProgramResourcesTest, VersionBlockNamesTheProduct)
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(6, 0));
-    EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(0, 6));
-    EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(6, 0));
-    EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(0, 6));
+    const DWORD high = MAKELONG(TARVOLI_VERSION_MINOR, TARVOLI_VERSION_MAJOR);
+    const DWORD low = MAKELONG(TARVOLI_VERSION_TWEAK, TARVOLI_VERSION_PATCH);
+    EXPECT_EQ(fixed->dwFileVersionMS, high);
+    EXPECT_EQ(fixed->dwFileVersionLS, low);
+    EXPECT_EQ(fixed->dwProductVersionMS, high);
+    EXPECT_EQ(fixed->dwProductVersionLS, low);
 
     wchar_t* name = nullptr;
     ASSERT_TRUE(VerQueryValueW(version.data(), L"\\StringFileInfo\\041104B0\\ProductName",
                                reinterpret_cast<void**>(&name), &length));
     EXPECT_STREQ(name, L"Tarvoli");
+    wchar_t* text = nullptr;
+    ASSERT_TRUE(VerQueryValueW(version.data(), L"\\StringFileInfo\\041104B0\\FileVersion",
+                               reinterpret_cast<void**>(&text), &length));
+    EXPECT_STREQ(text, L"" TARVOLI_VERSION_TEXT);
 }
 
 TEST_F(ProgramResourcesTest, ManifestAsksForVisualStylesAndPerMonitorDpi)
@@ -306,6 +313,8 @@ TEST_F(ProgramResourcesTest, ManifestAsksForVisualStylesAndPerMonitorDpi)
     EXPECT_NE(text.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
               std::string::npos);
     EXPECT_NE(text.find("PerMonitorV2"), std::string::npos);
+    EXPECT_NE(text.find("name=\"Tarvoli\" version=\"" TARVOLI_VERSION_TEXT "\""),
+              std::string::npos);
 }
 
 }  // namespace
