@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app_test_support.h"
+#include "tests/support/app_files.h"
 
 namespace tarvoli {
 namespace {

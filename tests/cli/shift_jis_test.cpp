@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/app_test_support.h"
+#include "tests/support/app_files.h"
 
 namespace tarvoli::cli {
 namespace {

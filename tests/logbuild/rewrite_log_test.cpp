@@ -9,6 +9,7 @@
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "system/system_file_system.h"
+#include "tests/support/fault_sweep.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
@@ -116,28 +117,26 @@ TEST_F(RewriteLogTest, EveryFailedCallOnTheWayBackToACopiedBackupKeepsTheLogWhol
     before.erase(before.find("\r\n", before.size() / 2), 1);
     WriteBytes(log_, before);
     WriteBytes(page_, CrLf(SamplePageOf({302, 301, 300})));
-    FaultyFileSystem recorder(*fs_);
-    ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished);
     const std::string after = *ReadBytes(log_);
     ASSERT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "");
-    const auto points = static_cast<std::int64_t>(recorder.Operations().size());
-    for (const bool persistent : {false, true}) {
-        for (std::int64_t point = 0; point < points; ++point) {
-            WriteBytes(log_, before);
-            std::filesystem::remove(backup_);
-            FaultyFileSystem faulty(*fs_);
-            faulty.FailAt(point, Fault::IoError, persistent);
-            const Ending ending = UpdateLog(faulty, page_, log_, backup_);
-            const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
-            const std::string log = *ReadBytes(log_);
-            EXPECT_EQ(ByteDiff(IsSuccess(ending) ? after : before, log), "")
-                << kind << " " << point;
-            if (Exists(backup_)) {
-                EXPECT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "") << kind << " " << point;
-            }
-            EXPECT_EQ(dir_.Listing().find(".tarvoli-"), std::string::npos) << kind << " " << point;
+    FaultScenario<Ending> scenario;
+    scenario.reset = [&] {
+        WriteBytes(log_, before);
+        std::filesystem::remove(backup_);
+    };
+    scenario.run = [&](FileSystem& fs) { return UpdateLog(fs, page_, log_, backup_); };
+    scenario.succeeded = [](Ending ending) { return IsSuccess(ending); };
+    const auto check = [&](const std::string& log) {
+        EXPECT_EQ(ByteDiff(log, *ReadBytes(log_)), "");
+        if (Exists(backup_)) {
+            EXPECT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "");
         }
-    }
+        EXPECT_EQ(dir_.Listing().find(".tarvoli-"), std::string::npos);
+    };
+    scenario.expectNew = [&](Ending, const InjectedFault&) { check(after); };
+    scenario.expectOld = [&](Ending, const InjectedFault&) { check(before); };
+    EXPECT_GT(SweepFaults(*fs_, scenario).runs, 0u);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "formats/text_ops.h"
 #include "logbuild/create_base_log.h"
 #include "system/system_file_system.h"
+#include "tests/support/fault_sweep.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/file_system_doubles.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
@@ -563,109 +565,6 @@ TEST_F(UpdateLogTest, APageWrittenOverUnseenIsCaughtWhereAPostNoLongerStarts)
     EXPECT_FILE_BYTES(log_, SampleBaseLog());
 }
 
-// Files as Windows keeps them: a file that is open cannot be replaced, and two names
-// cannot be swapped. Handles are counted by path, as the update names each file one way.
-class OpenFilesBlockReplace : public FileSystem {
-public:
-    explicit OpenFilesBlockReplace(FileSystem& real) : real_(real) {}
-
-    std::unique_ptr<File> OpenRead(const std::string& path) override
-    {
-        auto real = real_.OpenRead(path);
-        if (!real) {
-            return nullptr;
-        }
-        return std::make_unique<CountedFile>(std::move(real), open_[path]);
-    }
-    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
-    {
-        auto real = real_.CreateReplacement(path);
-        if (!real) {
-            return nullptr;
-        }
-        return std::make_unique<BlockedReplacement>(std::move(real), open_[path]);
-    }
-    bool SameFile(const std::string& a, const std::string& b) override
-    {
-        return real_.SameFile(a, b);
-    }
-    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
-                                                const std::string& original) override
-    {
-        auto real = real_.CreateCopy(path, original);
-        if (!real) {
-            return nullptr;
-        }
-        return std::make_unique<BlockedReplacement>(std::move(real), open_[path]);
-    }
-    LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override
-    {
-        return real_.LockForUpdate(path, wait);
-    }
-    void RemoveStaleReplacements(const std::string& path) override
-    {
-        real_.RemoveStaleReplacements(path);
-    }
-
-private:
-    class CountedFile : public File {
-    public:
-        CountedFile(std::unique_ptr<File> real, int& open) : real_(std::move(real)), open_(open)
-        {
-            ++open_;
-        }
-        ~CountedFile() override { CountedFile::Close(); }
-        std::int64_t Read(char* data, std::size_t size) override { return real_->Read(data, size); }
-        bool Write(const char* data, std::size_t size) override { return real_->Write(data, size); }
-        bool Seek(std::int64_t offset) override { return real_->Seek(offset); }
-        bool Truncate(std::int64_t size) override { return real_->Truncate(size); }
-        bool Describe(FileState& state) override { return real_->Describe(state); }
-        bool Sync() override { return real_->Sync(); }
-        bool Close() override
-        {
-            if (closed_) {
-                return false;
-            }
-            closed_ = true;
-            --open_;
-            return real_->Close();
-        }
-
-    private:
-        std::unique_ptr<File> real_;
-        int& open_;
-        bool closed_ = false;
-    };
-
-    class BlockedReplacement : public ReplacementFile {
-    public:
-        BlockedReplacement(std::unique_ptr<ReplacementFile> real, const int& open)
-            : real_(std::move(real)), open_(open)
-        {
-        }
-        std::int64_t Read(char* data, std::size_t size) override { return real_->Read(data, size); }
-        bool Write(const char* data, std::size_t size) override { return real_->Write(data, size); }
-        bool Seek(std::int64_t offset) override { return real_->Seek(offset); }
-        bool Truncate(std::int64_t size) override { return real_->Truncate(size); }
-        bool Describe(FileState& state) override { return real_->Describe(state); }
-        bool Sync() override { return real_->Sync(); }
-        bool Close() override { return real_->Close(); }
-        Committed Commit() override { return open_ == 0 ? real_->Commit() : Committed::NotDone; }
-        Committed CommitAsNew() override
-        {
-            return open_ == 0 ? real_->CommitAsNew() : Committed::NotDone;
-        }
-        Kept CommitKeepingOld(const std::string&) override { return Kept::Unsupported; }
-
-    private:
-        std::unique_ptr<ReplacementFile> real_;
-        const int& open_;
-    };
-
-    FileSystem& real_;
-    std::map<std::string, int> open_;
-};
-
 // The update lets go of the old log before it puts the new one in its place, whether the old
 // file is to become the backup or the backup was copied first (bare line feeds).
 TEST_F(UpdateLogTest, TheLogIsClosedBeforeItIsReplaced)
@@ -793,32 +692,32 @@ TEST_F(UpdateLogTest, EveryFailedCallLeavesTheOldLogOrTheNewOne)
     }
     SetPage(SamplePageOf(numbers));
     const std::string before = *ReadBytes(log_);
-    FaultyFileSystem recorder(*fs_);
-    ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_), Ending::WritingFinished);
+    ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string after = *ReadBytes(log_);
     const std::string goodBackup = *ReadBytes(backup_);
-    const auto points = static_cast<std::int64_t>(recorder.Operations().size());
-    for (const bool persistent : {false, true}) {
-        for (std::int64_t point = 0; point < points; ++point) {
-            WriteBytes(log_, before);
-            fsys::remove(backup_);
-            FaultyFileSystem faulty(*fs_);
-            faulty.FailAt(point, Fault::IoError, persistent);
-            const Ending ending = UpdateLog(faulty, page_, log_, backup_);
-            const std::string log = *ReadBytes(log_);
-            const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
-            if (ending == Ending::WritingFinished) {
-                EXPECT_EQ(ByteDiff(after, log), "") << kind << " " << point;
-            } else {
-                EXPECT_FALSE(IsSuccess(ending)) << kind << " " << point;
-                EXPECT_EQ(ByteDiff(before, log), "") << kind << " " << point;
-            }
-            if (Exists(backup_)) {
-                EXPECT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "") << kind << " " << point;
-            }
-            EXPECT_EQ(dir_.Listing().find(".tarvoli-"), std::string::npos) << kind << " " << point;
+    FaultScenario<Ending> scenario;
+    scenario.reset = [&] {
+        WriteBytes(log_, before);
+        fsys::remove(backup_);
+    };
+    scenario.run = [&](FileSystem& fs) { return UpdateLog(fs, page_, log_, backup_); };
+    scenario.succeeded = [](Ending ending) { return ending == Ending::WritingFinished; };
+    const auto backupWholeIfThere = [&] {
+        if (Exists(backup_)) {
+            EXPECT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "");
         }
-    }
+        EXPECT_EQ(dir_.Listing().find(".tarvoli-"), std::string::npos);
+    };
+    scenario.expectNew = [&](Ending, const InjectedFault&) {
+        EXPECT_EQ(ByteDiff(after, *ReadBytes(log_)), "");
+        backupWholeIfThere();
+    };
+    scenario.expectOld = [&](Ending ending, const InjectedFault&) {
+        EXPECT_FALSE(IsSuccess(ending));
+        EXPECT_EQ(ByteDiff(before, *ReadBytes(log_)), "");
+        backupWholeIfThere();
+    };
+    EXPECT_GT(SweepFaults(*fs_, scenario).runs, 0u);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include "logbuild/ending.h"
 #include "system/system_file_system.h"
-#include "tests/reliability/sweep_support.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
@@ -94,7 +94,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& root)
         } else if (!it->is_regular_file()) {
             entries[name] = "<special>";
         } else {
-            entries[name] = ReadFile(it->path().string()).value_or("<unreadable>");
+            entries[name] = ReadBytes(it->path().string()).value_or("<unreadable>");
         }
     }
     return entries;

@@ -25,8 +25,8 @@
 #include <thread>
 
 #include "logbuild/warning.h"
-#include "tests/reliability/child_process.h"
-#include "tests/reliability/sweep_support.h"
+#include "tests/support/child_process.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
@@ -120,8 +120,8 @@ private:
 std::string CheckAfterKill(const Workspace& ws, pid_t pid)
 {
     const Board& board = ws.board();
-    const auto log = ReadFile(ws.log);
-    const auto backup = ReadFile(ws.backup);
+    const auto log = ReadBytes(ws.log);
+    const auto backup = ReadBytes(ws.backup);
     if (!log || (*log != board.oldLog && *log != board.newLog)) {
         return "log is neither old nor new: " + (log ? ByteDiff(board.newLog, *log) : "missing");
     }
@@ -137,17 +137,17 @@ std::string CheckAfterKill(const Workspace& ws, pid_t pid)
         }
     }
     const int status = WaitFor(Spawn(ws.Update(), {}, ws.out, ws.err));
-    const auto out = ReadFile(ws.out);
+    const auto out = ReadBytes(ws.out);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "the run after the kill failed: " + ReadFile(ws.err).value_or("");
+        return "the run after the kill failed: " + ReadBytes(ws.err).value_or("");
     }
     if (out != "書きこみ終了\n" && !(*log == board.newLog && out == "更新分はありません\n")) {
         return "the run after the kill said " + out.value_or("");
     }
-    if (ReadFile(ws.log) != board.newLog) {
+    if (ReadBytes(ws.log) != board.newLog) {
         return "the run after the kill did not give the new log";
     }
-    if (*log == board.oldLog && ReadFile(ws.backup) != board.oldLog) {
+    if (*log == board.oldLog && ReadBytes(ws.backup) != board.oldLog) {
         return "the run after the kill left no whole backup";
     }
     if (ws.Names() != std::vector<std::string>{"log.bak", "log.html", "page.html"}) {
@@ -184,12 +184,12 @@ void RunTrial(const Workspace& ws, const Trial& trial, Tally& tally)
     }
     const int status = WaitFor(pid);
     const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    const bool newLog = ReadFile(ws.log) == ws.board().newLog;
+    const bool newLog = ReadBytes(ws.log) == ws.board().newLog;
     std::string failure;
     if (!killed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
         failure = "the run ended with status " + std::to_string(status) + ": " +
-                  ReadFile(ws.err).value_or("");
-    } else if (!killed && ReadFile(ws.log) != ws.board().newLog) {
+                  ReadBytes(ws.err).value_or("");
+    } else if (!killed && ReadBytes(ws.log) != ws.board().newLog) {
         failure = "success claimed without the new log";
     } else {
         failure = CheckAfterKill(ws, pid);
@@ -237,8 +237,8 @@ std::vector<std::string> RecordCalls(std::chrono::microseconds& took,
         Spawn(ws.Update(), ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}), ws.out, ws.err));
     took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                  start);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(ws.err).value_or("");
-    EXPECT_EQ(ReadFile(ws.log), board.newLog);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(ws.err).value_or("");
+    EXPECT_EQ(ReadBytes(ws.log), board.newLog);
     std::vector<std::string> calls;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
@@ -335,11 +335,11 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
     if (!WIFEXITED(status)) {
         return "ended by signal " + std::to_string(WTERMSIG(status));
     }
-    const auto log = ReadFile(ws.log);
-    const auto backup = ReadFile(ws.backup);
-    const std::string err = ReadFile(ws.err).value_or("");
+    const auto log = ReadBytes(ws.log);
+    const auto backup = ReadBytes(ws.backup);
+    const std::string err = ReadBytes(ws.err).value_or("");
     if (WEXITSTATUS(status) == 0) {
-        if (log != board.newLog || ReadFile(ws.out) != "書きこみ終了\n") {
+        if (log != board.newLog || ReadBytes(ws.out) != "書きこみ終了\n") {
             return "success claimed without the new log";
         }
         if (backup != board.oldLog) {
@@ -364,8 +364,8 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
         return "a temporary file was left behind";
     }
     const int again = WaitFor(Spawn(ws.Update(), {}, ws.out, ws.err));
-    if (!WIFEXITED(again) || WEXITSTATUS(again) != 0 || ReadFile(ws.log) != board.newLog) {
-        return "the next run did not give the new log: " + ReadFile(ws.err).value_or("");
+    if (!WIFEXITED(again) || WEXITSTATUS(again) != 0 || ReadBytes(ws.log) != board.newLog) {
+        return "the next run did not give the new log: " + ReadBytes(ws.err).value_or("");
     }
     if (ws.Names() != kThreeFiles) {
         return "leftovers remain after the next run";

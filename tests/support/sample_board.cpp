@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "tests/support/file_io.h"
 #include "tests/support/line_ends.h"
 
 namespace tarvoli::testing {
@@ -227,8 +228,7 @@ std::string BoardPage(int newest, int oldest)
 
 std::string BoardProfileFile()
 {
-    std::ifstream in(TARVOLI_TEST_DATA "/worked_example/profile.tvl", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadBytes(TARVOLI_TEST_DATA "/worked_example/profile.tvl").value_or("");
 }
 
 std::int64_t WritePage(const std::string& path, const PageShape& shape)
