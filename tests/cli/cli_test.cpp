@@ -6,8 +6,8 @@
 #include "cli/cli_commands.h"
 #include "system/system_file_system.h"
 #include "tests/support/faulty_file_system.h"
-#include "tests/support/file_system_doubles.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_system_doubles.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvoli::cli {

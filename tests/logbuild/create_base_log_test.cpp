@@ -9,8 +9,8 @@
 #include "system/system_file_system.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/faulty_file_system.h"
-#include "tests/support/file_system_doubles.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_system_doubles.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 

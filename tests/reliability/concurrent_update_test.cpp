@@ -7,10 +7,12 @@
 #include <fstream>
 #include <thread>
 
+#include "logbuild/log_lock.h"
 #include "system/system_file_system.h"
 #include "tests/support/child_process.h"
-#include "tests/support/run_cli.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_system_doubles.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -151,6 +153,8 @@ TEST_F(ConcurrentUpdate, RunsStartedTogetherAddEachPostOnce)
     }
 }
 
+// In this process, with the wait the command asks for cut short: the lock is the system's
+// either way, and so is the giving up.
 TEST_F(ConcurrentUpdate, ARunThatHoldsOnTooLongMakesTheOtherGiveUp)
 {
     const std::string page = dir.File("page.html");
@@ -158,9 +162,12 @@ TEST_F(ConcurrentUpdate, ARunThatHoldsOnTooLongMakesTheOtherGiveUp)
     const auto fs = MakeSystemFileSystem();
     const auto held = fs->LockForUpdate(log, std::chrono::milliseconds(0));
     ASSERT_TRUE(held);
-    const auto [code, message] = Finish(Start(page, {}, "late"));
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(message, "ログファイルは他で更新中です。\n処理を中断しました。\n");
+    ShortLockWait late(*fs, std::chrono::milliseconds(100));
+    const CliOutcome outcome = RunCli(late, {"update", page, log, backup});
+    EXPECT_EQ(late.Asked(), kLogLockWait);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "ログファイルは他で更新中です。\n処理を中断しました。\n");
+    EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(ReadBytes(log), BoardLog(kPosts));
     EXPECT_FALSE(Exists(backup));
 }

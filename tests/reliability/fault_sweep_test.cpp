@@ -1,9 +1,11 @@
 // Records every call an update and a create make through the file seam, then fails each
 // call in turn in each way the seam can fail it (SweepFaults): once, from there on, a write
-// cut short, a commit unable to flush its folder. After every run the outcome is whole either way: a success
-// has the new log in place, byte for byte, with a whole backup; any other ending leaves
+// cut short, a commit unable to flush its folder. After every run the outcome is whole either way:
+// a success has the new log in place, byte for byte, with a whole backup; any other ending leaves
 // the log byte for byte as it was. No new file is left behind, and a run without faults
 // then gives the right log.
+#include "tests/support/fault_sweep.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,7 +18,6 @@
 #include "logbuild/warning.h"
 #include "system/system_file_system.h"
 #include "tests/support/case_label.h"
-#include "tests/support/fault_sweep.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/run_cli.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "system/file_system.h"
 #include "logbuild/ending.h"
+#include "system/file_system.h"
 
 namespace tarvoli::testing {
 
