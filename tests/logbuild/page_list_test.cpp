@@ -12,6 +12,7 @@
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "system/system_file_system.h"
+#include "tests/support/case_label.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
@@ -84,10 +85,7 @@ struct BoardCase {
     std::vector<Warning> warnings;
 };
 
-void PrintTo(const BoardCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using ::tarvoli::testing::PrintTo;
 
 void PostMany(SampleBoard& board, int count)
 {
@@ -320,11 +318,6 @@ const BrokenNextCase kBrokenNextCases[] = {
     {"TheAdditionsPage", [](BoardUpdate& u) { return u.File(0); }, Ending::FillInProperly},
     {"Empty", [](BoardUpdate&) { return std::string(); }, Ending::FillInProperly},
 };
-
-void PrintTo(const BrokenNextCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class BrokenNextPageTest : public ::testing::TestWithParam<BrokenNextCase> {};
 

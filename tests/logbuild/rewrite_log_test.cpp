@@ -20,21 +20,10 @@ namespace {
 
 using namespace testing;
 
-// A post as the sample board's log holds it (memory form): the form line replaced by "<br>".
-std::string Logged(int number)
-{
-    const std::string n = std::to_string(number);
-    return "<dt>No." + n + " 09/05 20:00\n<dd>Post " + n + ".\n<!-- id=" + n +
-           " -->\n<br>\n</dd>\n";
-}
-
+// The sample board's log with the post numbered `newest` the last one logged.
 std::string LogWith(int newest, const std::string& posts)
 {
-    return "<!--Tarvoli type0.6\n<!-- id=" + std::to_string(newest) +
-           " *->\n\n<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n"
-           "<html><head><title>Sample board</title></head>\n<body>\n<h1>Sample board</h1>\n"
-           "<p>Past posts</p>\n<dl>\n" +
-           posts + "</dl></body></html>";
+    return SampleLogWith("<!-- id=" + std::to_string(newest) + " *->", posts);
 }
 
 std::vector<int> Descending(int from, int to)
@@ -74,9 +63,9 @@ TEST_F(RewriteLogTest, PostsBeyondTheIndexCapacityComeOutInOrder)
     ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished);
     std::string posts;
     for (int n = 1; n <= count; ++n) {
-        posts += Logged(n);
+        posts += SampleLoggedPost(n);
     }
-    EXPECT_FILE_BYTES(log_, CrLf(LogWith(count, posts)));
+    EXPECT_FILE_BYTES(log_, LogWith(count, posts));
     EXPECT_FILE_BYTES(backup_, SampleBaseLog());
 }
 
@@ -88,9 +77,9 @@ TEST_F(RewriteLogTest, ALateBareLineFeedStillGivesTheCopiedBackup)
     ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished);
     std::string posts;
     for (int n = 1; n <= 3000; ++n) {
-        posts += Logged(n);
+        posts += SampleLoggedPost(n);
     }
-    std::string old = CrLf(LogWith(3000, posts));
+    std::string old = LogWith(3000, posts);
     for (const std::size_t at : {old.size() / 2, old.size() - 30}) {
         std::string mixed = old;
         const std::size_t pair = mixed.find("\r\n", at);
@@ -100,7 +89,7 @@ TEST_F(RewriteLogTest, ALateBareLineFeedStillGivesTheCopiedBackup)
         WriteBytes(page_, CrLf(SamplePageOf({3001, 3000})));
         ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished) << at;
         EXPECT_FILE_BYTES(backup_, old);
-        EXPECT_FILE_BYTES(log_, CrLf(LogWith(3001, posts + Logged(3001))));
+        EXPECT_FILE_BYTES(log_, LogWith(3001, posts + SampleLoggedPost(3001)));
     }
 }
 

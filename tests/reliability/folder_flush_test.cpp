@@ -10,9 +10,10 @@
 
 #include "logbuild/ending.h"
 #include "logbuild/warning.h"
+#include "tests/support/case_label.h"
 #include "tests/support/child_process.h"
-#include "tests/support/run_cli.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,10 +29,7 @@ struct FlushCase {
     int folderSyncs;
 };
 
-void PrintTo(const FlushCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+using ::tarvoli::testing::PrintTo;
 
 class FolderNotFlushed : public ::testing::TestWithParam<FlushCase> {
 protected:

@@ -8,9 +8,10 @@
 
 #include <filesystem>
 
+#include "tests/support/case_label.h"
 #include "tests/support/child_process.h"
-#include "tests/support/run_cli.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -47,10 +48,7 @@ struct LimitCase {
     const char* message;
 };
 
-void PrintTo(const LimitCase& limit, std::ostream* out)
-{
-    *out << limit.name;
-}
+using ::tarvoli::testing::PrintTo;
 
 class FileSizeLimit : public ::testing::TestWithParam<LimitCase> {};
 
@@ -133,11 +131,6 @@ struct FullCase {
     bool crLfLog;
     const char* message;
 };
-
-void PrintTo(const FullCase& full, std::ostream* out)
-{
-    *out << full.name;
-}
 
 class FullFileSystem : public ::testing::TestWithParam<FullCase> {};
 
