@@ -4,7 +4,7 @@
 
 #include "app/dialog_templates.h"
 #include "app/tarvoli_dlg.h"
-#include "app_test_support.h"
+#include "tests/support/app_files.h"
 #include "formats/profile_file.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app_test_support.h"
+#include "tests/support/app_files.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
 #include "tests/support/file_bytes.h"

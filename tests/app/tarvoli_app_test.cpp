@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app_test_support.h"
+#include "tests/support/app_files.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
 #include "tests/support/file_bytes.h"

@@ -7,7 +7,7 @@
 
 #include "app/dialog_templates.h"
 #include "app/messages.h"
-#include "app_test_support.h"
+#include "tests/support/app_files.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "platform/scripted/scripted_platform.h"
@@ -265,7 +265,7 @@ TEST_P(UnsavedSettingsTest, ExitSaysSoOnceAndLeavesTheOldFile)
             return op.kind == c.failing && op.path == folder + "tarvoli.ini";
         });
         ASSERT_NE(at, ops.end());
-        faulty.FailAt(at - ops.begin(), testing::Fault::DiskFull, false);
+        faulty.FailAt(at - ops.begin(), testing::Fault::IoError, false);
         platform.messages.clear();
     }
     Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdOk); }, &faulty);

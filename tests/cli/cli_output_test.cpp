@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_label.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -120,10 +121,7 @@ const Case kCases[] = {
     {"Version", "", {"--version"}, 1, kLost, "", ""},
 };
 
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
+using ::tarvoli::testing::PrintTo;
 
 void PrintTo(Output output, std::ostream* out)
 {

@@ -8,6 +8,7 @@
 #include "tarvoli_version.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_system_doubles.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvoli::cli {
@@ -144,27 +145,9 @@ TEST_F(CliTest, CreateRefusesAnExistingLogUnlessForced)
                       *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
 }
 
-// Another program puts a log at `path` once the command has begun writing its own.
-class LogAppearsMeanwhile : public FaultyFileSystem {
-public:
-    LogAppearsMeanwhile(FileSystem& real, std::string path)
-        : FaultyFileSystem(real), path_(std::move(path))
-    {
-    }
-    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
-    {
-        auto file = FaultyFileSystem::CreateReplacement(path);
-        WriteBytes(path_, "copied here meanwhile");
-        return file;
-    }
-
-private:
-    std::string path_;
-};
-
 TEST_F(CliTest, CreateKeepsALogThatAppearedWhileItRan)
 {
-    LogAppearsMeanwhile fs(*fs_, dir_.File("log.html"));
+    LogAppearsMeanwhile fs(*fs_, dir_.File("log.html"), "copied here meanwhile");
     CliContext context{fs, dir_.File("bbs.tvl"), out_, err_};
     EXPECT_EQ(RunCommandLine(context, {"create", "page.html", "log.html"}), 1);
     EXPECT_FILE_BYTES(dir_.File("log.html"), "copied here meanwhile");
@@ -256,7 +239,7 @@ protected:
         }
         EXPECT_GE(point, 0) << kind << " " << path;
         testing::FaultyFileSystem faulty(*fs_);
-        faulty.FailAt(point, testing::Fault::DiskFull, false);
+        faulty.FailAt(point, testing::Fault::IoError, false);
         out_.str("");
         err_.str("");
         CliContext context{faulty, dir_.File("bbs.tvl"), out_, err_};

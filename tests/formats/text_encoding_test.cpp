@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/app/app_test_support.h"
+#include "tests/support/case_label.h"
 
 namespace tarvoli {
 namespace {

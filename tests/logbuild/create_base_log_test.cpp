@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "system/system_file_system.h"
+#include "tests/support/fault_sweep.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_system_doubles.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -51,22 +53,6 @@ TEST_F(CreateBaseLogTest, ReplacesAnExistingLogWhole)
     EXPECT_FILE_BYTES(log_, SampleBaseLog());
 }
 
-// A file system on which another program puts a log at `path` while the command is writing
-// its own, after any check for a log there could have been made.
-class LateLog : public FaultyFileSystem {
-public:
-    LateLog(FileSystem& real, std::string path) : FaultyFileSystem(real), path_(std::move(path)) {}
-    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
-    {
-        auto file = FaultyFileSystem::CreateReplacement(path);
-        WriteBytes(path_, "a log put there meanwhile");
-        return file;
-    }
-
-private:
-    std::string path_;
-};
-
 TEST_F(CreateBaseLogTest, AnExistingLogIsReplacedOnlyWhenAllowed)
 {
     struct Case {
@@ -90,7 +76,7 @@ TEST_F(CreateBaseLogTest, AnExistingLogIsReplacedOnlyWhenAllowed)
             WriteBytes(log_, c.before);
         }
         FaultyFileSystem plain(*fs_);
-        LateLog late(*fs_, log_);
+        LogAppearsMeanwhile late(*fs_, log_, "a log put there meanwhile");
         FileSystem& fs = c.late ? static_cast<FileSystem&>(late) : plain;
         EXPECT_EQ(CreateBaseLog(fs, source_, log_, &profile_, c.existing), c.ending) << c.name;
         if (c.ending == Ending::BaseLogCreated) {
@@ -229,28 +215,33 @@ TEST_F(CreateBaseLogTest, EndBlockCountOfZeroPutsTheFooterOnLineTen)
                   .substr(0, 60));
 }
 
-TEST_F(CreateBaseLogTest, EveryFailedWriteLeavesTheFileAsItWas)
+// Every fault of the seam leaves the base log whole or the old file as it was; a fault in
+// writing the log is told as such.
+TEST_F(CreateBaseLogTest, EveryFailedCallLeavesTheFileAsItWasOrTheBaseLogWhole)
 {
-    WriteBytes(log_, "old log");
     auto real = MakeSystemFileSystem();
-    FaultyFileSystem recorder(*real);
-    ASSERT_EQ(CreateBaseLog(recorder, source_, log_, &profile_, ExistingLog::Replace),
-              Ending::BaseLogCreated);
-    const auto points = static_cast<std::int64_t>(recorder.Operations().size());
-    for (std::int64_t point = 0; point < points; ++point) {
-        const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
-        if (kind != "write" && kind != "sync" && kind != "commit" && kind != "close") {
-            continue;
-        }
-        WriteBytes(log_, "old log");
-        FaultyFileSystem faulty(*real);
-        faulty.FailAt(point, Fault::ShortWriteThenFull, false);
-        EXPECT_EQ(CreateBaseLog(faulty, source_, log_, &profile_, ExistingLog::Replace),
-                  Ending::CannotWriteLog)
-            << kind;
+    ASSERT_EQ(Create(&profile_), Ending::BaseLogCreated);
+    const std::string baseLog = *ReadBytes(log_);
+    FaultScenario<Ending> scenario;
+    scenario.reset = [&] { WriteBytes(log_, "old log"); };
+    scenario.run = [&](FileSystem& fs) {
+        return CreateBaseLog(fs, source_, log_, &profile_, ExistingLog::Replace);
+    };
+    scenario.succeeded = [](Ending ending) { return ending == Ending::BaseLogCreated; };
+    scenario.expectNew = [&](Ending, const InjectedFault&) {
+        EXPECT_FILE_BYTES(log_, baseLog);
+        EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n");
+    };
+    scenario.expectOld = [&](Ending ending, const InjectedFault& fault) {
         EXPECT_FILE_BYTES(log_, "old log");
         EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n");
-    }
+        const std::string& kind = fault.call.kind;
+        if (fault.call.path == log_ &&
+            (kind == "write" || kind == "sync" || kind == "commit" || kind == "close")) {
+            EXPECT_EQ(ending, Ending::CannotWriteLog);
+        }
+    };
+    EXPECT_GT(SweepFaults(*real, scenario).runs, 0u);
 }
 
 }  // namespace

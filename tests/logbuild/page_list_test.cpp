@@ -12,6 +12,8 @@
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "system/system_file_system.h"
+#include "tests/support/case_label.h"
+#include "tests/support/fault_sweep.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
@@ -83,10 +85,7 @@ struct BoardCase {
     std::vector<Warning> warnings;
 };
 
-void PrintTo(const BoardCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using ::tarvoli::testing::PrintTo;
 
 void PostMany(SampleBoard& board, int count)
 {
@@ -320,11 +319,6 @@ const BrokenNextCase kBrokenNextCases[] = {
     {"Empty", [](BoardUpdate&) { return std::string(); }, Ending::FillInProperly},
 };
 
-void PrintTo(const BrokenNextCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class BrokenNextPageTest : public ::testing::TestWithParam<BrokenNextCase> {};
 
 TEST_P(BrokenNextPageTest, EndsTheUpdateAndLeavesTheLogAndBackup)
@@ -420,33 +414,36 @@ TEST(PageListTest, EveryFailedCallLeavesTheOldLogOrTheNewOne)
         }
         const std::string before = *ReadBytes(update.log_);
         const std::string oldBackup = *ReadBytes(update.backup_);
-        FaultyFileSystem recorder(*update.fs_);
-        ASSERT_EQ(UpdateLog(recorder, update.File(0), update.log_, update.backup_, options),
-                  Ending::WritingFinished);
-        const std::string after = *ReadBytes(update.log_);
-        const auto points = static_cast<std::int64_t>(recorder.Operations().size());
-        for (std::int64_t point = 0; point < points; ++point) {
+        struct Outcome {
+            Ending ending;
+            Warnings warnings;
+        };
+        FaultScenario<Outcome> scenario;
+        scenario.reset = [&] {
             WriteBytes(update.log_, before);
             WriteBytes(update.backup_, oldBackup);
-            FaultyFileSystem faulty(*update.fs_);
-            faulty.FailAt(point, Fault::IoError, false);
-            Warnings warnings;
-            const Ending ending =
-                UpdateLog(faulty, update.File(0), update.log_, update.backup_, options, &warnings);
-            const std::string log = *ReadBytes(update.log_);
-            const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
-            if (ending == Ending::WritingFinished) {
-                EXPECT_EQ(ByteDiff(after, log), "") << kind << " " << point;
-                EXPECT_EQ(warnings.Has(Warning::NewestPostGone), c.newestGone)
-                    << kind << " " << point;
-                EXPECT_FALSE(warnings.Has(Warning::PostsMayBeMissing)) << kind << " " << point;
-            } else {
-                EXPECT_FALSE(IsSuccess(ending)) << kind << " " << point;
-                EXPECT_EQ(ByteDiff(before, log), "") << kind << " " << point;
-                EXPECT_FALSE(warnings.Has(Warning::NewestPostGone)) << kind << " " << point;
-                EXPECT_FALSE(warnings.Has(Warning::PostsMayBeMissing)) << kind << " " << point;
-            }
-        }
+        };
+        scenario.run = [&](FileSystem& fs) {
+            Outcome outcome;
+            outcome.ending = UpdateLog(fs, update.File(0), update.log_, update.backup_, options,
+                                       &outcome.warnings);
+            return outcome;
+        };
+        scenario.succeeded = [](const Outcome& o) { return o.ending == Ending::WritingFinished; };
+        ASSERT_EQ(scenario.run(*update.fs_).ending, Ending::WritingFinished);
+        const std::string after = *ReadBytes(update.log_);
+        scenario.expectNew = [&](const Outcome& o, const InjectedFault&) {
+            EXPECT_EQ(ByteDiff(after, *ReadBytes(update.log_)), "");
+            EXPECT_EQ(o.warnings.Has(Warning::NewestPostGone), c.newestGone);
+            EXPECT_FALSE(o.warnings.Has(Warning::PostsMayBeMissing));
+        };
+        scenario.expectOld = [&](const Outcome& o, const InjectedFault&) {
+            EXPECT_FALSE(IsSuccess(o.ending));
+            EXPECT_EQ(ByteDiff(before, *ReadBytes(update.log_)), "");
+            EXPECT_FALSE(o.warnings.Has(Warning::NewestPostGone));
+            EXPECT_FALSE(o.warnings.Has(Warning::PostsMayBeMissing));
+        };
+        EXPECT_GT(SweepFaults(*update.fs_, scenario).runs, 0u);
     }
 }
 

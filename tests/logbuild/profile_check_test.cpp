@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "system/system_file_system.h"
+#include "tests/support/case_label.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
@@ -39,10 +40,7 @@ struct BrokenProfile {
     std::int64_t line;
 };
 
-void PrintTo(const BrokenProfile& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using ::tarvoli::testing::PrintTo;
 
 const std::vector<BrokenProfile>& BrokenProfiles()
 {

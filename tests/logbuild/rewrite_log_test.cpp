@@ -9,6 +9,7 @@
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "system/system_file_system.h"
+#include "tests/support/fault_sweep.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
@@ -19,21 +20,10 @@ namespace {
 
 using namespace testing;
 
-// A post as the sample board's log holds it (memory form): the form line replaced by "<br>".
-std::string Logged(int number)
-{
-    const std::string n = std::to_string(number);
-    return "<dt>No." + n + " 09/05 20:00\n<dd>Post " + n + ".\n<!-- id=" + n +
-           " -->\n<br>\n</dd>\n";
-}
-
+// The sample board's log with the post numbered `newest` the last one logged.
 std::string LogWith(int newest, const std::string& posts)
 {
-    return "<!--Tarvoli type0.6\n<!-- id=" + std::to_string(newest) +
-           " *->\n\n<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n"
-           "<html><head><title>Sample board</title></head>\n<body>\n<h1>Sample board</h1>\n"
-           "<p>Past posts</p>\n<dl>\n" +
-           posts + "</dl></body></html>";
+    return SampleLogWith("<!-- id=" + std::to_string(newest) + " *->", posts);
 }
 
 std::vector<int> Descending(int from, int to)
@@ -73,9 +63,9 @@ TEST_F(RewriteLogTest, PostsBeyondTheIndexCapacityComeOutInOrder)
     ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished);
     std::string posts;
     for (int n = 1; n <= count; ++n) {
-        posts += Logged(n);
+        posts += SampleLoggedPost(n);
     }
-    EXPECT_FILE_BYTES(log_, CrLf(LogWith(count, posts)));
+    EXPECT_FILE_BYTES(log_, LogWith(count, posts));
     EXPECT_FILE_BYTES(backup_, SampleBaseLog());
 }
 
@@ -87,9 +77,9 @@ TEST_F(RewriteLogTest, ALateBareLineFeedStillGivesTheCopiedBackup)
     ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished);
     std::string posts;
     for (int n = 1; n <= 3000; ++n) {
-        posts += Logged(n);
+        posts += SampleLoggedPost(n);
     }
-    std::string old = CrLf(LogWith(3000, posts));
+    std::string old = LogWith(3000, posts);
     for (const std::size_t at : {old.size() / 2, old.size() - 30}) {
         std::string mixed = old;
         const std::size_t pair = mixed.find("\r\n", at);
@@ -99,7 +89,7 @@ TEST_F(RewriteLogTest, ALateBareLineFeedStillGivesTheCopiedBackup)
         WriteBytes(page_, CrLf(SamplePageOf({3001, 3000})));
         ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished) << at;
         EXPECT_FILE_BYTES(backup_, old);
-        EXPECT_FILE_BYTES(log_, CrLf(LogWith(3001, posts + Logged(3001))));
+        EXPECT_FILE_BYTES(log_, LogWith(3001, posts + SampleLoggedPost(3001)));
     }
 }
 
@@ -116,28 +106,26 @@ TEST_F(RewriteLogTest, EveryFailedCallOnTheWayBackToACopiedBackupKeepsTheLogWhol
     before.erase(before.find("\r\n", before.size() / 2), 1);
     WriteBytes(log_, before);
     WriteBytes(page_, CrLf(SamplePageOf({302, 301, 300})));
-    FaultyFileSystem recorder(*fs_);
-    ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished);
     const std::string after = *ReadBytes(log_);
     ASSERT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "");
-    const auto points = static_cast<std::int64_t>(recorder.Operations().size());
-    for (const bool persistent : {false, true}) {
-        for (std::int64_t point = 0; point < points; ++point) {
-            WriteBytes(log_, before);
-            std::filesystem::remove(backup_);
-            FaultyFileSystem faulty(*fs_);
-            faulty.FailAt(point, Fault::IoError, persistent);
-            const Ending ending = UpdateLog(faulty, page_, log_, backup_);
-            const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
-            const std::string log = *ReadBytes(log_);
-            EXPECT_EQ(ByteDiff(IsSuccess(ending) ? after : before, log), "")
-                << kind << " " << point;
-            if (Exists(backup_)) {
-                EXPECT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "") << kind << " " << point;
-            }
-            EXPECT_EQ(dir_.Listing().find(".tarvoli-"), std::string::npos) << kind << " " << point;
+    FaultScenario<Ending> scenario;
+    scenario.reset = [&] {
+        WriteBytes(log_, before);
+        std::filesystem::remove(backup_);
+    };
+    scenario.run = [&](FileSystem& fs) { return UpdateLog(fs, page_, log_, backup_); };
+    scenario.succeeded = [](Ending ending) { return IsSuccess(ending); };
+    const auto check = [&](const std::string& log) {
+        EXPECT_EQ(ByteDiff(log, *ReadBytes(log_)), "");
+        if (Exists(backup_)) {
+            EXPECT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "");
         }
-    }
+        EXPECT_EQ(dir_.Listing().find(".tarvoli-"), std::string::npos);
+    };
+    scenario.expectNew = [&](Ending, const InjectedFault&) { check(after); };
+    scenario.expectOld = [&](Ending, const InjectedFault&) { check(before); };
+    EXPECT_GT(SweepFaults(*fs_, scenario).runs, 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "logbuild/update_log.h"
+#include "tests/support/case_label.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/plain_update.h"
@@ -160,10 +161,7 @@ std::string Page(const PiecesCase& c, int newest, LineEnds ends)
     return ends == LineEnds::CrLf ? CrLf(page) : page;
 }
 
-void PrintTo(const PiecesCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+using ::tarvoli::testing::PrintTo;
 
 void PrintTo(LineEnds ends, std::ostream* out)
 {
@@ -230,11 +228,6 @@ struct LogCase {
     std::string name;
     std::string log;
 };
-
-void PrintTo(const LogCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 // The base log with `tail` just before its footer.
 std::string BaseLogWith(const std::string& tail)

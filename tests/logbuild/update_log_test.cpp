@@ -12,8 +12,10 @@
 #include "formats/text_ops.h"
 #include "logbuild/create_base_log.h"
 #include "system/system_file_system.h"
+#include "tests/support/fault_sweep.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_system_doubles.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,31 +24,6 @@ namespace {
 
 using namespace testing;
 namespace fsys = std::filesystem;
-
-// A post as the sample board's log holds it: the form line replaced by "<br>".
-std::string Logged(int number, const std::string& idComment = {})
-{
-    const std::string n = std::to_string(number);
-    const std::string id = idComment.empty() ? "<!-- id=" + n + " -->" : idComment;
-    return "<dt>No." + n + " 09/05 20:00\n<dd>Post " + n + ".\n" + id + "\n<br>\n</dd>\n";
-}
-
-// The base log of the sample board after updates: lines 2 and 3 as stored, then `posts` in
-// log order.
-std::string LogAfter(const std::string& lines2And3, const std::string& posts)
-{
-    return CrLf("<!--Tarvoli type0.6\n" + lines2And3 +
-                "<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n"
-                "<html><head><title>Sample board</title></head>\n<body>\n<h1>Sample board</h1>\n"
-                "<p>Past posts</p>\n<dl>\n" +
-                posts + "</dl></body></html>");
-}
-
-// The same with line 2 a line of its own and line 3 empty.
-std::string LogWith(const std::string& line2, const std::string& posts)
-{
-    return LogAfter(line2 + "\n\n", posts);
-}
 
 class UpdateLogTest : public ::testing::Test {
 protected:
@@ -73,14 +50,18 @@ protected:
 TEST_F(UpdateLogTest, AppendsNewPostsOldestFirstAndBacksUpFirst)
 {
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
+    EXPECT_FILE_BYTES(log_,
+                      SampleLogWith("<!-- id=2 *->", SampleLoggedPost(1) + SampleLoggedPost(2)));
     EXPECT_FILE_BYTES(backup_, SampleBaseLog());
 
     SetPage(SamplePageOf({5, 4, 3, 2, 1}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(
-        log_, LogWith("<!-- id=5 *->", Logged(1) + Logged(2) + Logged(3) + Logged(4) + Logged(5)));
-    EXPECT_FILE_BYTES(backup_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
+    EXPECT_FILE_BYTES(log_,
+                      SampleLogWith("<!-- id=5 *->", SampleLoggedPost(1) + SampleLoggedPost(2) +
+                                                         SampleLoggedPost(3) + SampleLoggedPost(4) +
+                                                         SampleLoggedPost(5)));
+    EXPECT_FILE_BYTES(backup_,
+                      SampleLogWith("<!-- id=2 *->", SampleLoggedPost(1) + SampleLoggedPost(2)));
     EXPECT_EQ(Update(), Ending::NothingNew);
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
 }
@@ -90,8 +71,9 @@ TEST_F(UpdateLogTest, APageWithoutTheNewestPostIsAllNew)
     ASSERT_EQ(Update(), Ending::WritingFinished);
     SetPage(SamplePageOf({9, 8}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_,
-                      LogWith("<!-- id=9 *->", Logged(1) + Logged(2) + Logged(8) + Logged(9)));
+    EXPECT_FILE_BYTES(
+        log_, SampleLogWith("<!-- id=9 *->", SampleLoggedPost(1) + SampleLoggedPost(2) +
+                                                 SampleLoggedPost(8) + SampleLoggedPost(9)));
 }
 
 TEST_F(UpdateLogTest, EndingsBeforeAnythingIsWritten)
@@ -186,7 +168,8 @@ TEST_F(UpdateLogTest, AnEndBlockLineAloneIsAnOrdinaryLine)
 {
     SetPage(SamplePage({"<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n</dl>\nnot the end\n"}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=1 *->",
+    EXPECT_FILE_BYTES(log_,
+                      SampleLogWith("<!-- id=1 *->",
                                     "<dt>No.1\n<dd>a\n<!-- id=1 -->\n<br>\n</dl>\nnot the end\n"));
 }
 
@@ -274,7 +257,8 @@ TEST_F(UpdateLogTest, ALogWhoseLine2IsACutPieceFindsItsNewestPostInEitherLayout)
         {"a line end of its own and an empty line 3", piece + "\n\n"},
     };
     for (const Case& c : cases) {
-        const std::string old = LogAfter(c.lines2And3, Logged(6) + Logged(7, comment));
+        const std::string old =
+            SampleLogAfter(c.lines2And3, SampleLoggedPost(6) + SampleLoggedPost(7, comment));
         WriteBytes(log_, old);
         SetPage(SamplePage({SamplePost(7, comment), SamplePost(6)}));
         EXPECT_EQ(Update(), Ending::NothingNew) << c.name;
@@ -282,8 +266,9 @@ TEST_F(UpdateLogTest, ALogWhoseLine2IsACutPieceFindsItsNewestPostInEitherLayout)
 
         SetPage(SamplePage({SamplePost(8), SamplePost(7, comment), SamplePost(6)}));
         ASSERT_EQ(Update(), Ending::WritingFinished) << c.name;
-        EXPECT_FILE_BYTES(log_,
-                          LogWith("<!-- id=8 *->", Logged(6) + Logged(7, comment) + Logged(8)))
+        EXPECT_FILE_BYTES(log_, SampleLogWith("<!-- id=8 *->", SampleLoggedPost(6) +
+                                                                   SampleLoggedPost(7, comment) +
+                                                                   SampleLoggedPost(8)))
             << c.name;
         EXPECT_FILE_BYTES(backup_, old) << c.name;
         EXPECT_EQ(Update(), Ending::NothingNew) << c.name;
@@ -312,7 +297,7 @@ TEST_F(UpdateLogTest, AnEmptyIdentifyingLineStopsTheFirstScanOfANewLog)
 {
     SetPage(SamplePage({SamplePost(3), "<dt>No.2\n<dd>b\n\n<form>\n</dd>\n", SamplePost(1)}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=3 *->", Logged(3)));
+    EXPECT_FILE_BYTES(log_, SampleLogWith("<!-- id=3 *->", SampleLoggedPost(3)));
 }
 
 TEST_F(UpdateLogTest, FooterEndingInALineFeedIsTheLastMatchingLine)
@@ -394,24 +379,21 @@ TEST_F(UpdateLogTest, ANulByteIsAnOrdinaryByte)
         SamplePage({"<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<form>\n"}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
     EXPECT_FILE_BYTES(
-        log_, LogWith("<!-- id=1" + nul + " *->",
-                      "<dt>No.1" + nul + "x\n<dd>a" + nul + "\n<!-- id=1" + nul + " -->\n<br>\n"));
+        log_, SampleLogWith("<!-- id=1" + nul + " *->", "<dt>No.1" + nul + "x\n<dd>a" + nul +
+                                                            "\n<!-- id=1" + nul + " -->\n<br>\n"));
     EXPECT_EQ(Update(), Ending::NothingNew);
 }
 
 TEST_F(UpdateLogTest, LineEndsOtherThanCrLfAreRewrittenAsCrLf)
 {
     // A log saved with bare line feeds: the backup is its text-mode copy, not the same bytes.
-    std::string bare = SampleBaseLog();
-    for (std::size_t at = bare.find("\r\n"); at != std::string::npos; at = bare.find("\r\n", at)) {
-        bare.erase(at, 1);
-    }
+    const std::string bare = ToLf(SampleBaseLog());
     WriteBytes(log_, bare);
     std::string page = SamplePageOf({1});
     WriteBytes(page_, page);  // bare line feeds too
     ASSERT_EQ(Update(), Ending::WritingFinished);
     EXPECT_FILE_BYTES(backup_, SampleBaseLog());
-    EXPECT_FILE_BYTES(log_, LogWith("<!-- id=1 *->", Logged(1)));
+    EXPECT_FILE_BYTES(log_, SampleLogWith("<!-- id=1 *->", SampleLoggedPost(1)));
 }
 
 TEST_F(UpdateLogTest, TheBackupIsACopyThatLaterUpdatesDoNotTouch)
@@ -422,7 +404,8 @@ TEST_F(UpdateLogTest, TheBackupIsACopyThatLaterUpdatesDoNotTouch)
     ASSERT_EQ(UpdateLog(*fs_, page_, log_, dir_.File("other.bak")), Ending::WritingFinished);
     EXPECT_FILE_BYTES(backup_, backup);
     WriteBytes(log_, "edited in place");
-    EXPECT_FILE_BYTES(dir_.File("other.bak"), LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
+    EXPECT_FILE_BYTES(dir_.File("other.bak"),
+                      SampleLogWith("<!-- id=2 *->", SampleLoggedPost(1) + SampleLoggedPost(2)));
 }
 
 TEST_F(UpdateLogTest, ALogReachedThroughALinkKeepsTheLinkAndItsPermissions)
@@ -439,7 +422,8 @@ TEST_F(UpdateLogTest, ALogReachedThroughALinkKeepsTheLinkAndItsPermissions)
                       fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
     ASSERT_EQ(Update(), Ending::WritingFinished);
     EXPECT_TRUE(fsys::is_symlink(log_));
-    EXPECT_FILE_BYTES(target, LogWith("<!-- id=2 *->", Logged(1) + Logged(2)));
+    EXPECT_FILE_BYTES(target,
+                      SampleLogWith("<!-- id=2 *->", SampleLoggedPost(1) + SampleLoggedPost(2)));
     EXPECT_EQ(fsys::status(target).permissions(),
               fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\nreal\n");
@@ -480,8 +464,8 @@ TEST_F(UpdateLogTest, AFileWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
         {"the page, cut short", Target::PageInPlace, page.substr(0, page.find("<dt>No.1")),
          Ending::AdditionsChanged},
         {"the page, the same size", Target::PageInPlace, samePage, Ending::AdditionsChanged},
-        {"the log, with a post added", Target::LogInPlace, LogWith("<!-- id=1 *->", Logged(1)),
-         Ending::LogChanged},
+        {"the log, with a post added", Target::LogInPlace,
+         SampleLogWith("<!-- id=1 *->", SampleLoggedPost(1)), Ending::LogChanged},
         {"the log, the same size", Target::LogInPlace, sameLog, Ending::LogChanged},
         {"the log, another file put in its place", Target::LogRenamedOver, sameLog,
          Ending::LogChanged},
@@ -520,7 +504,9 @@ TEST_F(UpdateLogTest, AFileWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
         EXPECT_EQ(ending, c.ending) << c.name;
         switch (c.target) {
             case Target::Nothing:
-                EXPECT_FILE_BYTES(log_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2))) << c.name;
+                EXPECT_FILE_BYTES(
+                    log_, SampleLogWith("<!-- id=2 *->", SampleLoggedPost(1) + SampleLoggedPost(2)))
+                    << c.name;
                 EXPECT_FILE_BYTES(backup_, base) << c.name;
                 break;
             case Target::PageInPlace:
@@ -563,117 +549,11 @@ TEST_F(UpdateLogTest, APageWrittenOverUnseenIsCaughtWhereAPostNoLongerStarts)
     EXPECT_FILE_BYTES(log_, SampleBaseLog());
 }
 
-// Files as Windows keeps them: a file that is open cannot be replaced, and two names
-// cannot be swapped. Handles are counted by path, as the update names each file one way.
-class OpenFilesBlockReplace : public FileSystem {
-public:
-    explicit OpenFilesBlockReplace(FileSystem& real) : real_(real) {}
-
-    std::unique_ptr<File> OpenRead(const std::string& path) override
-    {
-        auto real = real_.OpenRead(path);
-        if (!real) {
-            return nullptr;
-        }
-        return std::make_unique<CountedFile>(std::move(real), open_[path]);
-    }
-    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
-    {
-        auto real = real_.CreateReplacement(path);
-        if (!real) {
-            return nullptr;
-        }
-        return std::make_unique<BlockedReplacement>(std::move(real), open_[path]);
-    }
-    bool SameFile(const std::string& a, const std::string& b) override
-    {
-        return real_.SameFile(a, b);
-    }
-    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
-                                                const std::string& original) override
-    {
-        auto real = real_.CreateCopy(path, original);
-        if (!real) {
-            return nullptr;
-        }
-        return std::make_unique<BlockedReplacement>(std::move(real), open_[path]);
-    }
-    LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override
-    {
-        return real_.LockForUpdate(path, wait);
-    }
-    void RemoveStaleReplacements(const std::string& path) override
-    {
-        real_.RemoveStaleReplacements(path);
-    }
-
-private:
-    class CountedFile : public File {
-    public:
-        CountedFile(std::unique_ptr<File> real, int& open) : real_(std::move(real)), open_(open)
-        {
-            ++open_;
-        }
-        ~CountedFile() override { CountedFile::Close(); }
-        std::int64_t Read(char* data, std::size_t size) override { return real_->Read(data, size); }
-        bool Write(const char* data, std::size_t size) override { return real_->Write(data, size); }
-        bool Seek(std::int64_t offset) override { return real_->Seek(offset); }
-        bool Truncate(std::int64_t size) override { return real_->Truncate(size); }
-        bool Describe(FileState& state) override { return real_->Describe(state); }
-        bool Sync() override { return real_->Sync(); }
-        bool Close() override
-        {
-            if (closed_) {
-                return false;
-            }
-            closed_ = true;
-            --open_;
-            return real_->Close();
-        }
-
-    private:
-        std::unique_ptr<File> real_;
-        int& open_;
-        bool closed_ = false;
-    };
-
-    class BlockedReplacement : public ReplacementFile {
-    public:
-        BlockedReplacement(std::unique_ptr<ReplacementFile> real, const int& open)
-            : real_(std::move(real)), open_(open)
-        {
-        }
-        std::int64_t Read(char* data, std::size_t size) override { return real_->Read(data, size); }
-        bool Write(const char* data, std::size_t size) override { return real_->Write(data, size); }
-        bool Seek(std::int64_t offset) override { return real_->Seek(offset); }
-        bool Truncate(std::int64_t size) override { return real_->Truncate(size); }
-        bool Describe(FileState& state) override { return real_->Describe(state); }
-        bool Sync() override { return real_->Sync(); }
-        bool Close() override { return real_->Close(); }
-        Committed Commit() override { return open_ == 0 ? real_->Commit() : Committed::NotDone; }
-        Committed CommitAsNew() override
-        {
-            return open_ == 0 ? real_->CommitAsNew() : Committed::NotDone;
-        }
-        Kept CommitKeepingOld(const std::string&) override { return Kept::Unsupported; }
-
-    private:
-        std::unique_ptr<ReplacementFile> real_;
-        const int& open_;
-    };
-
-    FileSystem& real_;
-    std::map<std::string, int> open_;
-};
-
 // The update lets go of the old log before it puts the new one in its place, whether the old
 // file is to become the backup or the backup was copied first (bare line feeds).
 TEST_F(UpdateLogTest, TheLogIsClosedBeforeItIsReplaced)
 {
-    std::string bare = SampleBaseLog();
-    for (std::size_t at = bare.find("\r\n"); at != std::string::npos; at = bare.find("\r\n", at)) {
-        bare.erase(at, 1);
-    }
+    const std::string bare = ToLf(SampleBaseLog());
     const struct {
         const char* name;
         std::string log;
@@ -683,7 +563,9 @@ TEST_F(UpdateLogTest, TheLogIsClosedBeforeItIsReplaced)
         fsys::remove(backup_);
         OpenFilesBlockReplace windowsLike(*fs_);
         EXPECT_EQ(UpdateLog(windowsLike, page_, log_, backup_), Ending::WritingFinished) << c.name;
-        EXPECT_FILE_BYTES(log_, LogWith("<!-- id=2 *->", Logged(1) + Logged(2))) << c.name;
+        EXPECT_FILE_BYTES(log_,
+                          SampleLogWith("<!-- id=2 *->", SampleLoggedPost(1) + SampleLoggedPost(2)))
+            << c.name;
         EXPECT_FILE_BYTES(backup_, SampleBaseLog()) << c.name;
         EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n") << c.name;
     }
@@ -710,10 +592,7 @@ TEST_F(UpdateLogTest, AFolderNotFlushedAfterTheRenameIsAWarningBesideTheSuccess)
 {
     SetPage(SamplePageOf({4, 3, 2, 1}));
     const std::string crLfLog = *ReadBytes(log_);
-    std::string lfLog = crLfLog;
-    for (auto at = lfLog.find("\r\n"); at != std::string::npos; at = lfLog.find("\r\n", at)) {
-        lfLog.erase(at, 1);
-    }
+    const std::string lfLog = ToLf(crLfLog);
     struct Case {
         const char* name;
         const std::string& before;  // LF: the backup is a copy, committed on its own
@@ -760,8 +639,7 @@ TEST_F(UpdateLogTest, AFolderNotFlushedAfterTheRenameIsAWarningBesideTheSuccess)
 TEST_F(UpdateLogTest, ABackupNotFlushedGivesNoWarningWhenTheLogIsNotReplaced)
 {
     // Bare line feeds: the backup is a copy, committed before the new log.
-    std::string lfLog = *ReadBytes(log_);
-    lfLog.erase(std::remove(lfLog.begin(), lfLog.end(), '\r'), lfLog.end());
+    const std::string lfLog = ToLf(*ReadBytes(log_));
     WriteBytes(log_, lfLog);
     SetPage(SamplePageOf({3, 2, 1}));
     FaultyFileSystem recorder(*fs_);
@@ -793,32 +671,32 @@ TEST_F(UpdateLogTest, EveryFailedCallLeavesTheOldLogOrTheNewOne)
     }
     SetPage(SamplePageOf(numbers));
     const std::string before = *ReadBytes(log_);
-    FaultyFileSystem recorder(*fs_);
-    ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_), Ending::WritingFinished);
+    ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string after = *ReadBytes(log_);
     const std::string goodBackup = *ReadBytes(backup_);
-    const auto points = static_cast<std::int64_t>(recorder.Operations().size());
-    for (const bool persistent : {false, true}) {
-        for (std::int64_t point = 0; point < points; ++point) {
-            WriteBytes(log_, before);
-            fsys::remove(backup_);
-            FaultyFileSystem faulty(*fs_);
-            faulty.FailAt(point, Fault::IoError, persistent);
-            const Ending ending = UpdateLog(faulty, page_, log_, backup_);
-            const std::string log = *ReadBytes(log_);
-            const std::string& kind = recorder.Operations()[static_cast<std::size_t>(point)].kind;
-            if (ending == Ending::WritingFinished) {
-                EXPECT_EQ(ByteDiff(after, log), "") << kind << " " << point;
-            } else {
-                EXPECT_FALSE(IsSuccess(ending)) << kind << " " << point;
-                EXPECT_EQ(ByteDiff(before, log), "") << kind << " " << point;
-            }
-            if (Exists(backup_)) {
-                EXPECT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "") << kind << " " << point;
-            }
-            EXPECT_EQ(dir_.Listing().find(".tarvoli-"), std::string::npos) << kind << " " << point;
+    FaultScenario<Ending> scenario;
+    scenario.reset = [&] {
+        WriteBytes(log_, before);
+        fsys::remove(backup_);
+    };
+    scenario.run = [&](FileSystem& fs) { return UpdateLog(fs, page_, log_, backup_); };
+    scenario.succeeded = [](Ending ending) { return ending == Ending::WritingFinished; };
+    const auto backupWholeIfThere = [&] {
+        if (Exists(backup_)) {
+            EXPECT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "");
         }
-    }
+        EXPECT_EQ(dir_.Listing().find(".tarvoli-"), std::string::npos);
+    };
+    scenario.expectNew = [&](Ending, const InjectedFault&) {
+        EXPECT_EQ(ByteDiff(after, *ReadBytes(log_)), "");
+        backupWholeIfThere();
+    };
+    scenario.expectOld = [&](Ending ending, const InjectedFault&) {
+        EXPECT_FALSE(IsSuccess(ending));
+        EXPECT_EQ(ByteDiff(before, *ReadBytes(log_)), "");
+        backupWholeIfThere();
+    };
+    EXPECT_GT(SweepFaults(*fs_, scenario).runs, 0u);
 }
 
 }  // namespace

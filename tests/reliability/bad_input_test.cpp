@@ -14,8 +14,9 @@
 
 #include "logbuild/ending.h"
 #include "system/system_file_system.h"
-#include "tests/reliability/sweep_support.h"
+#include "tests/support/case_label.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -94,7 +95,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& root)
         } else if (!it->is_regular_file()) {
             entries[name] = "<special>";
         } else {
-            entries[name] = ReadFile(it->path().string()).value_or("<unreadable>");
+            entries[name] = ReadBytes(it->path().string()).value_or("<unreadable>");
         }
     }
     return entries;
@@ -139,13 +140,16 @@ std::string CrOnly(std::string text)
     return out;
 }
 
+// The bytes of an input, made only when its case runs: some are of 10 MB.
+using Bytes = std::function<std::string()>;
+
 // An update whose `file` ("page.html", "log.html" or "log.bak") is replaced by `bytes`.
-BadInput UpdateWith(const std::string& name, const std::string& file, const std::string& bytes,
+BadInput UpdateWith(const std::string& name, const std::string& file, Bytes bytes,
                     const std::string& message)
 {
     return {name,
             [=](Folder& f, std::string&) {
-                WriteBytes(f.File(file), bytes);
+                WriteBytes(f.File(file), bytes());
                 return std::vector<std::string>{"update", f.File("page.html"), f.File("log.html"),
                                                 f.File("log.bak")};
             },
@@ -177,11 +181,11 @@ BadInput CreateWith(const std::string& name, std::function<void(Folder&)> setup,
             message};
 }
 
-BadInput ProfilesFile(const std::string& name, const std::string& bytes, const std::string& message)
+BadInput ProfilesFile(const std::string& name, Bytes bytes, const std::string& message)
 {
     return {name,
             [=](Folder& f, std::string&) {
-                WriteBytes(f.File("board.tvl"), bytes);
+                WriteBytes(f.File("board.tvl"), bytes());
                 return std::vector<std::string>{"create", f.File("page.html"), f.File("new.html"),
                                                 "--profiles", f.File("board.tvl")};
             },
@@ -327,33 +331,54 @@ std::vector<BadInput> Cases()
              return {"update", f.File("page.html"), f.File("log.html"), f.File("ro/log.bak")};
          },
          kCannotOpenBackup},
-        UpdateWith("EmptyLog", "log.html", "", kWrongLog),
-        UpdateWith("EmptyAdditions", "page.html", "", kUnsupported),
-        UpdateWith("BinaryLog", "log.html", Random(65536), kWrongLog),
-        UpdateWith("BinaryAdditions", "page.html", Random(65536), kUnsupported),
-        UpdateWith("Utf16Log", "log.html", Utf16(BoardLog(10)), kWrongLog),
-        UpdateWith("Utf16Additions", "page.html", Utf16(BoardPage(12, 8)), kUnsupported),
-        UpdateWith("NulInTheSignature", "log.html",
-                   "<!--Tarvoli\0type0.6\r\n" + BoardLog(10).substr(21), kWrongLog),
-        UpdateWith("AdditionsOfNulBytes", "page.html", std::string(65536, '\0'), kUnsupported),
-        UpdateWith("LogOfOneLineOf10MB", "log.html",
-                   "<!--Tarvoli type0.6" + std::string(10 << 20, 'x'), kWrongLog),
-        UpdateWith("AdditionsOfOneLineOf10MB", "page.html", std::string(10 << 20, 'x'),
-                   kUnsupported),
-        UpdateWith("AdditionsOfOneMarkerLineOf10MB", "page.html",
-                   "<dt>" + std::string(10 << 20, 'x'), kBroken),
-        UpdateWith("LogWithCrOnlyLineEnds", "log.html", CrOnly(BoardLog(10)), kWrongLog),
-        UpdateWith("AdditionsWithCrOnlyLineEnds", "page.html", CrOnly(BoardPage(12, 8)),
-                   kUnsupported),
-        UpdateWith("KeptLinesBeyond32Bits", "log.html", LogWithNumbers("3\n99999999999\n1"),
-                   kBroken),
-        UpdateWith("DroppedLinesBeyond32Bits", "log.html", LogWithNumbers("3\n2\n4294967297"),
-                   kBroken),
-        UpdateWith("EndBlockCountBeyond32Bits", "log.html",
-                   LogWithNumbers("3\n2\n1", "99999999999"), kWrongLog),
-        UpdateWith("EndBlockCountNegative", "log.html", LogWithNumbers("3\n2\n1", "-3"), kNoFooter),
-        UpdateWith("NumbersBelow32Bits", "log.html",
-                   LogWithNumbers("-99999999999\n2\n1", "-99999999999"), kNoFooter),
+        UpdateWith(
+            "EmptyLog", "log.html", [] { return std::string(); }, kWrongLog),
+        UpdateWith(
+            "EmptyAdditions", "page.html", [] { return std::string(); }, kUnsupported),
+        UpdateWith(
+            "BinaryLog", "log.html", [] { return Random(65536); }, kWrongLog),
+        UpdateWith(
+            "BinaryAdditions", "page.html", [] { return Random(65536); }, kUnsupported),
+        UpdateWith(
+            "Utf16Log", "log.html", [] { return Utf16(BoardLog(10)); }, kWrongLog),
+        UpdateWith(
+            "Utf16Additions", "page.html", [] { return Utf16(BoardPage(12, 8)); }, kUnsupported),
+        UpdateWith(
+            "NulInTheSignature", "log.html",
+            [] { return std::string("<!--Tarvoli\0type0.6\r\n", 21) + BoardLog(10).substr(21); },
+            kWrongLog),
+        UpdateWith(
+            "AdditionsOfNulBytes", "page.html", [] { return std::string(65536, '\0'); },
+            kUnsupported),
+        UpdateWith(
+            "LogOfOneLineOf10MB", "log.html",
+            [] { return "<!--Tarvoli type0.6" + std::string(10 << 20, 'x'); }, kWrongLog),
+        UpdateWith(
+            "AdditionsOfOneLineOf10MB", "page.html", [] { return std::string(10 << 20, 'x'); },
+            kUnsupported),
+        UpdateWith(
+            "AdditionsOfOneMarkerLineOf10MB", "page.html",
+            [] { return "<dt>" + std::string(10 << 20, 'x'); }, kBroken),
+        UpdateWith(
+            "LogWithCrOnlyLineEnds", "log.html", [] { return CrOnly(BoardLog(10)); }, kWrongLog),
+        UpdateWith(
+            "AdditionsWithCrOnlyLineEnds", "page.html", [] { return CrOnly(BoardPage(12, 8)); },
+            kUnsupported),
+        UpdateWith(
+            "KeptLinesBeyond32Bits", "log.html", [] { return LogWithNumbers("3\n99999999999\n1"); },
+            kBroken),
+        UpdateWith(
+            "DroppedLinesBeyond32Bits", "log.html",
+            [] { return LogWithNumbers("3\n2\n4294967297"); }, kBroken),
+        UpdateWith(
+            "EndBlockCountBeyond32Bits", "log.html",
+            [] { return LogWithNumbers("3\n2\n1", "99999999999"); }, kWrongLog),
+        UpdateWith(
+            "EndBlockCountNegative", "log.html", [] { return LogWithNumbers("3\n2\n1", "-3"); },
+            kNoFooter),
+        UpdateWith(
+            "NumbersBelow32Bits", "log.html",
+            [] { return LogWithNumbers("-99999999999\n2\n1", "-99999999999"); }, kNoFooter),
         CreateWith(
             "CreateFromAFolder", [](Folder& f) { MakeFolder(f, "d"); }, "d", "new.html",
             kCannotOpenFile),
@@ -388,31 +413,43 @@ std::vector<BadInput> Cases()
                                              "--profiles", f.File("d")};
          },
          kCannotOpenFile},
-        ProfilesFile("EmptyProfilesFile", "", kNotProfileFile),
-        ProfilesFile("BinaryProfilesFile", Random(65536), kNotProfileFile),
-        ProfilesFile("Utf16ProfilesFile", Utf16(BoardProfileFile()), kNotProfileFile),
-        ProfilesFile("ProfilesFileWithCrOnlyLineEnds", CrOnly(BoardProfileFile()), kNotProfileFile),
-        ProfilesFile("ProfilesFileOfOneLineOf10MB", std::string(10 << 20, 'x'), kNotProfileFile),
-        ProfilesFile("ProfileCountNegative", ProfileWith("-7", "3"), kFillIn),
-        ProfilesFile("ProfileCountBeyond32Bits", ProfileWith("-99999999999", "3"), kFillIn),
-        ProfilesFile("PageHeaderLinesBeyond32Bits", ProfileWith("1", "99999999999"),
-                     kSourceNotCorrect),
+        ProfilesFile(
+            "EmptyProfilesFile", [] { return std::string(); }, kNotProfileFile),
+        ProfilesFile(
+            "BinaryProfilesFile", [] { return Random(65536); }, kNotProfileFile),
+        ProfilesFile(
+            "Utf16ProfilesFile", [] { return Utf16(BoardProfileFile()); }, kNotProfileFile),
+        ProfilesFile(
+            "ProfilesFileWithCrOnlyLineEnds", [] { return CrOnly(BoardProfileFile()); },
+            kNotProfileFile),
+        ProfilesFile(
+            "ProfilesFileOfOneLineOf10MB", [] { return std::string(10 << 20, 'x'); },
+            kNotProfileFile),
+        ProfilesFile(
+            "ProfileCountNegative", [] { return ProfileWith("-7", "3"); }, kFillIn),
+        ProfilesFile(
+            "ProfileCountBeyond32Bits", [] { return ProfileWith("-99999999999", "3"); }, kFillIn),
+        ProfilesFile(
+            "PageHeaderLinesBeyond32Bits", [] { return ProfileWith("1", "99999999999"); },
+            kSourceNotCorrect),
     };
-    // A header cut after each of its bytes.
-    for (std::size_t cut = 0; cut < kHeader.size(); ++cut) {
-        const std::string log = kHeader.substr(0, cut);
+    // A few header cuts through the command line, one of each kind (log_header_test cuts it
+    // after each of its bytes): nothing, within the signature, after it, within the numbers,
+    // just before the footer-text line, within it, and all but its last byte.
+    const std::size_t footer = kHeader.find("</dl></body></html>");
+    for (const std::size_t cut :
+         {std::size_t{0}, std::size_t{10}, kHeader.find('\n') + 1, kHeader.find("<dt>") + 6, footer,
+          footer + 5, kHeader.size() - 1}) {
         // Cut within the footer-text line or after it, the header reads, and no footer follows.
-        const bool headerWhole = cut > kHeader.find("</dl></body></html>");
-        cases.push_back(UpdateWith("HeaderCutAfter" + std::to_string(cut), "log.html", log,
-                                   headerWhole ? kNoFooter : kWrongLog));
+        const bool headerWhole = cut > footer;
+        cases.push_back(UpdateWith(
+            "HeaderCutAfter" + std::to_string(cut), "log.html",
+            [cut] { return kHeader.substr(0, cut); }, headerWhole ? kNoFooter : kWrongLog));
     }
     return cases;
 }
 
-void PrintTo(const BadInput& input, std::ostream* out)
-{
-    *out << input.name;
-}
+using ::tarvoli::testing::PrintTo;
 
 class BadInputTable : public ::testing::TestWithParam<BadInput> {};
 
@@ -451,8 +488,7 @@ TEST_P(BadInputTable, EndsWithAMessageAndChangesNothing)
     EXPECT_EQ(after, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTable, ::testing::ValuesIn(Cases()),
-                         [](const auto& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTable, ::testing::ValuesIn(Cases()), CaseLabel());
 
 }  // namespace
 }  // namespace tarvoli::testing

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <thread>
 
+#include "logbuild/log_lock.h"
 #include "system/system_file_system.h"
-#include "tests/reliability/child_process.h"
-#include "tests/reliability/sweep_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_system_doubles.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,7 +48,7 @@ protected:
     {
         const int status = WaitFor(run.pid);
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return {code, ReadFile(code == 0 ? run.out : run.err).value_or("")};
+        return {code, ReadBytes(code == 0 ? run.out : run.err).value_or("")};
     }
 
     // The shim's number of the first call that creates a file in an update of this log: by
@@ -54,7 +56,7 @@ protected:
     long FirstCreateCall(const std::string& page)
     {
         const std::string trace = dir.File("trace");
-        const std::string saved = *ReadFile(log);
+        const std::string saved = *ReadBytes(log);
         Finish(Start(page, ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}), "trace"));
         WriteBytes(log, saved);
         std::filesystem::remove(backup);
@@ -91,8 +93,8 @@ TEST_F(ConcurrentUpdate, TheSecondRunWaitsAndAddsOnlyItsOwnPosts)
 
     EXPECT_EQ(Finish(a), std::make_pair(0, std::string("書きこみ終了\n")));
     EXPECT_EQ(Finish(b), std::make_pair(0, std::string("書きこみ終了\n")));
-    EXPECT_EQ(ReadFile(log), BoardLog(kPosts + 5));
-    EXPECT_EQ(ReadFile(backup), BoardLog(kPosts + 3));
+    EXPECT_EQ(ReadBytes(log), BoardLog(kPosts + 5));
+    EXPECT_EQ(ReadBytes(backup), BoardLog(kPosts + 3));
 }
 
 TEST_F(ConcurrentUpdate, AFileSavedOverWhileARunPausesIsRefused)
@@ -122,7 +124,7 @@ TEST_F(ConcurrentUpdate, AFileSavedOverWhileARunPausesIsRefused)
         const std::string saved = c.page ? BoardPage(kPosts + 6, kPosts - 2) : BoardLog(kPosts + 1);
         WriteBytes(c.page ? page : log, saved);
         EXPECT_EQ(Finish(run), std::make_pair(1, c.message)) << c.name;
-        EXPECT_EQ(ReadFile(log), c.page ? BoardLog(kPosts) : saved) << c.name;
+        EXPECT_EQ(ReadBytes(log), c.page ? BoardLog(kPosts) : saved) << c.name;
     }
 }
 
@@ -146,11 +148,13 @@ TEST_F(ConcurrentUpdate, RunsStartedTogetherAddEachPostOnce)
                 << message;
         }
         EXPECT_EQ(written, 1);
-        EXPECT_EQ(ReadFile(log), BoardLog(kPosts + 4));
-        EXPECT_EQ(ReadFile(backup), BoardLog(kPosts));
+        EXPECT_EQ(ReadBytes(log), BoardLog(kPosts + 4));
+        EXPECT_EQ(ReadBytes(backup), BoardLog(kPosts));
     }
 }
 
+// In this process, with the wait the command asks for cut short: the lock is the system's
+// either way, and so is the giving up.
 TEST_F(ConcurrentUpdate, ARunThatHoldsOnTooLongMakesTheOtherGiveUp)
 {
     const std::string page = dir.File("page.html");
@@ -158,10 +162,13 @@ TEST_F(ConcurrentUpdate, ARunThatHoldsOnTooLongMakesTheOtherGiveUp)
     const auto fs = MakeSystemFileSystem();
     const auto held = fs->LockForUpdate(log, std::chrono::milliseconds(0));
     ASSERT_TRUE(held);
-    const auto [code, message] = Finish(Start(page, {}, "late"));
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(message, "ログファイルは他で更新中です。\n処理を中断しました。\n");
-    EXPECT_EQ(ReadFile(log), BoardLog(kPosts));
+    ShortLockWait late(*fs, std::chrono::milliseconds(100));
+    const CliOutcome outcome = RunCli(late, {"update", page, log, backup});
+    EXPECT_EQ(late.Asked(), kLogLockWait);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "ログファイルは他で更新中です。\n処理を中断しました。\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(ReadBytes(log), BoardLog(kPosts));
     EXPECT_FALSE(Exists(backup));
 }
 
@@ -176,7 +183,7 @@ TEST_F(ConcurrentUpdate, AKilledRunDoesNotBlockTheNext)
     const int status = WaitFor(killed.pid);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(Finish(Start(page, {}, "next")), std::make_pair(0, std::string("書きこみ終了\n")));
-    EXPECT_EQ(ReadFile(log), BoardLog(kPosts + 2));
+    EXPECT_EQ(ReadBytes(log), BoardLog(kPosts + 2));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Records every call an update and a create make through the file seam, then fails each
-// call in turn, once and from there on, with each kind of fault, and makes each commit
-// unable to flush its folder. After every run the outcome is whole either way: a success
-// has the new log in place, byte for byte, with a whole backup; any other ending leaves
+// call in turn in each way the seam can fail it (SweepFaults): once, from there on, a write
+// cut short, a commit unable to flush its folder. After every run the outcome is whole either way:
+// a success has the new log in place, byte for byte, with a whole backup; any other ending leaves
 // the log byte for byte as it was. No new file is left behind, and a run without faults
 // then gives the right log.
+#include "tests/support/fault_sweep.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,9 +17,10 @@
 
 #include "logbuild/warning.h"
 #include "system/system_file_system.h"
-#include "tests/reliability/sweep_support.h"
+#include "tests/support/case_label.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,51 +34,20 @@ constexpr int kNewPosts = 6;
 
 const std::string kNotFlushed = std::string(MessageOf(Warning::FolderNotFlushed)) + "\n";
 
-constexpr Fault kFaults[] = {Fault::IoError, Fault::DiskFull, Fault::ShortWriteThenFull,
-                             Fault::AccessDenied};
-
-const char* NameOf(Fault fault)
-{
-    switch (fault) {
-        case Fault::IoError:
-            return "I/O error";
-        case Fault::DiskFull:
-            return "disk full";
-        case Fault::ShortWriteThenFull:
-            return "short write, then full";
-        case Fault::AccessDenied:
-            return "access denied";
-    }
-    return "?";
-}
-
-std::string Describe(const FaultyFileSystem& recorder, std::size_t point, Fault fault,
-                     bool persistent)
-{
-    const FileOperation& op = recorder.Operations()[point];
-    return "point " + std::to_string(point) + " (" + op.kind + " " +
-           std::filesystem::path(op.path).filename().string() + "), " + NameOf(fault) +
-           (persistent ? ", from there on" : ", once");
-}
-
 // The kinds of call a run makes, each with the name of its file.
-std::set<std::string> KindsOf(const FaultyFileSystem& recorder)
+std::set<std::string> KindsOf(const std::vector<FileOperation>& calls)
 {
     std::set<std::string> kinds;
-    for (const FileOperation& op : recorder.Operations()) {
+    for (const FileOperation& op : calls) {
         kinds.insert(op.kind + " " + std::filesystem::path(op.path).filename().string());
     }
     return kinds;
 }
 
-bool IsCommit(const FileOperation& op)
-{
-    return op.kind == "commit" || op.kind == "commit-keeping";
-}
-
-// One sweep: `reset` puts the files as they were, `run` runs the command, `check` looks at
-// the outcome of a faulty run and of the clean run after it. `large` resets to the same
-// command on a larger log, when given, whose calls the sweep's must match in kind.
+// One sweep: `reset` puts the files as they were, the command runs over each fault of the
+// seam, and `check` looks at the outcome of a faulty run and of the clean run after it.
+// `large` resets to the same command on a larger log, when given, whose calls the sweep's
+// must match in kind.
 template <typename Check>
 void Sweep(const std::vector<std::string>& args, const std::function<void()>& reset, Check check,
            const std::function<void()>& large = {})
@@ -86,65 +58,37 @@ void Sweep(const std::vector<std::string>& args, const std::function<void()>& re
         large();
         FaultyFileSystem largeRecorder(*system);
         ASSERT_EQ(RunCli(largeRecorder, args).status, 0);
-        largeKinds = KindsOf(largeRecorder);
+        largeKinds = KindsOf(largeRecorder.Operations());
     }
-    reset();
-    FaultyFileSystem recorder(*system);
-    const CliOutcome clean = RunCli(recorder, args);
-    ASSERT_EQ(clean.status, 0) << clean.err;
-    if (large) {
-        ASSERT_EQ(KindsOf(recorder), largeKinds) << "the sweep's log is too small";
-    }
-    const std::size_t points = recorder.Operations().size();
     const std::string backupPath = args.size() > 3 && args[0] == "update" ? args[3] : "";
-    std::size_t runs = 0;
+    FaultScenario<CliOutcome> scenario;
+    scenario.reset = reset;
+    scenario.run = [&](FileSystem& fs) { return RunCli(fs, args); };
+    scenario.succeeded = [](const CliOutcome& outcome) { return outcome.status == 0; };
     // A folder left unflushed after a commit is told on a success; a failed call may be one
     // of those flushes too.
-    const auto runFaulty = [&](FaultyFileSystem& faulty, bool notFlushed) {
-        const CliOutcome outcome = RunCli(faulty, args);
-        if (notFlushed) {
-            EXPECT_EQ(outcome.status, 0) << outcome.err;
+    scenario.expectNew = [&](const CliOutcome& outcome, const InjectedFault& fault) {
+        if (fault.kind == InjectedFault::Kind::FolderNotFlushed) {
             EXPECT_EQ(outcome.err, kNotFlushed);
-        } else if (outcome.status == 0) {
-            EXPECT_TRUE(outcome.err == "" || outcome.err == kNotFlushed) << outcome.err;
         } else {
-            EXPECT_EQ(outcome.status, 1);
-            EXPECT_EQ(outcome.out, "");
-            EXPECT_TRUE(IsEndingMessage(outcome.err, backupPath)) << outcome.err;
+            EXPECT_TRUE(outcome.err == "" || outcome.err == kNotFlushed) << outcome.err;
         }
         check(outcome, false);
-        check(RunCli(*system, args), true);
-        ++runs;
     };
-    for (std::size_t point = 0; point < points; ++point) {
-        for (const Fault fault : kFaults) {
-            for (const bool persistent : {false, true}) {
-                SCOPED_TRACE(Describe(recorder, point, fault, persistent));
-                reset();
-                FaultyFileSystem faulty(*system);
-                faulty.FailAt(static_cast<std::int64_t>(point), fault, persistent);
-                runFaulty(faulty, false);
-                EXPECT_TRUE(faulty.Failed()) << "the fault was never reached";
-                if (::testing::Test::HasFailure()) {
-                    return;
-                }
-            }
-        }
-        if (IsCommit(recorder.Operations()[point])) {
-            SCOPED_TRACE("point " + std::to_string(point) + " (" +
-                         recorder.Operations()[point].kind + "), folder not flushed");
-            reset();
-            FaultyFileSystem faulty(*system);
-            faulty.NotFlushedAt(static_cast<std::int64_t>(point));
-            runFaulty(faulty, true);
-            if (::testing::Test::HasFailure()) {
-                return;
-            }
-        }
+    scenario.expectOld = [&](const CliOutcome& outcome, const InjectedFault&) {
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(IsEndingMessage(outcome.err, backupPath)) << outcome.err;
+        check(outcome, false);
+    };
+    scenario.afterEach = [&](const InjectedFault&) { check(RunCli(*system, args), true); };
+    const SweepResult swept = SweepFaults(*system, scenario);
+    if (large) {
+        EXPECT_EQ(KindsOf(swept.calls), largeKinds) << "the sweep's log is too small";
     }
-    std::cout << points << " seam calls, " << runs
+    std::cout << swept.calls.size() << " seam calls, " << swept.runs
               << " faulty runs, each followed by a clean one\n";
-    ::testing::Test::RecordProperty("fault_points", static_cast<int>(points));
+    ::testing::Test::RecordProperty("fault_points", static_cast<int>(swept.calls.size()));
 }
 
 void Remove(const std::string& path)
@@ -158,10 +102,7 @@ struct UpdateSweepCase {
     bool backupExists;
 };
 
-void PrintTo(const UpdateSweepCase& sweep, std::ostream* out)
-{
-    *out << sweep.name;
-}
+using ::tarvoli::testing::PrintTo;
 
 class UpdateFaultSweep : public ::testing::TestWithParam<UpdateSweepCase> {};
 
@@ -189,9 +130,9 @@ TEST_P(UpdateFaultSweep, NothingIsLostAtAnyFailedCall)
         }
     };
     const auto check = [&](const CliOutcome& outcome, bool clean) {
-        const auto logNow = ReadFile(log);
+        const auto logNow = ReadBytes(log);
         ASSERT_TRUE(logNow);
-        const auto backupNow = ReadFile(backup);
+        const auto backupNow = ReadBytes(backup);
         const std::optional<std::string> untouched =
             GetParam().backupExists ? std::optional(previousBackup) : std::nullopt;
         if (outcome.status == 0) {
@@ -206,7 +147,7 @@ TEST_P(UpdateFaultSweep, NothingIsLostAtAnyFailedCall)
                 << (backupNow ? ByteDiff(wholeBackup, *backupNow) : "no backup");
         }
         EXPECT_EQ(dir.Listing(), backupNow ? listing : "log.html\npage.html\n");
-        EXPECT_EQ(ReadFile(page), pageBytes);
+        EXPECT_EQ(ReadBytes(page), pageBytes);
         if (clean) {
             EXPECT_EQ(outcome.status, 0) << outcome.err;
         }
@@ -249,7 +190,7 @@ TEST_P(CreateFaultSweep, TheLogIsWholeOrAsItWas)
         }
     };
     const auto check = [&](const CliOutcome& outcome, bool clean) {
-        const auto logNow = ReadFile(log);
+        const auto logNow = ReadBytes(log);
         if (outcome.status == 0) {
             EXPECT_EQ(logNow, baseLog) << "success claimed, no base log in place";
             EXPECT_EQ(outcome.out, "基本ログを作成しました。\n");

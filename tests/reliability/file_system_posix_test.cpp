@@ -15,6 +15,7 @@
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "system/system_file_system.h"
+#include "tests/support/case_label.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
@@ -239,10 +240,7 @@ struct MovedFolderCase {
     bool asNew;
 };
 
-void PrintTo(const MovedFolderCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+using ::tarvoli::testing::PrintTo;
 
 class MovedFolder : public ::testing::TestWithParam<MovedFolderCase> {};
 
@@ -429,11 +427,6 @@ struct PrivateLogCase {
     bool crLfLog;  // CR LF: the old file becomes the backup; otherwise it is copied
 };
 
-void PrintTo(const PrivateLogCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class PrivateLog : public ::testing::TestWithParam<PrivateLogCase> {};
 
 TEST_P(PrivateLog, TheBackupGetsTheLogsMode)
@@ -443,10 +436,7 @@ TEST_P(PrivateLog, TheBackupGetsTheLogsMode)
     const std::string log = dir.File("log.html");
     const std::string backup = dir.File("log.bak");
     const std::string page = dir.File("page.html");
-    std::string oldLog = SampleBaseLog();
-    if (!GetParam().crLfLog) {
-        oldLog.erase(std::remove(oldLog.begin(), oldLog.end(), '\r'), oldLog.end());
-    }
+    const std::string oldLog = GetParam().crLfLog ? SampleBaseLog() : ToLf(SampleBaseLog());
     WriteBytes(log, oldLog);
     WriteBytes(backup, "a backup anyone may read\r\n");
     WriteBytes(page, CrLf(SamplePageOf({2, 1})));

@@ -10,9 +10,10 @@
 
 #include "logbuild/ending.h"
 #include "logbuild/warning.h"
-#include "tests/reliability/child_process.h"
-#include "tests/reliability/sweep_support.h"
+#include "tests/support/case_label.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,10 +29,7 @@ struct FlushCase {
     int folderSyncs;
 };
 
-void PrintTo(const FlushCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+using ::tarvoli::testing::PrintTo;
 
 class FolderNotFlushed : public ::testing::TestWithParam<FlushCase> {
 protected:
@@ -70,7 +68,7 @@ protected:
     {
         Reset();
         const std::string trace = dir_.File("trace");
-        EXPECT_EQ(Run({"TARVOLI_SHIM_TRACE=" + trace}), 0) << ReadFile(err_).value_or("");
+        EXPECT_EQ(Run({"TARVOLI_SHIM_TRACE=" + trace}), 0) << ReadBytes(err_).value_or("");
         std::vector<long> syncs;
         std::ifstream in(trace);
         std::string previous;
@@ -110,14 +108,14 @@ TEST_P(FolderNotFlushed, AfterTheRenameIsASuccessWithAWarning)
                                     "TARVOLI_SHIM_FAIL_ERRNO=" + std::to_string(error)});
             const std::string what =
                 "call " + std::to_string(n) + ", errno " + std::to_string(error);
-            EXPECT_EQ(status, 0) << what << ": " << ReadFile(err_).value_or("");
-            EXPECT_EQ(ReadFile(out_), std::string(MessageOf(success)) + "\n") << what;
-            EXPECT_EQ(ReadFile(err_), std::string(MessageOf(Warning::FolderNotFlushed)) + "\n")
+            EXPECT_EQ(status, 0) << what << ": " << ReadBytes(err_).value_or("");
+            EXPECT_EQ(ReadBytes(out_), std::string(MessageOf(success)) + "\n") << what;
+            EXPECT_EQ(ReadBytes(err_), std::string(MessageOf(Warning::FolderNotFlushed)) + "\n")
                 << what;
-            EXPECT_TRUE(ReadFile(log_) == NewLog()) << what << ": not the new log";
+            EXPECT_TRUE(ReadBytes(log_) == NewLog()) << what << ": not the new log";
             // The backup is the old log, or its text-mode copy (CR LF) when it had bare LFs.
             if (!GetParam().create) {
-                EXPECT_TRUE(ReadFile(backup_) == BoardLog(kPosts)) << what << ": not the backup";
+                EXPECT_TRUE(ReadBytes(backup_) == BoardLog(kPosts)) << what << ": not the backup";
             }
         }
     }

@@ -25,9 +25,9 @@
 #include <thread>
 
 #include "logbuild/warning.h"
-#include "tests/reliability/child_process.h"
-#include "tests/reliability/sweep_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -83,11 +83,14 @@ public:
     std::string backup = dir_.File("log.bak");
     std::string out = dir_.path().parent_path() / (dir_.path().filename().string() + ".out");
     std::string err = dir_.path().parent_path() / (dir_.path().filename().string() + ".err");
+    // The calls a run began, as the shim traces them.
+    std::string trace = dir_.path().parent_path() / (dir_.path().filename().string() + ".trace");
 
     ~Workspace()
     {
         std::filesystem::remove(out);
         std::filesystem::remove(err);
+        std::filesystem::remove(trace);
     }
 
     void Reset() const
@@ -120,8 +123,8 @@ private:
 std::string CheckAfterKill(const Workspace& ws, pid_t pid)
 {
     const Board& board = ws.board();
-    const auto log = ReadFile(ws.log);
-    const auto backup = ReadFile(ws.backup);
+    const auto log = ReadBytes(ws.log);
+    const auto backup = ReadBytes(ws.backup);
     if (!log || (*log != board.oldLog && *log != board.newLog)) {
         return "log is neither old nor new: " + (log ? ByteDiff(board.newLog, *log) : "missing");
     }
@@ -137,17 +140,17 @@ std::string CheckAfterKill(const Workspace& ws, pid_t pid)
         }
     }
     const int status = WaitFor(Spawn(ws.Update(), {}, ws.out, ws.err));
-    const auto out = ReadFile(ws.out);
+    const auto out = ReadBytes(ws.out);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "the run after the kill failed: " + ReadFile(ws.err).value_or("");
+        return "the run after the kill failed: " + ReadBytes(ws.err).value_or("");
     }
     if (out != "書きこみ終了\n" && !(*log == board.newLog && out == "更新分はありません\n")) {
         return "the run after the kill said " + out.value_or("");
     }
-    if (ReadFile(ws.log) != board.newLog) {
+    if (ReadBytes(ws.log) != board.newLog) {
         return "the run after the kill did not give the new log";
     }
-    if (*log == board.oldLog && ReadFile(ws.backup) != board.oldLog) {
+    if (*log == board.oldLog && ReadBytes(ws.backup) != board.oldLog) {
         return "the run after the kill left no whole backup";
     }
     if (ws.Names() != std::vector<std::string>{"log.bak", "log.html", "page.html"}) {
@@ -159,15 +162,32 @@ std::string CheckAfterKill(const Workspace& ws, pid_t pid)
 struct Trial {
     long killAt = 0;           // shim call number, or 0
     std::int64_t delayUs = 0;  // random moment, when killAt is 0
+    // With a random moment: the call before which the run sleeps `pauseMs`, or 0.
+    long pauseAt = 0;
+    long pauseMs = 0;
 };
 
 struct Tally {
     std::mutex mutex;
     std::vector<std::string> failures;
     std::map<long, bool> newLogAfterKillAt;  // by shim call number
+    // For each kill at a random moment: how many calls the run had begun, and whether it left
+    // the new log.
+    std::vector<std::pair<long, bool>> randomKills;
     int killed = 0;
     int finished = 0;
 };
+
+// The lines of a trace, one a call begun.
+long CallsIn(const std::string& trace)
+{
+    std::ifstream in(trace);
+    long lines = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lines;
+    }
+    return lines;
+}
 
 void RunTrial(const Workspace& ws, const Trial& trial, Tally& tally)
 {
@@ -178,18 +198,24 @@ void RunTrial(const Workspace& ws, const Trial& trial, Tally& tally)
                     ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(trial.killAt)}),
                     ws.out, ws.err);
     } else {
-        pid = Spawn(ws.Update(), {}, ws.out, ws.err);
+        std::filesystem::remove(ws.trace);
+        pid = Spawn(ws.Update(),
+                    ShimEnvironment({"TARVOLI_SHIM_TRACE=" + ws.trace,
+                                     "TARVOLI_SHIM_PAUSE_AT=" + std::to_string(trial.pauseAt),
+                                     "TARVOLI_SHIM_PAUSE_MS=" + std::to_string(trial.pauseMs)}),
+                    ws.out, ws.err);
         std::this_thread::sleep_for(std::chrono::microseconds(trial.delayUs));
         kill(pid, SIGKILL);
     }
     const int status = WaitFor(pid);
     const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    const bool newLog = ReadFile(ws.log) == ws.board().newLog;
+    const bool newLog = ReadBytes(ws.log) == ws.board().newLog;
+    const long begun = trial.killAt > 0 ? trial.killAt : CallsIn(ws.trace);
     std::string failure;
     if (!killed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
         failure = "the run ended with status " + std::to_string(status) + ": " +
-                  ReadFile(ws.err).value_or("");
-    } else if (!killed && ReadFile(ws.log) != ws.board().newLog) {
+                  ReadBytes(ws.err).value_or("");
+    } else if (!killed && ReadBytes(ws.log) != ws.board().newLog) {
         failure = "success claimed without the new log";
     } else {
         failure = CheckAfterKill(ws, pid);
@@ -198,6 +224,8 @@ void RunTrial(const Workspace& ws, const Trial& trial, Tally& tally)
     (killed ? tally.killed : tally.finished)++;
     if (trial.killAt > 0) {
         tally.newLogAfterKillAt[trial.killAt] = newLog;
+    } else if (killed) {
+        tally.randomKills.emplace_back(begun, newLog);
     }
     if (!failure.empty()) {
         tally.failures.push_back((trial.killAt > 0
@@ -237,8 +265,8 @@ std::vector<std::string> RecordCalls(std::chrono::microseconds& took,
         Spawn(ws.Update(), ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}), ws.out, ws.err));
     took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                  start);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(ws.err).value_or("");
-    EXPECT_EQ(ReadFile(ws.log), board.newLog);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(ws.err).value_or("");
+    EXPECT_EQ(ReadBytes(ws.log), board.newLog);
     std::vector<std::string> calls;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
@@ -296,10 +324,28 @@ TEST(KillSweep, EveryRecordedCallOfAnUpdate)
         << "the log changed at call " << firstNew - 1 << ", " << commit;
 }
 
+// The kills land where they may; the shim's trace of each killed run tells where that was.
+// A run that had not begun the commit must have left the old log, one that had begun the call
+// after it the new one.
 TEST(KillSweep, RandomMoments)
 {
     std::chrono::microseconds took{};
-    RecordCalls(took);
+    const auto calls = RecordCalls(took);
+    // The commit is the rename after which a kill leaves the new log.
+    long commit = 0;
+    {
+        const Workspace ws;
+        Tally found;
+        for (std::size_t n = 1; n <= calls.size() && commit == 0; ++n) {
+            if (calls[n - 1].rfind("rename", 0) == 0) {
+                RunTrial(ws, {static_cast<long>(n) + 1, 0}, found);
+                commit =
+                    found.newLogAfterKillAt[static_cast<long>(n) + 1] ? static_cast<long>(n) : 0;
+            }
+        }
+        ASSERT_TRUE(found.failures.empty()) << found.failures.front();
+    }
+    ASSERT_GT(commit, 0) << "no kill after a rename left the new log";
     const char* given = std::getenv("TARVOLI_KILL_SEED");
     const auto seed = given != nullptr
                           ? static_cast<std::uint32_t>(std::strtoul(given, nullptr, 10))
@@ -308,15 +354,40 @@ TEST(KillSweep, RandomMoments)
               << took.count() << " us\n";
     RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<std::int64_t> moment(0, took.count());
+    // Every other run sleeps just after the commit for a fifth of a run's time, so that the
+    // moments land on both sides of it however short the rest of the run is.
+    const long pauseMs = std::max<long>(1, static_cast<long>(took.count() / 5000));
     std::vector<Trial> trials;
     for (int i = 0; i < kRandomKills; ++i) {
-        trials.push_back({0, moment(random)});
+        const bool paused = i % 2 == 1;
+        std::uniform_int_distribution<std::int64_t> moment(
+            0, took.count() + (paused ? pauseMs * 1000 : 0));
+        trials.push_back({0, moment(random), paused ? commit + 1 : 0, paused ? pauseMs : 0});
     }
     Tally tally;
     RunAll(trials, tally);
     Report("kill at random moments", tally, trials.size());
     RecordProperty("kills", tally.killed);
+    int before = 0;
+    int after = 0;
+    for (const auto& [begun, isNew] : tally.randomKills) {
+        if (begun < commit) {
+            ++before;
+            EXPECT_FALSE(isNew) << "killed with " << begun << " calls begun, before the commit "
+                                << commit << ", yet the log is new";
+        } else if (begun > commit) {
+            ++after;
+            EXPECT_TRUE(isNew) << "killed with " << begun << " calls begun, past the commit "
+                               << commit << ", yet the log is old";
+        } else {
+            after += isNew;
+            before += !isNew;
+        }
+    }
+    std::cout << before << " kills before the commit, " << after << " after it, " << tally.finished
+              << " runs finished first\n";
+    EXPECT_GT(before, 0) << "no kill landed before the commit";
+    EXPECT_GT(after + tally.finished, 0) << "no kill landed after the commit";
 }
 
 const std::vector<std::string> kThreeFiles{"log.bak", "log.html", "page.html"};
@@ -335,11 +406,11 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
     if (!WIFEXITED(status)) {
         return "ended by signal " + std::to_string(WTERMSIG(status));
     }
-    const auto log = ReadFile(ws.log);
-    const auto backup = ReadFile(ws.backup);
-    const std::string err = ReadFile(ws.err).value_or("");
+    const auto log = ReadBytes(ws.log);
+    const auto backup = ReadBytes(ws.backup);
+    const std::string err = ReadBytes(ws.err).value_or("");
     if (WEXITSTATUS(status) == 0) {
-        if (log != board.newLog || ReadFile(ws.out) != "書きこみ終了\n") {
+        if (log != board.newLog || ReadBytes(ws.out) != "書きこみ終了\n") {
             return "success claimed without the new log";
         }
         if (backup != board.oldLog) {
@@ -364,8 +435,8 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
         return "a temporary file was left behind";
     }
     const int again = WaitFor(Spawn(ws.Update(), {}, ws.out, ws.err));
-    if (!WIFEXITED(again) || WEXITSTATUS(again) != 0 || ReadFile(ws.log) != board.newLog) {
-        return "the next run did not give the new log: " + ReadFile(ws.err).value_or("");
+    if (!WIFEXITED(again) || WEXITSTATUS(again) != 0 || ReadBytes(ws.log) != board.newLog) {
+        return "the next run did not give the new log: " + ReadBytes(ws.err).value_or("");
     }
     if (ws.Names() != kThreeFiles) {
         return "leftovers remain after the next run";

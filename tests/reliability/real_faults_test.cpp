@@ -8,9 +8,10 @@
 
 #include <filesystem>
 
-#include "tests/reliability/child_process.h"
-#include "tests/reliability/sweep_support.h"
+#include "tests/support/case_label.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,7 +32,7 @@ Result RunCli(const std::vector<std::string>& args, const std::string& scratch, 
     argv.insert(argv.end(), args.begin(), args.end());
     const int status = WaitFor(Spawn(argv, {}, scratch + ".out", scratch + ".err", limit));
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    Result result{code, ReadFile(code == 0 ? scratch + ".out" : scratch + ".err").value_or("")};
+    Result result{code, ReadBytes(code == 0 ? scratch + ".out" : scratch + ".err").value_or("")};
     std::filesystem::remove(scratch + ".out");
     std::filesystem::remove(scratch + ".err");
     return result;
@@ -47,10 +48,7 @@ struct LimitCase {
     const char* message;
 };
 
-void PrintTo(const LimitCase& limit, std::ostream* out)
-{
-    *out << limit.name;
-}
+using ::tarvoli::testing::PrintTo;
 
 class FileSizeLimit : public ::testing::TestWithParam<LimitCase> {};
 
@@ -69,14 +67,14 @@ TEST_P(FileSizeLimit, AWriteBeyondItEndsTheUpdate)
     const Result limited = RunCli({"update", page, log, backup}, dir.path().string(), limit);
     EXPECT_EQ(limited.status, 1);
     EXPECT_EQ(limited.message, GetParam().message);
-    EXPECT_EQ(ReadFile(log), oldLog);
-    EXPECT_EQ(ReadFile(backup), kPreviousBackup);
+    EXPECT_EQ(ReadBytes(log), oldLog);
+    EXPECT_EQ(ReadBytes(backup), kPreviousBackup);
     EXPECT_EQ(dir.Listing(), "log.bak\nlog.html\npage.html\n");
 
     const Result free = RunCli({"update", page, log, backup}, dir.path().string());
     EXPECT_EQ(free.status, 0) << free.message;
-    EXPECT_EQ(ReadFile(log), BoardLog(kPosts + 3));
-    EXPECT_EQ(ReadFile(backup), BoardLog(kPosts));
+    EXPECT_EQ(ReadBytes(log), BoardLog(kPosts + 3));
+    EXPECT_EQ(ReadBytes(backup), BoardLog(kPosts));
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, FileSizeLimit,
@@ -134,11 +132,6 @@ struct FullCase {
     const char* message;
 };
 
-void PrintTo(const FullCase& full, std::ostream* out)
-{
-    *out << full.name;
-}
-
 class FullFileSystem : public ::testing::TestWithParam<FullCase> {};
 
 TEST_P(FullFileSystem, TheUpdateEndsAndTheNextOneWorksOnceThereIsRoom)
@@ -161,8 +154,8 @@ TEST_P(FullFileSystem, TheUpdateEndsAndTheNextOneWorksOnceThereIsRoom)
     const Result full = RunCli({"update", page, log, backup}, dir.File("run"));
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.message, GetParam().message);
-    EXPECT_EQ(ReadFile(log), oldLog);
-    EXPECT_EQ(ReadFile(backup), kPreviousBackup);
+    EXPECT_EQ(ReadBytes(log), oldLog);
+    EXPECT_EQ(ReadBytes(backup), kPreviousBackup);
     std::filesystem::remove(filler);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "small")) {
@@ -173,8 +166,8 @@ TEST_P(FullFileSystem, TheUpdateEndsAndTheNextOneWorksOnceThereIsRoom)
 
     const Result roomy = RunCli({"update", page, log, backup}, dir.File("run"));
     EXPECT_EQ(roomy.status, 0) << roomy.message;
-    EXPECT_EQ(ReadFile(log), BoardLog(kPosts + 3));
-    EXPECT_EQ(ReadFile(backup), BoardLog(kPosts));
+    EXPECT_EQ(ReadBytes(log), BoardLog(kPosts + 3));
+    EXPECT_EQ(ReadBytes(backup), BoardLog(kPosts));
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, FullFileSystem,

@@ -10,12 +10,12 @@
 
 namespace tarvoli::testing {
 
+// What a failing call does. The seam reports only that a call failed, not why: an I/O error,
+// a full disk and a denied access all look the same through it.
 enum class Fault {
     IoError,
-    DiskFull,
-    // Half of the bytes reach the file, then the disk is full.
+    // Half of the bytes reach the file before the write fails (a disk that fills up).
     ShortWriteThenFull,
-    AccessDenied,
 };
 
 // One call through the seam, as recorded.

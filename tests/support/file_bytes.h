@@ -2,27 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "tests/support/file_io.h"
 #include "tests/support/line_ends.h"
 
 namespace tarvoli::testing {
-
-// Whole files as bytes; paths are UTF-8.
-std::optional<std::string> ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, std::string_view bytes);
-bool Exists(const std::string& path);
-
-// Empty when equal; otherwise where the two part, with the bytes around it escaped.
-std::string ByteDiff(std::string_view expected, std::string_view actual);
-
-}  // namespace tarvoli::testing
-
-namespace tarvoli::testing {
 // Success when the file holds exactly `expected`; otherwise where they part.
-::testing::AssertionResult FileHasBytes(const std::string& path, std::string_view expected);
+inline ::testing::AssertionResult FileHasBytes(const std::string& path, std::string_view expected)
+{
+    const auto actual = ReadBytes(path);
+    if (!actual) {
+        return ::testing::AssertionFailure() << "missing file " << path;
+    }
+    const std::string diff = ByteDiff(expected, *actual);
+    if (!diff.empty()) {
+        return ::testing::AssertionFailure() << path << ": " << diff;
+    }
+    return ::testing::AssertionSuccess();
+}
 }  // namespace tarvoli::testing
 
 #define EXPECT_FILE_BYTES(path, expected) \

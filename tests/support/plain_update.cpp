@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/file_io.h"
 
 namespace tarvoli::testing {
 
@@ -16,17 +17,6 @@ namespace {
 
 constexpr int kLineMax = 255;
 constexpr std::string_view kSignature = "<!--Tarvoli type0.6\n";
-
-std::optional<std::string> ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::move(bytes).str();
-}
 
 bool WriteWhole(const std::string& path, std::string_view bytes)
 {
@@ -500,11 +490,11 @@ std::string PlainUpdateLog(const std::string& additionsPath, const std::string& 
         backupPath == additionsPath || logPath == additionsPath) {
         return "ちゃんと入力してください。";
     }
-    const auto page = ReadWhole(additionsPath);
+    const auto page = ReadBytes(additionsPath);
     if (!page) {
         return "更新分のファイルが開けません。";
     }
-    const auto log = ReadWhole(logPath);
+    const auto log = ReadBytes(logPath);
     if (!log) {
         return "ログファイルが開けません。";
     }

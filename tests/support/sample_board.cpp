@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "tests/support/file_io.h"
 #include "tests/support/line_ends.h"
 
 namespace tarvoli::testing {
@@ -227,8 +228,7 @@ std::string BoardPage(int newest, int oldest)
 
 std::string BoardProfileFile()
 {
-    std::ifstream in(TARVOLI_TEST_DATA "/worked_example/profile.tvl", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadBytes(TARVOLI_TEST_DATA "/worked_example/profile.tvl").value_or("");
 }
 
 std::int64_t WritePage(const std::string& path, const PageShape& shape)
@@ -283,8 +283,13 @@ std::string SampleLoggedPost(int number, const std::string& idComment)
 
 std::string SampleLogWith(const std::string& line2, const std::string& posts)
 {
-    return CrLf("<!--Tarvoli type0.6\n" + line2 +
-                "\n\n<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n"
+    return SampleLogAfter(line2 + "\n\n", posts);
+}
+
+std::string SampleLogAfter(const std::string& lines2And3, const std::string& posts)
+{
+    return CrLf("<!--Tarvoli type0.6\n" + lines2And3 +
+                "<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n</dl></body></html>\n-->\n"
                 "<html><head><title>Sample board</title></head>\n<body>\n<h1>Sample board</h1>\n"
                 "<p>Past posts</p>\n<dl>\n" +
                 posts + "</dl></body></html>");

@@ -62,6 +62,8 @@ std::string SampleLoggedPost(int number, const std::string& idComment = {});
 
 // The sample base log after updates: line 2 (without its line end), then `posts`, disk form.
 std::string SampleLogWith(const std::string& line2, const std::string& posts);
+// The same with lines 2 and 3 as stored, each with its line feed.
+std::string SampleLogAfter(const std::string& lines2And3, const std::string& posts);
 
 // The sample board as it changes: posts come and go, and the board shows them newest
 // first, `perPage` to a page. Each post has a serial of its own; its number is what the

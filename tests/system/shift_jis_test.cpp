@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/app/app_test_support.h"
+#include "tests/support/case_label.h"
 
 namespace tarvoli {
 namespace {

@@ -1,6 +1,5 @@
-#include "tests/reliability/sweep_support.h"
+#include "tests/support/run_cli.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "cli/cli_commands.h"
@@ -17,21 +16,6 @@ CliOutcome RunCli(FileSystem& fs, const std::vector<std::string>& args)
     cli::CliContext context{fs, "/nonexistent/", out, err};
     const int status = cli::RunCommandLine(context, args);
     return {status, out.str(), err.str()};
-}
-
-std::optional<std::string> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!in) {
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 int PostsFor(std::size_t bytes)

@@ -1,4 +1,4 @@
-#include "tests/support/file_bytes.h"
+#include "tests/support/file_io.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -38,11 +38,26 @@ std::string Escaped(std::string_view bytes)
 
 std::optional<std::string> ReadBytes(const std::string& path)
 {
-    std::ifstream in(FromUtf8(path), std::ios::binary);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(FromUtf8(path), ec)) {
+        // A fifo or a device has no size to read at once.
+        std::ifstream in(FromUtf8(path), std::ios::binary);
+        if (!in) {
+            return std::nullopt;
+        }
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::ifstream in(FromUtf8(path), std::ios::binary | std::ios::ate);
     if (!in) {
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes(static_cast<std::size_t>(std::streamoff(in.tellg())), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!in) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 void WriteBytes(const std::string& path, std::string_view bytes)
@@ -70,19 +85,6 @@ std::string ByteDiff(std::string_view expected, std::string_view actual)
            ", first difference at byte " + std::to_string(parted) + "\n  expected: ..." +
            Escaped(expected.substr(from, 100)) + "\n  actual:   ..." +
            Escaped(actual.substr(std::min(from, actual.size()), 100));
-}
-
-::testing::AssertionResult FileHasBytes(const std::string& path, std::string_view expected)
-{
-    const auto actual = ReadBytes(path);
-    if (!actual) {
-        return ::testing::AssertionFailure() << "missing file " << path;
-    }
-    const std::string diff = ByteDiff(expected, *actual);
-    if (!diff.empty()) {
-        return ::testing::AssertionFailure() << path << ": " << diff;
-    }
-    return ::testing::AssertionSuccess();
 }
 
 }  // namespace tarvoli::testing

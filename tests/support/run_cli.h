@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "system/file_system.h"
 #include "logbuild/ending.h"
+#include "system/file_system.h"
 
 namespace tarvoli::testing {
 
@@ -18,9 +18,6 @@ struct CliOutcome {
 
 // Runs tarvoli-cli's commands in this process, over `fs`.
 CliOutcome RunCli(FileSystem& fs, const std::vector<std::string>& args);
-
-// The whole file, or nothing when it cannot be read; quick enough for files of many MB.
-std::optional<std::string> ReadFile(const std::string& path);
 
 // How many posts of the sample board make a BoardLog of about `bytes`.
 int PostsFor(std::size_t bytes);

@@ -1,7 +1,8 @@
-#include "app_test_support.h"
+#include "tests/support/app_files.h"
 
 #include "formats/profile_file.h"
-#include "tests/support/file_bytes.h"
+#include "tests/support/file_io.h"
+#include "tests/support/line_ends.h"
 
 namespace tarvoli::testing {
 
