@@ -80,13 +80,15 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     if (const auto failed = ReadNewPosts(run, false)) {
         return *failed;
     }
-    if (run.pages.NewPostCount() > 0) {
-        if (const auto failed = RewriteLog(run)) {
-            return *failed;
-        }
+    if (run.pages.NewPostCount() == 0) {
+        TellWarnings(run, warnings);
+        return Ending::NothingNew;
+    }
+    if (const auto failed = RewriteLog(run)) {
+        return *failed;
     }
     TellWarnings(run, warnings);
-    return run.pages.NewPostCount() > 0 ? Ending::WritingFinished : Ending::NothingNew;
+    return Ending::WritingFinished;
 }
 
 PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
