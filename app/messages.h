@@ -14,7 +14,6 @@ inline constexpr std::string_view kFileNotFound = "ファイルが見つかり�
 // At the exit, when the remembered folders could not be kept for the next start.
 inline constexpr std::string_view kSettingsNotSaved =
     "tarvoli.iniに書き込めません。\n前回のフォルダは次回に引き継がれません。";
-inline constexpr std::string_view kDefaultBackupName = "log.bak";
 inline constexpr std::string_view kProfileFileFilter =
     "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||";
 inline constexpr std::string_view kProfileFileExtension = "tvl";

@@ -299,19 +299,17 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
     int problems =
         ReportPage(context, args.page, CheckPage(context.fs, args.page, header, -1, false), false,
                    false, false);
-    UpdatePreview preview;
-    UpdateOptions options;
-    options.preview = &preview;
     Warnings warnings;
     // Nothing is written, so the backup's name is only there to be told apart.
-    const Ending ending =
-        UpdateLog(context.fs, args.page, args.log, args.log + ".bak", options, &warnings);
+    const PreviewOutcome outcome =
+        PreviewUpdate(context.fs, args.page, args.log, args.log + ".bak", {}, &warnings);
     context.out << "このページで更新すると:\n";
-    if (ending == Ending::WritingFinished) {
-        context.out << "  追加される記事: " << preview.postCount << " 件\n"
-                    << "  最も新しい記事: " << Shown(preview.newestIdLine.view()) << '\n'
-                    << "  最も古い記事: " << Shown(preview.oldestIdLine.view()) << '\n';
+    if (const auto* preview = std::get_if<UpdatePreview>(&outcome)) {
+        context.out << "  追加される記事: " << preview->postCount << " 件\n"
+                    << "  最も新しい記事: " << Shown(preview->newestIdLine.view()) << '\n'
+                    << "  最も古い記事: " << Shown(preview->oldestIdLine.view()) << '\n';
     } else {
+        const Ending ending = std::get<Ending>(outcome);
         context.out << "  " << MessageOf(ending) << '\n';
         problems += IsSuccess(ending) ? 0 : 1;
     }

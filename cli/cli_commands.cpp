@@ -51,7 +51,6 @@ constexpr std::string_view kUsage =
     "  デスクトップ版の設定ファイル tarvoli.ini は持ち運び用ならプログラムのフォルダ、\n"
     "  インストールしたときは利用者のフォルダに置かれます。\n";
 
-constexpr std::string_view kDefaultBackupName = "log.bak";
 constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでいません。)";
 constexpr std::string_view kVersion = "tarvoli-cli " TARVOLI_VERSION_TEXT;
 constexpr std::string_view kLogExists =
@@ -158,18 +157,18 @@ int Update(CliContext& context, const std::vector<std::string>& args)
         parsed.paths.size() == 3
             ? parsed.paths[2]
             : BackupPathBeside(parsed.paths[1], kDefaultBackupName, "/", false);
-    UpdatePreview preview;
-    if (parsed.dryRun) {
-        parsed.options.preview = &preview;
-    }
     Warnings warnings;
-    const Ending ending =
-        UpdateLog(context.fs, parsed.paths[0], parsed.paths[1], backup, parsed.options, &warnings);
-    if (parsed.dryRun && ending == Ending::WritingFinished) {
+    const PreviewOutcome outcome = parsed.dryRun
+                                       ? PreviewUpdate(context.fs, parsed.paths[0], parsed.paths[1],
+                                                       backup, parsed.options, &warnings)
+                                       : UpdateLog(context.fs, parsed.paths[0], parsed.paths[1],
+                                                   backup, parsed.options, &warnings);
+    if (const auto* preview = std::get_if<UpdatePreview>(&outcome)) {
         warnings.ForEach([&](Warning warning) { context.err << MessageOf(warning) << '\n'; });
-        ReportPreview(context, preview);
+        ReportPreview(context, *preview);
         return OutputWritten(context) ? 0 : 1;
     }
+    const Ending ending = std::get<Ending>(outcome);
     return Report(context, ending, warnings, UpdateMessageOf(ending, backup));
 }
 

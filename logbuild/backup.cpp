@@ -35,23 +35,6 @@ BackupOutcome CopyToBackup(File& log, ReplacementFile& backup, bool& notFlushed)
 
 }  // namespace
 
-Ending EndingOf(BackupOutcome outcome)
-{
-    switch (outcome) {
-        case BackupOutcome::Ready:
-            return Ending::WritingFinished;
-        case BackupOutcome::CannotOpen:
-            return Ending::CannotOpenBackup;
-        case BackupOutcome::CannotReadLog:
-            return Ending::CannotReadLog;
-        case BackupOutcome::CannotWrite:
-            return Ending::CannotWriteBackup;
-        case BackupOutcome::LogNotCommitted:
-            return Ending::CannotWriteLog;
-    }
-    return Ending::CannotWriteLog;
-}
-
 BackupOutcome Backup::Begin()
 {
     if (!fs_.CreateCopy(backupPath_, logPath_)) {
@@ -68,13 +51,12 @@ std::unique_ptr<File> Backup::OpenOldLog()
     return fs_.OpenRead(deferred_ ? logPath_ : backupPath_);
 }
 
-Ending Backup::Abandon(Ending ending)
+void Backup::Complete()
 {
     if (deferred_) {
         deferred_ = false;
         Copy();
     }
-    return ending;
 }
 
 BackupOutcome Backup::CopyNow()
@@ -93,13 +75,9 @@ BackupOutcome Backup::Copy()
     return CopyToBackup(log_, *backup, copyNotFlushed_);
 }
 
-// Told only once the new log is in place: an update that fails later has no warning to give.
-BackupOutcome Backup::LogInPlace(bool notFlushed)
+BackupOutcome Backup::LogInPlace(bool notFlushed) const
 {
-    if ((notFlushed || copyNotFlushed_) && warnings_ != nullptr) {
-        warnings_->Add(Warning::FolderNotFlushed);
-    }
-    return BackupOutcome::Ready;
+    return notFlushed || copyNotFlushed_ ? BackupOutcome::ReadyNotFlushed : BackupOutcome::Ready;
 }
 
 BackupOutcome Backup::Commit(ReplacementFile& newLog)
@@ -111,7 +89,7 @@ BackupOutcome Backup::Commit(ReplacementFile& newLog)
             case ReplacementFile::Kept::DoneNotFlushed:
                 return LogInPlace(true);
             case ReplacementFile::Kept::Failed:
-                Abandon(Ending::CannotWriteLog);
+                Complete();
                 return BackupOutcome::LogNotCommitted;
             case ReplacementFile::Kept::Unsupported:
                 deferred_ = false;

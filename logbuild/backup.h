@@ -5,14 +5,16 @@
 #include <utility>
 
 #include "system/file_system.h"
-#include "logbuild/ending.h"
-#include "logbuild/warning.h"
 
 namespace tarvoli {
 
 // How a step of the backup ended.
 enum class BackupOutcome {
+    // Done, or ready for the next step.
     Ready,
+    // Commit only: the new log is in place, but a folder could not be flushed to the disk
+    // after a rename.
+    ReadyNotFlushed,
     // The backup's file could not be made.
     CannotOpen,
     // The old log could not be read back for the copy.
@@ -23,20 +25,12 @@ enum class BackupOutcome {
     LogNotCommitted,
 };
 
-// The ending a command gives for a backup that could not be made or committed.
-Ending EndingOf(BackupOutcome outcome);
-
 // The backup comes first. A log that is already its own text-mode copy need not be copied:
 // the new log later takes its place and the old file itself becomes the backup.
 class Backup {
 public:
-    Backup(FileSystem& fs, File& log, std::string logPath, std::string backupPath,
-           Warnings* warnings)
-        : fs_(fs),
-          log_(log),
-          logPath_(std::move(logPath)),
-          backupPath_(std::move(backupPath)),
-          warnings_(warnings)
+    Backup(FileSystem& fs, File& log, std::string logPath, std::string backupPath)
+        : fs_(fs), log_(log), logPath_(std::move(logPath)), backupPath_(std::move(backupPath))
     {
     }
 
@@ -46,8 +40,10 @@ public:
     // Where the old log is read back from for the rewrite.
     std::unique_ptr<File> OpenOldLog();
 
-    // An update that ends early still leaves the backup behind, as one that copies first would.
-    Ending Abandon(Ending ending);
+    // Copies the backup if it is still deferred: an update that ends early leaves it behind,
+    // as one that copies first would. A copy that fails is not told: the update has already
+    // failed for its own reason.
+    void Complete();
 
     // Whether the old log is read for the rewrite from its own file, still to become the backup.
     bool Deferred() const { return deferred_; }
@@ -58,18 +54,17 @@ public:
 
     // Puts the new log in place, the old one kept as the backup or copied there first. The
     // old log is closed before the new one takes its name. A folder that could not be
-    // flushed after a rename is a warning, not a failure.
+    // flushed after a rename, this one's or the copy's, is ReadyNotFlushed, not a failure.
     BackupOutcome Commit(ReplacementFile& newLog);
 
 private:
     BackupOutcome Copy();
-    BackupOutcome LogInPlace(bool notFlushed);
+    BackupOutcome LogInPlace(bool notFlushed) const;
 
     FileSystem& fs_;
     File& log_;
     std::string logPath_;
     std::string backupPath_;
-    Warnings* warnings_;
     bool deferred_ = false;
     bool copyNotFlushed_ = false;  // the copied backup is in place, its folder not flushed
 };

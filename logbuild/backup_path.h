@@ -7,6 +7,9 @@
 
 namespace tarvoli {
 
+// The backup's name until the user gives another: beside the log (see BackupPathBeside).
+inline constexpr std::string_view kDefaultBackupName = "log.bak";
+
 // Where an update of `logPath` writes the backup named `backupName`: a name that is not
 // absolute is taken from the log's folder, so that the backup lies beside the log whatever
 // the current folder is. A log path without a folder leaves the name as it is (both are then

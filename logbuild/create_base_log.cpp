@@ -5,6 +5,7 @@
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
 #include "logbuild/log_lock.h"
+#include "logbuild/same_path.h"
 
 namespace tarvoli {
 
@@ -12,11 +13,10 @@ namespace {
 
 bool PathsUsable(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath)
 {
-    return !sourcePath.empty() && !baseLogPath.empty() && !SameLine(sourcePath, baseLogPath) &&
-           !fs.SameFile(sourcePath, baseLogPath);
+    return !sourcePath.empty() && !baseLogPath.empty() && !SamePath(fs, sourcePath, baseLogPath);
 }
 
-Ending CopyPageHeader(TextReader& source, TextWriter& out, std::int32_t lines)
+std::optional<Ending> CopyPageHeader(TextReader& source, TextWriter& out, std::int32_t lines)
 {
     LineBuffer line;
     for (std::int32_t i = 0; i < lines && out.Ok(); ++i) {
@@ -25,7 +25,7 @@ Ending CopyPageHeader(TextReader& source, TextWriter& out, std::int32_t lines)
         }
         out.Write(line.view());
     }
-    return Ending::BaseLogCreated;
+    return std::nullopt;
 }
 
 void WriteClosingTexts(TextWriter& out, const BoardProfile& profile)
@@ -51,8 +51,8 @@ Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::s
         return Ending::FillInProperly;
     }
     const auto lock = LockLog(fs, baseLogPath, {&baseLogPath});
-    if (!lock) {
-        return EndingOf(lock);
+    if (const auto failed = EndingOf(lock)) {
+        return *failed;
     }
     const auto sourceFile = fs.OpenRead(sourcePath);
     if (!sourceFile) {
@@ -65,9 +65,8 @@ Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::s
     TextReader source(*sourceFile);
     TextWriter out(*logFile);
     WriteLogHeader(out, *profile);
-    if (const Ending copied = CopyPageHeader(source, out, profile->pageHeaderLines);
-        copied != Ending::BaseLogCreated) {
-        return copied;
+    if (const auto failed = CopyPageHeader(source, out, profile->pageHeaderLines)) {
+        return *failed;
     }
     WriteClosingTexts(out, *profile);
     if (!out.Flush()) {

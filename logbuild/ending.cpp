@@ -1,5 +1,7 @@
 #include "logbuild/ending.h"
 
+#include "logbuild/backup.h"
+
 namespace tarvoli {
 
 std::string_view MessageOf(Ending ending)
@@ -80,6 +82,50 @@ std::optional<Ending> EndingOf(ProfileLoadResult result, bool picked)
             return Ending::NotProfileFile;
     }
     return std::nullopt;
+}
+
+std::optional<Ending> EndingOf(const LockAttempt& attempt)
+{
+    switch (attempt.status) {
+        case LockAttempt::Status::Held:
+            return std::nullopt;
+        case LockAttempt::Status::FolderUnreadable:
+            return Ending::FolderUnreadable;
+        case LockAttempt::Status::Busy:
+            break;
+    }
+    return Ending::LogBusy;
+}
+
+std::optional<Ending> EndingOf(LogHeaderResult result)
+{
+    switch (result) {
+        case LogHeaderResult::Read:
+            return std::nullopt;
+        case LogHeaderResult::NotLog:
+            return Ending::WrongLog;
+        case LogHeaderResult::ReadError:
+            return Ending::CannotReadLog;
+    }
+    return Ending::CannotReadLog;
+}
+
+std::optional<Ending> EndingOf(BackupOutcome outcome)
+{
+    switch (outcome) {
+        case BackupOutcome::Ready:
+        case BackupOutcome::ReadyNotFlushed:
+            return std::nullopt;
+        case BackupOutcome::CannotOpen:
+            return Ending::CannotOpenBackup;
+        case BackupOutcome::CannotReadLog:
+            return Ending::CannotReadLog;
+        case BackupOutcome::CannotWrite:
+            return Ending::CannotWriteBackup;
+        case BackupOutcome::LogNotCommitted:
+            break;
+    }
+    return Ending::CannotWriteLog;
 }
 
 }  // namespace tarvoli

@@ -3,9 +3,13 @@
 #include <optional>
 #include <string_view>
 
+#include "formats/log_header.h"
 #include "formats/profile_file.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
+
+enum class BackupOutcome;  // logbuild/backup.h
 
 // How a command ended; each ending has one message that the user sees.
 enum class Ending {
@@ -50,5 +54,14 @@ bool IsSuccess(Ending ending);
 // How a load of a profile file ends when it fails: a file the user picked (`picked`), or
 // bbs.tvl beside the program. Nothing for a load that succeeded.
 std::optional<Ending> EndingOf(ProfileLoadResult result, bool picked);
+
+// How a command ends whose lock was not had; nothing when it holds the lock.
+std::optional<Ending> EndingOf(const LockAttempt& attempt);
+
+// How an update ends when the log's header cannot be read; nothing when it was read.
+std::optional<Ending> EndingOf(LogHeaderResult result);
+
+// How an update ends when a step of the backup failed; nothing when it went on.
+std::optional<Ending> EndingOf(BackupOutcome outcome);
 
 }  // namespace tarvoli

@@ -2,7 +2,7 @@
 
 namespace tarvoli {
 
-Ending InputStates::Take(File& additions, File& log)
+std::optional<Ending> InputStates::Take(File& additions, File& log)
 {
     additions_ = &additions;
     log_ = &log;
@@ -12,20 +12,20 @@ Ending InputStates::Take(File& additions, File& log)
     if (!log.Describe(logState_)) {
         return Ending::CannotReadLog;
     }
-    return Ending::WritingFinished;
+    return std::nullopt;
 }
 
-Ending InputStates::TakeNextPage(File& page)
+std::optional<Ending> InputStates::TakeNextPage(File& page)
 {
     FileState state;
     if (!page.Describe(state)) {
         return Ending::CannotReadAdditions;
     }
     nextPages_.emplace_back(&page, state);
-    return Ending::WritingFinished;
+    return std::nullopt;
 }
 
-Ending InputStates::Check()
+std::optional<Ending> InputStates::Check()
 {
     FileState now;
     if (!additions_->Describe(now)) {
@@ -45,16 +45,22 @@ Ending InputStates::Check()
     if (!log_->Describe(now)) {
         return Ending::CannotReadLog;
     }
-    return now == logState_ ? Ending::WritingFinished : Ending::LogChanged;
+    if (now != logState_) {
+        return Ending::LogChanged;
+    }
+    return std::nullopt;
 }
 
-Ending InputStates::CheckReopenedLog(File& reopened) const
+std::optional<Ending> InputStates::CheckReopenedLog(File& reopened) const
 {
     FileState now;
     if (!reopened.Describe(now)) {
         return Ending::CannotReadLog;
     }
-    return now == logState_ ? Ending::WritingFinished : Ending::LogChanged;
+    if (now != logState_) {
+        return Ending::LogChanged;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tarvoli

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "system/file_system.h"
 #include "logbuild/ending.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 
@@ -15,14 +16,14 @@ namespace tarvoli {
 class InputStates {
 public:
     // Notes both states; CannotReadAdditions or CannotReadLog when a file cannot tell its own.
-    Ending Take(File& additions, File& log);
+    std::optional<Ending> Take(File& additions, File& log);
     // Notes the state of one of the board's following pages, checked as the page is.
-    Ending TakeNextPage(File& page);
+    std::optional<Ending> TakeNextPage(File& page);
     // AdditionsChanged or LogChanged when a file is no longer as taken (the page is asked
-    // first); the same read endings as Take when it cannot tell.
-    Ending Check();
+    // first); the same read endings as Take when it cannot tell; nothing when all are as taken.
+    std::optional<Ending> Check();
     // LogChanged when `reopened`, opened again by the log's name, is not the log as taken.
-    Ending CheckReopenedLog(File& reopened) const;
+    std::optional<Ending> CheckReopenedLog(File& reopened) const;
 
 private:
     File* additions_ = nullptr;

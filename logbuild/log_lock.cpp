@@ -14,10 +14,4 @@ LockAttempt LockLog(FileSystem& fs, const std::string& logPath,
     return attempt;
 }
 
-Ending EndingOf(const LockAttempt& attempt)
-{
-    return attempt.status == LockAttempt::Status::FolderUnreadable ? Ending::FolderUnreadable
-                                                                   : Ending::LogBusy;
-}
-
 }  // namespace tarvoli

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "system/file_system.h"
-#include "logbuild/ending.h"
 
 namespace tarvoli {
 
@@ -17,8 +16,5 @@ inline constexpr std::chrono::milliseconds kLogLockWait{10'000};
 // which no other run can be writing now.
 LockAttempt LockLog(FileSystem& fs, const std::string& logPath,
                     std::initializer_list<const std::string*> paths);
-
-// The ending of a command whose lock was not had.
-Ending EndingOf(const LockAttempt& attempt);
 
 }  // namespace tarvoli

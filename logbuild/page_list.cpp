@@ -1,5 +1,7 @@
 #include "logbuild/page_list.h"
 
+#include <algorithm>
+
 #include "formats/text_ops.h"
 #include "logbuild/known_posts.h"
 #include "logbuild/page_posts.h"
@@ -16,52 +18,50 @@ bool IsFreshLog(const LogHeader& header)
 
 }  // namespace
 
-PageList::PageList(TextReader& additions, NewPostScan& scan)
+bool ScannedPage::Skipped(std::int64_t k) const
 {
-    Page first;
-    first.in = &additions;
-    first.scan = &scan;
-    pages_.push_back(std::move(first));
+    return std::find(skipped.begin(), skipped.end(), k) != skipped.end();
 }
 
-Ending PageList::AddNextPage(FileSystem& fs, const std::string& path, const LogHeader& header,
-                             InputStates& inputs)
+std::optional<Ending> PageList::Scan(File& page, const LogHeader& header)
 {
-    Page page;
-    page.file = fs.OpenRead(path);
-    if (!page.file) {
-        return Ending::CannotOpenAdditions;
-    }
-    if (const Ending taken = inputs.TakeNextPage(*page.file); taken != Ending::WritingFinished) {
-        return taken;
-    }
-    page.ownReader = std::make_unique<TextReader>(*page.file);
-    page.ownScan = std::make_unique<NewPostScan>();
-    page.in = page.ownReader.get();
-    page.scan = page.ownScan.get();
-    FindNewPosts(*page.in, header, *page.scan);
-    if (page.in->Failed()) {
+    pages_.emplace_back(page, nullptr);
+    return ScanLast(header);
+}
+
+std::optional<Ending> PageList::Scan(std::unique_ptr<File> page, const LogHeader& header)
+{
+    File& file = *page;
+    pages_.emplace_back(file, std::move(page));
+    return ScanLast(header);
+}
+
+std::optional<Ending> PageList::ScanLast(const LogHeader& header)
+{
+    ScannedPage& page = pages_.back();
+    FindNewPosts(page.in, header, page.scan);
+    if (page.in.Failed()) {
         return Ending::CannotReadAdditions;
     }
-    if (!page.scan->markerSeen) {
+    if (!page.scan.markerSeen) {
         return Ending::UnsupportedFile;
     }
-    pages_.push_back(std::move(page));
-    return Ending::WritingFinished;
+    return std::nullopt;
 }
 
-Ending PageList::Settle(File& log, const LogHeader& header, bool preview, Warnings* warnings)
+std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool preview,
+                                       Warnings& warnings)
 {
     used_ = pages_.size();
     for (std::size_t j = 0; j < pages_.size(); ++j) {
-        pages_[j].count = pages_[j].scan->newPostCount;
+        pages_[j].count = pages_[j].scan.newPostCount;
         pages_[j].skipped.clear();
-        if (pages_[j].scan->newestFound) {
+        if (pages_[j].scan.newestFound) {
             used_ = j + 1;
             break;
         }
     }
-    const bool newestFound = pages_[used_ - 1].scan->newestFound;
+    const bool newestFound = pages_[used_ - 1].scan.newestFound;
     const bool fresh = IsFreshLog(header);
     std::unique_ptr<KnownPosts> known;
     if (!newestFound && !fresh && LogKeepsIdentifyingLines(header)) {
@@ -78,31 +78,30 @@ Ending PageList::Settle(File& log, const LogHeader& header, bool preview, Warnin
     }
     bool cut = false;
     if (known || pages_.size() > 1 || preview) {
-        if (const Ending walked = Walk(header, known.get(), cut);
-            walked != Ending::WritingFinished) {
-            return walked;
+        if (const auto failed = Walk(header, known.get(), cut)) {
+            return failed;
         }
     }
-    if (warnings != nullptr && !newestFound && !fresh) {
-        warnings->Add(cut ? Warning::NewestPostGone : Warning::PostsMayBeMissing);
+    if (!newestFound && !fresh) {
+        warnings.Add(cut ? Warning::NewestPostGone : Warning::PostsMayBeMissing);
     }
-    return Ending::WritingFinished;
+    return std::nullopt;
 }
 
 // Reads the pages again, each up to its new posts: a post whose identifying line an earlier
 // page showed is skipped, and the first one the log knows ends the list.
-Ending PageList::Walk(const LogHeader& header, const KnownPosts* known, bool& cut)
+std::optional<Ending> PageList::Walk(const LogHeader& header, const KnownPosts* known, bool& cut)
 {
     auto earlier = std::make_unique<KnownPosts>();
     auto current = std::make_unique<KnownPosts>();
     for (std::size_t j = 0; j < used_ && !cut; ++j) {
-        Page& page = pages_[j];
-        if (!page.in->Seek(0)) {
+        ScannedPage& page = pages_[j];
+        if (!page.in.Seek(0)) {
             return Ending::CannotReadAdditions;
         }
         current->Clear();
         std::int64_t k = 0;
-        ForEachPost(*page.in, header, [&](const LineBuffer& idLine) {
+        ForEachPost(page.in, header, [&](const LineBuffer& idLine) {
             if (++k > page.count) {
                 return false;
             }
@@ -119,7 +118,7 @@ Ending PageList::Walk(const LogHeader& header, const KnownPosts* known, bool& cu
             oldest_ = idLine;
             return true;
         });
-        if (page.in->Failed()) {
+        if (page.in.Failed()) {
             return Ending::CannotReadAdditions;
         }
         if (cut) {
@@ -127,7 +126,7 @@ Ending PageList::Walk(const LogHeader& header, const KnownPosts* known, bool& cu
         }
         earlier->AddAll(*current);
     }
-    return Ending::WritingFinished;
+    return std::nullopt;
 }
 
 std::int64_t PageList::NewPostCount() const
@@ -137,27 +136,6 @@ std::int64_t PageList::NewPostCount() const
         total += pages_[j].count - static_cast<std::int64_t>(pages_[j].skipped.size());
     }
     return total;
-}
-
-std::vector<PageToCopy> PageList::ToCopy() const
-{
-    std::vector<PageToCopy> pages;
-    for (std::size_t j = 0; j < used_; ++j) {
-        pages.push_back(
-            {pages_[j].in, &pages_[j].scan->markers, pages_[j].count, &pages_[j].skipped});
-    }
-    return pages;
-}
-
-UpdatePreview PageList::Preview() const
-{
-    UpdatePreview preview;
-    preview.postCount = NewPostCount();
-    if (preview.postCount > 0) {
-        preview.newestIdLine = NewestIdLine();
-        preview.oldestIdLine = oldest_;
-    }
-    return preview;
 }
 
 }  // namespace tarvoli

@@ -2,66 +2,67 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
-#include "system/file_system.h"
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
 #include "formats/text_reader.h"
 #include "logbuild/ending.h"
 #include "logbuild/find_new_posts.h"
-#include "logbuild/input_states.h"
-#include "logbuild/rewrite_log.h"
 #include "logbuild/warning.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 
 class KnownPosts;
 
-// What an update would append.
-struct UpdatePreview {
-    std::int64_t postCount = 0;
-    LineBuffer newestIdLine;
-    LineBuffer oldestIdLine;
+// One page of an update, as scanned and settled.
+struct ScannedPage {
+    ScannedPage(File& page, std::unique_ptr<File> owned) : file(std::move(owned)), in(page) {}
+
+    std::unique_ptr<File> file;  // a following page's; the additions page's file is the run's
+    TextReader in;
+    NewPostScan scan;
+    // Its new posts are posts 1 to `count` from the top, less those `skipped` (shown on an
+    // earlier page too).
+    std::int64_t count = 0;
+    std::vector<std::int64_t> skipped;
+
+    bool Skipped(std::int64_t k) const;
 };
 
 // The pages of one update: the additions page, then each of the board's following pages,
 // saved at the same time. Their posts form one list from the newest to the oldest.
 class PageList {
 public:
-    // The additions page, already scanned.
-    PageList(TextReader& additions, NewPostScan& scan);
-
-    // Opens and scans a following page, its state noted in `inputs`; it ends the update as
-    // the additions page would.
-    Ending AddNextPage(FileSystem& fs, const std::string& path, const LogHeader& header,
-                       InputStates& inputs);
+    // Scans the next page: the additions page, whose file stays the caller's, then each of the
+    // following pages, whose file the list keeps. CannotReadAdditions or UnsupportedFile when
+    // the page cannot be read or holds no marker line.
+    std::optional<Ending> Scan(File& page, const LogHeader& header);
+    std::optional<Ending> Scan(std::unique_ptr<File> page, const LogHeader& header);
 
     // Decides which posts are new. The list stops at the log's newest post; where no page
     // holds it, at the newest post the log still has (the log is read once more for that).
     // A post shown on two pages is taken once. With `preview`, the oldest new post is
-    // found too. WritingFinished when nothing went wrong.
-    Ending Settle(File& log, const LogHeader& header, bool preview, Warnings* warnings);
+    // found too. What the user should know of the list goes to `warnings`.
+    std::optional<Ending> Settle(File& log, const LogHeader& header, bool preview,
+                                 Warnings& warnings);
 
     std::int64_t NewPostCount() const;
-    const LineBuffer& NewestIdLine() const { return pages_.front().scan->newestIdLine; }
-    std::vector<PageToCopy> ToCopy() const;
-    UpdatePreview Preview() const;
+    const LineBuffer& NewestIdLine() const { return pages_.front().scan.newestIdLine; }
+    // Found by a Settle for a preview.
+    const LineBuffer& OldestIdLine() const { return oldest_; }
+    // The pages up to the one where the list stops, the newest first.
+    std::span<ScannedPage> WithNewPosts() { return std::span(pages_).first(used_); }
 
 private:
-    struct Page {
-        std::unique_ptr<File> file;
-        std::unique_ptr<TextReader> ownReader;
-        std::unique_ptr<NewPostScan> ownScan;
-        TextReader* in = nullptr;
-        NewPostScan* scan = nullptr;
-        std::int64_t count = 0;
-        std::vector<std::int64_t> skipped;
-    };
-    Ending Walk(const LogHeader& header, const KnownPosts* known, bool& cut);
+    std::optional<Ending> ScanLast(const LogHeader& header);
+    std::optional<Ending> Walk(const LogHeader& header, const KnownPosts* known, bool& cut);
 
-    std::vector<Page> pages_;
+    std::vector<ScannedPage> pages_;
     std::size_t used_ = 1;  // pages up to the one where the list stops
     LineBuffer oldest_;
 };

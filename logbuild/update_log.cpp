@@ -1,31 +1,30 @@
 #include "logbuild/update_log.h"
 
-#include "formats/log_header.h"
-#include "formats/text_ops.h"
-#include "formats/text_reader.h"
-#include "logbuild/find_new_posts.h"
-#include "logbuild/input_states.h"
 #include "logbuild/log_lock.h"
 #include "logbuild/rewrite_log.h"
+#include "logbuild/same_path.h"
+#include "logbuild/update_run.h"
 
 namespace tarvoli {
 
 namespace {
 
-// Equal texts, or two texts that name one existing file.
-bool SamePath(FileSystem& fs, const std::string& a, const std::string& b)
+// Every path given, each naming a file of its own; a following page is one more additions
+// file.
+bool PathsFit(FileSystem& fs, const UpdatePaths& paths)
 {
-    return SameLine(a, b) || fs.SameFile(a, b);
-}
-
-// A following page is one more additions file: it must differ from every other path.
-bool NextPagesFit(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
-                  const std::string& backupPath, const std::vector<std::string>& nextPages)
-{
+    if (paths.additions.empty() || paths.log.empty() || paths.backup.empty()) {
+        return false;
+    }
+    if (SamePath(fs, paths.backup, paths.log) || SamePath(fs, paths.backup, paths.additions) ||
+        SamePath(fs, paths.log, paths.additions)) {
+        return false;
+    }
+    const std::vector<std::string>& nextPages = paths.nextPages;
     for (std::size_t i = 0; i < nextPages.size(); ++i) {
         const std::string& page = nextPages[i];
-        if (page.empty() || SamePath(fs, page, additionsPath) || SamePath(fs, page, logPath) ||
-            SamePath(fs, page, backupPath)) {
+        if (page.empty() || SamePath(fs, page, paths.additions) || SamePath(fs, page, paths.log) ||
+            SamePath(fs, page, paths.backup)) {
             return false;
         }
         for (std::size_t j = 0; j < i; ++j) {
@@ -35,6 +34,26 @@ bool NextPagesFit(FileSystem& fs, const std::string& additionsPath, const std::s
         }
     }
     return true;
+}
+
+// The stages that read, shared by the update and its dry run.
+std::optional<Ending> ReadNewPosts(UpdateRun& run, bool preview)
+{
+    if (const auto failed = OpenInputs(run)) {
+        return failed;
+    }
+    if (const auto failed = ScanPages(run)) {
+        return failed;
+    }
+    return SettleNewPosts(run, preview);
+}
+
+// Called only when the update ends in success: a failed one has no warning to give.
+void TellWarnings(const UpdateRun& run, Warnings* warnings)
+{
+    if (warnings != nullptr) {
+        warnings->AddAll(run.warnings);
+    }
 }
 
 }  // namespace
@@ -48,82 +67,52 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
 Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
                  const std::string& backupPath, const UpdateOptions& options, Warnings* warnings)
 {
-    if (additionsPath.empty() || logPath.empty() || backupPath.empty()) {
-        return Ending::FillInProperly;
-    }
-    if (SamePath(fs, backupPath, logPath) || SamePath(fs, backupPath, additionsPath) ||
-        SamePath(fs, logPath, additionsPath) ||
-        !NextPagesFit(fs, additionsPath, logPath, backupPath, options.nextPages)) {
+    const UpdatePaths paths{additionsPath, logPath, backupPath, options.nextPages};
+    if (!PathsFit(fs, paths)) {
         return Ending::FillInProperly;
     }
     // Held to the end, so that a second run reads the log only after this one replaced it.
-    // A run that writes nothing needs no lock, and cleans up nothing.
-    LockAttempt lock;
-    if (options.preview == nullptr) {
-        lock = LockLog(fs, logPath, {&logPath, &backupPath});
-        if (!lock) {
-            return EndingOf(lock);
-        }
+    const LockAttempt lock = LockLog(fs, logPath, {&logPath, &backupPath});
+    if (const auto failed = EndingOf(lock)) {
+        return *failed;
     }
-    const auto additionsFile = fs.OpenRead(additionsPath);
-    if (!additionsFile) {
-        return Ending::CannotOpenAdditions;
+    UpdateRun run(fs, paths);
+    if (const auto failed = ReadNewPosts(run, false)) {
+        return *failed;
     }
-    const auto logFile = fs.OpenRead(logPath);
-    if (!logFile) {
-        return Ending::CannotOpenLog;
+    if (run.pages.NewPostCount() == 0) {
+        TellWarnings(run, warnings);
+        return Ending::NothingNew;
     }
-    InputStates inputs;
-    if (const Ending taken = inputs.Take(*additionsFile, *logFile);
-        taken != Ending::WritingFinished) {
-        return taken;
+    if (const auto failed = RewriteLog(run)) {
+        return *failed;
     }
-    LogHeader header;
-    {
-        TextReader log(*logFile);
-        switch (ReadLogHeader(log, header)) {
-            case LogHeaderResult::NotLog:
-                return Ending::WrongLog;
-            case LogHeaderResult::ReadError:
-                return Ending::CannotReadLog;
-            case LogHeaderResult::Read:
-                break;
-        }
+    TellWarnings(run, warnings);
+    return Ending::WritingFinished;
+}
+
+PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
+                             const std::string& logPath, const std::string& backupPath,
+                             const UpdateOptions& options, Warnings* warnings)
+{
+    const UpdatePaths paths{additionsPath, logPath, backupPath, options.nextPages};
+    if (!PathsFit(fs, paths)) {
+        return Ending::FillInProperly;
     }
-    TextReader additions(*additionsFile);
-    NewPostScan scan;
-    FindNewPosts(additions, header, scan);
-    if (additions.Failed()) {
-        return Ending::CannotReadAdditions;
+    // Nothing is written, so no lock is needed and nothing is cleaned up.
+    UpdateRun run(fs, paths);
+    if (const auto failed = ReadNewPosts(run, true)) {
+        return *failed;
     }
-    if (!scan.markerSeen) {
-        return Ending::UnsupportedFile;
+    TellWarnings(run, warnings);
+    UpdatePreview preview;
+    preview.postCount = run.pages.NewPostCount();
+    if (preview.postCount == 0) {
+        return Ending::NothingNew;
     }
-    PageList pages(additions, scan);
-    for (const std::string& next : options.nextPages) {
-        if (const Ending added = pages.AddNextPage(fs, next, header, inputs);
-            added != Ending::WritingFinished) {
-            return added;
-        }
-    }
-    // Said only when the update goes on to a success.
-    Warnings found;
-    if (const Ending settled = pages.Settle(*logFile, header, options.preview != nullptr, &found);
-        settled != Ending::WritingFinished) {
-        return settled;
-    }
-    Ending ending = Ending::NothingNew;
-    if (pages.NewPostCount() > 0 && options.preview != nullptr) {
-        *options.preview = pages.Preview();
-        ending = Ending::WritingFinished;
-    } else if (pages.NewPostCount() > 0) {
-        ending = RewriteLog(fs, pages.ToCopy(), *logFile, logPath, backupPath, header,
-                            pages.NewestIdLine(), inputs, warnings);
-    }
-    if (warnings != nullptr && IsSuccess(ending)) {
-        found.ForEach([&](Warning warning) { warnings->Add(warning); });
-    }
-    return ending;
+    preview.newestIdLine = run.pages.NewestIdLine();
+    preview.oldestIdLine = run.pages.OldestIdLine();
+    return preview;
 }
 
 }  // namespace tarvoli

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "system/file_system.h"
+#include "formats/line_buffer.h"
 #include "logbuild/ending.h"
-#include "logbuild/page_list.h"
 #include "logbuild/warning.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
+
+struct UpdateOptions {
+    // The board's following pages, saved with the additions page, in order.
+    std::vector<std::string> nextPages;
+};
 
 // The update command: appends the posts of the additions page that are newer than the
 // log's newest, after copying the log to the backup. The log is replaced in one step
@@ -16,15 +23,25 @@ namespace tarvoli {
 Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
                  const std::string& backupPath, Warnings* warnings = nullptr);
 
-struct UpdateOptions {
-    // The board's following pages, saved with the additions page, in order.
-    std::vector<std::string> nextPages;
-    // When set, everything is read and nothing written: what would be appended goes here.
-    UpdatePreview* preview = nullptr;
-};
-
 Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
                  const std::string& backupPath, const UpdateOptions& options,
                  Warnings* warnings = nullptr);
+
+// What an update would append.
+struct UpdatePreview {
+    std::int64_t postCount = 0;
+    LineBuffer newestIdLine;
+    LineBuffer oldestIdLine;
+};
+
+// What a dry run found: the posts the update would append, or the ending it would give
+// instead (NothingNew, or a failure).
+using PreviewOutcome = std::variant<UpdatePreview, Ending>;
+
+// The update's dry run: everything is read as the update reads it, nothing is written, and
+// no lock is taken. The warnings are those of the list of new posts.
+PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
+                             const std::string& logPath, const std::string& backupPath,
+                             const UpdateOptions& options, Warnings* warnings = nullptr);
 
 }  // namespace tarvoli

@@ -23,6 +23,7 @@ std::string_view MessageOf(Warning warning);
 class Warnings {
 public:
     void Add(Warning warning) { bits_ |= Bit(warning); }
+    void AddAll(const Warnings& other) { bits_ |= other.bits_; }
     bool Has(Warning warning) const { return (bits_ & Bit(warning)) != 0; }
     bool Empty() const { return bits_ == 0; }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "logbuild/backup.h"
+
 namespace tarvoli {
 namespace {
 
@@ -29,6 +31,40 @@ TEST(Ending, AProfileLoadEndsAsTheFileItReadCalls)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EndingOf(c.result, c.picked), c.ending) << c.name;
+    }
+}
+
+// What the update's steps report, as the endings the user sees; nothing where it goes on.
+TEST(Ending, AStepOfTheUpdateEndsItOnlyWhenItFailed)
+{
+    const auto lock = [](LockAttempt::Status status) {
+        LockAttempt attempt;
+        attempt.status = status;
+        return EndingOf(attempt);
+    };
+    struct Case {
+        const char* name;
+        std::optional<Ending> ending;
+        std::optional<Ending> expected;
+    };
+    const std::vector<Case> cases = {
+        {"lock held", lock(LockAttempt::Status::Held), std::nullopt},
+        {"lock busy", lock(LockAttempt::Status::Busy), Ending::LogBusy},
+        {"folder unreadable", lock(LockAttempt::Status::FolderUnreadable),
+         Ending::FolderUnreadable},
+        {"header read", EndingOf(LogHeaderResult::Read), std::nullopt},
+        {"not a log", EndingOf(LogHeaderResult::NotLog), Ending::WrongLog},
+        {"header unreadable", EndingOf(LogHeaderResult::ReadError), Ending::CannotReadLog},
+        {"backup ready", EndingOf(BackupOutcome::Ready), std::nullopt},
+        {"log in place, folder not flushed", EndingOf(BackupOutcome::ReadyNotFlushed),
+         std::nullopt},
+        {"backup not opened", EndingOf(BackupOutcome::CannotOpen), Ending::CannotOpenBackup},
+        {"log not read back", EndingOf(BackupOutcome::CannotReadLog), Ending::CannotReadLog},
+        {"backup not written", EndingOf(BackupOutcome::CannotWrite), Ending::CannotWriteBackup},
+        {"log not committed", EndingOf(BackupOutcome::LogNotCommitted), Ending::CannotWriteLog},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.ending, c.expected) << c.name;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,10 @@ TEST(InputStates, TellsWhichInputChangedSinceTheyWereTaken)
     struct Case {
         const char* name;
         Change change;
-        Ending ending;
+        std::optional<Ending> ending;
     };
     const std::vector<Case> cases = {
-        {"nothing", Change::None, Ending::WritingFinished},
+        {"nothing", Change::None, std::nullopt},
         {"the page written", Change::PageWritten, Ending::AdditionsChanged},
         {"the log written", Change::LogWritten, Ending::LogChanged},
         {"both written: the page is named", Change::BothWritten, Ending::AdditionsChanged},
@@ -40,7 +41,7 @@ TEST(InputStates, TellsWhichInputChangedSinceTheyWereTaken)
         BlindFile page("<dt>page\n");
         BlindFile log("<!--Tarvoli type0.6\n");
         InputStates inputs;
-        ASSERT_EQ(inputs.Take(page, log), Ending::WritingFinished) << c.name;
+        ASSERT_EQ(inputs.Take(page, log), std::nullopt) << c.name;
         page.Seek(0);
         log.Seek(0);
         switch (c.change) {
@@ -83,8 +84,8 @@ TEST(InputStates, AReopenedLogMustBeTheLogAsTaken)
     MemoryFile page("p");
     MemoryFile log("l");
     InputStates inputs;
-    ASSERT_EQ(inputs.Take(page, log), Ending::WritingFinished);
-    EXPECT_EQ(inputs.CheckReopenedLog(log), Ending::WritingFinished);
+    ASSERT_EQ(inputs.Take(page, log), std::nullopt);
+    EXPECT_EQ(inputs.CheckReopenedLog(log), std::nullopt);
     MemoryFile other("l");
     EXPECT_EQ(inputs.CheckReopenedLog(other), Ending::LogChanged) << "another file, same bytes";
     BlindFile blind("l");

@@ -48,8 +48,18 @@ public:
     }
 
     // Saves `pages` as the additions page and its next pages, then updates with them.
-    Ending Update(const std::vector<std::string>& pages, Warnings& warnings,
-                  UpdatePreview* preview = nullptr)
+    Ending Update(const std::vector<std::string>& pages, Warnings& warnings)
+    {
+        return UpdateLog(*fs_, File(0), log_, backup_, Save(pages), &warnings);
+    }
+
+    // The same as a dry run.
+    PreviewOutcome Preview(const std::vector<std::string>& pages, Warnings& warnings)
+    {
+        return PreviewUpdate(*fs_, File(0), log_, backup_, Save(pages), &warnings);
+    }
+
+    UpdateOptions Save(const std::vector<std::string>& pages) const
     {
         UpdateOptions options;
         for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -58,8 +68,7 @@ public:
                 options.nextPages.push_back(File(i));
             }
         }
-        options.preview = preview;
-        return UpdateLog(*fs_, File(0), log_, backup_, options, &warnings);
+        return options;
     }
 
     std::string File(std::size_t page) const
@@ -369,12 +378,13 @@ TEST(PageListTest, ADryRunTellsWhatWouldBeAppendedAndWritesNothing)
         const auto log = ReadBytes(update.log_);
         const auto backup = ReadBytes(update.backup_);
         const std::string listing = update.dir_.Listing();
-        UpdatePreview preview;
         Warnings warnings;
-        EXPECT_EQ(update.Update(pages, warnings, &preview), Ending::WritingFinished);
-        EXPECT_EQ(preview.postCount, c.count);
-        EXPECT_EQ(preview.newestIdLine.view(), c.newest);
-        EXPECT_EQ(preview.oldestIdLine.view(), c.oldest);
+        const PreviewOutcome outcome = update.Preview(pages, warnings);
+        const auto* preview = std::get_if<UpdatePreview>(&outcome);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->postCount, c.count);
+        EXPECT_EQ(preview->newestIdLine.view(), c.newest);
+        EXPECT_EQ(preview->oldestIdLine.view(), c.oldest);
         EXPECT_EQ(ListOf(warnings), c.warnings);
         EXPECT_EQ(ReadBytes(update.log_), log);
         EXPECT_EQ(ReadBytes(update.backup_), backup);

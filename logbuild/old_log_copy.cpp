@@ -1,0 +1,51 @@
+#include "logbuild/old_log_copy.h"
+
+#include "formats/text_copy.h"
+#include "formats/text_ops.h"
+
+namespace tarvoli {
+
+namespace {
+
+// Whether the lines before the reader's position, lines 1 and 2 of the old log, end in CR LF.
+// Lines too long to look at in the buffer count as not: the backup is then a copy.
+bool HeadIsCrLf(TextReader& oldLog)
+{
+    const std::int64_t end = oldLog.Position();
+    const auto size = static_cast<std::size_t>(end);
+    if (!oldLog.Seek(0)) {
+        return false;
+    }
+    const std::string_view head = oldLog.Buffered(size);
+    const bool crLf = head.size() >= size && AllLineFeedsAfterCr(head.substr(0, size), '\0');
+    return oldLog.Seek(end) && crLf;
+}
+
+}  // namespace
+
+OldLogCopy CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& header, bool onlyCrLf)
+{
+    LineBuffer line;
+    oldLog.SkipLine();
+    ReadIdLine(oldLog, line);
+    if (onlyCrLf && !HeadIsCrLf(oldLog)) {
+        return OldLogCopied::AtLineEndNotCrLf;
+    }
+    const CopiedRest copied = CopyRest(oldLog, out, header.footerText.view(), onlyCrLf);
+    if (!copied.read) {
+        return Ending::CannotReadLog;
+    }
+    if (!out.Ok()) {
+        return Ending::CannotWriteLog;
+    }
+    if (copied.stopped) {
+        return OldLogCopied::AtLineEndNotCrLf;
+    }
+    if (!copied.last.found) {
+        return Ending::NoFooter;
+    }
+    out.TruncateTo(copied.last.position, copied.last.byteBefore);
+    return OldLogCopied::AtFooter;
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,189 @@
+#include "logbuild/post_copy.h"
+
+#include <cstring>
+
+#include "formats/text_copy.h"
+#include "formats/text_ops.h"
+#include "logbuild/lines_follow.h"
+#include "logbuild/post_seeker.h"
+
+namespace tarvoli {
+
+namespace {
+
+Ending BrokenOrUnreadable(const TextReader& additions)
+{
+    return additions.Failed() ? Ending::CannotReadAdditions : Ending::AdditionsBroken;
+}
+
+bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer& line)
+{
+    return header.endBlockCount > 0 && StartsWith(line.view(), header.endBlockLines[0].view()) &&
+           LinesFollow(additions, header.endBlockLines.data() + 1, header.endBlockCount - 1);
+}
+
+enum class Body { Going, Ended, FileEnded };
+
+// One piece of a post's rest, read, tested and written as the rewrite's steps say.
+Body CopyBodyPiece(TextReader& additions, TextWriter& out, const LogHeader& header,
+                   LineBuffer& line)
+{
+    if (!additions.ReadLine(line)) {
+        return Body::FileEnded;
+    }
+    if (StartsWith(line.view(), header.postMarker.view()) || AtEndBlock(additions, header, line)) {
+        return Body::Ended;
+    }
+    out.Write(line.view());
+    return Body::Going;
+}
+
+// A pattern can be tested on a piece's bytes as the file holds them when it holds no line
+// feed; an empty one matches every piece, and is left to the piece-by-piece copy.
+bool TestableInPlace(const LineBuffer& pattern)
+{
+    return !pattern.empty() && std::memchr(pattern.bytes.data(), '\n', pattern.length) == nullptr;
+}
+
+// The rest of a post up to the next marker line or the end block, straight from the reader's
+// buffer: the pieces that ReadLine would cut are tested where they stand, and each run of
+// them goes out in one write.
+Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const LogHeader& header)
+{
+    const std::string_view marker = header.postMarker.view();
+    const std::string_view endBlock = header.endBlockLines[0].view();
+    const bool endBlocks = header.endBlockCount > 0;
+    LineBuffer line;
+    while (out.Ok()) {
+        const std::string_view view = additions.Buffered(kLineMax + 1);
+        if (view.empty()) {
+            return Body::FileEnded;
+        }
+        const bool atEnd = view.size() <= kLineMax;  // fewer bytes than a piece can span
+        std::size_t at = 0;  // the next stretch (up to a line feed) starts here
+        std::size_t stop = std::string_view::npos;  // a piece that may end the post
+        bool markerLine = false;
+        bool bareLineFeed = false;
+        while (at < view.size() && stop == std::string_view::npos) {
+            const auto* lf =
+                static_cast<const char*>(std::memchr(view.data() + at, '\n', view.size() - at));
+            if (lf == nullptr && !atEnd) {
+                break;  // the stretch goes on past what is buffered
+            }
+            const std::size_t end =
+                lf != nullptr ? static_cast<std::size_t>(lf - view.data()) + 1 : view.size();
+            const bool pair = lf != nullptr && end - at >= 2 && view[end - 2] == '\r';
+            const std::size_t lineEnd = lf == nullptr ? 0 : (pair ? 2 : 1);  // bytes on disk
+            const std::size_t length = end - at - (pair ? 1 : 0);            // as in memory
+            const std::size_t pieces = (length - 1) / kLineMax + 1;
+            for (std::size_t i = 0; i < pieces; ++i) {
+                const std::size_t start = at + i * kLineMax;
+                const std::size_t size = i + 1 < pieces ? kLineMax : end - start - lineEnd;
+                const std::string_view bytes = view.substr(start, size);  // without its line end
+                markerLine = StartsWith(bytes, marker);
+                if (markerLine || (endBlocks && StartsWith(bytes, endBlock))) {
+                    stop = start;
+                    break;
+                }
+            }
+            if (stop == std::string_view::npos) {
+                bareLineFeed |= lf != nullptr && !pair;
+                at = end;
+            }
+        }
+        const std::size_t run = stop != std::string_view::npos ? stop : at;
+        if (bareLineFeed) {
+            WriteAsRead(out, view.substr(0, run), '\0');  // a piece never ends inside a CR LF pair
+        } else {
+            out.WriteRaw(view.substr(0, run));
+        }
+        additions.Consume(run);
+        if (markerLine) {
+            return Body::Ended;
+        }
+        if (stop != std::string_view::npos || run == 0) {
+            // The end block's first line, or a line longer than the buffered bytes: piece by
+            // piece up to the end of that line.
+            for (;;) {
+                if (const Body body = CopyBodyPiece(additions, out, header, line);
+                    body != Body::Going) {
+                    return body;
+                }
+                if (line.EndsWithLineFeed()) {
+                    break;
+                }
+            }
+        }
+    }
+    return Body::Going;
+}
+
+Body CopyBody(TextReader& additions, TextWriter& out, const LogHeader& header)
+{
+    if (TestableInPlace(header.postMarker) &&
+        (header.endBlockCount <= 0 || TestableInPlace(header.endBlockLines[0]))) {
+        return CopyBodyInPlace(additions, out, header);
+    }
+    LineBuffer line;
+    Body body = Body::Going;
+    while (out.Ok() && body == Body::Going) {
+        body = CopyBodyPiece(additions, out, header, line);
+    }
+    return body;
+}
+
+// Writes post k as the rewrite's steps say.
+std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
+                               const LogHeader& header, std::int64_t k)
+{
+    LineBuffer line;
+    switch (posts.Seek(k, line)) {
+        case PostSeeker::Sought::Found:
+            break;
+        case PostSeeker::Sought::FileEnded:
+            return BrokenOrUnreadable(additions);
+        case PostSeeker::Sought::Moved:
+            return Ending::AdditionsChanged;
+    }
+    out.Write(line.view());
+    for (std::int32_t i = 0; i < header.keptLines; ++i) {
+        if (!additions.ReadLine(line)) {
+            return BrokenOrUnreadable(additions);
+        }
+        out.Write(line.view());
+    }
+    for (std::int32_t i = 0; i < header.droppedLines; ++i) {
+        if (!additions.ReadLine(line)) {
+            return BrokenOrUnreadable(additions);
+        }
+    }
+    out.Write(header.replacementText.view());
+    if (CopyBody(additions, out, header) == Body::FileEnded) {
+        return BrokenOrUnreadable(additions);
+    }
+    if (!out.Ok()) {
+        return Ending::CannotWriteLog;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Ending> CopyNewPosts(UpdateRun& run, TextWriter& out)
+{
+    const std::span<ScannedPage> pages = run.pages.WithNewPosts();
+    for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+        PostSeeker posts(page->in, run.header, page->scan.markers);
+        for (std::int64_t k = page->count; k >= 1; --k) {
+            if (page->Skipped(k)) {
+                continue;
+            }
+            if (const auto failed = CopyPost(page->in, posts, out, run.header, k)) {
+                return failed;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tarvoli

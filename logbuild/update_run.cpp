@@ -1,0 +1,49 @@
+#include "logbuild/update_run.h"
+
+#include "formats/text_reader.h"
+
+namespace tarvoli {
+
+std::optional<Ending> OpenInputs(UpdateRun& run)
+{
+    run.additions = run.fs.OpenRead(run.paths.additions);
+    if (!run.additions) {
+        return Ending::CannotOpenAdditions;
+    }
+    run.log = run.fs.OpenRead(run.paths.log);
+    if (!run.log) {
+        return Ending::CannotOpenLog;
+    }
+    if (const auto failed = run.inputs.Take(*run.additions, *run.log)) {
+        return failed;
+    }
+    TextReader log(*run.log);
+    return EndingOf(ReadLogHeader(log, run.header));
+}
+
+std::optional<Ending> ScanPages(UpdateRun& run)
+{
+    if (const auto failed = run.pages.Scan(*run.additions, run.header)) {
+        return failed;
+    }
+    for (const std::string& path : run.paths.nextPages) {
+        auto page = run.fs.OpenRead(path);
+        if (!page) {
+            return Ending::CannotOpenAdditions;
+        }
+        if (const auto failed = run.inputs.TakeNextPage(*page)) {
+            return failed;
+        }
+        if (const auto failed = run.pages.Scan(std::move(page), run.header)) {
+            return failed;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Ending> SettleNewPosts(UpdateRun& run, bool preview)
+{
+    return run.pages.Settle(*run.log, run.header, preview, run.warnings);
+}
+
+}  // namespace tarvoli

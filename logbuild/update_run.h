@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/log_header.h"
+#include "logbuild/ending.h"
+#include "logbuild/input_states.h"
+#include "logbuild/page_list.h"
+#include "logbuild/warning.h"
+#include "system/file_system.h"
+
+namespace tarvoli {
+
+// The files an update is given, by name.
+struct UpdatePaths {
+    const std::string& additions;
+    const std::string& log;
+    const std::string& backup;
+    // The board's following pages, saved with the additions page, in order.
+    const std::vector<std::string>& nextPages;
+};
+
+// One update on its way: what it opened and what it learnt of it. Each stage takes the run
+// and gives a failure, or nothing; only the command chooses how a run that got through
+// ends.
+struct UpdateRun {
+    UpdateRun(FileSystem& fileSystem, const UpdatePaths& names) : fs(fileSystem), paths(names) {}
+
+    FileSystem& fs;
+    UpdatePaths paths;
+    std::unique_ptr<File> additions;
+    std::unique_ptr<File> log;
+    InputStates inputs;
+    LogHeader header;
+    PageList pages;
+    // Told only when the update ends in success.
+    Warnings warnings;
+};
+
+// Opens the additions page and the log, notes their states and reads the log's header.
+std::optional<Ending> OpenInputs(UpdateRun& run);
+
+// Scans the additions page, then opens and scans each following page, noting its state.
+std::optional<Ending> ScanPages(UpdateRun& run);
+
+// Decides which posts of the pages are new (see PageList::Settle).
+std::optional<Ending> SettleNewPosts(UpdateRun& run, bool preview);
+
+}  // namespace tarvoli
