@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "formats/line_buffer.h"
+#include "formats/line_pieces.h"
 
 namespace tarvoli {
 
@@ -30,30 +31,7 @@ void WriteTranslated(TextWriter& out, std::string_view bytes, char before, CopyS
         copied.stopped = true;
         return;
     }
-    while (!bytes.empty()) {
-        const auto* lf = static_cast<const char*>(std::memchr(bytes.data(), '\n', bytes.size()));
-        if (lf == nullptr) {
-            out.WriteRaw(bytes);
-            return;
-        }
-        const auto at = static_cast<std::size_t>(lf - bytes.data());
-        const char previous = at > 0 ? bytes[at - 1] : before;
-        if (previous == '\r') {
-            out.WriteRaw(bytes.substr(0, at + 1));
-        } else {
-            out.WriteRaw(bytes.substr(0, at));
-            out.WriteRaw("\r\n");
-        }
-        before = '\n';
-        bytes.remove_prefix(at + 1);
-    }
-}
-
-// The length of the last piece that ReadLine cuts from a stretch of `length` bytes as seen
-// in memory: every piece before it holds 255.
-std::size_t LastPieceLength(std::size_t length)
-{
-    return (length - 1) % kLineMax + 1;
+    out.WriteAsRead(bytes, before);
 }
 
 // The stretch `line` (bytes as on disk, from a piece start up to and including a line feed,
@@ -61,24 +39,18 @@ std::size_t LastPieceLength(std::size_t length)
 void WriteLine(TextWriter& out, std::string_view line, char before, std::string_view piece,
                CopyState& copied)
 {
-    const bool ended = !line.empty() && line.back() == '\n';
-    const bool pair = ended && line.size() >= 2 && line[line.size() - 2] == '\r';
-    // The stretch in memory: the pair is one line feed.
-    const std::size_t length = line.size() - (pair ? 1 : 0);
-    const std::size_t lastLength = LastPieceLength(length);
-    if (lastLength != piece.size()) {
+    const StoredLine stored(line);
+    const LinePiece last = stored.Last();
+    const std::string_view body = stored.BytesOf(last);
+    if (last.ReadLength() != piece.size() || body != piece.substr(0, body.size()) ||
+        (last.EndsLine() && piece.back() != '\n')) {
         WriteTranslated(out, line, before, copied);
         return;
     }
-    const std::size_t start = length - lastLength;  // same on disk: no line end before it
-    const std::string_view body = line.substr(start, lastLength - (ended ? 1 : 0));
-    if (body != piece.substr(0, body.size()) || (ended && piece.back() != '\n')) {
-        WriteTranslated(out, line, before, copied);
-        return;
-    }
-    WriteTranslated(out, line.substr(0, start), before, copied);
+    WriteTranslated(out, line.substr(0, last.start), before, copied);
     copied.last = {true, out.Position(), out.LastByte()};
-    WriteTranslated(out, line.substr(start), start > 0 ? line[start - 1] : before, copied);
+    WriteTranslated(out, line.substr(last.start), last.start > 0 ? line[last.start - 1] : before,
+                    copied);
 }
 
 // Piece by piece, up to a piece that ends a line or to the end of the file; `all` goes on

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <limits>
 
+#include "formats/line_pieces.h"
+
 namespace tarvoli {
 
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
-// One piece spans at most 256 bytes on disk: 255 bytes, or 254 and a CR LF pair.
-constexpr std::size_t kPieceSpan = kLineMax + 1;
 // Kept before the read position when the buffer moves on, so that a look-ahead of a few
 // lines seeks back without reading the file again.
 constexpr std::size_t kKeptBehind = std::size_t{4} * 1024;
@@ -66,51 +66,15 @@ bool TextReader::ReadLine(LineBuffer& line)
         return false;
     }
     const char* start = buffer_.get() + begin_;
-    const std::size_t window = available < kPieceSpan ? available : kPieceSpan;
-    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', window));
-    std::size_t taken = 0;   // bytes consumed from the file
-    std::size_t stored = 0;  // bytes stored in the line
-    if (lf != nullptr) {
-        const auto at = static_cast<std::size_t>(lf - start);
-        const bool pair = at > 0 && start[at - 1] == '\r';
-        const std::size_t inMemory = pair ? at : at + 1;
-        if (inMemory <= kLineMax) {
-            const std::size_t body = pair ? at - 1 : at;
-            std::memcpy(line.bytes.data(), start, body);
-            line.bytes[body] = '\n';
-            line.length = body + 1;
-            begin_ += at + 1;
-            return true;
-        }
-        taken = kLineMax;
-        stored = kLineMax;
-    } else {
-        taken = window < kLineMax ? window : kLineMax;
-        stored = taken;
+    const LinePiece piece = FirstPiece({start, available});
+    std::memcpy(line.bytes.data(), start, piece.size);
+    if (piece.EndsLine()) {
+        line.bytes[piece.size] = '\n';
     }
-    std::memcpy(line.bytes.data(), start, stored);
-    line.length = stored;
-    begin_ += taken;
+    line.length = piece.ReadLength();
+    begin_ += piece.End();
     return true;
 }
-
-namespace {
-
-// The bytes of the file that one piece takes from `start`, with `available` bytes at hand:
-// a piece's span, or all that is left of the file.
-std::size_t PieceSpan(const char* start, std::size_t available)
-{
-    const std::size_t window = available < kPieceSpan ? available : kPieceSpan;
-    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', window));
-    if (lf == nullptr) {
-        return window < kLineMax ? window : kLineMax;
-    }
-    const auto at = static_cast<std::size_t>(lf - start);
-    const bool pair = at > 0 && start[at - 1] == '\r';
-    return (pair ? at : at + 1) <= kLineMax ? at + 1 : kLineMax;
-}
-
-}  // namespace
 
 void TextReader::SkipPiecesNotStartingWith(std::string_view prefix)
 {
@@ -133,7 +97,7 @@ void TextReader::SkipPiecesNotStartingWith(std::string_view prefix)
             std::memcmp(start, prefix.data(), prefix.size()) == 0) {
             return;
         }
-        begin_ += PieceSpan(start, available);
+        begin_ += FirstPiece({start, available}).End();
     }
 }
 

@@ -29,23 +29,40 @@ void TextWriter::Put(std::string_view bytes)
     pendingSize_ += bytes.size();
 }
 
-void TextWriter::Write(std::string_view text)
+// Every line feed goes out as CR LF; with `pairsStay`, one that follows a CR (in `text`, or
+// `before` for the first byte) goes out as it stands, the CR already there.
+void TextWriter::PutLineFeedsAsCrLf(std::string_view text, char before, bool pairsStay)
 {
     if (!ok_ || text.empty()) {
         return;
     }
     lastByte_ = static_cast<unsigned char>(text.back());
-    while (!text.empty()) {
+    while (ok_ && !text.empty()) {
         const auto* lf = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
         if (lf == nullptr) {
             Put(text);
             return;
         }
         const auto at = static_cast<std::size_t>(lf - text.data());
-        Put(text.substr(0, at));
-        Put("\r\n");
+        if (pairsStay && (at > 0 ? text[at - 1] : before) == '\r') {
+            Put(text.substr(0, at + 1));
+        } else {
+            Put(text.substr(0, at));
+            Put("\r\n");
+        }
+        before = '\n';
         text.remove_prefix(at + 1);
     }
+}
+
+void TextWriter::Write(std::string_view text)
+{
+    PutLineFeedsAsCrLf(text, '\0', false);
+}
+
+void TextWriter::WriteAsRead(std::string_view bytes, char before)
+{
+    PutLineFeedsAsCrLf(bytes, before, true);
 }
 
 void TextWriter::WriteRaw(std::string_view bytes)

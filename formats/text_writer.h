@@ -18,6 +18,10 @@ public:
     // Bytes already in their form on disk, stored unchanged: every line feed in them must
     // follow a CR. Counts as writing the text that reads back from them.
     void WriteRaw(std::string_view bytes);
+    // Bytes as a file holds them, written as reading them in text mode and writing what was
+    // read would: a line feed that follows a CR stays as it is, any other gains its CR.
+    // `before` is the byte before them.
+    void WriteAsRead(std::string_view bytes, char before);
     // "%d\n".
     void WriteIntLine(std::int32_t value);
     // Bytes already written to the file through this writer, on disk (CR LF counted as two).
@@ -32,6 +36,7 @@ public:
 
 private:
     void Put(std::string_view bytes);
+    void PutLineFeedsAsCrLf(std::string_view text, char before, bool pairsStay);
 
     File& file_;
     std::unique_ptr<char[]> pending_;  // its first pendingSize_ bytes are waiting

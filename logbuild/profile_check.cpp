@@ -7,6 +7,7 @@
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "logbuild/lines_follow.h"
+#include "logbuild/post_reader.h"
 
 namespace tarvoli {
 
@@ -344,20 +345,9 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
     }
     check.opened = true;
     TextReader page(*file);
-    const std::string_view marker = settings.postMarker.view();
     LineBuffer line;
-    std::int64_t lineNumber = 1;  // of the next piece
-    const auto read = [&](LineBuffer& into) {
-        if (!page.ReadLine(into)) {
-            return false;
-        }
-        if (into.EndsWithLineFeed()) {
-            ++lineNumber;
-        }
-        return true;
-    };
     for (std::int32_t i = 0; i < pageHeaderLines; ++i) {
-        if (!read(line)) {
+        if (!page.ReadLine(line)) {
             check.headComplete = false;
             break;
         }
@@ -366,53 +356,47 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
     if (!page.Seek(0)) {
         return check;
     }
-    lineNumber = 1;
-    std::vector<std::string> ids;
+    const std::string_view marker = settings.postMarker.view();
+    std::int64_t lineNumber = 1;  // of the next piece
+    std::int64_t idAt = 0;        // the line of the last piece read of a post
     bool caseOnly = false;
-    for (;;) {
-        const std::int64_t pending = lineNumber;
-        if (!read(line)) {
-            break;
+    const auto seen = [&](const LineBuffer& piece, PieceRole role) {
+        const std::int64_t at = lineNumber;
+        if (piece.EndsWithLineFeed()) {
+            ++lineNumber;
         }
-        if (!StartsWith(line.view(), marker)) {
-            caseOnly |= StartsWithIgnoringCase(line.view(), marker);
-            if (check.postCount > 0 && check.endBlockAt == 0 && settings.endBlockCount > 0 &&
-                StartsWith(line.view(), settings.endBlockLines[0].view()) &&
-                LinesFollow(page, settings.endBlockLines.data() + 1, settings.endBlockCount - 1)) {
-                check.endBlockAt = pending;
-            }
-            continue;
-        }
-        const std::int64_t post = ++check.postCount;
-        std::int64_t idAt = pending;
-        bool shortPost = false;
-        for (std::int32_t i = 1; i < settings.idLineNumber; ++i) {
-            const std::int64_t at = lineNumber;
-            if (!read(line)) {
-                shortPost = true;
-                break;
-            }
+        if (role != PieceRole::Between) {
             idAt = at;
-            if (StartsWith(line.view(), marker)) {
-                shortPost = true;
-            }
+            return;
         }
-        if (shortPost && check.shortPosts.size() < 10) {
+        caseOnly |= StartsWithIgnoringCase(piece.view(), marker);
+        if (check.postCount > 0 && check.endBlockAt == 0 && settings.endBlockCount > 0 &&
+            StartsWith(piece.view(), settings.endBlockLines[0].view()) &&
+            LinesFollow(page, settings.endBlockLines.data() + 1, settings.endBlockCount - 1)) {
+            check.endBlockAt = at;
+        }
+    };
+    std::vector<std::string> ids;
+    PostReader posts(page, settings);
+    PostHead head;
+    while (posts.Next(head, seen)) {
+        const std::int64_t post = ++check.postCount;
+        if (head.Short() && check.shortPosts.size() < 10) {
             check.shortPosts.push_back(post);
         }
         if (post == 1) {
-            check.firstIdLine = line;
+            check.firstIdLine = head.idLine;
             check.firstIdLineAt = idAt;
         }
-        check.lastIdLine = line;
+        check.lastIdLine = head.idLine;
         check.lastIdLineAt = idAt;
-        const std::string id(line.view());
+        const std::string id(head.idLine.view());
         if (check.sharedSecond == 0) {
             const auto same = std::find(ids.begin(), ids.end(), id);
             if (same != ids.end()) {
                 check.sharedFirst = (same - ids.begin()) + 1;
                 check.sharedSecond = post;
-                check.sharedIdLine = line;
+                check.sharedIdLine = head.idLine;
             }
         }
         ids.push_back(id);

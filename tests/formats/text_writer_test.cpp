@@ -37,6 +37,33 @@ TEST(TextWriter, WritesBackWhatWasReadAsTheSameLines)
     EXPECT_EQ(line.view(), "x\n");
 }
 
+// Bytes as a file holds them go out as reading them and writing the lines read would.
+TEST(TextWriter, WritesFileBytesAsTheirLinesWouldBeWritten)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        char before;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"pairs stay", "a\r\nb\r\n", '\0', "a\r\nb\r\n"},
+        {"a bare line feed gains its CR", "a\nb\n", '\0', "a\r\nb\r\n"},
+        {"a lone CR stays alone", "a\rb\r\r\n", '\0', "a\rb\r\r\n"},
+        {"the pair began before", "\nx\n", '\r', "\nx\r\n"},
+        {"a line feed first, after another byte", "\nx", 'y', "\r\nx"},
+        {"no line end", "abc", '\r', "abc"},
+    };
+    for (const Case& c : cases) {
+        MemoryFile file;
+        TextWriter out(file);
+        out.WriteAsRead(c.bytes, c.before);
+        EXPECT_EQ(out.LastByte(), static_cast<unsigned char>(c.bytes.back())) << c.name;
+        ASSERT_TRUE(out.Flush());
+        EXPECT_EQ(file.bytes(), c.written) << c.name;
+    }
+}
+
 TEST(TextWriter, TruncatesBackToAnEarlierPosition)
 {
     for (const std::size_t tail : {10u, 1000000u}) {  // inside the pending bytes, and flushed

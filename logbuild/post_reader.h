@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "formats/line_buffer.h"
+#include "formats/log_header.h"
+#include "formats/text_ops.h"
+#include "formats/text_reader.h"
+#include "logbuild/marker_index.h"
+
+namespace tarvoli {
+
+// How a marker line that stands among a post's lines up to its identifying line is read.
+enum class MarkerInHead {
+    IsHeadLine,  // as one of those lines: the post goes on to its identifying line
+    OpensPost,   // as the next post's marker line: the post ends there, short
+};
+
+// The rule every reading of posts follows. The copy of the new posts counts every marker line
+// as a post, so the two part where a marker line stands within a post's first lines.
+inline constexpr MarkerInHead kMarkerInHead = MarkerInHead::IsHeadLine;
+
+// A post's beginning: its marker line and its lines up to its identifying line.
+struct PostHead {
+    std::int64_t markerOffset = 0;  // where its marker line starts
+    // Its identifying line; when the post ends first, the last of its lines read.
+    LineBuffer idLine;
+    bool pageEndedFirst = false;  // the page ended before the identifying line
+    bool markerInHead = false;    // a marker line stood among its lines up to that line
+
+    // Ends before its identifying line.
+    bool Short() const { return pageEndedFirst || markerInHead; }
+};
+
+// What a piece read is to the posts, for a reading that looks at every piece.
+enum class PieceRole {
+    Between,  // before a post's marker line, outside any post's first lines
+    Marker,   // a post's marker line
+    Head,     // one of a post's lines after its marker line, up to its identifying line
+};
+
+// Reads a page's posts from the reader's position on: a line that begins with the marker
+// opens a post, and the line at the identifying line's number identifies it.
+class PostReader {
+public:
+    PostReader(TextReader& page, const LogHeader& header, MarkerInHead rule = kMarkerInHead)
+        : page_(page),
+          marker_(header.postMarker.view()),
+          idLineNumber_(header.idLineNumber),
+          rule_(rule)
+    {
+    }
+
+    // Every marker line read from now on is added to `markers`, in the page's order, those
+    // among a post's first lines too: the count the copy of the new posts goes by.
+    void IndexMarkersIn(MarkerIndex& markers) { markers_ = &markers; }
+
+    bool IsMarker(std::string_view piece) const { return StartsWith(piece, marker_); }
+
+    // Reads on to the next marker line, wherever it stands, into `line`; `offset` is where it
+    // starts. False when none is left. The pieces before it are moved over unread where
+    // the marker allows.
+    bool NextMarker(LineBuffer& line, std::int64_t& offset)
+    {
+        return NextMarker(line, offset, Unwatched{});
+    }
+
+    // Reads the next post. False when no marker line is left.
+    bool Next(PostHead& post) { return Next(post, Unwatched{}); }
+
+    // The same, showing every piece read, in the page's order, to `seen(piece, role)`; every
+    // piece is read, none moved over. `seen` may look ahead if it returns to where it was.
+    template <typename Seen>
+    bool Next(PostHead& post, Seen&& seen);
+
+private:
+    struct Unwatched {
+        void operator()(const LineBuffer&, PieceRole) const {}
+    };
+
+    template <typename Seen>
+    bool NextMarker(LineBuffer& line, std::int64_t& offset, Seen&& seen);
+
+    TextReader& page_;
+    std::string_view marker_;
+    std::int32_t idLineNumber_;
+    MarkerInHead rule_;
+    MarkerIndex* markers_ = nullptr;
+    LineBuffer held_;  // a line of the post's head, while the next one may turn out a marker
+};
+
+template <typename Seen>
+bool PostReader::NextMarker(LineBuffer& line, std::int64_t& offset, Seen&& seen)
+{
+    constexpr bool watched = !std::is_same_v<std::remove_cvref_t<Seen>, Unwatched>;
+    for (;;) {
+        if constexpr (!watched) {
+            page_.SkipPiecesNotStartingWith(marker_);
+        }
+        offset = page_.Position();
+        if (!page_.ReadLine(line)) {
+            return false;
+        }
+        if (IsMarker(line.view())) {
+            if (markers_ != nullptr) {
+                markers_->Add(offset);
+            }
+            seen(static_cast<const LineBuffer&>(line), PieceRole::Marker);
+            return true;
+        }
+        seen(static_cast<const LineBuffer&>(line), PieceRole::Between);
+    }
+}
+
+template <typename Seen>
+bool PostReader::Next(PostHead& post, Seen&& seen)
+{
+    if (!NextMarker(post.idLine, post.markerOffset, seen)) {
+        return false;
+    }
+    post.pageEndedFirst = false;
+    post.markerInHead = false;
+    const bool opens = rule_ == MarkerInHead::OpensPost;
+    // Read on past the end of the page, the last line read stands as the identifying line.
+    LineBuffer& line = opens ? held_ : post.idLine;
+    for (std::int32_t i = 1; i < idLineNumber_; ++i) {
+        const std::int64_t offset = page_.Position();
+        if (!page_.ReadLine(line)) {
+            post.pageEndedFirst = true;
+            break;
+        }
+        if (IsMarker(line.view())) {
+            post.markerInHead = true;
+            if (opens) {
+                page_.Seek(offset);  // within the buffer: the piece was just read
+                break;
+            }
+            if (markers_ != nullptr) {
+                markers_->Add(offset);
+            }
+        }
+        seen(static_cast<const LineBuffer&>(line), PieceRole::Head);
+        if (opens) {
+            post.idLine = line;
+        }
+    }
+    return true;
+}
+
+}  // namespace tarvoli
