@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "formats/line_pieces.h"
 #include "formats/text_copy.h"
 #include "formats/text_ops.h"
 #include "logbuild/lines_follow.h"
@@ -72,22 +73,18 @@ Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const LogHeader& he
             }
             const std::size_t end =
                 lf != nullptr ? static_cast<std::size_t>(lf - view.data()) + 1 : view.size();
-            const bool pair = lf != nullptr && end - at >= 2 && view[end - 2] == '\r';
-            const std::size_t lineEnd = lf == nullptr ? 0 : (pair ? 2 : 1);  // bytes on disk
-            const std::size_t length = end - at - (pair ? 1 : 0);            // as in memory
-            const std::size_t pieces = (length - 1) / kLineMax + 1;
-            for (std::size_t i = 0; i < pieces; ++i) {
-                const std::size_t start = at + i * kLineMax;
-                const std::size_t size = i + 1 < pieces ? kLineMax : end - start - lineEnd;
-                const std::string_view bytes = view.substr(start, size);  // without its line end
+            const StoredLine stored(view.substr(at, end - at));
+            for (std::size_t start = 0; start < stored.ReadLength(); start += kLineMax) {
+                const std::string_view bytes = stored.BytesOf(stored.PieceAt(start));
                 markerLine = StartsWith(bytes, marker);
                 if (markerLine || (endBlocks && StartsWith(bytes, endBlock))) {
-                    stop = start;
+                    stop = at + start;
                     break;
                 }
             }
             if (stop == std::string_view::npos) {
-                bareLineFeed |= lf != nullptr && !pair;
+                const LinePiece last = stored.Last();
+                bareLineFeed |= last.EndsLine() && !last.CrLf();
                 at = end;
             }
         }

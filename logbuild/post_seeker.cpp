@@ -18,23 +18,24 @@ PostSeeker::Sought PostSeeker::Seek(std::int64_t k, LineBuffer& line)
     std::int64_t seen = nearest.number > 0 ? nearest.number - 1 : 0;
     first_ = seen + 1;
     known_ = 0;
-    bool atIndexed = nearest.number > 0;
-    while (seen < k) {
-        const std::int64_t offset = additions_.Position();
+    if (nearest.number > 0) {
+        // The indexed line must still be a marker line.
         if (!additions_.ReadLine(line)) {
             return Sought::FileEnded;
         }
-        const bool marker = IsMarker(line);
-        if (atIndexed && !marker) {
+        if (!IsMarker(line)) {
             return Sought::Moved;
         }
-        atIndexed = false;
-        if (marker) {
-            ++seen;
-            if (known_ < kStretch) {
-                offsets_[static_cast<std::size_t>(known_++)] = offset;
-            }
+        ++seen;
+        Remember(nearest.offset);
+    }
+    while (seen < k) {
+        std::int64_t offset = 0;
+        if (!markers_.NextMarker(line, offset)) {
+            return Sought::FileEnded;
         }
+        ++seen;
+        Remember(offset);
     }
     return Sought::Found;
 }

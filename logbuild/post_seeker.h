@@ -5,21 +5,21 @@
 
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
-#include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "logbuild/marker_index.h"
+#include "logbuild/post_reader.h"
 
 namespace tarvoli {
 
 // Finds the marker lines of posts k = n, n - 1, ..., 1, counting every marker line from the
-// top. The index gives a kept marker at or before post k; the marker lines counted on the way
-// from there are remembered, so that the posts before k in that stretch, which come next,
-// are found by one seek each.
+// top, those among a post's first lines too. The index gives a kept marker at or before
+// post k; the marker lines counted on the way from there are remembered, so that the posts
+// before k in that stretch, which come next, are found by one seek each.
 class PostSeeker {
 public:
     PostSeeker(TextReader& additions, const LogHeader& header, const MarkerIndex& index)
         : additions_(additions),
-          marker_(header.postMarker),
+          markers_(additions, header),
           index_(index),
           offsets_(std::make_unique_for_overwrite<std::int64_t[]>(kStretch))
     {
@@ -32,11 +32,17 @@ public:
     Sought Seek(std::int64_t k, LineBuffer& line);
 
 private:
-    bool IsMarker(const LineBuffer& line) const { return StartsWith(line.view(), marker_.view()); }
+    bool IsMarker(const LineBuffer& line) const { return markers_.IsMarker(line.view()); }
+    void Remember(std::int64_t offset)
+    {
+        if (known_ < kStretch) {
+            offsets_[static_cast<std::size_t>(known_++)] = offset;
+        }
+    }
 
     static constexpr std::int64_t kStretch = 4096;
     TextReader& additions_;
-    const LineBuffer& marker_;
+    PostReader markers_;  // every marker line counts here, whatever kMarkerInHead says
     const MarkerIndex& index_;
     // offsets_[i]: marker line first_ + i. On the heap: an update may run on a dialog's stack.
     std::unique_ptr<std::int64_t[]> offsets_;
