@@ -19,6 +19,7 @@ if [[ ${1:-} == --tests ]]; then
 fi
 build=$(realpath -m "${1:-$root/build-windows}")
 toolchain=$root/cmake/mingw-w64.cmake
+source "$root/scripts/jobs.sh"
 
 for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres cmake ninja python3 makensis; do
     command -v "$tool" >/dev/null || { echo "missing: $tool (run scripts/deps.sh)" >&2; exit 2; }
@@ -32,7 +33,7 @@ if [[ $tests == ON ]]; then
     if [[ ! -f $gtest_prefix/lib/cmake/GTest/GTestConfig.cmake ]]; then
         cmake -S "$gtest_src" -B "$build/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
-        cmake --build "$build/googletest" -j"$(nproc)" >/dev/null
+        cmake --build "$build/googletest" -j"$jobs" >/dev/null
         cmake --install "$build/googletest" >/dev/null
     fi
     # Test discovery runs under Wine at test time, not while building.
@@ -43,7 +44,7 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTARVOLI_WERROR=ON -DTARVOLI_TESTS=$tests \
     "${gtest_args[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
 version=$(<"$build/version.txt")
 
 release=$build/release/Tarvoli-$version
