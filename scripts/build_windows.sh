@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds Tarvoli.exe and tarvoli-cli.exe for 64-bit Windows with mingw-w64 (one CMake
 # build, the toolchain file cmake/mingw-w64.cmake) and packs the release for users:
-#   BUILD_DIR/release/Tarvoli-VERSION/   Tarvoli.exe, tarvoli-cli.exe, bbs.tvl, readme-ja.txt
+#   BUILD_DIR/release/Tarvoli-VERSION/   Tarvoli.exe, tarvoli-cli.exe, bbs.tvl, readme-ja.txt,
+#                                        portable.txt (the marker of a portable copy)
 #   BUILD_DIR/release/Tarvoli-VERSION.zip        the same folder: the portable copy
-#   BUILD_DIR/release/Tarvoli-VERSION-setup.exe  the installer (NSIS)
+#   BUILD_DIR/release/Tarvoli-VERSION-setup.exe  the installer (NSIS): the folder without the
+#                                                marker
 # VERSION is project()'s in CMakeLists.txt, which CMake writes to BUILD_DIR/version.txt.
 #
 #   scripts/build_windows.sh [BUILD_DIR]           the program and the release (build-windows)
@@ -51,7 +53,7 @@ release=$build/release/Tarvoli-$version
 rm -rf "$release" "$release.zip" "$release-setup.exe"
 mkdir -p "$release"
 cp "$build/bin/Tarvoli.exe" "$build/bin/tarvoli-cli.exe" "$build/bin/bbs.tvl" \
-    "$build/generated/readme-ja.txt" "$release/"
+    "$build/generated/readme-ja.txt" "$build/generated/portable.txt" "$release/"
 python3 - "$release" <<'PY'
 import sys, zipfile
 from pathlib import Path

@@ -21,5 +21,6 @@ wine_env_start_display
 timeout 1800 ctest --test-dir "$build" -j"$jobs" --timeout 300 --output-on-failure
 echo "== The installer under Wine"
 version=$(<"$build/version.txt")
-timeout 900 bash "$root/tests/win32/installer_test.sh" "$build/release/Tarvoli-$version-setup.exe" \
+release=$build/release/Tarvoli-$version
+timeout 900 bash "$root/tests/win32/installer_test.sh" "$release-setup.exe" "$release.zip" \
     "$build/bin/tarvoli_driver.exe" "$root/examples"
