@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "app/settings_file.h"
 #include "formats/profile_file.h"
 
 namespace tarvoli {
@@ -19,6 +20,21 @@ bool IsReadable(FileSystem& fs, const std::string& path)
 {
     const std::unique_ptr<File> file = fs.OpenRead(path);
     return file && file->Close();
+}
+
+// A copy whose installed data is its own folder (Windows) has "bbs.tvl" beside the program
+// either way: there a marker tells the portable copy, the release zip's "portable.txt" or the
+// "tarvoli.ini" that a portable copy has written. A portable copy whose folder cannot be
+// written in keeps its settings in the user's folder.
+bool IsPortable(SystemFolders& system, FileSystem& fs, const std::string& programFolder)
+{
+    if (!IsReadable(fs, programFolder + std::string(kProfileFileName)) ||
+        !system.CanWriteIn(programFolder)) {
+        return false;
+    }
+    return system.DataFolder(programFolder) != programFolder ||
+           IsReadable(fs, programFolder + std::string(kPortableMarkerName)) ||
+           IsReadable(fs, programFolder + std::string(kSettingsFileName));
 }
 
 }  // namespace
@@ -47,7 +63,7 @@ FileLocations LocateFiles(SystemFolders& system, FileSystem& fs)
     const std::string programFolder = FindProgramFolder(system);
     const std::string besideProgram = programFolder + std::string(kProfileFileName);
     FileLocations locations;
-    if (IsReadable(fs, besideProgram) && system.CanWriteIn(programFolder)) {
+    if (IsPortable(system, fs, programFolder)) {
         locations.profileFile = besideProgram;
         locations.settingsFolder = programFolder;
         return locations;

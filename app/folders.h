@@ -8,6 +8,9 @@
 
 namespace tarvoli {
 
+// The file that the portable release ships beside the program to say what it is.
+inline constexpr std::string_view kPortableMarkerName = "portable.txt";
+
 // The folder of `path`: everything before its last separator, which is any byte of
 // `separators` standing as a character of its own (never a byte inside a multi-byte
 // character). A path without a separator is given back whole.
@@ -19,8 +22,9 @@ std::string FindProgramFolder(SystemFolders& system);
 
 // Where the profile file "bbs.tvl" and the settings file "tarvoli.ini" are kept.
 struct FileLocations {
-    // A portable copy: the program's folder holds "bbs.tvl" and can be written in, and
-    // keeps both files.
+    // A portable copy: the program's folder holds "bbs.tvl", can be written in and, where an
+    // installed copy's data is that folder too (Windows), holds "portable.txt" or
+    // "tarvoli.ini". It keeps both files there.
     bool portable = true;
     std::string profileFile;     // the full path of the default profile file
     std::string settingsFolder;  // holds "tarvoli.ini"; empty when there is no such folder

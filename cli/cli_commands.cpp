@@ -18,7 +18,8 @@ namespace tarvoli::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
+// The usage, in two parts around the default backup's name.
+constexpr std::string_view kUsageHead =
     "使い方:\n"
     "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--dry-run]\n"
     "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force]\n"
@@ -28,7 +29,9 @@ constexpr std::string_view kUsage =
     "  tarvoli-cli --help | --version\n"
     "\n"
     "update   保存したページ ADDITIONS の新しい投稿をログ LOG に追加します。\n"
-    "         その前に LOG を BACKUP (省くと LOG の隣の \"log.bak\") に写します。\n"
+    "         その前に LOG を BACKUP (省くと LOG の隣の \"";
+constexpr std::string_view kUsageTail =
+    "\") に写します。\n"
     "         --next PAGE    同時に保存した掲示板の次のページ (古い記事)。何枚でも順に\n"
     "         --dry-run      何も書き込まず、追加される記事の数と最新・最古の記事を表示\n"
     "create   保存したページ SOURCE と掲示板情報から基本ログ LOG を作ります。\n"
@@ -43,6 +46,7 @@ constexpr std::string_view kUsage =
     "\n"
     "掲示板情報ファイル bbs.tvl の場所:\n"
     "  プログラムのフォルダに bbs.tvl があって書き込めるとき (持ち運び用) はそのフォルダ。\n"
+    "  Windows では、そのフォルダに portable.txt か tarvoli.ini もあるときが持ち運び用です。\n"
     "  それ以外 (インストールしたとき) は、まず利用者のフォルダ\n"
     "  ($XDG_CONFIG_HOME/tarvoli/、既定は ~/.config/tarvoli/; Windows では "
     "%APPDATA%\\Tarvoli\\)、\n"
@@ -56,6 +60,13 @@ constexpr std::string_view kVersion = "tarvoli-cli " TARVOLI_VERSION_TEXT;
 constexpr std::string_view kLogExists =
     "ログファイルが既にあります。\n作り直すときは --force を付けてください。";
 constexpr std::string_view kCannotWriteOutput = "標準出力に書き込めません。";
+constexpr std::string_view kUnknownCommand = "不明なコマンド: ";
+constexpr std::string_view kNoProfiles = "掲示板情報がありません。";
+
+std::string Usage()
+{
+    return std::string(kUsageHead) + std::string(kDefaultBackupName) + std::string(kUsageTail);
+}
 
 // False, with a line on standard error, when what went to standard output was lost
 // (a closed pipe, a full disk).
@@ -89,7 +100,7 @@ int Report(CliContext& context, Ending ending, const Warnings& warnings = {},
 
 int UsageError(CliContext& context)
 {
-    context.err << kUsage;
+    context.err << Usage();
     return 2;
 }
 
@@ -248,6 +259,10 @@ int Profiles(CliContext& context, const std::vector<std::string>& args)
     if (!LoadProfiles(context, args.size() == 2 ? args[1] : std::string(), *table, status)) {
         return status;
     }
+    if (table->LoadedCount() == 0) {
+        context.err << kNoProfiles << '\n';
+        return 1;
+    }
     for (int s = 0; s < table->LoadedCount(); ++s) {
         const std::string_view name = table->slots[static_cast<std::size_t>(s)].name.view();
         context.out << s + 1 << '\t' << (table->utf8 ? std::string(name) : ShiftJisForDisplay(name))
@@ -265,7 +280,7 @@ int RunCommandLine(CliContext& context, const std::vector<std::string>& args)
     }
     const std::string& command = args[0];
     if (command == "--help" || command == "-h") {
-        context.out << kUsage;
+        context.out << Usage();
         return OutputWritten(context) ? 0 : 1;
     }
     if (command == "--version") {
@@ -285,6 +300,7 @@ int RunCommandLine(CliContext& context, const std::vector<std::string>& args)
         const int status = Check(context, args);
         return status < 0 ? UsageError(context) : status;
     }
+    context.err << kUnknownCommand << command << '\n';
     return UsageError(context);
 }
 

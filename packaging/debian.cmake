@@ -26,7 +26,8 @@ scripts and scheduled jobs, do the same work.
 
 掲示板の HTML ログを作り、更新し続けるプログラムです。")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, xdg-utils")
+# Japanese glyphs, the browser for 「確認」, and Qt's own Japanese (the pickers, the buttons).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, xdg-utils, qt6-translations-l10n")
 # Files installed by root alone and no maintainer scripts: the icon and menu caches are
 # refreshed by the triggers of their own packages.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,7 +1,8 @@
 ; The Windows installer, made by scripts/build_windows.sh:
 ;   makensis -DVERSION=... -DRELEASE_DIR=... -DICON=... -DOUT_FILE=... tarvoli.nsi
 ; Per-machine into Program Files, with a Start menu entry and an entry in Add/Remove
-; Programs. The release folder's files go in as they are.
+; Programs. The release folder's files go in as they are; the portable marker is not among
+; them, so the installed program keeps tarvoli.ini in the user's %APPDATA%\Tarvoli.
 ; A 64-bit installer for the 64-bit program; it also runs where there is no 32-bit layer.
 Target amd64-unicode
 ManifestDPIAware true
@@ -12,6 +13,7 @@ RequestExecutionLevel admin
 
 !include "MUI2.nsh"
 !include "x64.nsh"
+!include "FileFunc.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvoli"
 
@@ -31,6 +33,9 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Tarvoli developers"
 !define MUI_UNICON "${ICON}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\Tarvoli.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Tarvoli を起動"
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Japanese"
@@ -54,6 +59,17 @@ Section "Tarvoli"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\Tarvoli.lnk" "$INSTDIR\Tarvoli.exe" "" "$INSTDIR\Tarvoli.exe" 0
 
+    ; An installed copy that took itself for a portable one kept its settings here: they
+    ; move to the user's folder, unless that has settings of its own.
+    IfFileExists "$INSTDIR\tarvoli.ini" 0 settings_moved
+    SetShellVarContext current
+    CreateDirectory "$APPDATA\Tarvoli"
+    IfFileExists "$APPDATA\Tarvoli\tarvoli.ini" +2
+    CopyFiles /SILENT "$INSTDIR\tarvoli.ini" "$APPDATA\Tarvoli"
+    SetShellVarContext all
+    Delete "$INSTDIR\tarvoli.ini"
+settings_moved:
+
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Tarvoli"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Tarvoli.exe,0"
@@ -63,9 +79,14 @@ Section "Tarvoli"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ; In KiB, as Add/Remove Programs shows it.
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    IntFmt $0 "0x%08X" $0
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
-; The user's own files in %APPDATA%\Tarvoli stay, as they are the user's.
+; The user's own files in %APPDATA%\Tarvoli go only when the user says so; a silent
+; uninstall keeps them.
 Section "Uninstall"
     Delete "$SMPROGRAMS\Tarvoli.lnk"
     Delete "$INSTDIR\Tarvoli.exe"
@@ -75,4 +96,13 @@ Section "Uninstall"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
+
+    SetShellVarContext current
+    IfFileExists "$APPDATA\Tarvoli\*.*" 0 settings_kept
+    MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
+        "設定 (tarvoli.ini) と自分用の掲示板情報 (bbs.tvl) のフォルダ$\r$\n$APPDATA\Tarvoli$\r$\nも削除しますか？" \
+        /SD IDNO IDNO settings_kept
+    RMDir /r "$APPDATA\Tarvoli"
+settings_kept:
+    SetShellVarContext all
 SectionEnd

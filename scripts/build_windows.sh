@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds Tarvoli.exe and tarvoli-cli.exe for 64-bit Windows with mingw-w64 (one CMake
 # build, the toolchain file cmake/mingw-w64.cmake) and packs the release for users:
-#   BUILD_DIR/release/Tarvoli-VERSION/   Tarvoli.exe, tarvoli-cli.exe, bbs.tvl, readme-ja.txt
+#   BUILD_DIR/release/Tarvoli-VERSION/   Tarvoli.exe, tarvoli-cli.exe, bbs.tvl, readme-ja.txt,
+#                                        portable.txt (the marker of a portable copy)
 #   BUILD_DIR/release/Tarvoli-VERSION.zip        the same folder: the portable copy
-#   BUILD_DIR/release/Tarvoli-VERSION-setup.exe  the installer (NSIS)
+#   BUILD_DIR/release/Tarvoli-VERSION-setup.exe  the installer (NSIS): the folder without the
+#                                                marker
 # VERSION is project()'s in CMakeLists.txt, which CMake writes to BUILD_DIR/version.txt.
 #
 #   scripts/build_windows.sh [BUILD_DIR]           the program and the release (build-windows)
@@ -19,6 +21,7 @@ if [[ ${1:-} == --tests ]]; then
 fi
 build=$(realpath -m "${1:-$root/build-windows}")
 toolchain=$root/cmake/mingw-w64.cmake
+source "$root/scripts/jobs.sh"
 
 for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres cmake ninja python3 makensis; do
     command -v "$tool" >/dev/null || { echo "missing: $tool (run scripts/deps.sh)" >&2; exit 2; }
@@ -32,7 +35,7 @@ if [[ $tests == ON ]]; then
     if [[ ! -f $gtest_prefix/lib/cmake/GTest/GTestConfig.cmake ]]; then
         cmake -S "$gtest_src" -B "$build/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
-        cmake --build "$build/googletest" -j"$(nproc)" >/dev/null
+        cmake --build "$build/googletest" -j"$jobs" >/dev/null
         cmake --install "$build/googletest" >/dev/null
     fi
     # Test discovery runs under Wine at test time, not while building.
@@ -43,14 +46,14 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTARVOLI_WERROR=ON -DTARVOLI_TESTS=$tests \
     "${gtest_args[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
 version=$(<"$build/version.txt")
 
 release=$build/release/Tarvoli-$version
 rm -rf "$release" "$release.zip" "$release-setup.exe"
 mkdir -p "$release"
 cp "$build/bin/Tarvoli.exe" "$build/bin/tarvoli-cli.exe" "$build/bin/bbs.tvl" \
-    "$build/generated/readme-ja.txt" "$release/"
+    "$build/generated/readme-ja.txt" "$build/generated/portable.txt" "$release/"
 python3 - "$release" <<'PY'
 import sys, zipfile
 from pathlib import Path

@@ -9,7 +9,7 @@ packages=(
     xvfb xauth x11-utils
     g++-mingw-w64-x86-64 wine64 wine fonts-wine
     python3 zip time
-    lintian desktop-file-utils appstream dpkg-dev file nsis
+    lintian desktop-file-utils appstream dpkg-dev file nsis groff-base
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-debian}")
-jobs=$(nproc 2>/dev/null || echo 2)
+source "$root/scripts/jobs.sh"
 
 for tool in cmake ninja cpack dpkg-buildflags dpkg-shlibdeps gzip; do
     command -v "$tool" >/dev/null || { echo "missing: $tool (run scripts/deps.sh)" >&2; exit 2; }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+source scripts/jobs.sh
 
 scripts/deps.sh
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package in CI: made by scripts/package_debian.sh, checked by lintian (no error),
-# its menu entry and metadata validated, unpacked into a throwaway root, and the installed
-# programs run there: tarvoli-cli through the demo's create and update, with HOME and
-# XDG_CONFIG_HOME of their own, and tarvoli started on Qt's offscreen display.
+# The Debian package in CI: made by scripts/package_debian.sh, what it recommends, checked by
+# lintian (no error), its menu entry and metadata validated, unpacked into a throwaway root,
+# and the installed programs run there: tarvoli-cli through the demo's create and update,
+# with HOME and XDG_CONFIG_HOME of their own, its manual page against its --help, and
+# tarvoli started on Qt's offscreen display.
 #   scripts/test_debian.sh [BUILD_DIR]     (default build-debian)
 # Installs nothing: scripts/deps.sh does.
 set -euo pipefail
@@ -16,6 +17,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 deb=$("$root/scripts/package_debian.sh" "$build" | tail -n 1)
 echo "== Package $deb"
 dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+# What the desktop program needs to look right: Japanese fonts, a browser opener, and Qt's
+# Japanese translations for the pickers.
+recommends=$(dpkg-deb --field "$deb" Recommends)
+for package in fonts-ipafont-gothic xdg-utils qt6-translations-l10n; do
+    grep -qE "(^|, )$package(,|$)" <<<"$recommends" || fail "Recommends lacks $package: $recommends"
+done
 
 echo "== lintian"
 lintian --tag-display-limit 0 --display-info --fail-on error "$deb" >"$build/lintian.txt" 2>&1 ||
@@ -56,6 +63,8 @@ posts=$(LC_ALL=C grep -c '^<div class="res"><span class="no">' log.html || true)
 ((posts > 0)) || fail "no posts in the log"
 echo "$posts posts in the log"
 [[ -z $(ls -A "$HOME") ]] || fail "files were left in HOME: $(ls -A "$HOME")"
+gzip -dc "$usr/share/man/man1/tarvoli-cli.1.gz" > "$work/tarvoli-cli.1"
+bash "$root/tests/cli/man_page_test.sh" "$cli" "$work/tarvoli-cli.1"
 
 echo "== The installed tarvoli starts"
 ldd "$usr/bin/tarvoli" | grep 'not found' && fail "libraries missing"

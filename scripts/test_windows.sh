@@ -9,6 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-windows}")
 source "$root/scripts/wine_env.sh"
+source "$root/scripts/jobs.sh"
 wine_env_need wine wineboot wineserver Xvfb xdpyinfo iconv ctest timeout
 
 "$root/scripts/build_windows.sh" --tests "$build"
@@ -17,8 +18,9 @@ trap wine_env_cleanup EXIT
 wine_env_start_wine "$root"
 wine_env_start_display
 # Each test has its own timeout; the whole run is bounded as well.
-timeout 1800 ctest --test-dir "$build" -j"$(nproc)" --timeout 300 --output-on-failure
+timeout 1800 ctest --test-dir "$build" -j"$jobs" --timeout 300 --output-on-failure
 echo "== The installer under Wine"
 version=$(<"$build/version.txt")
-timeout 900 bash "$root/tests/win32/installer_test.sh" "$build/release/Tarvoli-$version-setup.exe" \
+release=$build/release/Tarvoli-$version
+timeout 900 bash "$root/tests/win32/installer_test.sh" "$release-setup.exe" "$release.zip" \
     "$build/bin/tarvoli_driver.exe" "$root/examples"

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
-#include "tests/support/app_files.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
+#include "tests/support/app_files.h"
 #include "tests/support/file_bytes.h"
 
 namespace tarvoli {
@@ -146,6 +147,59 @@ INSTANTIATE_TEST_SUITE_P(
                       // The default is still named, so that opening it fails with its own message.
                       LocateCase{"NoProfileFileAnywhere", Place::None, false, false, true, false,
                                  Place::Data, Place::User}),
+    ::tarvoli::testing::CaseLabel());
+
+// Where the installed data is the program's folder itself (Windows), "bbs.tvl" is there in
+// every copy: a marker beside it makes the copy portable. A name ending in "/" is a folder.
+struct MarkerCase {
+    const char* label;
+    std::vector<const char*> besideProgram;
+    bool programReadOnly;
+    bool portable;
+};
+
+class PortableMarkerTest : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(PortableMarkerTest, DecidesWhereTheSettingsGo)
+{
+    const MarkerCase& c = GetParam();
+    testing::TempDir root;
+    const std::string program = root.File("Tarvoli/");
+    std::filesystem::create_directories(program);
+    for (const char* name : c.besideProgram) {
+        const std::string path = program + name;
+        if (path.back() == '/') {
+            std::filesystem::create_directories(path);
+        } else {
+            testing::WriteBytes(path, "");
+        }
+    }
+    ScriptedPlatform platform;
+    platform.folders.programPath = program + "Tarvoli.exe";
+    platform.folders.userFolder = root.File("Roaming/Tarvoli/");
+    platform.folders.dataFolderFromProgram.clear();
+    if (c.programReadOnly) {
+        platform.folders.readOnlyFolders.insert(program);
+    }
+    const auto fs = MakeSystemFileSystem();
+
+    const FileLocations found = LocateFiles(platform.folders, *fs);
+    EXPECT_EQ(found.portable, c.portable);
+    EXPECT_EQ(found.profileFile, program + "bbs.tvl");
+    EXPECT_EQ(found.settingsFolder, c.portable ? program : root.File("Roaming/Tarvoli/"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, PortableMarkerTest,
+    ::testing::Values(
+        MarkerCase{"Installed", {"bbs.tvl"}, false, false},
+        MarkerCase{"PortableZip", {"bbs.tvl", "portable.txt"}, false, true},
+        MarkerCase{"PortableWithItsSettings", {"bbs.tvl", "tarvoli.ini"}, false, true},
+        MarkerCase{"MarkerWithoutProfileFile", {"portable.txt"}, false, false},
+        MarkerCase{"MarkerInReadOnlyFolder", {"bbs.tvl", "portable.txt"}, true, false},
+        MarkerCase{"MarkerNamedFolder", {"bbs.tvl", "portable.txt/", "tarvoli.ini/"}, false, false},
+        MarkerCase{
+            "OtherFilesAreNoMarker", {"bbs.tvl", "readme-ja.txt", "uninstall.exe"}, false, false}),
     ::tarvoli::testing::CaseLabel());
 
 TEST(LocateFiles, AFolderNamedLikeTheProfileFileIsNotOne)

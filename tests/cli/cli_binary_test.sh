@@ -34,7 +34,7 @@ grep -q "問題は見つかりませんでした。" out.txt || fail "check: $(c
 grep -q "更新分はありません" out.txt || fail "check with the log: $(cat out.txt)"
 expect 1 "" "ちゃんと入力してください。" -- "$cli" update page.html log.html ./log.html
 "$cli" frobnicate >/dev/null 2>&1 && fail "a usage error succeeded"
-[[ $("$cli" frobnicate 2>/dev/null; echo $?) == 2 ]] || fail "usage error status"
+expect 2 "" "$(printf "不明なコマンド: frobnicate\n"; "$cli" --help)" -- "$cli" frobnicate
 [[ $(ls -A) == $'err.txt\nlog.bak\nlog.html\nout.txt\npage.html\nprofile.tvl' ]] || fail "stray files: $(ls -A)"
 
 # An installed tree, moved anywhere: "bbs.tvl" from ../share/tarvoli/, then the user's own.
@@ -47,6 +47,8 @@ expect 0 $'1\tサンプル掲示板 (標準)\n2\tSample board' "" -- "${installe
 LC_ALL=C sed 's/Sample board/My board/' "$tree/usr/share/tarvoli/bbs.tvl" \
     > "$tree/config/tarvoli/bbs.tvl"
 expect 0 $'1\tサンプル掲示板 (標準)\n2\tMy board' "" -- "${installed[@]}" profiles
+: > "$tree/config/tarvoli/bbs.tvl"
+expect 1 "" "掲示板情報がありません。" -- "${installed[@]}" profiles
 rm "$tree/config/tarvoli/bbs.tvl" "$tree/usr/share/tarvoli/bbs.tvl"
 expect 1 "" "bbs.tvlが開けません。" -- "${installed[@]}" profiles
 [[ ! -e $tree/home ]] || fail "a folder was made in HOME"

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/cli_commands.h"
+#include "formats/profile_file.h"
 #include "system/system_file_system.h"
 #include "tarvoli_version.h"
 #include "tests/support/faulty_file_system.h"
@@ -171,6 +172,32 @@ TEST_F(CliTest, ProfileFilesLoadAsTheDialogLoadsThem)
     EXPECT_EQ(err_.str(), "bbs.tvlが開けません。\n");
 }
 
+TEST_F(CliTest, AFileWithoutProfilesSaysSo)
+{
+    const std::string signature(kProfileFileSignature);
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        const char* file;  // written as "bbs.tvl", or as "empty.tvl" when the args name it
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"EmptyUsersFile", {"profiles"}, "bbs.tvl", ""},
+        {"DefaultCountingNone", {"profiles"}, "bbs.tvl", signature + "\r\n0\r\n"},
+        {"GivenFileCountingNone", {"profiles", "empty.tvl"}, "empty.tvl", signature + "\r\n0\r\n"},
+        {"GivenFileWithTheSignatureAlone",
+         {"profiles", "empty.tvl"},
+         "empty.tvl",
+         signature + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(dir_.File(c.file), c.bytes);
+        EXPECT_EQ(Run(c.args), 1) << c.label;
+        EXPECT_EQ(out_.str(), "") << c.label;
+        EXPECT_EQ(err_.str(), "掲示板情報がありません。\n") << c.label;
+    }
+}
+
 TEST_F(CliTest, ProfileNamesAreShownInUtf8)
 {
     const std::string sjisName = "\x83\x54\x83\x93\x83\x76\x83\x8B";  // サンプル
@@ -207,6 +234,27 @@ TEST_F(CliTest, UsageErrorsGiveStatusTwo)
     }
     EXPECT_EQ(Run({"--version"}), 0);
     EXPECT_EQ(out_.str(), "tarvoli-cli " TARVOLI_VERSION_TEXT "\n");
+}
+
+TEST_F(CliTest, AnUnknownCommandIsNamedBeforeTheUsage)
+{
+    ASSERT_EQ(Run({"--help"}), 0);
+    const std::string usage = out_.str();
+    // As given: the letter case, a dash, a wide name, and the words after it untouched.
+    const std::vector<std::vector<std::string>> unknown = {
+        {"bogus"}, {"Update", "a", "b"}, {"-x"}, {"\xE6\x9B\xB4\xE6\x96\xB0"}, {"--next", "p"},
+    };
+    for (const auto& args : unknown) {
+        EXPECT_EQ(Run(args), 2) << args[0];
+        EXPECT_EQ(out_.str(), "") << args[0];
+        EXPECT_EQ(err_.str(), "不明なコマンド: " + args[0] + "\n" + usage) << args[0];
+    }
+    // A known command used wrongly, and no command at all, show the usage alone.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"update", "only-one"}}) {
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_EQ(err_.str(), usage);
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ mkdir -p "$program" "$logs" "$korean"
 cp "$data/page.html" "$korean/page.html"
 cp "$exe" "$program/Tarvoli.exe"
 cp "$(dirname "$exe")/bbs.tvl" "$program/bbs.tvl"
+: > "$program/portable.txt"  # a portable copy, as the zip unpacks
 cp "$driver" "$work/driver.exe"
 cp "$data/page.html" "$logs/新着.html"
 printf 'x' > "$logs/登録なし.tarvoli-none"

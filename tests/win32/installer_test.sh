@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# The Windows installer under Wine: a silent install into Program Files, the installed
-# Tarvoli.exe started and its main window found, tarvoli-cli.exe through the demo's create
-# and update, tarvoli.ini written under the user's AppData, then the silent uninstall.
-# installer_test.sh SETUP_EXE DRIVER_EXE EXAMPLES_DIR
+# The Windows installer under Wine: a silent install into Program Files with its size
+# registered, the installed Tarvoli.exe started and its main window found, tarvoli.ini
+# written under the user's AppData whether Program Files can be written in or not, and one
+# left in Program Files moved there by the next install; the portable zip's Tarvoli.exe,
+# and a portable copy that has only its tarvoli.ini, keeping theirs beside them;
+# tarvoli-cli.exe through the demo's create and update; then the silent uninstall, which
+# keeps the user's settings.
+# installer_test.sh SETUP_EXE ZIP DRIVER_EXE EXAMPLES_DIR
 # Needs a ready Wine prefix in WINEPREFIX and a display in DISPLAY (scripts/test_windows.sh).
 set -euo pipefail
 setup=$1
-driver=$2
-examples=$3
+zip=$2
+driver=$3
+examples=$4
 if [[ -z ${WINEPREFIX:-} || -z ${DISPLAY:-} ]]; then
     echo "installer_test.sh: needs WINEPREFIX and DISPLAY (run scripts/test_windows.sh)" >&2
     exit 2
@@ -42,30 +47,88 @@ grep -Eq 'DisplayVersion +REG_SZ +0\.6\.6\.0$' <<<"$registered" || fail "no vers
 grep -Eq 'DisplayIcon +REG_SZ +C:\\Program Files\\Tarvoli\\Tarvoli\.exe,0$' <<<"$registered" ||
     fail "no icon registered"
 grep -Eq 'UninstallString +REG_SZ' <<<"$registered" || fail "no uninstaller registered"
+[[ ! -e $program/portable.txt ]] || fail "the installer ships the portable marker"
+# The size in KiB of what was installed.
+size=$(sed -nE 's/^ *EstimatedSize +REG_DWORD +0x([0-9a-fA-F]+)$/\1/p' <<<"$registered")
+[[ -n $size ]] || fail "no size registered"
+bytes=$(find "$program" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+((16#$size >= bytes / 1024 && 16#$size <= bytes / 1024 + 1)) ||
+    fail "size $((16#$size)) KiB registered for $bytes bytes"
 
-# A standard user cannot write in Program Files. Wine keeps no such rights, and root writes
-# anywhere, so the folder is made immutable for the run instead.
-chmod a-w "$program"
-if touch "$program/probe" 2>/dev/null; then
-    rm -f "$program/probe"
-    chattr +i "$program" || fail "Program Files cannot be made read-only here"
-    frozen=yes
-fi
-
-echo "--- the installed program, and its settings under AppData"
 cp "$driver" "$work/driver.exe"
-{
-    step launch 'C:\\Program Files\\Tarvoli\\Tarvoli.exe'
-    step window Tarvoli
-    step click Tarvoli 1
-    step exit
-} > "$work/run.txt"
-timeout 240 wine "$work/driver.exe" "$(win "$work/run.txt")" || fail "the main window"
-ini=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Tarvoli/tarvoli.ini' | head -n 1)
-[[ -n $ini ]] || fail "no tarvoli.ini under AppData"
-echo "settings: ${ini#"$WINEPREFIX/"}"
-[[ $(od -An -c "$ini" | tr -s ' ') == ' c : \ \r \n c : \ \r \n' ]] || fail "tarvoli.ini: $(od -c "$ini")"
-[[ ! -e $program/tarvoli.ini ]] || fail "tarvoli.ini in Program Files"
+# run_program EXE: starts the Tarvoli.exe at the Windows path EXE and leaves with 終了, which
+# writes tarvoli.ini.
+run_program() {
+    {
+        step launch "${1//\\/\\\\}"
+        step window Tarvoli
+        step click Tarvoli 1
+        step exit
+    } > "$work/run.txt"
+    timeout 240 wine "$work/driver.exe" "$(win "$work/run.txt")" || fail "the main window of $1"
+}
+# The first two lines, the folders, as od shows them.
+folders_of() { head -n 2 "$1" | od -An -c | tr -s ' '; }
+users_ini() { find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Tarvoli/tarvoli.ini'; }
+installed_exe='C:\Program Files\Tarvoli\Tarvoli.exe'
+
+# Wine lets every program write in Program Files: an installed copy must not take that for
+# a portable one. A standard user cannot write there; Wine keeps no such rights, and root
+# writes anywhere, so the folder is made immutable for the second run instead.
+for where in writable read-only; do
+    echo "--- the installed program in a $where folder, and its settings under AppData"
+    if [[ $where == read-only ]]; then
+        rm -f "$ini"
+        chmod a-w "$program"
+        if touch "$program/probe" 2>/dev/null; then
+            rm -f "$program/probe"
+            chattr +i "$program" || fail "Program Files cannot be made read-only here"
+            frozen=yes
+        fi
+    fi
+    run_program "$installed_exe"
+    ini=$(users_ini | head -n 1)
+    [[ -n $ini ]] || fail "no tarvoli.ini under AppData"
+    echo "settings: ${ini#"$WINEPREFIX/"}"
+    [[ $(folders_of "$ini") == ' c : \ \r \n c : \ \r \n' ]] || fail "tarvoli.ini: $(od -c "$ini")"
+    [[ ! -e $program/tarvoli.ini ]] || fail "tarvoli.ini in Program Files"
+done
+if [[ -n $frozen ]]; then chattr -i "$program"; frozen=; fi
+chmod u+w "$program"
+
+echo "--- the portable zip keeps its settings beside the program"
+rm -f "$ini"
+mkdir "$work/zip"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+    "$zip" "$work/zip"
+portable=$(dirname "$(find "$work/zip" -name Tarvoli.exe)")
+[[ $(LC_ALL=C ls "$portable") == $'Tarvoli.exe\nbbs.tvl\nportable.txt\nreadme-ja.txt\ntarvoli-cli.exe' ]] ||
+    fail "the zip holds: $(ls "$portable")"
+# Older Notepad reads UTF-8 only with a byte-order mark; line ends are CR LF.
+for text in portable.txt readme-ja.txt; do
+    [[ $(head -c 3 "$portable/$text" | od -An -tx1) == ' ef bb bf' ]] || fail "$text has no byte-order mark"
+    ! LC_ALL=C grep -q $'[^\r]$' "$portable/$text" || fail "$text has a line end that is not CR LF"
+done
+run_program "$(win "$portable/Tarvoli.exe")"
+[[ -f $portable/tarvoli.ini ]] || fail "no tarvoli.ini beside the portable program"
+[[ -z $(users_ini) ]] || fail "the portable program wrote tarvoli.ini under AppData"
+
+echo "--- a portable copy with its tarvoli.ini and no marker stays portable"
+rm "$portable/portable.txt"
+printf 'd:\\\r\nd:\\\r\n' > "$portable/tarvoli.ini"
+run_program "$(win "$portable/Tarvoli.exe")"
+[[ $(folders_of "$portable/tarvoli.ini") == ' d : \ \r \n d : \ \r \n' ]] ||
+    fail "the portable tarvoli.ini: $(od -c "$portable/tarvoli.ini")"
+[[ -z $(users_ini) ]] || fail "the portable copy wrote tarvoli.ini under AppData"
+
+echo "--- the settings an installed copy left in Program Files move to AppData"
+printf 'e:\\\r\ne:\\\r\n' > "$program/tarvoli.ini"
+timeout 120 wine "$work/setup.exe" /S || fail "the installer failed again"
+timeout 60 wineserver -w || true
+[[ ! -e $program/tarvoli.ini ]] || fail "tarvoli.ini stays in Program Files"
+ini=$(users_ini | head -n 1)
+[[ -n $ini && $(folders_of "$ini") == ' e : \ \r \n e : \ \r \n' ]] ||
+    fail "tarvoli.ini was not moved to AppData"
 
 echo "--- tarvoli-cli.exe through create and update"
 cli='C:\Program Files\Tarvoli\tarvoli-cli.exe'

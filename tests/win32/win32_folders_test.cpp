@@ -43,6 +43,7 @@ enum class Where { Program, User };
 struct Win32LocateCase {
     const char* label;
     bool besideProgram;
+    const char* marker;  // a file beside the program that marks a portable copy, or null
     bool inUsersFolder;
     bool readOnlyProgram;
     bool portable;
@@ -87,6 +88,8 @@ TEST_P(Win32LocateFilesTest, FindsBothFilesAndMakesTheUsersFolderWhenAsked)
     std::filesystem::create_directories(root.path() / L"Roaming");
     if (c.besideProgram)
         testing::WriteBytes(Utf8FromWide((program / L"bbs.tvl").wstring()), "installed");
+    if (c.marker)
+        testing::WriteBytes(Folder(Where::Program) + c.marker, "");
     if (c.inUsersFolder) {
         std::filesystem::create_directories(root.path() / L"Roaming\\Tarvoli");
         testing::WriteBytes(Utf8FromWide((root.path() / L"Roaming\\Tarvoli\\bbs.tvl").wstring()),
@@ -111,23 +114,28 @@ TEST_P(Win32LocateFilesTest, FindsBothFilesAndMakesTheUsersFolderWhenAsked)
     // The probe of the program's folder leaves nothing behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program),
                             std::filesystem::directory_iterator()),
-              c.besideProgram ? 1 : 0);
+              (c.besideProgram ? 1 : 0) + (c.marker ? 1 : 0));
 
     ASSERT_TRUE(MakeSettingsFolder(platform.Folders(), found));
     EXPECT_TRUE(CanCreateFileIn(std::filesystem::path(*WideFromUtf8(found.settingsFolder))));
 }
 
-// On Windows the installed data is the program's folder itself.
+// On Windows the installed data is the program's folder itself, so that only a marker tells
+// a portable copy: the installer's folder can be written in under Wine and by some users.
 INSTANTIATE_TEST_SUITE_P(
     Copies, Win32LocateFilesTest,
-    ::testing::Values(Win32LocateCase{"Portable", true, false, false, true, Where::Program,
-                                      Where::Program},
-                      Win32LocateCase{"NoProfileBesideTheProgram", false, false, false, false,
-                                      Where::Program, Where::User},
-                      Win32LocateCase{"ReadOnlyProgramFolder", true, false, true, false,
-                                      Where::Program, Where::User},
-                      Win32LocateCase{"UsersFileShadowsInstalled", false, true, false, false,
-                                      Where::User, Where::User}),
+    ::testing::Values(Win32LocateCase{"Portable", true, "portable.txt", false, false, true,
+                                      Where::Program, Where::Program},
+                      Win32LocateCase{"PortableWithItsSettings", true, "tarvoli.ini", false, false,
+                                      true, Where::Program, Where::Program},
+                      Win32LocateCase{"InstalledInAWritableFolder", true, nullptr, false, false,
+                                      false, Where::Program, Where::User},
+                      Win32LocateCase{"NoProfileBesideTheProgram", false, "portable.txt", false,
+                                      false, false, Where::Program, Where::User},
+                      Win32LocateCase{"ReadOnlyProgramFolder", true, "portable.txt", false, true,
+                                      false, Where::Program, Where::User},
+                      Win32LocateCase{"UsersFileShadowsInstalled", false, nullptr, true, false,
+                                      false, Where::User, Where::User}),
     [](const ::testing::TestParamInfo<Win32LocateCase>& param) { return param.param.label; });
 
 TEST(Win32UserFolder, IsTarvoliUnderAppData)
