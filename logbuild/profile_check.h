@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "formats/board_profile.h"
-#include "system/file_system.h"
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
 #include "formats/profile_file.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 

@@ -4,10 +4,10 @@
 
 #include "app/dialog_templates.h"
 #include "app/tarvoli_dlg.h"
-#include "tests/support/app_files.h"
 #include "formats/profile_file.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
+#include "tests/support/app_files.h"
 #include "tests/support/file_bytes.h"
 
 namespace tarvoli {

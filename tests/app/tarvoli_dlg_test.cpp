@@ -7,11 +7,11 @@
 
 #include "app/dialog_templates.h"
 #include "app/messages.h"
-#include "tests/support/app_files.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
+#include "tests/support/app_files.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
