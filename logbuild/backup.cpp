@@ -111,6 +111,7 @@ BackupOutcome Backup::Commit(ReplacementFile& newLog)
             case ReplacementFile::Kept::DoneNotFlushed:
                 return LogInPlace(true);
             case ReplacementFile::Kept::Failed:
+            case ReplacementFile::Kept::NameChanged:
                 Abandon(Ending::CannotWriteLog);
                 return BackupOutcome::LogNotCommitted;
             case ReplacementFile::Kept::Unsupported:
@@ -130,6 +131,7 @@ BackupOutcome Backup::Commit(ReplacementFile& newLog)
             return LogInPlace(true);
         case ReplacementFile::Committed::NotDone:
         case ReplacementFile::Committed::NameTaken:
+        case ReplacementFile::Committed::NameChanged:
             break;
     }
     return BackupOutcome::LogNotCommitted;
