@@ -380,7 +380,8 @@ std::int64_t StartOf(pid_t pid)
     if (!fields || !AllDigits(field) || bootTime < 0 || ticks <= 0) {
         return -1;
     }
-    return bootTime + static_cast<std::int64_t>(std::stoull(field) / static_cast<unsigned long long>(ticks));
+    return bootTime +
+           static_cast<std::int64_t>(std::stoull(field) / static_cast<unsigned long long>(ticks));
 }
 
 // A leftover is stale when no live run can be writing it: its maker is gone, or had our
@@ -773,7 +774,8 @@ public:
             return nullptr;
         }
         Place place = PlaceOf(file.get(), path);
-        if (!place.folder.valid() || faccessat(place.folder.get(), place.name.c_str(), W_OK, 0) != 0) {
+        if (!place.folder.valid() ||
+            faccessat(place.folder.get(), place.name.c_str(), W_OK, 0) != 0) {
             return nullptr;
         }
         return Create(std::move(place), &file);
