@@ -29,6 +29,19 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// The cases of the tables below print, and are labelled, by their names.
+template <typename Case>
+requires requires(const Case& c)
+{
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+constexpr auto kCaseName = [](const auto& param) { return std::string(param.param.name); };
+
 // A process id that no process has now: a child's, after it ended.
 pid_t GonePid()
 {
@@ -273,11 +286,6 @@ struct MovedFolderCase {
     bool asNew;
 };
 
-void PrintTo(const MovedFolderCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class MovedFolder : public ::testing::TestWithParam<MovedFolderCase> {};
 
 TEST_P(MovedFolder, TheCommitReachesTheFolderTheFileWasMadeIn)
@@ -305,7 +313,7 @@ TEST_P(MovedFolder, TheCommitReachesTheFolderTheFileWasMadeIn)
 INSTANTIATE_TEST_SUITE_P(Commits, MovedFolder,
                          ::testing::Values(MovedFolderCase{"Replacing", false},
                                            MovedFolderCase{"AsNew", true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         kCaseName);
 
 TEST(CommitAsNew, NeverReplacesAFileThatIsThere)
 {
@@ -463,11 +471,6 @@ struct PrivateLogCase {
     bool crLfLog;  // CR LF: the old file becomes the backup; otherwise it is copied
 };
 
-void PrintTo(const PrivateLogCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class PrivateLog : public ::testing::TestWithParam<PrivateLogCase> {};
 
 TEST_P(PrivateLog, TheBackupGetsTheLogsMode)
@@ -498,7 +501,7 @@ TEST_P(PrivateLog, TheBackupGetsTheLogsMode)
 INSTANTIATE_TEST_SUITE_P(Logs, PrivateLog,
                          ::testing::Values(PrivateLogCase{"CrLfLog", true},
                                            PrivateLogCase{"LfLog", false}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         kCaseName);
 
 // A folder mounted a second time elsewhere (mount --bind); only root can mount.
 class BindMount {
@@ -576,11 +579,6 @@ struct CheckedCommitCase {
     bool savedOver;
 };
 
-void PrintTo(const CheckedCommitCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class CheckedCommit : public ::testing::TestWithParam<CheckedCommitCase> {};
 
 TEST_P(CheckedCommit, ReplacesOnlyTheFileThatWasRead)
@@ -627,7 +625,7 @@ INSTANTIATE_TEST_SUITE_P(Commits, CheckedCommit,
                                            CheckedCommitCase{"CommitSavedOver", false, true},
                                            CheckedCommitCase{"KeepingOld", true, false},
                                            CheckedCommitCase{"KeepingOldSavedOver", true, true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         kCaseName);
 
 // The new file written so far can be read back through the replacement itself.
 TEST(CreateReplacement, ReadsBackWhatWasWritten)
@@ -647,48 +645,35 @@ TEST(CreateReplacement, ReadsBackWhatWasWritten)
 }
 
 // A link at the backup's name is replaced by the backup; the file it named stays as it was.
-struct BackupLinkCase {
-    const char* name;
-    bool keepingOld;  // the old log becomes the backup, rather than a copy of it
-};
-
-void PrintTo(const BackupLinkCase& c, std::ostream* out)
+// Whether the backup is a copy or the old log itself, a link at its name is replaced.
+TEST(BackupLink, IsReplacedAsAName)
 {
-    *out << c.name;
-}
-
-class BackupLink : public ::testing::TestWithParam<BackupLinkCase> {};
-
-TEST_P(BackupLink, IsReplacedAsAName)
-{
-    TempDir dir;
-    const auto fs = MakeSystemFileSystem();
-    const std::string log = dir.File("log.html");
-    const std::string backup = dir.File("log.bak");
-    WriteBytes(log, "old log\r\n");
-    WriteBytes(dir.File("other.html"), "another file\r\n");
-    std::filesystem::create_symlink("other.html", backup);
-    if (GetParam().keepingOld) {
-        auto replacement = fs->CreateReplacement(log);
-        ASSERT_TRUE(replacement);
-        ASSERT_TRUE(replacement->Write("new log\r\n", 9));
-        ASSERT_TRUE(IsDone(replacement->CommitKeepingOld(backup)));
-        EXPECT_FILE_BYTES(backup, "old log\r\n");
-    } else {
-        auto copy = fs->CreateCopy(backup, log);
-        ASSERT_TRUE(copy);
-        ASSERT_TRUE(copy->Write("copy\r\n", 6));
-        ASSERT_TRUE(IsDone(copy->Commit()));
-        EXPECT_FILE_BYTES(backup, "copy\r\n");
+    for (const bool keepingOld : {false, true}) {
+        SCOPED_TRACE(keepingOld ? "the old log kept as the backup" : "a copied backup");
+        TempDir dir;
+        const auto fs = MakeSystemFileSystem();
+        const std::string log = dir.File("log.html");
+        const std::string backup = dir.File("log.bak");
+        WriteBytes(log, "old log\r\n");
+        WriteBytes(dir.File("other.html"), "another file\r\n");
+        std::filesystem::create_symlink("other.html", backup);
+        if (keepingOld) {
+            auto replacement = fs->CreateReplacement(log);
+            ASSERT_TRUE(replacement);
+            ASSERT_TRUE(replacement->Write("new log\r\n", 9));
+            ASSERT_TRUE(IsDone(replacement->CommitKeepingOld(backup)));
+            EXPECT_FILE_BYTES(backup, "old log\r\n");
+        } else {
+            auto copy = fs->CreateCopy(backup, log);
+            ASSERT_TRUE(copy);
+            ASSERT_TRUE(copy->Write("copy\r\n", 6));
+            ASSERT_TRUE(IsDone(copy->Commit()));
+            EXPECT_FILE_BYTES(backup, "copy\r\n");
+        }
+        EXPECT_FALSE(std::filesystem::is_symlink(backup));
+        EXPECT_FILE_BYTES(dir.File("other.html"), "another file\r\n");
     }
-    EXPECT_FALSE(std::filesystem::is_symlink(backup));
-    EXPECT_FILE_BYTES(dir.File("other.html"), "another file\r\n");
 }
-
-INSTANTIATE_TEST_SUITE_P(Backups, BackupLink,
-                         ::testing::Values(BackupLinkCase{"Copied", false},
-                                           BackupLinkCase{"KeepingOld", true}),
-                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(CreateReplacement, ALinkThatNamesNoFileIsNotCreatedThrough)
 {
@@ -808,21 +793,28 @@ struct KeptAccessCase {
     bool copy;  // a backup that is a copy of the log, rather than the log's replacement
 };
 
-void PrintTo(const KeptAccessCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+// A private log, and the new file for it or for its copy.
+class KeptAccess : public ::testing::TestWithParam<KeptAccessCase> {
+protected:
+    void SetUp() override
+    {
+        WriteBytes(log, "private log\r\n");
+        ASSERT_EQ(chmod(log.c_str(), 0600), 0);
+    }
+    std::string Target() const { return GetParam().copy ? dir.File("log.bak") : log; }
+    std::unique_ptr<ReplacementFile> NewFile()
+    {
+        return GetParam().copy ? fs->CreateCopy(Target(), log) : fs->CreateReplacement(log);
+    }
 
-class KeptAccess : public ::testing::TestWithParam<KeptAccessCase> {};
+    TempDir dir;
+    std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+    std::string log = dir.File("log.html");
+    std::string acl = PrivateAcl();
+};
 
 TEST_P(KeptAccess, TheNewFileHasTheAclAndTheUserAttributes)
 {
-    TempDir dir;
-    const auto fs = MakeSystemFileSystem();
-    const std::string log = dir.File("log.html");
-    WriteBytes(log, "private log\r\n");
-    ASSERT_EQ(chmod(log.c_str(), 0600), 0);
-    const std::string acl = PrivateAcl();
     if (setxattr(log.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
         setxattr(log.c_str(), "user.tarvoli-test", "kept", 4, 0) != 0) {
         ASSERT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << errno;
@@ -830,17 +822,16 @@ TEST_P(KeptAccess, TheNewFileHasTheAclAndTheUserAttributes)
     }
     const Attributes before = AttributesOf(log);
     ASSERT_EQ(before.mode, 0640u) << "the ACL's mask is the mode's group bits";
-    const std::string target = GetParam().copy ? dir.File("log.bak") : log;
     if (GetParam().copy) {
-        WriteBytes(target, "a backup anyone may read\r\n");
-        ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+        WriteBytes(Target(), "a backup anyone may read\r\n");
+        ASSERT_EQ(chmod(Target().c_str(), 0644), 0);
     }
-    auto replacement = GetParam().copy ? fs->CreateCopy(target, log) : fs->CreateReplacement(log);
+    auto replacement = NewFile();
     ASSERT_TRUE(replacement);
     EXPECT_EQ(replacement->AccessCarried(), ReplacementFile::Access::Kept);
     ASSERT_TRUE(replacement->Write("new\r\n", 5));
     ASSERT_TRUE(IsDone(replacement->Commit()));
-    const Attributes after = AttributesOf(target);
+    const Attributes after = AttributesOf(Target());
     EXPECT_EQ(after.acl, before.acl);
     EXPECT_EQ(after.user, "kept");
     EXPECT_EQ(after.mode, 0640u);
@@ -849,21 +840,14 @@ TEST_P(KeptAccess, TheNewFileHasTheAclAndTheUserAttributes)
 // A file without an ACL gets none from its folder's default ACL either.
 TEST_P(KeptAccess, AFileWithoutAnAclGetsNone)
 {
-    TempDir dir;
-    const auto fs = MakeSystemFileSystem();
-    const std::string log = dir.File("log.html");
-    WriteBytes(log, "log\r\n");
-    ASSERT_EQ(chmod(log.c_str(), 0600), 0);
-    const std::string acl = PrivateAcl();
     if (setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
         ASSERT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << errno;
         GTEST_SKIP() << "this file system has no ACLs";
     }
-    const std::string target = GetParam().copy ? dir.File("log.bak") : log;
-    auto replacement = GetParam().copy ? fs->CreateCopy(target, log) : fs->CreateReplacement(log);
+    auto replacement = NewFile();
     ASSERT_TRUE(replacement);
     ASSERT_TRUE(IsDone(replacement->Commit()));
-    const Attributes after = AttributesOf(target);
+    const Attributes after = AttributesOf(Target());
     EXPECT_EQ(after.acl, "");
     EXPECT_EQ(after.mode, 0600u);
 }
@@ -871,7 +855,7 @@ TEST_P(KeptAccess, AFileWithoutAnAclGetsNone)
 INSTANTIATE_TEST_SUITE_P(Files, KeptAccess,
                          ::testing::Values(KeptAccessCase{"Replacement", false},
                                            KeptAccessCase{"Copy", true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         kCaseName);
 
 }  // namespace
 }  // namespace tarvoli::testing
