@@ -206,7 +206,9 @@ mode_t GroupBitsOf(const std::string& acl)
     unsigned group = 0;
     unsigned mask = 7;
     for (std::size_t at = 4; at + 8 <= acl.size(); at += 8) {
-        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(acl[at + i]); };
+        const auto byte = [&](std::size_t i) {
+            return static_cast<unsigned>(static_cast<unsigned char>(acl[at + i]));
+        };
         const unsigned tag = byte(0) | (byte(1) << 8);
         const unsigned perm = (byte(2) | (byte(3) << 8)) & 7;
         if (tag == kGroupObj) {
