@@ -89,6 +89,7 @@ BackupOutcome Backup::Commit(ReplacementFile& newLog)
             case ReplacementFile::Kept::DoneNotFlushed:
                 return LogInPlace(true);
             case ReplacementFile::Kept::Failed:
+            case ReplacementFile::Kept::NameChanged:
                 Complete();
                 return BackupOutcome::LogNotCommitted;
             case ReplacementFile::Kept::Unsupported:
@@ -108,6 +109,7 @@ BackupOutcome Backup::Commit(ReplacementFile& newLog)
             return LogInPlace(true);
         case ReplacementFile::Committed::NotDone:
         case ReplacementFile::Committed::NameTaken:
+        case ReplacementFile::Committed::NameChanged:
             break;
     }
     return BackupOutcome::LogNotCommitted;

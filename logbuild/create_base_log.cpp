@@ -85,6 +85,7 @@ Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::s
         case ReplacementFile::Committed::NameTaken:
             return Ending::LogExists;
         case ReplacementFile::Committed::NotDone:
+        case ReplacementFile::Committed::NameChanged:
             break;
     }
     return Ending::CannotWriteLog;
