@@ -77,7 +77,11 @@ public:
     {
         return Keeping([&] { return real_->CommitKeepingOld(backupPath, replaced); });
     }
-    Access AccessCarried() const override { return real_->AccessCarried(); }
+    Access AccessCarried() const override
+    {
+        const auto told = fs_.Carried().find(path_);
+        return told != fs_.Carried().end() ? told->second : real_->AccessCarried();
+    }
 
 private:
     template <typename Commit>
