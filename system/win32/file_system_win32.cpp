@@ -309,9 +309,8 @@ private:
     // Whether the file at the target's name is the one whose state is `replaced`.
     bool Holds(const FileState& replaced) const
     {
-        const HANDLE handle =
-            CreateFileW(targetPath_.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = CreateFileW(targetPath_.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE)
             return false;
         HandleFile there(handle);

@@ -58,7 +58,8 @@ TEST(StoredLine, CutsALineInto255BytePiecesAsRead)
 
 TEST(StoredLine, APieceKnowsItsSpanAndItsLengthAsRead)
 {
-    const StoredLine line(std::string(255, 'x') + "ab\r\n");
+    const std::string bytes = std::string(255, 'x') + "ab\r\n";  // a line only views its bytes
+    const StoredLine line(bytes);
     const LinePiece first = line.First();
     EXPECT_FALSE(first.EndsLine());
     EXPECT_EQ(first.End(), 255u);
