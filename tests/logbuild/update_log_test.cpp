@@ -622,7 +622,8 @@ TEST_F(UpdateLogTest, AccessNotCarriedIsAWarningBesideTheSuccess)
         {"a copied backup's ACL", false, true, Access::NotKept, Warning::BackupAclNotKept},
         {"a copied backup's attributes", false, true, Access::AttributesNotKept,
          Warning::BackupAttributesNotKept},
-        {"a backup that is the old file", true, true, Access::NotKept, std::nullopt},
+        // Where the system cannot swap two names (Windows) it is a copy all the same.
+        {"a backup that is the old file", true, true, Access::NotKept, Warning::BackupAclNotKept},
     };
     for (const Case& c : cases) {
         WriteBytes(log_, c.crLf ? SampleBaseLog() : ToLf(SampleBaseLog()));
@@ -632,8 +633,12 @@ TEST_F(UpdateLogTest, AccessNotCarriedIsAWarningBesideTheSuccess)
         Warnings warnings;
         EXPECT_EQ(UpdateLog(told, page_, log_, backup_, &warnings), Ending::WritingFinished)
             << c.name;
+        const auto& calls = told.Operations();
+        const bool copied = std::any_of(calls.begin(), calls.end(), [&](const FileOperation& op) {
+            return op.kind == "commit" && op.path == backup_;
+        });
         Warnings expected;
-        if (c.warning) {
+        if (c.warning && (!c.backup || copied)) {
             expected.Add(*c.warning);
         }
         for (const Warning w : {Warning::LogAclNotKept, Warning::LogAttributesNotKept,
