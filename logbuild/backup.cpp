@@ -48,7 +48,15 @@ BackupOutcome Backup::Begin()
 
 std::unique_ptr<File> Backup::OpenOldLog()
 {
-    return fs_.OpenRead(deferred_ ? logPath_ : backupPath_);
+    if (deferred_) {
+        return fs_.OpenRead(logPath_);
+    }
+    auto reopened = fs_.OpenRead(backupPath_);
+    FileState state;
+    if (!copied_ || !reopened || !reopened->Describe(state) || state != written_) {
+        return nullptr;
+    }
+    return reopened;
 }
 
 void Backup::Complete()
@@ -72,7 +80,12 @@ BackupOutcome Backup::Copy()
     if (!backup) {
         return BackupOutcome::CannotOpen;
     }
-    return CopyToBackup(log_, *backup, copyNotFlushed_);
+    const BackupOutcome outcome = CopyToBackup(log_, *backup, copyNotFlushed_);
+    if (outcome == BackupOutcome::Ready) {
+        copied_ = backup->Describe(written_);
+        copyAccess_ = backup->AccessCarried();
+    }
+    return outcome;
 }
 
 BackupOutcome Backup::LogInPlace(bool notFlushed) const
@@ -80,17 +93,19 @@ BackupOutcome Backup::LogInPlace(bool notFlushed) const
     return notFlushed || copyNotFlushed_ ? BackupOutcome::ReadyNotFlushed : BackupOutcome::Ready;
 }
 
-BackupOutcome Backup::Commit(ReplacementFile& newLog)
+BackupOutcome Backup::Commit(ReplacementFile& newLog, const FileState& logRead)
 {
     if (deferred_) {
-        switch (newLog.CommitKeepingOld(backupPath_)) {
+        switch (newLog.CommitKeepingOld(backupPath_, logRead)) {
             case ReplacementFile::Kept::Done:
                 return LogInPlace(false);
             case ReplacementFile::Kept::DoneNotFlushed:
                 return LogInPlace(true);
+            case ReplacementFile::Kept::NameChanged:
+                return BackupOutcome::LogChanged;
+            // Both names are as they were: the backup can still be a copy, and a backup that
+            // refused its name (an append-only file) is then told as the backup's fault.
             case ReplacementFile::Kept::Failed:
-                Complete();
-                return BackupOutcome::LogNotCommitted;
             case ReplacementFile::Kept::Unsupported:
                 deferred_ = false;
                 if (const BackupOutcome copied = Copy(); copied != BackupOutcome::Ready) {
@@ -101,11 +116,13 @@ BackupOutcome Backup::Commit(ReplacementFile& newLog)
     }
     // Windows cannot replace a file that is still open, by this process or another.
     log_.Close();
-    switch (newLog.Commit()) {
+    switch (newLog.Commit(logRead)) {
         case ReplacementFile::Committed::Done:
             return LogInPlace(false);
         case ReplacementFile::Committed::DoneNotFlushed:
             return LogInPlace(true);
+        case ReplacementFile::Committed::NameChanged:
+            return BackupOutcome::LogChanged;
         case ReplacementFile::Committed::NotDone:
         case ReplacementFile::Committed::NameTaken:
             break;

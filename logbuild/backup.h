@@ -23,6 +23,9 @@ enum class BackupOutcome {
     CannotWrite,
     // The new log could not be put in place: the log is as it was.
     LogNotCommitted,
+    // Commit only: the log's name holds another file than the log that was read (another
+    // program saved over it). That file is left in place, untouched.
+    LogChanged,
 };
 
 // The backup comes first. A log that is already its own text-mode copy need not be copied:
@@ -37,7 +40,9 @@ public:
     // Finds out whether the backup can be written at all, before any work is done.
     BackupOutcome Begin();
 
-    // Where the old log is read back from for the rewrite.
+    // Where the old log is read back from for the rewrite. A copied backup is read back only
+    // while its name still holds the file this backup wrote: null when another run (with the
+    // same backup path) has put its own there meanwhile.
     std::unique_ptr<File> OpenOldLog();
 
     // Copies the backup if it is still deferred: an update that ends early leaves it behind,
@@ -52,10 +57,14 @@ public:
     // and the rewrite starts again from it.
     BackupOutcome CopyNow();
 
-    // Puts the new log in place, the old one kept as the backup or copied there first. The
-    // old log is closed before the new one takes its name. A folder that could not be
-    // flushed after a rename, this one's or the copy's, is ReadyNotFlushed, not a failure.
-    BackupOutcome Commit(ReplacementFile& newLog);
+    // Puts the new log in place, the old one kept as the backup or copied there first, but
+    // only over the file whose state is `logRead`: the log as the update read it. The old
+    // log is closed before the new one takes its name. A folder that could not be flushed
+    // after a rename, this one's or the copy's, is ReadyNotFlushed, not a failure.
+    BackupOutcome Commit(ReplacementFile& newLog, const FileState& logRead);
+
+    // How much of the log's access the copied backup carries (Kept when it is not a copy).
+    ReplacementFile::Access CopyAccess() const { return copyAccess_; }
 
 private:
     BackupOutcome Copy();
@@ -67,6 +76,9 @@ private:
     std::string backupPath_;
     bool deferred_ = false;
     bool copyNotFlushed_ = false;  // the copied backup is in place, its folder not flushed
+    bool copied_ = false;          // the copied backup is in place, as `written_`
+    FileState written_;
+    ReplacementFile::Access copyAccess_ = ReplacementFile::Access::Kept;
 };
 
 }  // namespace tarvoli

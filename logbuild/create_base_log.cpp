@@ -1,5 +1,7 @@
 #include "logbuild/create_base_log.h"
 
+#include <optional>
+
 #include "formats/log_header.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
@@ -42,6 +44,18 @@ void WriteClosingTexts(TextWriter& out, const BoardProfile& profile)
     out.Write(footer.view());
 }
 
+// The state of the file a forced create is to replace, noted under the lock; nothing when no
+// readable file is there.
+std::optional<FileState> StateOfExisting(FileSystem& fs, const std::string& path)
+{
+    const auto file = fs.OpenRead(path);
+    FileState state;
+    if (!file || !file->Describe(state)) {
+        return std::nullopt;
+    }
+    return state;
+}
+
 }  // namespace
 
 Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath,
@@ -58,6 +72,8 @@ Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::s
     if (!sourceFile) {
         return Ending::CannotOpenFile;
     }
+    const std::optional<FileState> replaced =
+        existing == ExistingLog::Replace ? StateOfExisting(fs, baseLogPath) : std::nullopt;
     const auto logFile = fs.CreateReplacement(baseLogPath);
     if (!logFile) {
         return Ending::CannotOpenFile;
@@ -73,17 +89,25 @@ Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::s
         return Ending::CannotWriteLog;
     }
     // The check for a file already there is the commit itself: one that appeared after the
-    // command started is found too.
-    switch (existing == ExistingLog::Replace ? logFile->Commit() : logFile->CommitAsNew()) {
+    // command started is found too. A log being replaced is replaced only as it was found.
+    const auto committed = existing == ExistingLog::Replace
+                               ? (replaced ? logFile->Commit(*replaced) : logFile->Commit())
+                               : logFile->CommitAsNew();
+    switch (committed) {
         case ReplacementFile::Committed::Done:
-            return Ending::BaseLogCreated;
         case ReplacementFile::Committed::DoneNotFlushed:
             if (warnings != nullptr) {
-                warnings->Add(Warning::FolderNotFlushed);
+                if (committed == ReplacementFile::Committed::DoneNotFlushed) {
+                    warnings->Add(Warning::FolderNotFlushed);
+                }
+                AddAccessWarnings(*warnings, logFile->AccessCarried(), Warning::LogAclNotKept,
+                                  Warning::LogAttributesNotKept);
             }
             return Ending::BaseLogCreated;
         case ReplacementFile::Committed::NameTaken:
             return Ending::LogExists;
+        case ReplacementFile::Committed::NameChanged:
+            return Ending::LogChanged;
         case ReplacementFile::Committed::NotDone:
             break;
     }

@@ -122,6 +122,8 @@ std::optional<Ending> EndingOf(BackupOutcome outcome)
             return Ending::CannotReadLog;
         case BackupOutcome::CannotWrite:
             return Ending::CannotWriteBackup;
+        case BackupOutcome::LogChanged:
+            return Ending::LogChanged;
         case BackupOutcome::LogNotCommitted:
             break;
     }

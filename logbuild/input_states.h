@@ -24,6 +24,8 @@ public:
     std::optional<Ending> Check();
     // LogChanged when `reopened`, opened again by the log's name, is not the log as taken.
     std::optional<Ending> CheckReopenedLog(File& reopened) const;
+    // The log as taken: the only file a new log may replace.
+    const FileState& LogState() const { return logState_; }
 
 private:
     File* additions_ = nullptr;

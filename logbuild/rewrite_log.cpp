@@ -38,11 +38,18 @@ Ending EndEarly(Backup& backup, InputStates& inputs, Ending ending)
 
 std::optional<Ending> CommitNewLog(UpdateRun& run, Backup& backup, ReplacementFile& newLog)
 {
-    const BackupOutcome committed = backup.Commit(newLog);
+    const BackupOutcome committed = backup.Commit(newLog, run.inputs.LogState());
+    if (const auto failed = EndingOf(committed)) {
+        return failed;
+    }
     if (committed == BackupOutcome::ReadyNotFlushed) {
         run.warnings.Add(Warning::FolderNotFlushed);
     }
-    return EndingOf(committed);
+    AddAccessWarnings(run.warnings, newLog.AccessCarried(), Warning::LogAclNotKept,
+                      Warning::LogAttributesNotKept);
+    AddAccessWarnings(run.warnings, backup.CopyAccess(), Warning::BackupAclNotKept,
+                      Warning::BackupAttributesNotKept);
+    return std::nullopt;
 }
 
 }  // namespace

@@ -15,8 +15,36 @@ std::string_view MessageOf(Warning warning)
         case Warning::NewestPostGone:
             return "ログの最新の記事が掲示板のページにありません (削除されたようです)。\n"
                    "ログにある記事のうち最も新しいものより上の記事だけを追加しました。";
+        case Warning::LogAclNotKept:
+            return "ログファイルのアクセス権 (ACL) を新しいログファイルに引き継げませんでした。\n"
+                   "グループの権限は元より広くしていませんが、ACL で許していた人は"
+                   "開けなくなっているかもしれません。";
+        case Warning::LogAttributesNotKept:
+            return "ログファイルの拡張属性 (user.) "
+                   "の一部を新しいログファイルに引き継げませんでした。";
+        case Warning::BackupAclNotKept:
+            return "ログファイルのアクセス権 (ACL) をバックアップファイルに引き継げませんでした。\n"
+                   "グループの権限はログファイルより広くしていません。";
+        case Warning::BackupAttributesNotKept:
+            return "ログファイルの拡張属性 (user.) "
+                   "の一部をバックアップファイルに引き継げませんでした。";
     }
     return {};
+}
+
+void AddAccessWarnings(Warnings& warnings, ReplacementFile::Access access, Warning acl,
+                       Warning attributes)
+{
+    switch (access) {
+        case ReplacementFile::Access::Kept:
+            break;
+        case ReplacementFile::Access::NotKept:
+            warnings.Add(acl);
+            break;
+        case ReplacementFile::Access::AttributesNotKept:
+            warnings.Add(attributes);
+            break;
+    }
 }
 
 }  // namespace tarvoli

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "system/file_system.h"
+
 namespace tarvoli {
 
 // Something the user should know after a command that did its job: the ending stays a
@@ -14,6 +16,14 @@ enum class Warning {
     PostsMayBeMissing,
     // The log's newest post is gone from the page; an older post of the log was found.
     NewestPostGone,
+    // The new log could not be given the old one's ACL: it allows no more than the old one,
+    // but those the ACL named may have lost their access.
+    LogAclNotKept,
+    // The new log lacks some of the old one's `user.` extended attributes.
+    LogAttributesNotKept,
+    // The same two for a backup that is a copy of the log.
+    BackupAclNotKept,
+    BackupAttributesNotKept,
 };
 
 // The warning's text, UTF-8.
@@ -31,7 +41,9 @@ public:
     void ForEach(Visit visit) const
     {
         for (const Warning warning :
-             {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone}) {
+             {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone,
+              Warning::LogAclNotKept, Warning::LogAttributesNotKept, Warning::BackupAclNotKept,
+              Warning::BackupAttributesNotKept}) {
             if (Has(warning)) {
                 visit(warning);
             }
@@ -45,5 +57,9 @@ private:
     }
     std::uint32_t bits_ = 0;
 };
+
+// Adds `acl` or `attributes` when a new file did not carry all of the access it was to keep.
+void AddAccessWarnings(Warnings& warnings, ReplacementFile::Access access, Warning acl,
+                       Warning attributes);
 
 }  // namespace tarvoli

@@ -35,7 +35,9 @@ public:
     // Flushes the file's contents to the disk.
     virtual bool Sync() = 0;
     virtual bool Close() = 0;
-    // The open file's state as the system has it now; false when it cannot tell.
+    // The open file's state as the system has it now; false when it cannot tell. After a
+    // replacement's commit: the new file's state as it took the name, to compare with the
+    // file opened there again.
     virtual bool Describe(FileState& state) = 0;
 };
 
@@ -51,19 +53,43 @@ public:
         DoneNotFlushed,
         // CommitAsNew only: a file already has the name, and nothing was changed.
         NameTaken,
+        // The commits given a `replaced` state only: the name holds another file than that
+        // one (another program saved over it, or deleted it). Nothing was changed: that
+        // file keeps the name, untouched.
+        NameChanged,
     };
 
     // Syncs and closes the new file, renames it over the old one, then syncs the folder.
     // Windows cannot rename over a file that is open, even by this process: close it first.
     virtual Committed Commit() = 0;
+    // Commit that replaces only the file whose state (as Describe gave it on the file that
+    // was read) is `replaced`: identity, size and modification time must still match.
+    virtual Committed Commit(const FileState& replaced) = 0;
     // Commit that never replaces: the new file gets the name only while no file holds it.
     virtual Committed CommitAsNew() = 0;
 
-    enum class Kept { Done, DoneNotFlushed, Unsupported, Failed };
-    // Commit that also keeps the replaced file, whole, at `backupPath` (following a link there)
-    // instead of discarding it. Unsupported (nothing changed, Commit still possible) where
-    // the system cannot swap the two files in place; Failed leaves both names as they were.
+    enum class Kept { Done, DoneNotFlushed, Unsupported, Failed, NameChanged };
+    // Commit that also keeps the replaced file, whole, at `backupPath` instead of discarding
+    // it; a symbolic link at `backupPath` is replaced as a name, never written through.
+    // Unsupported (nothing changed, Commit still possible) where the system cannot swap the
+    // two files in place; Failed leaves both names as they were.
     virtual Kept CommitKeepingOld(const std::string& backupPath) = 0;
+    // CommitKeepingOld that replaces only the file whose state is `replaced`, as Commit does;
+    // NameChanged leaves both names as they were.
+    virtual Kept CommitKeepingOld(const std::string& backupPath, const FileState& replaced) = 0;
+
+    // Whether the new file carries the access of the file it replaces (or copies): its mode,
+    // its access ACL and its extended attributes of the `user.` namespace.
+    enum class Access {
+        Kept,
+        // The ACL could not be given: the new file allows no more than the old one did
+        // (its group has the ACL's group entry, not the mask), but those the ACL named lost
+        // their access.
+        NotKept,
+        // The access is kept, some `user.` attributes are not.
+        AttributesNotKept,
+    };
+    virtual Access AccessCarried() const = 0;
 };
 
 inline bool IsDone(ReplacementFile::Committed committed)
@@ -104,12 +130,16 @@ public:
     virtual ~FileSystem() = default;
     // Null when the file cannot be opened for reading (missing, a folder, no access).
     virtual std::unique_ptr<File> OpenRead(const std::string& path) = 0;
-    // A new file beside `path` (beside the file a symbolic link at `path` names) that keeps
-    // the permissions of the file it replaces. Null when `path` could not be written:
-    // a folder, a file without write access, a missing or read-only folder.
+    // A new file beside `path` that keeps the permissions of the file it replaces. A symbolic
+    // link at `path` is followed as the system follows it (it may refuse, as Linux does in
+    // a sticky folder), and the file it names is replaced, the link kept. Null when `path`
+    // could not be written: a folder, a file without write access, a missing or read-only
+    // folder, a link that names no file.
     virtual std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) = 0;
-    // CreateReplacement for a copy of the file at `original`: the new file takes that file's
-    // permissions (and owner, where it can) rather than those of the file it replaces.
+    // A new file for `path` itself, a copy of the file at `original`: it takes that file's
+    // permissions (and owner, where it can) rather than those of the file it replaces. A
+    // symbolic link at `path` is replaced as a name, the file it names left as it is; a link
+    // that leads to no file is refused.
     virtual std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
                                                         const std::string& original) = 0;
     // True when both paths name one existing file.
@@ -120,8 +150,9 @@ public:
     // system cannot lock at all, a lock that holds nothing.
     virtual LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) = 0;
     // Deletes the new files that replacements of `path` left behind in runs that are gone
-    // (killed before Commit), even one that had this process's id. Files that live runs are
-    // writing, and any file not of our own naming, are left alone.
+    // (killed before Commit), even one that had this process's id, beside `path` and beside
+    // the file a link there names. Files that live runs are writing, and any file not of our
+    // own naming, are left alone.
     virtual void RemoveStaleReplacements(const std::string& path) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -37,26 +40,6 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file that a chain of symbolic links at `path` ends in (the path itself otherwise),
-// so that replacing it keeps the links.
-std::string FollowLinks(std::string path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return path;
-        }
-        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-        if (n < 0) {
-            return path;
-        }
-        target.resize(static_cast<std::size_t>(n));
-        path = !target.empty() && target.front() == '/' ? target : FolderOf(path) + "/" + target;
-    }
-    return path;
-}
-
 // Some file systems cannot sync a folder; the rename itself has happened by then.
 bool SyncFolder(int folder)
 {
@@ -66,7 +49,8 @@ bool SyncFolder(int folder)
 // A descriptor that closes itself.
 class Descriptor {
 public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() { Reset(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -92,12 +76,200 @@ public:
     }
 
 private:
-    int fd_;
+    int fd_ = -1;
 };
 
 Descriptor OpenFolder(const std::string& folder)
 {
     return Descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+FileState StateOf(const struct stat& st)
+{
+    FileState state;
+    state.volume = static_cast<std::uint64_t>(st.st_dev);
+    state.index = static_cast<std::uint64_t>(st.st_ino);
+    state.size = static_cast<std::int64_t>(st.st_size);
+    state.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
+                       static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return state;
+}
+
+std::string ProcPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// A name in a folder, the folder held open.
+struct Place {
+    Descriptor folder;
+    std::string name;
+};
+
+// Where the file open at `fd` (opened by `path`, links followed by the system) has its name:
+// the system's own answer for a link, checked against the folder, so that a name changed
+// meanwhile is not taken for it. An invalid folder when that cannot be found.
+Place PlaceOf(int fd, const std::string& path)
+{
+    std::string real = path;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) {
+        std::string target(4096, '\0');
+        const ssize_t n = readlink(ProcPath(fd).c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size() || target.front() != '/') {
+            return {};
+        }
+        target.resize(static_cast<std::size_t>(n));
+        real = target;
+    }
+    Place place{OpenFolder(FolderOf(real)), NameOf(real)};
+    struct stat opened {};
+    struct stat named {};
+    if (!place.folder.valid() || fstat(fd, &opened) != 0 ||
+        fstatat(place.folder.get(), place.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+        return {};
+    }
+    return place;
+}
+
+// The file at `path` as the system opens it, following links by its own rules (Linux refuses
+// a link that another user planted in a sticky folder, fs.protected_symlinks). Read access
+// where it is allowed, for the file's extended attributes.
+Descriptor OpenThrough(const std::string& path)
+{
+    Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid() && errno == EACCES) {
+        file = Descriptor(open(path.c_str(), O_PATH | O_CLOEXEC));
+    }
+    return file;
+}
+
+// The extended attribute calls on an open file, also one opened only as a path.
+ssize_t ListAttributes(int fd, std::string& names)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ssize_t size = flistxattr(fd, nullptr, 0);
+        const bool asPath = size < 0 && errno == EBADF;
+        if (asPath) {
+            size = listxattr(ProcPath(fd).c_str(), nullptr, 0);
+        }
+        if (size <= 0) {
+            names.clear();
+            return size;
+        }
+        names.assign(static_cast<std::size_t>(size), '\0');
+        size = asPath ? listxattr(ProcPath(fd).c_str(), names.data(), names.size())
+                      : flistxattr(fd, names.data(), names.size());
+        if (size >= 0 || errno != ERANGE) {
+            names.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+            return size;
+        }
+    }
+    return -1;
+}
+
+bool GetAttribute(int fd, const char* name, std::string& value)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ssize_t size = fgetxattr(fd, name, nullptr, 0);
+        const bool asPath = size < 0 && errno == EBADF;
+        if (asPath) {
+            size = getxattr(ProcPath(fd).c_str(), name, nullptr, 0);
+        }
+        if (size < 0) {
+            return false;
+        }
+        value.assign(static_cast<std::size_t>(size), '\0');
+        size = asPath ? getxattr(ProcPath(fd).c_str(), name, value.data(), value.size())
+                      : fgetxattr(fd, name, value.data(), value.size());
+        if (size >= 0) {
+            value.resize(static_cast<std::size_t>(size));
+            return true;
+        }
+        if (errno != ERANGE) {
+            return false;
+        }
+    }
+    return false;
+}
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// The permissions an access ACL (in the kernel's form: a 4-byte version, then entries of a
+// 2-byte tag, 2-byte permissions and 4-byte id) gives the file's group: its group entry,
+// limited by the mask.
+mode_t GroupBitsOf(const std::string& acl)
+{
+    constexpr unsigned kGroupObj = 0x04;
+    constexpr unsigned kMask = 0x10;
+    unsigned group = 0;
+    unsigned mask = 7;
+    for (std::size_t at = 4; at + 8 <= acl.size(); at += 8) {
+        const auto byte = [&](std::size_t i) {
+            return static_cast<unsigned>(static_cast<unsigned char>(acl[at + i]));
+        };
+        const unsigned tag = byte(0) | (byte(1) << 8);
+        const unsigned perm = (byte(2) | (byte(3) << 8)) & 7;
+        if (tag == kGroupObj) {
+            group = perm;
+        } else if (tag == kMask) {
+            mask = perm;
+        }
+    }
+    return static_cast<mode_t>((group & mask) << 3);
+}
+
+// Gives the new file `to` the access ACL and the `user.` attributes of `from`, whose mode is
+// `mode` (already given). An ACL that cannot be given leaves the group no more than the ACL
+// gave it; the mode's group bits were the ACL's mask.
+ReplacementFile::Access CarryAttributes(int from, int to, mode_t mode)
+{
+    std::string names;
+    if (ListAttributes(from, names) < 0 && errno != ENOTSUP && errno != ENOSYS) {
+        // Whether it had an ACL is unknown: its group bits may be a mask.
+        fchmod(to, mode & ~static_cast<mode_t>(070));
+        return ReplacementFile::Access::NotKept;
+    }
+    bool hadAcl = false;
+    bool aclKept = true;
+    bool attributesKept = true;
+    std::string value;
+    std::string acl;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        const bool isAcl = name == kAccessAcl;
+        if (!isAcl && name.rfind("user.", 0) != 0) {
+            continue;
+        }
+        const bool copied = GetAttribute(from, name.c_str(), value) &&
+                            fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0;
+        if (isAcl) {
+            hadAcl = true;
+            aclKept = copied;
+            acl = value;
+        } else {
+            attributesKept = attributesKept && copied;
+        }
+    }
+    if (!hadAcl) {
+        // Not the folder's default ACL, which the new file may have been given.
+        fremovexattr(to, kAccessAcl);
+    } else if (!aclKept) {
+        fchmod(to, (mode & ~static_cast<mode_t>(070)) | GroupBitsOf(acl));
+        return ReplacementFile::Access::NotKept;
+    }
+    return attributesKept ? ReplacementFile::Access::Kept
+                          : ReplacementFile::Access::AttributesNotKept;
+}
+
+// Whether `name` in `folder` is the file whose state is `state`, and not a link to it.
+bool Holds(int folder, const std::string& name, const FileState& state)
+{
+    struct stat st {};
+    return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           StateOf(st) == state;
 }
 
 std::uint64_t RandomNumber()
@@ -185,15 +357,52 @@ Owner OwnerOf(std::string_view suffix)
     return {static_cast<pid_t>(std::stol(std::string(suffix.substr(0, dash)))), token};
 }
 
+// When the process `pid` started, in seconds since the epoch; -1 when it cannot tell.
+std::int64_t StartOf(pid_t pid)
+{
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(statFile, line) || line.rfind(')') == std::string::npos) {
+        return -1;
+    }
+    // After the name in parentheses: the state, then the start time is the 20th field.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string field;
+    for (int i = 0; i < 20 && fields >> field; ++i) {
+    }
+    std::ifstream systemStat("/proc/stat");
+    std::int64_t bootTime = -1;
+    for (std::string key; systemStat >> key;) {
+        if (key == "btime") {
+            systemStat >> bootTime;
+            break;
+        }
+    }
+    const long ticks = sysconf(_SC_CLK_TCK);
+    if (!fields || !AllDigits(field) || bootTime < 0 || ticks <= 0) {
+        return -1;
+    }
+    return bootTime +
+           static_cast<std::int64_t>(std::stoull(field) / static_cast<unsigned long long>(ticks));
+}
+
 // A leftover is stale when no live run can be writing it: its maker is gone, or had our
-// process id before us. A file still locked is being written whoever made it.
-bool Stale(const Owner& owner, int fd)
+// process id before us. A file still locked is being written whoever made it. Pid 1 never
+// ends, and a process that started after the file was last written did not make it (the
+// boot time is known to the second).
+bool Stale(const Owner& owner, int fd, const struct stat& st)
 {
     if (owner.pid <= 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
         return false;
     }
     if (owner.pid == getpid()) {
         return owner.token != RunToken();
+    }
+    if (owner.pid == 1) {
+        return true;
+    }
+    if (const std::int64_t start = StartOf(owner.pid); start > st.st_mtim.tv_sec + 2) {
+        return true;
     }
     // A live process may have made it a moment ago and not locked it yet.
     return kill(owner.pid, 0) != 0 && errno == ESRCH;
@@ -265,11 +474,7 @@ public:
         if (fstat(fd_, &st) != 0) {
             return false;
         }
-        state.volume = static_cast<std::uint64_t>(st.st_dev);
-        state.index = static_cast<std::uint64_t>(st.st_ino);
-        state.size = static_cast<std::int64_t>(st.st_size);
-        state.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
-                           static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+        state = StateOf(st);
         return true;
     }
 
@@ -284,17 +489,22 @@ bool Exchange(int folder, const std::string& a, const std::string& b)
     return renameat2(folder, a.c_str(), folder, b.c_str(), RENAME_EXCHANGE) == 0;
 }
 
+bool Unsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP;
+}
+
 // The new file and its folder, which stays open from the start, so that a folder that
 // cannot be read is found before anything is changed, and the commit and its flush reach
 // the folder the file was made in even if that is renamed meanwhile.
 class PosixReplacement : public ReplacementFile {
 public:
-    PosixReplacement(int fd, Descriptor folder, std::string tempName, std::string target)
+    PosixReplacement(int fd, Place place, std::string tempName, Access access)
         : file_(fd),
-          folder_(std::move(folder)),
+          folder_(std::move(place.folder)),
           tempName_(std::move(tempName)),
-          target_(std::move(target)),
-          targetName_(NameOf(target_))
+          targetName_(std::move(place.name)),
+          access_(access)
     {
     }
     ~PosixReplacement() override
@@ -326,11 +536,44 @@ public:
     bool Truncate(std::int64_t size) override { return file_.Truncate(size); }
     bool Sync() override { return file_.Sync(); }
     bool Close() override { return file_.Close(); }
-    bool Describe(FileState& state) override { return file_.Describe(state); }
+
+    bool Describe(FileState& state) override
+    {
+        if (!finished_) {
+            return file_.Describe(state);
+        }
+        state = finishedState_;
+        return described_;
+    }
 
     Committed Commit() override
     {
         if (committed_ || !Finish() ||
+            renameat(folder_.get(), tempName_.c_str(), folder_.get(), targetName_.c_str()) != 0) {
+            return Committed::NotDone;
+        }
+        return Flushed();
+    }
+
+    // The name is looked at first, then the two names are exchanged, and the file moved aside
+    // is looked at again: a save over the log between the look and the exchange is put back.
+    // Where the file system cannot exchange, a plain rename follows the look.
+    Committed Commit(const FileState& replaced) override
+    {
+        if (committed_ || !Finish()) {
+            return Committed::NotDone;
+        }
+        if (!Holds(folder_.get(), targetName_, replaced)) {
+            return Committed::NameChanged;
+        }
+        if (Exchange(folder_.get(), tempName_, targetName_)) {
+            if (!Holds(folder_.get(), tempName_, replaced)) {
+                return PutBack();
+            }
+            unlinkat(folder_.get(), tempName_.c_str(), 0);
+            return Flushed();
+        }
+        if (!Unsupported(errno) ||
             renameat(folder_.get(), tempName_.c_str(), folder_.get(), targetName_.c_str()) != 0) {
             return Committed::NotDone;
         }
@@ -349,7 +592,7 @@ public:
         if (errno == EEXIST) {
             return Committed::NameTaken;
         }
-        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        if (!Unsupported(errno)) {
             return Committed::NotDone;
         }
         // A file system without that rename: a link never replaces either.
@@ -362,8 +605,21 @@ public:
 
     Kept CommitKeepingOld(const std::string& backupPath) override
     {
-        const std::string backup = FollowLinks(backupPath);
-        const Descriptor backupFolder = OpenFolder(FolderOf(backup));
+        return Keeping(backupPath, nullptr);
+    }
+
+    Kept CommitKeepingOld(const std::string& backupPath, const FileState& replaced) override
+    {
+        return Keeping(backupPath, &replaced);
+    }
+
+    Access AccessCarried() const override { return access_; }
+
+private:
+    Kept Keeping(const std::string& backupPath, const FileState* replaced)
+    {
+        // The backup's own name: a link there is replaced, not written through.
+        const Descriptor backupFolder = OpenFolder(FolderOf(backupPath));
         if (committed_ || !backupFolder.valid()) {
             return Kept::Unsupported;
         }
@@ -376,10 +632,15 @@ public:
         if (!Finish()) {
             return Kept::Failed;
         }
+        if (replaced != nullptr && !Holds(folder_.get(), targetName_, *replaced)) {
+            return Kept::NameChanged;
+        }
         // Swap first, so that the log is whole at every moment; the old file then moves on.
         if (!Exchange(folder_.get(), tempName_, targetName_)) {
-            return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? Kept::Unsupported
-                                                                          : Kept::Failed;
+            return Unsupported(errno) ? Kept::Unsupported : Kept::Failed;
+        }
+        if (replaced != nullptr && !Holds(folder_.get(), tempName_, *replaced)) {
+            return PutBack() == Committed::NameChanged ? Kept::NameChanged : Kept::Failed;
         }
         // In one folder the two renames reach the disk in order, so one sync covers both.
         const bool oneFolder = here.st_ino == there.st_ino;
@@ -388,7 +649,7 @@ public:
             return Kept::Failed;
         }
         if (renameat(folder_.get(), tempName_.c_str(), backupFolder.get(),
-                     NameOf(backup).c_str()) != 0) {
+                     NameOf(backupPath).c_str()) != 0) {
             // A bind mount of the same file system cannot take the rename: copy instead.
             const bool otherMount = errno == EXDEV;
             Exchange(folder_.get(), tempName_, targetName_);
@@ -398,7 +659,21 @@ public:
         return SyncFolder(backupFolder.get()) ? Kept::Done : Kept::DoneNotFlushed;
     }
 
-private:
+    // After an exchange that moved another program's file aside: that file gets its name
+    // back. Should the exchange back fail, a rename still gives it the name, over ours.
+    Committed PutBack()
+    {
+        if (Exchange(folder_.get(), tempName_, targetName_)) {
+            return Committed::NameChanged;
+        }
+        committed_ = true;  // the file at our temporary name is not ours to delete
+        if (renameat(folder_.get(), tempName_.c_str(), folder_.get(), targetName_.c_str()) == 0) {
+            SyncFolder(folder_.get());
+            return Committed::NameChanged;
+        }
+        return Committed::NotDone;
+    }
+
     Committed Flushed()
     {
         committed_ = true;
@@ -422,21 +697,30 @@ private:
     {
         if (!finished_) {
             finished_ = true;
-            finishedOk_ = file_.Sync() && file_.Close();
+            finishedOk_ = file_.Sync() && Described() && file_.Close();
         }
         return finishedOk_;
+    }
+
+    // Notes the file's state as it is to take the name; never fails the commit.
+    bool Described()
+    {
+        described_ = file_.Describe(finishedState_);
+        return true;
     }
 
     PosixFile file_;
     Descriptor folder_;
     std::string tempName_;
-    std::string target_;
     std::string targetName_;
+    Access access_;
+    FileState finishedState_;
     std::int64_t position_ = 0;
     std::int64_t writtenBack_ = 0;
     bool committed_ = false;
     bool finished_ = false;
     bool finishedOk_ = false;
+    bool described_ = false;
 };
 
 // Waits up to `deadline` for an exclusive flock on `fd`: 0 when held, EWOULDBLOCK when
@@ -478,17 +762,54 @@ public:
 
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
     {
-        return Create(FollowLinks(path), nullptr);
+        const Descriptor file = OpenThrough(path);
+        if (!file.valid()) {
+            struct stat st {};
+            // A link that names no file is not created through.
+            if (errno != ENOENT || lstat(path.c_str(), &st) == 0) {
+                return nullptr;
+            }
+            return Create({OpenFolder(FolderOf(path)), NameOf(path)}, nullptr);
+        }
+        struct stat st {};
+        if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            return nullptr;
+        }
+        Place place = PlaceOf(file.get(), path);
+        if (!place.folder.valid() ||
+            faccessat(place.folder.get(), place.name.c_str(), W_OK, 0) != 0) {
+            return nullptr;
+        }
+        return Create(std::move(place), &file);
     }
 
     std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
                                                 const std::string& original) override
     {
-        struct stat st {};
-        if (stat(original.c_str(), &st) != 0) {
+        const Descriptor model = OpenThrough(original);
+        if (!model.valid()) {
             return nullptr;
         }
-        return Create(FollowLinks(path), &st);
+        Place place{OpenFolder(FolderOf(path)), NameOf(path)};
+        if (!place.folder.valid()) {
+            return nullptr;
+        }
+        struct stat st {};
+        if (fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            // A link is replaced as a name; one that leads to no file (as the system follows
+            // it) is refused.
+            const bool link = S_ISLNK(st.st_mode);
+            if (link && fstatat(place.folder.get(), place.name.c_str(), &st, 0) != 0) {
+                return nullptr;
+            }
+            if (!S_ISREG(st.st_mode) ||
+                (!link && faccessat(place.folder.get(), place.name.c_str(), W_OK, 0) != 0)) {
+                return nullptr;
+            }
+        } else if (errno != ENOENT) {
+            return nullptr;
+        }
+        return Create(std::move(place), &model);
     }
 
     bool SameFile(const std::string& a, const std::string& b) override
@@ -501,8 +822,14 @@ public:
 
     LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override
     {
-        const std::string target = FollowLinks(path);
-        Descriptor folder = OpenFolder(FolderOf(target));
+        Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (file.valid() && (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
+            file.Reset();
+        }
+        Place place = file.valid() ? PlaceOf(file.get(), path) : Place{};
+        Descriptor folder =
+            place.folder.valid() ? std::move(place.folder) : OpenFolder(FolderOf(path));
         if (!folder.valid()) {
             if (errno == ENOENT || errno == ENOTDIR) {
                 // No folder: nothing can be replaced there, and the command says so later.
@@ -519,11 +846,6 @@ public:
             // A file system without locks: run as the program always did.
             folder.Reset();
         }
-        Descriptor file(open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        struct stat st {};
-        if (file.valid() && (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
-            file.Reset();
-        }
         if (file.valid()) {
             if (const int error = LockUntil(file.get(), deadline); error != 0) {
                 if (error == EWOULDBLOCK) {
@@ -538,13 +860,29 @@ public:
 
     void RemoveStaleReplacements(const std::string& path) override
     {
-        const std::string target = FollowLinks(path);
-        const std::string prefix = TemporaryPrefix(target);
-        const Descriptor folder = OpenFolder(FolderOf(target));
-        if (!folder.valid()) {
+        const Descriptor folder = OpenFolder(FolderOf(path));
+        RemoveStaleIn(folder.get(), NameOf(path));
+        // A log's new files lie beside the file a link names.
+        const Descriptor file = OpenThrough(path);
+        if (!file.valid()) {
             return;
         }
-        DIR* dir = fdopendir(dup(folder.get()));
+        const Place place = PlaceOf(file.get(), path);
+        struct stat here {};
+        struct stat there {};
+        if (place.folder.valid() &&
+            (fstat(folder.get(), &here) != 0 || fstat(place.folder.get(), &there) != 0 ||
+             here.st_dev != there.st_dev || here.st_ino != there.st_ino ||
+             place.name != NameOf(path))) {
+            RemoveStaleIn(place.folder.get(), place.name);
+        }
+    }
+
+private:
+    static void RemoveStaleIn(int folder, const std::string& target)
+    {
+        const std::string prefix = TemporaryPrefix(target);
+        DIR* dir = folder >= 0 ? fdopendir(dup(folder)) : nullptr;
         if (dir == nullptr) {
             return;
         }
@@ -554,57 +892,50 @@ public:
                 continue;
             }
             const Owner owner = OwnerOf(name.substr(prefix.size()));
-            const Descriptor leftover(openat(folder.get(), entry->d_name,
-                                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            const Descriptor leftover(
+                openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
             struct stat st {};
             if (leftover.valid() && fstat(leftover.get(), &st) == 0 && S_ISREG(st.st_mode) &&
-                Stale(owner, leftover.get())) {
-                unlinkat(folder.get(), entry->d_name, 0);
+                Stale(owner, leftover.get(), st)) {
+                unlinkat(folder, entry->d_name, 0);
             }
         }
         closedir(dir);
     }
 
-private:
-    // `model`: the file whose place (or whose copy) the new one takes, null for a new file.
-    static std::unique_ptr<ReplacementFile> Create(const std::string& target,
-                                                   const struct stat* model)
+    // The new file for `place`, taking the permissions of `model` (the file it replaces, or
+    // the one it copies), a new file's when null.
+    static std::unique_ptr<ReplacementFile> Create(Place place, const Descriptor* model)
     {
+        if (!place.folder.valid()) {
+            return nullptr;
+        }
         struct stat st {};
-        const bool exists = stat(target.c_str(), &st) == 0;
-        if (exists) {
-            if (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0) {
-                return nullptr;
-            }
-        } else if (errno != ENOENT) {
+        if (model != nullptr && fstat(model->get(), &st) != 0) {
             return nullptr;
         }
-        if (model == nullptr && exists) {
-            model = &st;
-        }
-        Descriptor folder = OpenFolder(FolderOf(target));
-        if (!folder.valid()) {
-            return nullptr;
-        }
-        const mode_t mode = model != nullptr ? model->st_mode & 07777 : 0666;
-        const std::string temp = TemporaryNameFor(target);
+        const mode_t mode = model != nullptr ? st.st_mode & 07777 : 0666;
+        const std::string temp = TemporaryNameFor(place.name);
         const int fd =
-            openat(folder.get(), temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            openat(place.folder.get(), temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
             return nullptr;
         }
         // Held while the file is written, so that a cleanup never takes it for a leftover.
         flock(fd, LOCK_EX | LOCK_NB);
+        auto access = ReplacementFile::Access::Kept;
         if (model != nullptr) {
             // The new file takes the old one's place, so it takes its permissions too. Where
             // the owner cannot be given away the group can still be kept, as a shared log's.
-            if (fchown(fd, model->st_uid, model->st_gid) != 0 &&
-                fchown(fd, static_cast<uid_t>(-1), model->st_gid) != 0) {
+            if (fchown(fd, st.st_uid, st.st_gid) != 0 &&
+                fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
                 // Not in the file's group: the file stays ours, as any new file would.
             }
+            // Before the ACL, which would take its mask from these group bits.
             fchmod(fd, mode);
+            access = CarryAttributes(model->get(), fd, mode);
         }
-        return std::make_unique<PosixReplacement>(fd, std::move(folder), temp, target);
+        return std::make_unique<PosixReplacement>(fd, std::move(place), temp, access);
     }
 };
 

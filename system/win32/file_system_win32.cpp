@@ -230,11 +230,31 @@ public:
     bool Truncate(std::int64_t size) override { return file_.Truncate(size); }
     bool Sync() override { return file_.Sync(); }
     bool Close() override { return file_.Close(); }
-    bool Describe(FileState& state) override { return file_.Describe(state); }
+    bool Describe(FileState& state) override
+    {
+        if (!finished_)
+            return file_.Describe(state);
+        state = finishedState_;
+        return described_;
+    }
 
     Committed Commit() override
     {
         if (!Finish() || !PutInPlace())
+            return Committed::NotDone;
+        committed_ = true;
+        return Committed::Done;
+    }
+
+    // Windows cannot exchange two names, so the name is looked at just before the rename; a
+    // save over the log in between (microseconds) is not seen.
+    Committed Commit(const FileState& replaced) override
+    {
+        if (!Finish())
+            return Committed::NotDone;
+        if (!Holds(replaced))
+            return Committed::NameChanged;
+        if (!PutInPlace())
             return Committed::NotDone;
         committed_ = true;
         return Committed::Done;
@@ -262,6 +282,16 @@ public:
         (void)backupPath;
         return Kept::Unsupported;
     }
+    Kept CommitKeepingOld(const std::string& backupPath, const FileState& replaced) override
+    {
+        (void)backupPath;
+        (void)replaced;
+        return Kept::Unsupported;
+    }
+
+    // The new file takes the folder's inherited permissions; the old file's own are not
+    // looked at.
+    Access AccessCarried() const override { return Access::Kept; }
 
 private:
     bool Finish()
@@ -270,8 +300,22 @@ private:
             return false;
         const bool kept = !keptAttributes_ || file_.SetAttributes(*keptAttributes_);
         const bool synced = file_.Sync();
+        finished_ = true;
+        described_ = file_.Describe(finishedState_);
         const bool closed = file_.Close();
         return kept && synced && closed;
+    }
+
+    // Whether the file at the target's name is the one whose state is `replaced`.
+    bool Holds(const FileState& replaced) const
+    {
+        const HANDLE handle = CreateFileW(targetPath_.c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        HandleFile there(handle);
+        FileState state;
+        return there.Describe(state) && state == replaced;
     }
 
     // A scanner or an indexer may hold the old file for a moment; a program that keeps it
@@ -293,7 +337,10 @@ private:
     std::wstring targetPath_;
     // The replaced file's attributes (hidden, archive, ...), which the new file takes over.
     std::optional<DWORD> keptAttributes_;
+    FileState finishedState_;
     bool committed_ = false;
+    bool finished_ = false;
+    bool described_ = false;
 };
 
 bool Writable(const std::wstring& path)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "formats/text_ops.h"
 #include "logbuild/create_base_log.h"
@@ -16,6 +17,7 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_system_doubles.h"
+#include "tests/support/line_ends.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -524,6 +526,133 @@ TEST_F(UpdateLogTest, AFileWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
                   Exists(backup_) ? "log.bak\nlog.html\npage.html\n" : "log.html\npage.html\n")
             << c.name;
     }
+}
+
+// Another program saves over the log by rename right before the new log takes its name, or
+// over the copied backup before it is read back. That program's file keeps its name,
+// untouched; only a backup copied before is the log as this update read it.
+TEST_F(UpdateLogTest, AFileRenamedOverAtTheLastMomentKeepsItsName)
+{
+    enum class Over { LogAtCommit, BackupAtReadBack };
+    struct Case {
+        const char* name;
+        bool crLf;
+        Over over;
+        Ending ending;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF log, the log at its commit", true, Over::LogAtCommit, Ending::LogChanged},
+        {"LF log, the log at its commit", false, Over::LogAtCommit, Ending::LogChanged},
+        {"LF log, the backup before it is read back", false, Over::BackupAtReadBack,
+         Ending::CannotReopenBackup},
+    };
+    const std::string base = SampleBaseLog();
+    const std::string previousBackup = "the previous backup\r\n";
+    const std::string other = SampleLogWith("<!-- id=7 *->", SampleLoggedPost(7));
+    for (const Case& c : cases) {
+        const std::string before = c.crLf ? base : ToLf(base);
+        WriteBytes(log_, before);
+        WriteBytes(backup_, previousBackup);
+        const std::string& target = c.over == Over::LogAtCommit ? log_ : backup_;
+        FaultyFileSystem watched(*fs_);
+        std::error_code renameRefused;
+        bool saved = false;
+        watched.Watch([&](const FileOperation& op) {
+            const bool commit = op.kind == "commit" || op.kind == "commit-keeping";
+            const bool at = c.over == Over::LogAtCommit ? commit : op.kind == "open";
+            if (!saved && at && op.path == target) {
+                saved = true;
+                WriteBytes(dir_.File("other.html"), other);
+                fsys::rename(dir_.File("other.html"), target, renameRefused);
+            }
+        });
+        const Ending ending = UpdateLog(watched, page_, log_, backup_);
+        ASSERT_TRUE(saved) << c.name;
+        if (renameRefused) {
+            // Windows keeps a file that the update holds open from being renamed over.
+            fsys::remove(dir_.File("other.html"));
+            continue;
+        }
+        EXPECT_EQ(ending, c.ending) << c.name;
+        if (c.over == Over::LogAtCommit) {
+            EXPECT_FILE_BYTES(log_, other) << c.name;
+            EXPECT_FILE_BYTES(backup_, c.crLf ? previousBackup : base) << c.name;
+        } else {
+            EXPECT_FILE_BYTES(log_, before) << c.name;
+            EXPECT_FILE_BYTES(backup_, other) << c.name;
+        }
+        EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n") << c.name;
+    }
+}
+
+TEST_F(UpdateLogTest, ALogRenamedOverBeforeAForcedCreateCommitsKeepsItsName)
+{
+    const std::string other = SampleLogWith("<!-- id=7 *->", SampleLoggedPost(7));
+    FaultyFileSystem watched(*fs_);
+    std::error_code renameRefused;
+    watched.Watch([&](const FileOperation& op) {
+        if (op.kind == "commit" && op.path == log_) {
+            WriteBytes(dir_.File("other.html"), other);
+            fsys::rename(dir_.File("other.html"), log_, renameRefused);
+        }
+    });
+    const Ending ending = CreateBaseLog(watched, page_, log_, &profile_, ExistingLog::Replace);
+    ASSERT_FALSE(renameRefused);
+    EXPECT_EQ(ending, Ending::LogChanged);
+    EXPECT_FILE_BYTES(log_, other);
+    EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n");
+}
+
+// A new log or a copied backup that could not be given the old log's ACL or all of its
+// attributes says so beside the success; a backup that is the old file itself lost nothing.
+TEST_F(UpdateLogTest, AccessNotCarriedIsAWarningBesideTheSuccess)
+{
+    using Access = ReplacementFile::Access;
+    struct Case {
+        const char* name;
+        bool crLf;
+        bool backup;  // the backup's new file tells, or else the log's
+        Access access;
+        std::optional<Warning> warning;
+    };
+    const std::vector<Case> cases = {
+        {"the log's ACL", true, false, Access::NotKept, Warning::LogAclNotKept},
+        {"the log's attributes", false, false, Access::AttributesNotKept,
+         Warning::LogAttributesNotKept},
+        {"a copied backup's ACL", false, true, Access::NotKept, Warning::BackupAclNotKept},
+        {"a copied backup's attributes", false, true, Access::AttributesNotKept,
+         Warning::BackupAttributesNotKept},
+        // Where the system cannot swap two names (Windows) it is a copy all the same.
+        {"a backup that is the old file", true, true, Access::NotKept, Warning::BackupAclNotKept},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(log_, c.crLf ? SampleBaseLog() : ToLf(SampleBaseLog()));
+        fsys::remove(backup_);
+        FaultyFileSystem told(*fs_);
+        told.CarryAt(c.backup ? backup_ : log_, c.access);
+        Warnings warnings;
+        EXPECT_EQ(UpdateLog(told, page_, log_, backup_, &warnings), Ending::WritingFinished)
+            << c.name;
+        const auto& calls = told.Operations();
+        const bool copied = std::any_of(calls.begin(), calls.end(), [&](const FileOperation& op) {
+            return op.kind == "commit" && op.path == backup_;
+        });
+        Warnings expected;
+        if (c.warning && (!c.backup || copied)) {
+            expected.Add(*c.warning);
+        }
+        for (const Warning w : {Warning::LogAclNotKept, Warning::LogAttributesNotKept,
+                                Warning::BackupAclNotKept, Warning::BackupAttributesNotKept}) {
+            EXPECT_EQ(warnings.Has(w), expected.Has(w)) << c.name << " " << MessageOf(w);
+        }
+        EXPECT_FILE_BYTES(backup_, SampleBaseLog()) << c.name;
+    }
+    FaultyFileSystem told(*fs_);
+    told.CarryAt(log_, Access::NotKept);
+    Warnings warnings;
+    EXPECT_EQ(CreateBaseLog(told, page_, log_, &profile_, ExistingLog::Replace, &warnings),
+              Ending::BaseLogCreated);
+    EXPECT_TRUE(warnings.Has(Warning::LogAclNotKept));
 }
 
 // A page written over with its size and modification time kept (a clock too coarse to tell)

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "logbuild/log_lock.h"
@@ -151,6 +153,108 @@ TEST_F(ConcurrentUpdate, RunsStartedTogetherAddEachPostOnce)
         EXPECT_EQ(ReadBytes(log), BoardLog(kPosts + 4));
         EXPECT_EQ(ReadBytes(backup), BoardLog(kPosts));
     }
+}
+
+// Two LF logs in two folders, updated at once with one backup path. A run that finds the
+// backup it copied replaced by the other's fails with its log untouched; a run that succeeds
+// has its own new log; the backup is always the whole old log of a run that succeeded.
+class SharedBackup : public ConcurrentUpdate {
+protected:
+    struct Side {
+        std::string log;
+        std::string page;
+        std::string oldLog;  // on the disk, LF
+        std::string backup;  // the old log's CR LF copy
+        std::string newLog;
+    };
+    Side a_ = MakeSide("a", kPosts, kPosts + 3);
+    Side b_ = MakeSide("b", kPosts + 10, kPosts + 13);
+    std::string shared_ = dir.File("shared.bak");
+
+    Side MakeSide(const std::string& name, int posts, int newest)
+    {
+        std::filesystem::create_directory(dir.File(name));
+        Side side{dir.File(name + "/log.html"), dir.File(name + "/page.html"),
+                  BoardLog(posts, false), BoardLog(posts), BoardLog(newest)};
+        WriteBytes(side.page, BoardPage(newest, posts - 2));
+        return side;
+    }
+    void Reset()
+    {
+        WriteBytes(a_.log, a_.oldLog);
+        WriteBytes(b_.log, b_.oldLog);
+        std::filesystem::remove(shared_);
+    }
+    CliRun StartSide(const Side& side, const std::vector<std::string>& env)
+    {
+        const CliRun run{0, side.log + ".out", side.log + ".err"};
+        return {
+            Spawn({CliProgram(), "update", side.page, side.log, shared_}, env, run.out, run.err),
+            run.out, run.err};
+    }
+    // Whether the side's run succeeded; either way its log is its own.
+    bool Check(const Side& side, const std::pair<int, std::string>& finished)
+    {
+        const auto& [code, message] = finished;
+        if (code == 0) {
+            EXPECT_EQ(message, "書きこみ終了\n") << side.log;
+            EXPECT_EQ(ReadBytes(side.log), side.newLog) << side.log;
+            return true;
+        }
+        EXPECT_EQ(code, 1) << message;
+        EXPECT_EQ(message.rfind(std::string(MessageOf(Ending::CannotReopenBackup)), 0), 0u)
+            << message;
+        EXPECT_EQ(ReadBytes(side.log), side.oldLog) << side.log;
+        return false;
+    }
+};
+
+TEST_F(SharedBackup, ARunWhoseBackupWasReplacedBeforeItReadItBackFails)
+{
+    Reset();
+    const std::string trace = dir.File("trace");
+    EXPECT_EQ(Finish(StartSide(a_, ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}))).first, 0);
+    Reset();
+    // The first rename puts the backup's copy in place; A pauses right after it.
+    std::ifstream in(trace);
+    long renamed = 0;
+    long n = 0;
+    for (std::string line; renamed == 0 && std::getline(in, line);) {
+        ++n;
+        renamed = line.rfind("rename", 0) == 0 ? n : 0;
+    }
+    ASSERT_GT(renamed, 0);
+    const CliRun a =
+        StartSide(a_, ShimEnvironment({"TARVOLI_SHIM_PAUSE_AT=" + std::to_string(renamed + 1),
+                                       "TARVOLI_SHIM_PAUSE_MS=1500"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Check(b_, Finish(StartSide(b_, {}))));
+    EXPECT_FALSE(Check(a_, Finish(a)));
+    EXPECT_EQ(ReadBytes(shared_), b_.backup);
+}
+
+TEST_F(SharedBackup, RunsStartedTogetherNeverMixTheirLogs)
+{
+    int bothSucceeded = 0;
+    int oneFailed = 0;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Reset();
+        const CliRun a = StartSide(a_, {});
+        const CliRun b = StartSide(b_, {});
+        const bool aDone = Check(a_, Finish(a));
+        const bool bDone = Check(b_, Finish(b));
+        ASSERT_TRUE(aDone || bDone);
+        const auto left = ReadBytes(shared_);
+        if (aDone && bDone) {
+            ++bothSucceeded;
+            EXPECT_TRUE(left == a_.backup || left == b_.backup);
+        } else {
+            ++oneFailed;
+            EXPECT_EQ(left, aDone ? a_.backup : b_.backup);
+        }
+    }
+    std::cout << "both succeeded " << bothSucceeded << ", one failed " << oneFailed << "\n";
 }
 
 // In this process, with the wait the command asks for cut short: the lock is the system's

@@ -1,13 +1,18 @@
 // The seam calls that keep runs apart and clean up after killed ones, on this system.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +29,7 @@ namespace tarvoli::testing {
 namespace {
 
 using std::chrono::milliseconds;
+using ::tarvoli::testing::PrintTo;
 
 // A process id that no process has now: a child's, after it ended.
 pid_t GonePid()
@@ -119,10 +125,15 @@ TEST(RemoveStaleReplacements, OnlyOurLeftoversOfGoneRuns)
         // A killed run that had this process's id (pid 1 in a container, or a reused id).
         ".log.html.tarvoli-" + self + "-0",
         ".log.html.tarvoli-" + self + "-" + token + "-0",
+        // Pid 1 never ends: a file of its id that no one holds is a killed run's.
+        ".log.html.tarvoli-1-0",
+        ".log.html.tarvoli-1-" + token + "-2",
     };
     std::vector<std::string> kept{
         liveNames[0],
-        ".log.html.tarvoli-1-0",  // a live process, which may not have locked it yet
+        // A live process that started before the file was written, which may not have
+        // locked it yet.
+        ".log.html.tarvoli-" + std::to_string(getppid()) + "-0",
         ".log.html.tarvoli-" + gone,
         ".log.html.tarvoli-" + gone + "-0x",
         ".log.html.tarvoli-" + gone + "-" + token.substr(1) + "-0",
@@ -149,6 +160,30 @@ TEST(RemoveStaleReplacements, OnlyOurLeftoversOfGoneRuns)
         listing += name + "\n";
     }
     EXPECT_EQ(dir.Listing(), listing);
+}
+
+// A process alive now that started after the leftover was last written cannot have made it.
+TEST(RemoveStaleReplacements, AnIdTakenByAProcessThatStartedLater)
+{
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    WriteBytes(dir.File("log.html"), "log\r\n");
+    const pid_t later = fork();
+    if (later == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string leftover = dir.File(".log.html.tarvoli-" + std::to_string(later) + "-0");
+    const std::string recent = dir.File(".log.html.tarvoli-" + std::to_string(later) + "-1");
+    WriteBytes(leftover, "killed run");
+    WriteBytes(recent, "being written by the live process");
+    const timespec anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, leftover.c_str(), anHourAgo, 0), 0);
+    fs->RemoveStaleReplacements(dir.File("log.html"));
+    kill(later, SIGKILL);
+    waitpid(later, nullptr, 0);
+    EXPECT_FALSE(Exists(leftover));
+    EXPECT_TRUE(Exists(recent));
 }
 
 TEST(CreateReplacement, ALeftoverWithOurOwnIdDoesNotBlockTheNextRun)
@@ -240,8 +275,6 @@ struct MovedFolderCase {
     bool asNew;
 };
 
-using ::tarvoli::testing::PrintTo;
-
 class MovedFolder : public ::testing::TestWithParam<MovedFolderCase> {};
 
 TEST_P(MovedFolder, TheCommitReachesTheFolderTheFileWasMadeIn)
@@ -269,7 +302,7 @@ TEST_P(MovedFolder, TheCommitReachesTheFolderTheFileWasMadeIn)
 INSTANTIATE_TEST_SUITE_P(Commits, MovedFolder,
                          ::testing::Values(MovedFolderCase{"Replacing", false},
                                            MovedFolderCase{"AsNew", true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         CaseLabel());
 
 TEST(CommitAsNew, NeverReplacesAFileThatIsThere)
 {
@@ -454,7 +487,7 @@ TEST_P(PrivateLog, TheBackupGetsTheLogsMode)
 INSTANTIATE_TEST_SUITE_P(Logs, PrivateLog,
                          ::testing::Values(PrivateLogCase{"CrLfLog", true},
                                            PrivateLogCase{"LfLog", false}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         CaseLabel());
 
 // A folder mounted a second time elsewhere (mount --bind); only root can mount.
 class BindMount {
@@ -500,6 +533,315 @@ TEST(CommitKeepingOld, ABackupOnABindMountOfTheSameFileSystemIsCopied)
     ASSERT_TRUE(newLog);
     EXPECT_NE(*newLog, SampleBaseLog());
 }
+
+// Another program saving over `path` as editors do: it writes a new file and renames it over
+// the old one, in a process of its own.
+void SaveOverByRename(const std::string& path, const std::string& bytes)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const std::string temp = path + ".editor-save";
+        WriteBytes(temp, bytes);
+        _exit(rename(temp.c_str(), path.c_str()) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+FileState StateOfFile(FileSystem& fs, const std::string& path)
+{
+    FileState state;
+    const auto file = fs.OpenRead(path);
+    EXPECT_TRUE(file && file->Describe(state)) << path;
+    return state;
+}
+
+// The commits that replace only the file that was read, with and without keeping it as the
+// backup, and with and without another program saving over it before the commit.
+struct CheckedCommitCase {
+    const char* name;
+    bool keepingOld;
+    bool savedOver;
+};
+
+class CheckedCommit : public ::testing::TestWithParam<CheckedCommitCase> {};
+
+TEST_P(CheckedCommit, ReplacesOnlyTheFileThatWasRead)
+{
+    const CheckedCommitCase& c = GetParam();
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    const std::string log = dir.File("log.html");
+    const std::string backup = dir.File("log.bak");
+    WriteBytes(log, "old log\r\n");
+    WriteBytes(backup, "previous backup\r\n");
+    const FileState read = StateOfFile(*fs, log);
+    auto replacement = fs->CreateReplacement(log);
+    ASSERT_TRUE(replacement);
+    ASSERT_TRUE(replacement->Write("new log\r\n", 9));
+    if (c.savedOver) {
+        SaveOverByRename(log, "the editor's save\r\n");
+    }
+    if (c.keepingOld) {
+        EXPECT_EQ(replacement->CommitKeepingOld(backup, read),
+                  c.savedOver ? ReplacementFile::Kept::NameChanged : ReplacementFile::Kept::Done);
+    } else {
+        EXPECT_EQ(replacement->Commit(read),
+                  c.savedOver ? Committed::NameChanged : Committed::Done);
+    }
+    if (c.savedOver) {
+        replacement.reset();
+        EXPECT_FILE_BYTES(log, "the editor's save\r\n");
+        EXPECT_FILE_BYTES(backup, "previous backup\r\n");
+    } else {
+        EXPECT_FILE_BYTES(log, "new log\r\n");
+        EXPECT_FILE_BYTES(backup, c.keepingOld ? "old log\r\n" : "previous backup\r\n");
+        // What the core compares a file opened there again with.
+        FileState committed;
+        ASSERT_TRUE(replacement->Describe(committed));
+        EXPECT_EQ(committed, StateOfFile(*fs, log));
+        replacement.reset();
+    }
+    EXPECT_EQ(dir.Listing(), "log.bak\nlog.html\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commits, CheckedCommit,
+                         ::testing::Values(CheckedCommitCase{"Commit", false, false},
+                                           CheckedCommitCase{"CommitSavedOver", false, true},
+                                           CheckedCommitCase{"KeepingOld", true, false},
+                                           CheckedCommitCase{"KeepingOldSavedOver", true, true}),
+                         CaseLabel());
+
+// The new file written so far can be read back through the replacement itself.
+TEST(CreateReplacement, ReadsBackWhatWasWritten)
+{
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    auto replacement = fs->CreateCopy(dir.File("log.bak"), dir.File("log.html"));
+    EXPECT_FALSE(replacement) << "a copy of no file";
+    WriteBytes(dir.File("log.html"), "log\r\n");
+    replacement = fs->CreateCopy(dir.File("log.bak"), dir.File("log.html"));
+    ASSERT_TRUE(replacement);
+    ASSERT_TRUE(replacement->Write("backup\r\n", 8));
+    ASSERT_TRUE(replacement->Seek(0));
+    char bytes[16] = {};
+    EXPECT_EQ(replacement->Read(bytes, sizeof bytes), 8);
+    EXPECT_EQ(std::string(bytes, 8), "backup\r\n");
+}
+
+// A link at the backup's name is replaced by the backup; the file it named stays as it was.
+// Whether the backup is a copy or the old log itself, a link at its name is replaced.
+TEST(BackupLink, IsReplacedAsAName)
+{
+    for (const bool keepingOld : {false, true}) {
+        SCOPED_TRACE(keepingOld ? "the old log kept as the backup" : "a copied backup");
+        TempDir dir;
+        const auto fs = MakeSystemFileSystem();
+        const std::string log = dir.File("log.html");
+        const std::string backup = dir.File("log.bak");
+        WriteBytes(log, "old log\r\n");
+        WriteBytes(dir.File("other.html"), "another file\r\n");
+        std::filesystem::create_symlink("other.html", backup);
+        if (keepingOld) {
+            auto replacement = fs->CreateReplacement(log);
+            ASSERT_TRUE(replacement);
+            ASSERT_TRUE(replacement->Write("new log\r\n", 9));
+            ASSERT_TRUE(IsDone(replacement->CommitKeepingOld(backup)));
+            EXPECT_FILE_BYTES(backup, "old log\r\n");
+        } else {
+            auto copy = fs->CreateCopy(backup, log);
+            ASSERT_TRUE(copy);
+            ASSERT_TRUE(copy->Write("copy\r\n", 6));
+            ASSERT_TRUE(IsDone(copy->Commit()));
+            EXPECT_FILE_BYTES(backup, "copy\r\n");
+        }
+        EXPECT_FALSE(std::filesystem::is_symlink(backup));
+        EXPECT_FILE_BYTES(dir.File("other.html"), "another file\r\n");
+    }
+}
+
+TEST(CreateReplacement, ALinkThatNamesNoFileIsNotCreatedThrough)
+{
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    std::filesystem::create_symlink("elsewhere.html", dir.path() / "log.html");
+    EXPECT_FALSE(fs->CreateReplacement(dir.File("log.html")));
+    WriteBytes(dir.File("page.html"), "page\r\n");
+    EXPECT_FALSE(fs->CreateCopy(dir.File("log.html"), dir.File("page.html")));
+    EXPECT_EQ(dir.Listing(), "log.html\npage.html\n");
+}
+
+int ProtectedSymlinks()
+{
+    std::ifstream setting("/proc/sys/fs/protected_symlinks");
+    int value = -1;
+    setting >> value;
+    return value;
+}
+
+// A folder that every user may write in, as /tmp: root's, mode 1777, and in it links that
+// another user planted to root's own files.
+class StickyFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "needs root, to plant links as another user";
+        }
+        OpenToAll(dir.path());
+        std::filesystem::create_directory(dir.path() / "shared");
+        ASSERT_EQ(chmod(dir.File("shared").c_str(), 01777), 0);
+        WriteBytes(secret, "root's own file\r\n");
+        ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+        WriteBytes(log, "root's log\r\n");
+        const int planted = AsOrdinaryUser([&] {
+            return symlink(secret.c_str(), dir.File("shared/log.bak").c_str()) == 0 &&
+                           symlink(secret.c_str(), dir.File("shared/log.html").c_str()) == 0
+                       ? 0
+                       : 1;
+        });
+        ASSERT_EQ(planted, 0);
+    }
+
+    TempDir dir;
+    std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+    std::string secret = dir.File("secret");
+    std::string log = dir.File("log.html");
+};
+
+TEST_F(StickyFolder, APlantedBackupLinkIsNeverWrittenThrough)
+{
+    const std::string backup = dir.File("shared/log.bak");
+    auto copy = fs->CreateCopy(backup, log);
+    if (copy) {
+        ASSERT_TRUE(copy->Write("root's log\r\n", 12));
+        ASSERT_TRUE(IsDone(copy->Commit()));
+        EXPECT_FALSE(std::filesystem::is_symlink(backup));
+        EXPECT_FILE_BYTES(backup, "root's log\r\n");
+    }
+    EXPECT_FILE_BYTES(secret, "root's own file\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(secret.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(StickyFolder, APlantedLogLinkIsRefusedAsTheKernelRefusesIt)
+{
+    if (ProtectedSymlinks() < 1) {
+        GTEST_SKIP() << "fs.protected_symlinks is off here: the kernel follows planted links";
+    }
+    EXPECT_FALSE(fs->CreateReplacement(dir.File("shared/log.html")));
+    EXPECT_FALSE(fs->OpenRead(dir.File("shared/log.html")));
+    EXPECT_FILE_BYTES(secret, "root's own file\r\n");
+}
+
+// The access ACL and the user attributes of a file, as the kernel keeps them.
+struct Attributes {
+    std::string acl;
+    std::string user;
+    mode_t mode = 0;
+};
+
+Attributes AttributesOf(const std::string& path)
+{
+    Attributes attributes;
+    char value[256];
+    ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
+    attributes.acl = n > 0 ? std::string(value, static_cast<std::size_t>(n)) : "";
+    n = getxattr(path.c_str(), "user.tarvoli-test", value, sizeof value);
+    attributes.user = n > 0 ? std::string(value, static_cast<std::size_t>(n)) : "";
+    struct stat st {};
+    stat(path.c_str(), &st);
+    attributes.mode = st.st_mode & 07777;
+    return attributes;
+}
+
+// user::rw- user:4243:r-- group::--- mask::r-- other::---, in the kernel's form.
+std::string PrivateAcl()
+{
+    const auto entry = [](unsigned tag, unsigned perm, std::uint32_t id) {
+        std::string bytes(8, '\0');
+        bytes[0] = static_cast<char>(tag);
+        bytes[2] = static_cast<char>(perm);
+        for (int i = 0; i < 4; ++i) {
+            bytes[4 + static_cast<std::size_t>(i)] = static_cast<char>((id >> (8 * i)) & 0xff);
+        }
+        return bytes;
+    };
+    constexpr std::uint32_t kNoId = 0xffffffff;
+    return std::string("\x02\0\0\0", 4) + entry(0x01, 6, kNoId) + entry(0x02, 4, 4243) +
+           entry(0x04, 0, kNoId) + entry(0x10, 4, kNoId) + entry(0x20, 0, kNoId);
+}
+
+struct KeptAccessCase {
+    const char* name;
+    bool copy;  // a backup that is a copy of the log, rather than the log's replacement
+};
+
+// A private log, and the new file for it or for its copy.
+class KeptAccess : public ::testing::TestWithParam<KeptAccessCase> {
+protected:
+    void SetUp() override
+    {
+        WriteBytes(log, "private log\r\n");
+        ASSERT_EQ(chmod(log.c_str(), 0600), 0);
+    }
+    std::string Target() const { return GetParam().copy ? dir.File("log.bak") : log; }
+    std::unique_ptr<ReplacementFile> NewFile()
+    {
+        return GetParam().copy ? fs->CreateCopy(Target(), log) : fs->CreateReplacement(log);
+    }
+
+    TempDir dir;
+    std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+    std::string log = dir.File("log.html");
+    std::string acl = PrivateAcl();
+};
+
+TEST_P(KeptAccess, TheNewFileHasTheAclAndTheUserAttributes)
+{
+    if (setxattr(log.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+        setxattr(log.c_str(), "user.tarvoli-test", "kept", 4, 0) != 0) {
+        ASSERT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << errno;
+        GTEST_SKIP() << "this file system has no ACLs or no user attributes";
+    }
+    const Attributes before = AttributesOf(log);
+    ASSERT_EQ(before.mode, 0640u) << "the ACL's mask is the mode's group bits";
+    if (GetParam().copy) {
+        WriteBytes(Target(), "a backup anyone may read\r\n");
+        ASSERT_EQ(chmod(Target().c_str(), 0644), 0);
+    }
+    auto replacement = NewFile();
+    ASSERT_TRUE(replacement);
+    EXPECT_EQ(replacement->AccessCarried(), ReplacementFile::Access::Kept);
+    ASSERT_TRUE(replacement->Write("new\r\n", 5));
+    ASSERT_TRUE(IsDone(replacement->Commit()));
+    const Attributes after = AttributesOf(Target());
+    EXPECT_EQ(after.acl, before.acl);
+    EXPECT_EQ(after.user, "kept");
+    EXPECT_EQ(after.mode, 0640u);
+}
+
+// A file without an ACL gets none from its folder's default ACL either.
+TEST_P(KeptAccess, AFileWithoutAnAclGetsNone)
+{
+    if (setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
+        ASSERT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << errno;
+        GTEST_SKIP() << "this file system has no ACLs";
+    }
+    auto replacement = NewFile();
+    ASSERT_TRUE(replacement);
+    ASSERT_TRUE(IsDone(replacement->Commit()));
+    const Attributes after = AttributesOf(Target());
+    EXPECT_EQ(after.acl, "");
+    EXPECT_EQ(after.mode, 0600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeptAccess,
+                         ::testing::Values(KeptAccessCase{"Replacement", false},
+                                           KeptAccessCase{"Copy", true}),
+                         CaseLabel());
 
 }  // namespace
 }  // namespace tarvoli::testing

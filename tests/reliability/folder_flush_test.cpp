@@ -63,7 +63,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // The numbers of the calls that flush a folder: an fsync right after a rename.
+    // The numbers of the calls that flush a folder: an fsync right after a rename, or after
+    // the unlink of the file that an exchange of two names moved aside.
     std::vector<long> FolderSyncs() const
     {
         Reset();
@@ -72,10 +73,14 @@ protected:
         std::vector<long> syncs;
         std::ifstream in(trace);
         std::string previous;
+        std::string beforeThat;
         long n = 0;
-        for (std::string line; std::getline(in, line); previous = line) {
+        for (std::string line; std::getline(in, line); beforeThat = previous, previous = line) {
             ++n;
-            if (line == "fsync" && previous.rfind("rename", 0) == 0) {
+            const bool afterRename =
+                previous.rfind("rename", 0) == 0 ||
+                (previous.rfind("unlink", 0) == 0 && beforeThat.rfind("rename", 0) == 0);
+            if (line == "fsync" && afterRename) {
                 syncs.push_back(n);
             }
         }

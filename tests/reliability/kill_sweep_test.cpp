@@ -24,6 +24,7 @@
 #include <regex>
 #include <thread>
 
+#include "logbuild/ending.h"
 #include "logbuild/warning.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
@@ -486,6 +487,119 @@ TEST(SystemCallFaults, EachRecordedCallFailingOnce)
               << failures.size() << " failures\n";
     for (std::size_t i = 0; i < failures.size() && i < 20; ++i) {
         ADD_FAILURE() << failures[i];
+    }
+}
+
+// Another program saves over the log by rename (an editor: it reads the log, changes one
+// byte, writes a new file and renames it over the log) while the run pauses before call N,
+// for every N. Either the run had committed by then: it succeeded, and the log is the new one
+// with that edit; or it had not: it ends saying the log changed, and the log is the other
+// program's file byte for byte. The edit is never lost, and the switch comes at one call.
+std::string Edited(std::string log)
+{
+    const std::size_t at = log.find("<dt>No.1 ");
+    if (at != std::string::npos) {
+        log[at + 8] = '*';
+    }
+    return log;
+}
+
+// Where the other program's save fell: before the run read the log (which then carries the
+// edit, and so does its backup), between that and the commit, or after the commit.
+enum class SavedOver { BeforeTheRead, Refused, AfterTheCommit };
+
+struct RenameOverOutcome {
+    SavedOver when = SavedOver::Refused;
+    std::string failure;
+};
+
+RenameOverOutcome SaveOverAt(const Workspace& ws, const std::string& wholeBackup, long call)
+{
+    ws.Reset();
+    const std::string paused = ws.log + ".paused";
+    const std::string resume = ws.log + ".resume";
+    const pid_t pid =
+        Spawn(ws.Update(),
+              ShimEnvironment({"TARVOLI_SHIM_PAUSE_AT=" + std::to_string(call),
+                               "TARVOLI_SHIM_PAUSE_MS=60000", "TARVOLI_SHIM_PAUSED=" + paused,
+                               "TARVOLI_SHIM_RESUME=" + resume}),
+              ws.out, ws.err);
+    while (!Exists(paused)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string other = ws.log + ".other";
+    WriteBytes(other, Edited(*ReadBytes(ws.log)));
+    std::filesystem::rename(other, ws.log);
+    std::filesystem::remove(paused);
+    WriteBytes(resume, "");
+    const int status = WaitFor(pid);
+    std::filesystem::remove(resume);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto log = ReadBytes(ws.log);
+    const auto backup = ReadBytes(ws.backup);
+    RenameOverOutcome outcome;
+    if (code == 0) {
+        outcome.when =
+            backup == Edited(wholeBackup) ? SavedOver::BeforeTheRead : SavedOver::AfterTheCommit;
+        if (ReadBytes(ws.out) != "書きこみ終了\n" || log != Edited(ws.board().newLog)) {
+            outcome.failure = "success without the new log and the edit";
+        } else if (backup != wholeBackup && backup != Edited(wholeBackup)) {
+            outcome.failure = "success without a whole backup";
+        }
+    } else if (ReadBytes(ws.err) != std::string(MessageOf(Ending::LogChanged)) + "\n") {
+        outcome.failure =
+            "status " + std::to_string(status) + ": " + ReadBytes(ws.err).value_or("");
+    } else if (log != Edited(ws.board().oldLog)) {
+        outcome.failure = "refused, but the other program's log is not in place";
+    } else if (backup != kPreviousBackup && backup != wholeBackup) {
+        outcome.failure = "refused, and the backup is neither the previous one nor whole";
+    }
+    if (outcome.failure.empty() &&
+        ws.Names() != std::vector<std::string>{"log.bak", "log.html", "page.html"}) {
+        outcome.failure = "files left beside the log";
+    }
+    return outcome;
+}
+
+TEST(RenameOverSweep, TheOtherProgramsSaveIsNeverLost)
+{
+    for (const bool crLf : {true, false}) {
+        SCOPED_TRACE(crLf ? "CR LF log" : "LF log");
+        const int posts = PostsFor(1u << 20);
+        Board board(posts);
+        board.oldLog = BoardLog(posts, crLf);
+        std::chrono::microseconds took{};
+        const auto calls = RecordCalls(took, board);
+        ASSERT_FALSE(calls.empty());
+        std::vector<RenameOverOutcome> outcomes(calls.size());
+        std::atomic<std::size_t> next{0};
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 4; ++w) {
+            workers.emplace_back([&] {
+                const Workspace ws(board);
+                for (std::size_t i = next++; i < calls.size(); i = next++) {
+                    outcomes[i] = SaveOverAt(ws, BoardLog(posts), static_cast<long>(i + 1));
+                }
+            });
+        }
+        for (auto& worker : workers) {
+            worker.join();
+        }
+        std::map<SavedOver, int> count;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(outcomes[i].failure, "")
+                << "saved over before call " << i + 1 << " (" << calls[i] << ")";
+            ++count[outcomes[i].when];
+            // The three come in this order, each at consecutive calls.
+            EXPECT_TRUE(i == 0 || outcomes[i - 1].when <= outcomes[i].when)
+                << "saved over before call " << i + 1 << " (" << calls[i] << ")";
+        }
+        std::cout << (crLf ? "CR LF" : "LF") << " log: " << calls.size()
+                  << " points: " << count[SavedOver::BeforeTheRead] << " before the read, "
+                  << count[SavedOver::Refused] << " refused, " << count[SavedOver::AfterTheCommit]
+                  << " after the commit\n";
+        EXPECT_GT(count[SavedOver::Refused], 0);
+        EXPECT_GT(count[SavedOver::AfterTheCommit], 0);
     }
 }
 

@@ -1,7 +1,10 @@
-// Real failing writes rather than simulated ones: a file size limit (ulimit -f) and a full
-// file system. The command says it could not write, the log is as it was, nothing of ours
-// is left, and once there is room again the next run works.
+// Real failing writes rather than simulated ones: a file size limit (ulimit -f), a full file
+// system and an append-only backup. The command says it could not write, the log is as it was,
+// nothing of ours is left, and once there is room again the next run works.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,6 +177,54 @@ INSTANTIATE_TEST_SUITE_P(Logs, FullFileSystem,
                          ::testing::Values(FullCase{"CrLfLog", true, kCannotWriteLog.c_str()},
                                            FullCase{"LfLog", false, kCannotWriteBackup.c_str()}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// An append-only file (chattr +a) can be neither replaced nor renamed over, even by root.
+bool SetAppendOnly(const std::string& path, bool on)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
+}
+
+class AppendOnlyBackup : public ::testing::TestWithParam<LimitCase> {};
+
+// Whether the old log was to become the backup by a rename or a copy, the ending blames the
+// backup, not the log, and both stay as they were.
+TEST_P(AppendOnlyBackup, EndsNamingTheBackup)
+{
+    TempDir dir;
+    const std::string log = dir.File("log.html");
+    const std::string backup = dir.File("log.bak");
+    const std::string page = dir.File("page.html");
+    WriteBytes(log, BoardLog(kPosts, GetParam().crLfLog));
+    WriteBytes(page, BoardPage(kPosts + 3, kPosts - 2));
+    WriteBytes(backup, kPreviousBackup);
+    if (!SetAppendOnly(backup, true)) {
+        GTEST_SKIP() << "cannot make a file append-only here (needs root and a file system "
+                        "with the flag)";
+    }
+    const Result result = RunCli({"update", page, log, backup}, dir.File("run"));
+    ASSERT_TRUE(SetAppendOnly(backup, false));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.message, GetParam().message);
+    EXPECT_EQ(ReadBytes(log), BoardLog(kPosts, GetParam().crLfLog));
+    EXPECT_EQ(ReadBytes(backup), kPreviousBackup);
+    EXPECT_EQ(dir.Listing(), "log.bak\nlog.html\npage.html\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, AppendOnlyBackup,
+                         ::testing::Values(LimitCase{"CrLfLog", true, kCannotWriteBackup.c_str()},
+                                           LimitCase{"LfLog", false, kCannotWriteBackup.c_str()}),
+                         CaseLabel());
 
 }  // namespace
 }  // namespace tarvoli::testing

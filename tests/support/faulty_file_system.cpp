@@ -61,21 +61,40 @@ public:
     {
         return Committing([this] { return real_->Commit(); });
     }
+    Committed Commit(const FileState& replaced) override
+    {
+        return Committing([this, &replaced] { return real_->Commit(replaced); });
+    }
     Committed CommitAsNew() override
     {
         return Committing([this] { return real_->CommitAsNew(); });
     }
     Kept CommitKeepingOld(const std::string& backupPath) override
     {
+        return Keeping([&] { return real_->CommitKeepingOld(backupPath); });
+    }
+    Kept CommitKeepingOld(const std::string& backupPath, const FileState& replaced) override
+    {
+        return Keeping([&] { return real_->CommitKeepingOld(backupPath, replaced); });
+    }
+    Access AccessCarried() const override
+    {
+        const auto told = fs_.Carried().find(path_);
+        return told != fs_.Carried().end() ? told->second : real_->AccessCarried();
+    }
+
+private:
+    template <typename Commit>
+    Kept Keeping(Commit&& commit)
+    {
         if (fs_.Fails("commit-keeping", path_)) {
             return Kept::Failed;
         }
         const bool notFlushed = fs_.LastNotFlushed();
-        const Kept kept = real_->CommitKeepingOld(backupPath);
+        const Kept kept = commit();
         return notFlushed && kept == Kept::Done ? Kept::DoneNotFlushed : kept;
     }
 
-private:
     template <typename Commit>
     Committed Committing(Commit&& commit)
     {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ public:
     void Watch(std::function<void(const FileOperation&)> watcher) { watcher_ = std::move(watcher); }
     // The commit at `point` renames, then cannot flush the folder.
     void NotFlushedAt(std::int64_t point) { notFlushedAt_ = point; }
+    // New files for `path` tell `access` as what they carried of the file they replace.
+    void CarryAt(const std::string& path, ReplacementFile::Access access)
+    {
+        carried_[path] = access;
+    }
+    const std::map<std::string, ReplacementFile::Access>& Carried() const { return carried_; }
     const std::vector<FileOperation>& Operations() const { return operations_; }
     bool Failed() const { return failed_; }
 
@@ -67,6 +74,7 @@ private:
     FileSystem& real_;
     std::vector<FileOperation> operations_;
     std::function<void(const FileOperation&)> watcher_;
+    std::map<std::string, ReplacementFile::Access> carried_;
     std::int64_t failAt_ = -1;
     std::int64_t notFlushedAt_ = -1;
     Fault fault_ = Fault::IoError;

@@ -139,7 +139,16 @@ private:
         {
             return open_ == 0 ? real_->CommitAsNew() : Committed::NotDone;
         }
+        Committed Commit(const FileState& replaced) override
+        {
+            return open_ == 0 ? real_->Commit(replaced) : Committed::NotDone;
+        }
         Kept CommitKeepingOld(const std::string&) override { return Kept::Unsupported; }
+        Kept CommitKeepingOld(const std::string&, const FileState&) override
+        {
+            return Kept::Unsupported;
+        }
+        Access AccessCarried() const override { return real_->AccessCarried(); }
 
     private:
         std::unique_ptr<ReplacementFile> real_;

@@ -3,7 +3,10 @@
 // rename, unlink and their *at forms) and, as told by its environment:
 //   TARVOLI_SHIM_TRACE=FILE     appends the name of each counted call to FILE;
 //   TARVOLI_SHIM_KILL_AT=N      kills the process with SIGKILL just before call N (from 1);
-//   TARVOLI_SHIM_PAUSE_AT=N     sleeps TARVOLI_SHIM_PAUSE_MS milliseconds before call N;
+//   TARVOLI_SHIM_PAUSE_AT=N     sleeps TARVOLI_SHIM_PAUSE_MS milliseconds before call N; with
+//                               TARVOLI_SHIM_PAUSED=FILE it makes FILE as the pause begins,
+//                               with TARVOLI_SHIM_RESUME=FILE it ends the pause once FILE is
+//                               there;
 //   TARVOLI_SHIM_FAIL_AT=N      makes call N fail with errno TARVOLI_SHIM_FAIL_ERRNO (a close
 //                               still closes, as Linux does).
 #include <dlfcn.h>
@@ -53,6 +56,33 @@ void Trace(const char* name)
     }
 }
 
+void Sleep(long ms)
+{
+    timespec pause{ms / 1000, (ms % 1000) * 1'000'000};
+    while (nanosleep(&pause, &pause) != 0) {
+    }
+}
+
+void Pause(long ms)
+{
+    static const auto realOpen = Real<int (*)(const char*, int, ...)>("open");
+    static const auto realClose = Real<int (*)(int)>("close");
+    if (const char* paused = std::getenv("TARVOLI_SHIM_PAUSED")) {
+        const int fd = realOpen(paused, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            realClose(fd);
+        }
+    }
+    const char* resume = std::getenv("TARVOLI_SHIM_RESUME");
+    if (resume == nullptr) {
+        Sleep(ms);
+        return;
+    }
+    for (long waited = 0; waited < ms && access(resume, F_OK) != 0; ++waited) {
+        Sleep(1);
+    }
+}
+
 // Called before each counted call; true when the call is to fail.
 bool Point(const char* name)
 {
@@ -65,10 +95,7 @@ bool Point(const char* name)
         raise(SIGKILL);
     }
     if (n == EnvNumber("TARVOLI_SHIM_PAUSE_AT")) {
-        const long ms = EnvNumber("TARVOLI_SHIM_PAUSE_MS");
-        timespec pause{ms / 1000, (ms % 1000) * 1'000'000};
-        while (nanosleep(&pause, &pause) != 0) {
-        }
+        Pause(EnvNumber("TARVOLI_SHIM_PAUSE_MS"));
     }
     Trace(name);
     inside = false;

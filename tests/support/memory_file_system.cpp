@@ -72,14 +72,20 @@ public:
     // an open file's state is which bytes it holds and how many.
     bool Describe(FileState& state) override
     {
-        if (closed_) {
+        if (closed_ && !committed_) {
             return false;
         }
-        state.volume = 1;
-        state.index = reinterpret_cast<std::uintptr_t>(bytes_.get());
-        state.size = static_cast<std::int64_t>(bytes_->size());
-        state.modifiedNs = 0;
+        state = StateOf(bytes_);
         return true;
+    }
+
+    static FileState StateOf(const std::shared_ptr<std::string>& bytes)
+    {
+        FileState state;
+        state.volume = 1;
+        state.index = reinterpret_cast<std::uintptr_t>(bytes.get());
+        state.size = static_cast<std::int64_t>(bytes->size());
+        return state;
     }
 
     Committed Commit() override
@@ -91,6 +97,14 @@ public:
         committed_ = true;
         (*files_)[path_] = bytes_;
         return Committed::Done;
+    }
+
+    Committed Commit(const FileState& replaced) override
+    {
+        if (!Holds(replaced)) {
+            return files_ == nullptr || committed_ ? Committed::NotDone : Committed::NameChanged;
+        }
+        return Commit();
     }
 
     Committed CommitAsNew() override
@@ -115,7 +129,23 @@ public:
         return Kept::Done;
     }
 
+    Kept CommitKeepingOld(const std::string& backupPath, const FileState& replaced) override
+    {
+        if (files_ != nullptr && !committed_ && !Holds(replaced)) {
+            return Kept::NameChanged;
+        }
+        return CommitKeepingOld(backupPath);
+    }
+
+    Access AccessCarried() const override { return Access::Kept; }
+
 private:
+    bool Holds(const FileState& replaced) const
+    {
+        const auto old = files_ != nullptr ? files_->find(path_) : decltype(files_->end()){};
+        return files_ != nullptr && old != files_->end() && StateOf(old->second) == replaced;
+    }
+
     std::shared_ptr<std::string> bytes_;
     // Null for a file opened for reading.
     std::map<std::string, std::shared_ptr<std::string>>* files_;

@@ -314,5 +314,41 @@ TEST_F(FileSystemWin32Test, TruncateKeepsThePosition)
     EXPECT_EQ(ReadBytes(path), std::string("ab\0\0\0\0X", 7));
 }
 
+// The commit given the state of the log that was read replaces only that file: a save over
+// it by rename, as editors save, before the commit is left in place.
+TEST_F(FileSystemWin32Test, TheCheckedCommitReplacesOnlyTheFileThatWasRead)
+{
+    const std::string log = dir.File("log.html");
+    for (const bool savedOver : {false, true}) {
+        WriteBytes(log, "old log\r\n");
+        FileState read;
+        {
+            const auto file = fs->OpenRead(log);
+            ASSERT_TRUE(file && file->Describe(read));
+        }
+        auto replacement = fs->CreateReplacement(log);
+        ASSERT_TRUE(replacement);
+        ASSERT_TRUE(replacement->Write("new log\r\n", 9));
+        if (savedOver) {
+            WriteBytes(dir.File("save.tmp"), "the editor's save\r\n");
+            ASSERT_TRUE(MoveFileExW(Wide(dir.File("save.tmp")).c_str(), Wide(log).c_str(),
+                                    MOVEFILE_REPLACE_EXISTING));
+        }
+        EXPECT_EQ(replacement->Commit(read), savedOver ? ReplacementFile::Committed::NameChanged
+                                                       : ReplacementFile::Committed::Done);
+        if (!savedOver) {
+            FileState committed;
+            FileState reopened;
+            ASSERT_TRUE(replacement->Describe(committed));
+            const auto file = fs->OpenRead(log);
+            ASSERT_TRUE(file && file->Describe(reopened));
+            EXPECT_EQ(committed, reopened);
+        }
+        replacement.reset();
+        EXPECT_EQ(ReadBytes(log), savedOver ? "the editor's save\r\n" : "new log\r\n");
+        EXPECT_EQ(dir.Listing(), "log.html\n") << savedOver;
+    }
+}
+
 }  // namespace
 }  // namespace tarvoli
