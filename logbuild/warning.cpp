@@ -15,6 +15,10 @@ std::string_view MessageOf(Warning warning)
         case Warning::NewestPostGone:
             return "ログの最新の記事が掲示板のページにありません (削除されたようです)。\n"
                    "ログにある記事のうち最も新しいものより上の記事だけを追加しました。";
+        case Warning::PageOlderThanLog:
+            return "ログの最新の記事がこのページにありません。\n"
+                   "このページの記事はすべてログにあるので、何も追加していません "
+                   "(最新の記事が削除されたか、ログより古いページです)。";
     }
     return {};
 }

@@ -14,6 +14,8 @@ enum class Warning {
     PostsMayBeMissing,
     // The log's newest post is gone from the page; an older post of the log was found.
     NewestPostGone,
+    // The log's newest post is gone from the page, and every post on it is in the log.
+    PageOlderThanLog,
 };
 
 // The warning's text, UTF-8.
@@ -31,7 +33,8 @@ public:
     void ForEach(Visit visit) const
     {
         for (const Warning warning :
-             {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone}) {
+             {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone,
+              Warning::PageOlderThanLog}) {
             if (Has(warning)) {
                 visit(warning);
             }
