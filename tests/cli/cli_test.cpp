@@ -291,7 +291,13 @@ TEST_F(CliEndingsTest, UpdateEndings)
         {{"update", "none.html", "log.html"}, "更新分のファイルが開けません。", 1},
         {{"update", "page.html", "none.html"}, "ログファイルが開けません。", 1},
         {{"update", "page.html", "page.html", "x.bak"}, "ちゃんと入力してください。", 1},
-        {{"update", "log.html", "page.html", "x.bak"}, "ログファイルが違います。", 1},
+        {{"update", "page.html", "other.html", "x.bak"}, "ログファイルが違います。", 1},
+        {{"update", "log.html", "page.html", "x.bak"},
+         "更新分のファイルはログファイルです。保存したページを選んでください。\nlog.html",
+         1},
+        {{"update", "page.html", "log.html", "--next", "nofooter.html"},
+         "更新分のファイルはログファイルです。保存したページを選んでください。\nnofooter.html",
+         1},
         {{"update", "other.html", "log.html"}, "このファイルには対応してません。", 1},
         {{"update", "page.html", "log.html", "folder"},
          "バックアップファイルが開けません。\nfolder",
@@ -335,6 +341,7 @@ TEST_F(CliEndingsTest, UpdateEndings)
 TEST_F(CliEndingsTest, CreateEndings)
 {
     WriteBytes(dir_.File("short.html"), "<html>\r\n");
+    WriteBytes(dir_.File("old.html"), *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -346,12 +353,16 @@ TEST_F(CliEndingsTest, CreateEndings)
         {{"create", "none.html", "log.html"}, "ファイルが開けません。", 1},
         {{"create", "page.html", "no/log.html"}, "ファイルが開けません。", 1},
         {{"create", "short.html", "log.html"}, "作成元のファイルが正しくありません。", 1},
+        {{"create", "old.html", "log.html"},
+         "作成元のファイルはログファイルです。保存したページを選んでください。\nold.html",
+         1},
         {{"create", "page.html", "log.html"}, "基本ログを作成しました。", 0},
     };
     for (const Case& c : cases) {
         const int status = Run(c.args);
         EXPECT_EQ(status, c.status) << c.message;
         EXPECT_EQ((status == 0 ? out_ : err_).str(), std::string(c.message) + "\n");
+        EXPECT_EQ(Exists(dir_.File("log.html")), status == 0) << c.message;
     }
     const std::vector<std::string> create = {"create", "page.html", "new.html"};
     EXPECT_EQ(RunFailing(create, "write", "new.html"), 1);

@@ -66,11 +66,24 @@ TEST_F(UpdateLogTest, AppendsNewPostsOldestFirstAndBacksUpFirst)
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
 }
 
+// Only when the user accepts the gap: without, nothing is written.
 TEST_F(UpdateLogTest, APageWithoutTheNewestPostIsAllNew)
 {
     ASSERT_EQ(Update(), Ending::WritingFinished);
     SetPage(SamplePageOf({9, 8}));
-    ASSERT_EQ(Update(), Ending::WritingFinished);
+    const std::string log = *ReadBytes(log_);
+    const std::string backup = *ReadBytes(backup_);
+    const std::string listing = dir_.Listing();
+    Warnings warnings;
+    EXPECT_EQ(UpdateLog(*fs_, page_, log_, backup_, &warnings), Ending::GapNotAccepted);
+    EXPECT_TRUE(warnings.Empty());
+    EXPECT_FILE_BYTES(log_, log);
+    EXPECT_FILE_BYTES(backup_, backup);
+    EXPECT_EQ(dir_.Listing(), listing);
+    UpdateOptions accepted;
+    accepted.acceptGap = true;
+    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_, accepted, &warnings), Ending::WritingFinished);
+    EXPECT_TRUE(warnings.Has(Warning::PostsMayBeMissing));
     EXPECT_FILE_BYTES(
         log_, SampleLogWith("<!-- id=9 *->", SampleLoggedPost(1) + SampleLoggedPost(2) +
                                                  SampleLoggedPost(8) + SampleLoggedPost(9)));
@@ -293,11 +306,28 @@ TEST_F(UpdateLogTest, AnIdentifyingLineThatEndsThePageIsFoundAgainWhateverItsLen
     }
 }
 
-TEST_F(UpdateLogTest, AnEmptyIdentifyingLineStopsTheFirstScanOfANewLog)
+// Whether a log is fresh is whether it holds a post, not what its line 2 holds: a base log
+// takes every post, and a log whose newest post has an empty identifying line stops there.
+TEST_F(UpdateLogTest, AnEmptyIdentifyingLineIsAPostsLikeAnyOther)
 {
-    SetPage(SamplePage({SamplePost(3), "<dt>No.2\n<dd>b\n\n<form>\n</dd>\n", SamplePost(1)}));
+    const std::string emptyId = "<dt>No.2\n<dd>b\n\n<form>\n</dd>\n";
+    const std::string loggedEmptyId = "<dt>No.2\n<dd>b\n\n<br>\n</dd>\n";
+    SetPage(SamplePage({SamplePost(3), emptyId, SamplePost(1)}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, SampleLogWith("<!-- id=3 *->", SampleLoggedPost(3)));
+    EXPECT_FILE_BYTES(log_, SampleLogWith("<!-- id=3 *->", SampleLoggedPost(1) + loggedEmptyId +
+                                                                SampleLoggedPost(3)));
+
+    const std::string withEmptyNewest = SampleLogWith("", SampleLoggedPost(1) + loggedEmptyId);
+    WriteBytes(log_, withEmptyNewest);
+    EXPECT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log_, SampleLogWith("<!-- id=3 *->", SampleLoggedPost(1) + loggedEmptyId +
+                                                                SampleLoggedPost(3)));
+    EXPECT_EQ(Update(), Ending::NothingNew);
+    SetPage(SamplePage({emptyId, SamplePost(1)}));
+    WriteBytes(log_, withEmptyNewest);
+    Warnings warnings;
+    EXPECT_EQ(UpdateLog(*fs_, page_, log_, backup_, &warnings), Ending::NothingNew);
+    EXPECT_TRUE(warnings.Empty());
 }
 
 TEST_F(UpdateLogTest, FooterEndingInALineFeedIsTheLastMatchingLine)
