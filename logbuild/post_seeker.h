@@ -31,8 +31,9 @@ public:
     // Moved when a marker line seen before is no longer where it was: the page has changed.
     Sought Seek(std::int64_t k, LineBuffer& line);
 
-private:
     bool IsMarker(const LineBuffer& line) const { return markers_.IsMarker(line.view()); }
+
+private:
     void Remember(std::int64_t offset)
     {
         if (known_ < kStretch) {

@@ -306,6 +306,21 @@ TEST_F(UpdateLogTest, AnIdentifyingLineThatEndsThePageIsFoundAgainWhateverItsLen
     }
 }
 
+// Every marker line opens a post, one among a post's lines up to its identifying line too:
+// the short post is identified by its last line, and each post is appended once, whole.
+TEST_F(UpdateLogTest, APostShorterThanItsIdentifyingLineEndsAtTheNextMarkerLine)
+{
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    const std::string shortPost = "<dt>No.4 09/05 20:00\n<dd>Post 4.\n";
+    SetPage(SamplePage({shortPost, SamplePost(3), SamplePost(2), SamplePost(1)}));
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log_, SampleLogWith("<dd>Post 4.", SampleLoggedPost(1) +
+                                                            SampleLoggedPost(2) +
+                                                            SampleLoggedPost(3) + shortPost +
+                                                            "<br>\n"));
+    EXPECT_EQ(Update(), Ending::NothingNew);
+}
+
 // Whether a log is fresh is whether it holds a post, not what its line 2 holds: a base log
 // takes every post, and a log whose newest post has an empty identifying line stops there.
 TEST_F(UpdateLogTest, AnEmptyIdentifyingLineIsAPostsLikeAnyOther)
