@@ -9,6 +9,7 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_system_doubles.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvoli::cli {
@@ -109,6 +110,33 @@ TEST_F(CliTest, TheDefaultBackupGoesBesideTheLogAndATypedOneFollowsTheShell)
             }
         }
         EXPECT_EQ(files, 1u);
+    }
+}
+
+// Where the system ends folders with "\\" too, the default backup goes beside such a log.
+TEST(CliBackupTest, TheDefaultBackupFollowsTheSystemsFolderSeparators)
+{
+    const struct {
+        const char* separators;
+        const char* log;
+        const char* backup;
+    } cases[] = {
+        {"\\/", "C:\\logs\\log.html", "C:\\logs\\log.bak"},
+        {"\\/", "C:\\logs/sub\\log.html", "C:\\logs/sub\\log.bak"},
+        {"/", "logs/log.html", "logs/log.bak"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        MemoryFileSystem fs;
+        fs.Put("page.html", *ReadBytes(TARVOLI_TEST_DATA "/worked_example/page.html"));
+        fs.Put(c.log, *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
+        std::ostringstream out;
+        std::ostringstream err;
+        CliContext context{fs, "bbs.tvl", out, err, c.separators};
+        EXPECT_EQ(RunCommandLine(context, {"update", "page.html", c.log}), 0) << err.str();
+        EXPECT_EQ(fs.Get(c.backup),
+                  *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
+        EXPECT_FALSE(fs.Get("log.bak"));
     }
 }
 
