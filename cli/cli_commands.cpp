@@ -160,9 +160,9 @@ std::string UpdateEndingText(CliContext& context, Ending ending, const UpdateArg
     } else if (ending == Ending::GapNotAccepted) {
         const BoardTitles titles = TitlesOf(context.fs, parsed.paths[0], parsed.paths[1]);
         if (titles.Differ()) {
-            message = OtherBoardNote(ShiftJisForDisplay(titles.page),
-                                     ShiftJisForDisplay(titles.log)) +
-                      '\n' + message;
+            message =
+                OtherBoardNote(ShiftJisForDisplay(titles.page), ShiftJisForDisplay(titles.log)) +
+                '\n' + message;
         }
         message += '\n';
         message += kGapAdvice;
@@ -189,8 +189,7 @@ int Update(CliContext& context, const std::vector<std::string>& args)
     const std::string backup =
         parsed.paths.size() == 3
             ? parsed.paths[2]
-            : BackupPathBeside(parsed.paths[1], kDefaultBackupName, context.pathSeparators,
-                               false);
+            : BackupPathBeside(parsed.paths[1], kDefaultBackupName, context.pathSeparators, false);
     Warnings warnings;
     const PreviewOutcome outcome = parsed.dryRun
                                        ? PreviewUpdate(context.fs, parsed.paths[0], parsed.paths[1],

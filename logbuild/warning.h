@@ -32,9 +32,8 @@ public:
     template <typename Visit>
     void ForEach(Visit visit) const
     {
-        for (const Warning warning :
-             {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone,
-              Warning::PageOlderThanLog}) {
+        for (const Warning warning : {Warning::FolderNotFlushed, Warning::PostsMayBeMissing,
+                                      Warning::NewestPostGone, Warning::PageOlderThanLog}) {
             if (Has(warning)) {
                 visit(warning);
             }

@@ -134,8 +134,7 @@ TEST(CliBackupTest, TheDefaultBackupFollowsTheSystemsFolderSeparators)
         std::ostringstream err;
         CliContext context{fs, "bbs.tvl", out, err, c.separators};
         EXPECT_EQ(RunCommandLine(context, {"update", "page.html", c.log}), 0) << err.str();
-        EXPECT_EQ(fs.Get(c.backup),
-                  *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
+        EXPECT_EQ(fs.Get(c.backup), *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
         EXPECT_FALSE(fs.Get("log.bak"));
     }
 }
@@ -369,7 +368,8 @@ TEST_F(CliEndingsTest, UpdateEndings)
 TEST_F(CliEndingsTest, CreateEndings)
 {
     WriteBytes(dir_.File("short.html"), "<html>\r\n");
-    WriteBytes(dir_.File("old.html"), *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
+    WriteBytes(dir_.File("old.html"),
+               *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
     struct Case {
         std::vector<std::string> args;
         const char* message;

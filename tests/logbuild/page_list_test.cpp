@@ -49,14 +49,12 @@ public:
     }
 
     // Saves `pages` as the additions page and its next pages, then updates with them.
-    Ending Update(const std::vector<std::string>& pages, Warnings& warnings,
-                  bool acceptGap = false)
+    Ending Update(const std::vector<std::string>& pages, Warnings& warnings, bool acceptGap = false)
     {
         UpdateOptions options = Save(pages);
         options.acceptGap = acceptGap;
         return UpdateLog(*fs_, File(0), log_, backup_, options, &warnings);
     }
-
 
     UpdateOptions Save(const std::vector<std::string>& pages) const
     {
@@ -244,8 +242,8 @@ TEST_P(BoardCaseTest, EveryPostOnceOldestFirst)
     const BoardCase& c = GetParam();
     BoardUpdate update(c.idWithTime);
     const std::vector<std::string> pages = c.save(update.board_);
-    const bool gap = std::find(c.warnings.begin(), c.warnings.end(),
-                               Warning::PostsMayBeMissing) != c.warnings.end();
+    const bool gap = std::find(c.warnings.begin(), c.warnings.end(), Warning::PostsMayBeMissing) !=
+                     c.warnings.end();
     Warnings warnings;
     if (gap) {
         const auto log = ReadBytes(update.log_);
@@ -382,12 +380,30 @@ TEST(PageListTest, ADryRunTellsWhatWouldBeAppendedAndWritesNothing)
         std::vector<Warning> warnings;
     };
     const Case cases[] = {
-        {"both pages", 2, false, Ending::WritingFinished, 5, "<!-- id=8 -->\n", "<!-- id=4 -->\n",
+        {"both pages",
+         2,
+         false,
+         Ending::WritingFinished,
+         5,
+         "<!-- id=8 -->\n",
+         "<!-- id=4 -->\n",
          {}},
-        {"first page", 1, false, Ending::GapNotAccepted, 3, "<!-- id=8 -->\n", "<!-- id=6 -->\n",
+        {"first page",
+         1,
+         false,
+         Ending::GapNotAccepted,
+         3,
+         "<!-- id=8 -->\n",
+         "<!-- id=6 -->\n",
          {}},
-        {"first page, the gap accepted", 1, true, Ending::WritingFinished, 3, "<!-- id=8 -->\n",
-         "<!-- id=6 -->\n", {Warning::PostsMayBeMissing}},
+        {"first page, the gap accepted",
+         1,
+         true,
+         Ending::WritingFinished,
+         3,
+         "<!-- id=8 -->\n",
+         "<!-- id=6 -->\n",
+         {Warning::PostsMayBeMissing}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

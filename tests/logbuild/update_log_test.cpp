@@ -310,8 +310,8 @@ TEST_F(UpdateLogTest, AnIdentifyingLineThatEndsThePageIsFoundAgainWhateverItsLen
 // update then writes nothing where it fails.
 TEST_F(UpdateLogTest, TheDryRunEndsAsTheUpdateWould)
 {
-    const std::string twoPosts = SampleLogWith("<!-- id=2 *->", SampleLoggedPost(1) +
-                                                                    SampleLoggedPost(2));
+    const std::string twoPosts =
+        SampleLogWith("<!-- id=2 *->", SampleLoggedPost(1) + SampleLoggedPost(2));
     const std::string page = SamplePageOf({3, 2, 1});
     const struct {
         const char* name;
@@ -324,8 +324,8 @@ TEST_F(UpdateLogTest, TheDryRunEndsAsTheUpdateWould)
         {"new posts", twoPosts, page, false, Ending::WritingFinished, 1},
         {"a log without its footer", twoPosts.substr(0, twoPosts.rfind("</dl></body>")), page,
          false, Ending::NoFooter, 1},
-        {"a page cut inside a new post", SampleBaseLog(), page.substr(0, page.find("</dl>")),
-         false, Ending::AdditionsBroken, 3},
+        {"a page cut inside a new post", SampleBaseLog(), page.substr(0, page.find("</dl>")), false,
+         Ending::AdditionsBroken, 3},
         {"a gap", twoPosts, SamplePageOf({5, 4}), false, Ending::GapNotAccepted, 2},
         {"a gap accepted", twoPosts, SamplePageOf({5, 4}), true, Ending::WritingFinished, 2},
     };
@@ -391,10 +391,9 @@ TEST_F(UpdateLogTest, APostShorterThanItsIdentifyingLineEndsAtTheNextMarkerLine)
     const std::string shortPost = "<dt>No.4 09/05 20:00\n<dd>Post 4.\n";
     SetPage(SamplePage({shortPost, SamplePost(3), SamplePost(2), SamplePost(1)}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, SampleLogWith("<dd>Post 4.", SampleLoggedPost(1) +
-                                                            SampleLoggedPost(2) +
-                                                            SampleLoggedPost(3) + shortPost +
-                                                            "<br>\n"));
+    EXPECT_FILE_BYTES(log_,
+                      SampleLogWith("<dd>Post 4.", SampleLoggedPost(1) + SampleLoggedPost(2) +
+                                                       SampleLoggedPost(3) + shortPost + "<br>\n"));
     EXPECT_EQ(Update(), Ending::NothingNew);
 }
 
@@ -407,13 +406,13 @@ TEST_F(UpdateLogTest, AnEmptyIdentifyingLineIsAPostsLikeAnyOther)
     SetPage(SamplePage({SamplePost(3), emptyId, SamplePost(1)}));
     ASSERT_EQ(Update(), Ending::WritingFinished);
     EXPECT_FILE_BYTES(log_, SampleLogWith("<!-- id=3 *->", SampleLoggedPost(1) + loggedEmptyId +
-                                                                SampleLoggedPost(3)));
+                                                               SampleLoggedPost(3)));
 
     const std::string withEmptyNewest = SampleLogWith("", SampleLoggedPost(1) + loggedEmptyId);
     WriteBytes(log_, withEmptyNewest);
     EXPECT_EQ(Update(), Ending::WritingFinished);
     EXPECT_FILE_BYTES(log_, SampleLogWith("<!-- id=3 *->", SampleLoggedPost(1) + loggedEmptyId +
-                                                                SampleLoggedPost(3)));
+                                                               SampleLoggedPost(3)));
     EXPECT_EQ(Update(), Ending::NothingNew);
     SetPage(SamplePage({emptyId, SamplePost(1)}));
     WriteBytes(log_, withEmptyNewest);

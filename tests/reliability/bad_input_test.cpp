@@ -359,9 +359,8 @@ std::vector<BadInput> Cases()
         UpdateWith(
             "AdditionsOfOneLineOf10MB", "page.html", [] { return std::string(10 << 20, 'x'); },
             kUnsupported),
-        UpdateWith(
-            "AdditionsOfOneMarkerLineOf10MB", "page.html",
-            [] { return "<dt>" + std::string(10 << 20, 'x'); }, kBroken, {"--accept-gap"}),
+        UpdateWith("AdditionsOfOneMarkerLineOf10MB", "page.html",
+                   [] { return "<dt>" + std::string(10 << 20, 'x'); }, kBroken, {"--accept-gap"}),
         UpdateWith(
             "LogWithCrOnlyLineEnds", "log.html", [] { return CrOnly(BoardLog(10)); }, kWrongLog),
         UpdateWith(
