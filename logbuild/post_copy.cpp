@@ -143,15 +143,17 @@ std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWri
             return Ending::AdditionsChanged;
     }
     out.Write(line.view());
-    // A marker line among the kept or dropped lines opens the next post (kMarkerInHead): it
-    // is left for the rest of the post, which ends at once.
+    // A marker line among the post's lines up to its identifying line opens the next post
+    // (kMarkerInHead): it is left for the rest of the post, which ends at once. Kept and
+    // dropped lines after the identifying line are taken as they come.
     bool ended = false;
+    std::int64_t lineNumber = 1;
     const auto nextOwnLine = [&]() -> std::optional<Ending> {
         const std::int64_t at = additions.Position();
         if (!additions.ReadLine(line)) {
             return BrokenOrUnreadable(additions);
         }
-        if (posts.IsMarker(line)) {
+        if (++lineNumber <= header.idLineNumber && posts.IsMarker(line)) {
             ended = true;
             if (!additions.Seek(at)) {
                 return BrokenOrUnreadable(additions);

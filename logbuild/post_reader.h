@@ -54,8 +54,8 @@ public:
     {
     }
 
-    // Every marker line read from now on is added to `markers`, in the page's order, those
-    // among a post's first lines too: the count the copy of the new posts goes by.
+    // Every marker line read from now on is added to `markers`, in the page's order: the
+    // count the copy of the new posts goes by.
     void IndexMarkersIn(MarkerIndex& markers) { markers_ = &markers; }
 
     bool IsMarker(std::string_view piece) const { return StartsWith(piece, marker_); }

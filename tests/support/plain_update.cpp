@@ -433,7 +433,8 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
             }
         }
         out.Write(line.view());
-        // The post ends at a marker line, even among its kept and dropped lines.
+        // A marker line up to the identifying line ends the post, even among its kept and
+        // dropped lines.
         bool ended = false;
         const int kept = std::max(header.keptLines, 0);
         for (int i = 0; i < kept + std::max(header.droppedLines, 0) && !ended; ++i) {
@@ -441,7 +442,7 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
             if (!additions.ReadLine(line)) {
                 return kBroken;
             }
-            if (StartsWith(line, header.postMarker)) {
+            if (i + 2 <= header.idLineNumber && StartsWith(line, header.postMarker)) {
                 additions.SeekTo(at);
                 ended = true;
             } else if (i < kept) {
