@@ -90,7 +90,10 @@ void CTarvoliDlg::OnUpdateLog()
         BackupPathBeside(logPath, backupName, platform_.Folders().PathSeparators(),
                          platform_.IsAbsolutePath(backupName));
     Warnings warnings;
-    const Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath, &warnings);
+    // The gap is taken, with its warning after it: this window does not ask before a gap.
+    UpdateOptions options;
+    options.acceptGap = true;
+    const Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings);
     window().ShowMessage(UpdateMessageOf(ending, backupPath), MessageStyle::Ok);
     ShowWarnings(window(), warnings);
 }

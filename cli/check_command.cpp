@@ -305,6 +305,10 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
         PreviewUpdate(context.fs, args.page, args.log, args.log + ".bak", {}, &warnings);
     context.out << "このページで更新すると:\n";
     if (const auto* preview = std::get_if<UpdatePreview>(&outcome)) {
+        if (preview->ending != Ending::WritingFinished) {
+            context.out << "  " << MessageOf(preview->ending) << '\n';
+            ++problems;
+        }
         context.out << "  追加される記事: " << preview->postCount << " 件\n"
                     << "  最も新しい記事: " << Shown(preview->newestIdLine.view()) << '\n'
                     << "  最も古い記事: " << Shown(preview->oldestIdLine.view()) << '\n';

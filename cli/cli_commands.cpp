@@ -10,6 +10,7 @@
 #include "formats/profile_file.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
+#include "logbuild/page_check.h"
 #include "logbuild/update_log.h"
 #include "system/shift_jis.h"
 #include "tarvoli_version.h"
@@ -21,7 +22,7 @@ namespace {
 // The usage, in two parts around the default backup's name.
 constexpr std::string_view kUsageHead =
     "使い方:\n"
-    "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--dry-run]\n"
+    "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--accept-gap] [--dry-run]\n"
     "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force]\n"
     "  tarvoli-cli profiles [FILE]\n"
     "  tarvoli-cli check PAGE [--profiles FILE] [--profile N]\n"
@@ -33,6 +34,8 @@ constexpr std::string_view kUsageHead =
 constexpr std::string_view kUsageTail =
     "\") に写します。\n"
     "         --next PAGE    同時に保存した掲示板の次のページ (古い記事)。何枚でも順に\n"
+    "         --accept-gap   ログの記事がどのページにもなくても追加します (間の記事は抜けます)。\n"
+    "                        付けないと、そのときは何も書き込まずに 1 で終わります\n"
     "         --dry-run      何も書き込まず、追加される記事の数と最新・最古の記事を表示\n"
     "create   保存したページ SOURCE と掲示板情報から基本ログ LOG を作ります。\n"
     "         --profile N    掲示板情報の N 番目 (1 から数えます。既定は 1)\n"
@@ -55,6 +58,9 @@ constexpr std::string_view kUsageTail =
     "  デスクトップ版の設定ファイル tarvoli.ini は持ち運び用ならプログラムのフォルダ、\n"
     "  インストールしたときは利用者のフォルダに置かれます。\n";
 
+constexpr std::string_view kGapAdvice =
+    "掲示板の次のページをすぐに保存して、--next で一緒に指定してもう一度実行してください。\n"
+    "間の記事が抜けてもよいときは --accept-gap を付けて実行してください。";
 constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでいません。)";
 constexpr std::string_view kVersion = "tarvoli-cli " TARVOLI_VERSION_TEXT;
 constexpr std::string_view kLogExists =
@@ -139,6 +145,8 @@ bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
             parsed.options.nextPages.push_back(args[++i]);
         } else if (arg == "--dry-run") {
             parsed.dryRun = true;
+        } else if (arg == "--accept-gap") {
+            parsed.options.acceptGap = true;
         } else if (arg.rfind("--", 0) == 0) {
             return false;
         } else {
@@ -146,6 +154,31 @@ bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
         }
     }
     return parsed.paths.size() == 2 || parsed.paths.size() == 3;
+}
+
+// The message of an update's ending as the command line gives it: the file it names, and
+// for a gap, a note on another board's page first and what to do after.
+std::string UpdateEndingText(CliContext& context, Ending ending, const UpdateArgs& parsed,
+                             const std::string& backup)
+{
+    std::string message = UpdateMessageOf(ending, backup);
+    if (ending == Ending::PageIsLog) {
+        const std::string* page = nullptr;
+        RefuseLogAsPage(context.fs, parsed.paths[0], parsed.options.nextPages, &page);
+        if (page != nullptr) {
+            message += '\n' + *page;
+        }
+    } else if (ending == Ending::GapNotAccepted) {
+        const BoardTitles titles = TitlesOf(context.fs, parsed.paths[0], parsed.paths[1]);
+        if (titles.Differ()) {
+            message =
+                OtherBoardNote(ShiftJisForDisplay(titles.page), ShiftJisForDisplay(titles.log)) +
+                '\n' + message;
+        }
+        message += '\n';
+        message += kGapAdvice;
+    }
+    return message;
 }
 
 void ReportPreview(CliContext& context, const UpdatePreview& preview)
@@ -167,7 +200,7 @@ int Update(CliContext& context, const std::vector<std::string>& args)
     const std::string backup =
         parsed.paths.size() == 3
             ? parsed.paths[2]
-            : BackupPathBeside(parsed.paths[1], kDefaultBackupName, "/", false);
+            : BackupPathBeside(parsed.paths[1], kDefaultBackupName, context.pathSeparators, false);
     Warnings warnings;
     const PreviewOutcome outcome = parsed.dryRun
                                        ? PreviewUpdate(context.fs, parsed.paths[0], parsed.paths[1],
@@ -175,12 +208,17 @@ int Update(CliContext& context, const std::vector<std::string>& args)
                                        : UpdateLog(context.fs, parsed.paths[0], parsed.paths[1],
                                                    backup, parsed.options, &warnings);
     if (const auto* preview = std::get_if<UpdatePreview>(&outcome)) {
+        // The ending the update would give, then what it would have appended.
+        const bool fails = preview->ending != Ending::WritingFinished;
+        if (fails) {
+            context.err << UpdateEndingText(context, preview->ending, parsed, backup) << '\n';
+        }
         warnings.ForEach([&](Warning warning) { context.err << MessageOf(warning) << '\n'; });
         ReportPreview(context, *preview);
-        return OutputWritten(context) ? 0 : 1;
+        return OutputWritten(context) && !fails ? 0 : 1;
     }
     const Ending ending = std::get<Ending>(outcome);
-    return Report(context, ending, warnings, UpdateMessageOf(ending, backup));
+    return Report(context, ending, warnings, UpdateEndingText(context, ending, parsed, backup));
 }
 
 struct CreateOptions {
@@ -240,6 +278,10 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     if (ending == Ending::LogExists) {
         context.err << kLogExists << '\n';
         return 1;
+    }
+    if (ending == Ending::SourceIsLog) {
+        return Report(context, ending, warnings,
+                      std::string(MessageOf(ending)) + '\n' + options.source);
     }
     if (ending == Ending::BaseLogCreated) {
         const bool change = !options.profilesFile.empty();

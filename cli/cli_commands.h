@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "system/file_system.h"
@@ -14,6 +15,8 @@ struct CliContext {
     std::string profileFile;  // the default "bbs.tvl", found as the desktop program finds it
     std::ostream& out;
     std::ostream& err;
+    // The bytes that end a folder in a path, as the system has them.
+    std::string_view pathSeparators = "/";
 };
 
 // Runs one command line (without the program name) and gives the exit status:

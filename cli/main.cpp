@@ -31,7 +31,8 @@ int main(int argc, char** argv)
     const auto fs = tarvoli::MakeSystemFileSystem();
     tarvoli::OsFolders folders(CommandLineProgramPath(argv[0]));
     const tarvoli::FileLocations locations = tarvoli::LocateFiles(folders, *fs);
-    tarvoli::cli::CliContext context{*fs, locations.profileFile, std::cout, std::cerr};
+    tarvoli::cli::CliContext context{*fs, locations.profileFile, std::cout, std::cerr,
+                                     folders.PathSeparators()};
     tarvoli::cli::UseUtf8Console();
     const std::vector<std::string> args = tarvoli::cli::ProgramArguments(argc, argv);
     return tarvoli::cli::RunCommandLine(context, args);

@@ -7,6 +7,7 @@
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
 #include "logbuild/log_lock.h"
+#include "logbuild/page_check.h"
 #include "logbuild/same_path.h"
 
 namespace tarvoli {
@@ -63,6 +64,14 @@ Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::s
 {
     if (!PathsUsable(fs, sourcePath, baseLogPath) || profile == nullptr) {
         return Ending::FillInProperly;
+    }
+    switch (FirstLineOf(fs, sourcePath)) {
+        case FirstLine::Other:
+            break;
+        case FirstLine::Log:
+            return Ending::SourceIsLog;
+        case FirstLine::Unreadable:
+            return Ending::CannotReadSource;
     }
     const auto lock = LockLog(fs, baseLogPath, {&baseLogPath});
     if (const auto failed = EndingOf(lock)) {

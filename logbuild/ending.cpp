@@ -47,6 +47,12 @@ std::string_view MessageOf(Ending ending)
             return "ログファイルが途中で変わりました。\n処理を中断しました。";
         case Ending::FolderUnreadable:
             return "ログファイルのフォルダが読めません。\n処理を中断しました。";
+        case Ending::GapNotAccepted:
+            return "ログの最新の記事がこのページにありません。\n"
+                   "ログとこのページの間の記事が抜けているかもしれないので、何も書き込んでいませ"
+                   "ん。";
+        case Ending::PageIsLog:
+            return "更新分のファイルはログファイルです。保存したページを選んでください。";
         case Ending::BaseLogCreated:
             return "基本ログを作成しました。";
         case Ending::CannotOpenFile:
@@ -57,6 +63,8 @@ std::string_view MessageOf(Ending ending)
             return "作成元のファイルが読み込めません。\n処理を中断しました。";
         case Ending::LogExists:
             return "ログファイルが既にあります。\n処理を中断しました。";
+        case Ending::SourceIsLog:
+            return "作成元のファイルはログファイルです。保存したページを選んでください。";
         case Ending::CannotOpenProfileFile:
             return "bbs.tvlが開けません。";
         case Ending::NotProfileFile:

@@ -34,12 +34,17 @@ enum class Ending {
     FolderUnreadable,
     AdditionsChanged,
     LogChanged,
+    // None of the log's posts is on the pages, and the user did not accept the gap.
+    GapNotAccepted,
+    // The additions page or a following page is a log.
+    PageIsLog,
     // Create
     BaseLogCreated,
     CannotOpenFile,
     SourceNotCorrect,
     CannotReadSource,
     LogExists,
+    SourceIsLog,
     // Profile files
     CannotOpenProfileFile,
     NotProfileFile,

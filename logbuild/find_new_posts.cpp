@@ -17,7 +17,8 @@ bool IsNewestInLog(const LineBuffer& idLine, const LogHeader& header)
 
 }  // namespace
 
-void FindNewPosts(TextReader& additions, const LogHeader& header, NewPostScan& scan)
+void FindNewPosts(TextReader& additions, const LogHeader& header, bool logHoldsPosts,
+                  NewPostScan& scan)
 {
     scan.markerSeen = false;
     scan.newPostCount = 0;
@@ -28,7 +29,7 @@ void FindNewPosts(TextReader& additions, const LogHeader& header, NewPostScan& s
     PostHead post;
     while (posts.Next(post)) {
         scan.markerSeen = true;
-        if (IsNewestInLog(post.idLine, header)) {
+        if (logHoldsPosts && IsNewestInLog(post.idLine, header)) {
             scan.newestFound = true;
             return;
         }

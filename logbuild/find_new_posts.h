@@ -22,6 +22,8 @@ struct NewPostScan {
 
 // Reads the page from the reader's position until the first post whose identifying line
 // matches the log's newest. The posts above it are new; the first of them is the newest.
-void FindNewPosts(TextReader& additions, const LogHeader& header, NewPostScan& scan);
+// A log that holds no post has no newest: every post on the page is new.
+void FindNewPosts(TextReader& additions, const LogHeader& header, bool logHoldsPosts,
+                  NewPostScan& scan);
 
 }  // namespace tarvoli

@@ -55,6 +55,18 @@ bool LogKeepsIdentifyingLines(const LogHeader& header)
                                            1 + static_cast<std::int64_t>(header.keptLines);
 }
 
+bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds)
+{
+    holds = true;
+    if (!SameLine(header.storedIdLine.view(), "\n")) {
+        return true;
+    }
+    LineBuffer line;
+    std::int64_t offset = 0;
+    holds = PostReader(log, header).NextMarker(line, offset);
+    return !log.Failed();
+}
+
 bool ReadKnownPosts(TextReader& log, const LogHeader& header, KnownPosts& known)
 {
     ForEachPost(log, header, [&](const LineBuffer& idLine) {

@@ -32,6 +32,11 @@ private:
 // line and the kept lines are copied as they stand.
 bool LogKeepsIdentifyingLines(const LogHeader& header);
 
+// Whether the log holds a post: a log whose line 2 names one does; a base log that took none
+// has an empty line 2 and no marker line after its header. Reads on from the reader's position
+// (just after the header's footer-text line) only for an empty line 2. False on a read error.
+bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds);
+
 // Reads the log's posts from the reader's position (just after the header's footer-text
 // line) and keeps their identifying lines. False on a read error.
 bool ReadKnownPosts(TextReader& log, const LogHeader& header, KnownPosts& known);

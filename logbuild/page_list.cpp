@@ -2,21 +2,10 @@
 
 #include <algorithm>
 
-#include "formats/text_ops.h"
 #include "logbuild/known_posts.h"
 #include "logbuild/page_posts.h"
 
 namespace tarvoli {
-
-namespace {
-
-// A base log that has taken no post yet.
-bool IsFreshLog(const LogHeader& header)
-{
-    return SameLine(header.storedIdLine.view(), "\n");
-}
-
-}  // namespace
 
 bool ScannedPage::Skipped(std::int64_t k) const
 {
@@ -39,7 +28,7 @@ std::optional<Ending> PageList::Scan(std::unique_ptr<File> page, const LogHeader
 std::optional<Ending> PageList::ScanLast(const LogHeader& header)
 {
     ScannedPage& page = pages_.back();
-    FindNewPosts(page.in, header, page.scan);
+    FindNewPosts(page.in, header, logHoldsPosts_, page.scan);
     if (page.in.Failed()) {
         return Ending::CannotReadAdditions;
     }
@@ -62,7 +51,7 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool 
         }
     }
     const bool newestFound = pages_[used_ - 1].scan.newestFound;
-    const bool fresh = IsFreshLog(header);
+    const bool fresh = !logHoldsPosts_;
     std::unique_ptr<KnownPosts> known;
     if (!newestFound && !fresh && LogKeepsIdentifyingLines(header)) {
         known = std::make_unique<KnownPosts>();
@@ -83,7 +72,11 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool 
         }
     }
     if (!newestFound && !fresh) {
-        warnings.Add(cut ? Warning::NewestPostGone : Warning::PostsMayBeMissing);
+        if (!cut) {
+            warnings.Add(Warning::PostsMayBeMissing);
+        } else {
+            warnings.Add(NewPostCount() == 0 ? Warning::PageOlderThanLog : Warning::NewestPostGone);
+        }
     }
     return std::nullopt;
 }

@@ -38,6 +38,10 @@ struct ScannedPage {
 // saved at the same time. Their posts form one list from the newest to the oldest.
 class PageList {
 public:
+    // Whether the log holds a post (ReadLogHoldsPosts); told before the first Scan. A log
+    // that holds none has no newest post to stop at, and nothing can be missing from it.
+    void ForLogHoldingPosts(bool holds) { logHoldsPosts_ = holds; }
+
     // Scans the next page: the additions page, whose file stays the caller's, then each of the
     // following pages, whose file the list keeps. CannotReadAdditions or UnsupportedFile when
     // the page cannot be read or holds no marker line.
@@ -63,6 +67,7 @@ private:
     std::optional<Ending> Walk(const LogHeader& header, const KnownPosts* known, bool& cut);
 
     std::vector<ScannedPage> pages_;
+    bool logHoldsPosts_ = true;
     std::size_t used_ = 1;  // pages up to the one where the list stops
     LineBuffer oldest_;
 };

@@ -143,15 +143,35 @@ std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWri
             return Ending::AdditionsChanged;
     }
     out.Write(line.view());
-    for (std::int32_t i = 0; i < header.keptLines; ++i) {
+    // A marker line among the post's lines up to its identifying line opens the next post
+    // (kMarkerInHead): it is left for the rest of the post, which ends at once. Kept and
+    // dropped lines after the identifying line are taken as they come.
+    bool ended = false;
+    std::int64_t lineNumber = 1;
+    const auto nextOwnLine = [&]() -> std::optional<Ending> {
+        const std::int64_t at = additions.Position();
         if (!additions.ReadLine(line)) {
             return BrokenOrUnreadable(additions);
         }
-        out.Write(line.view());
+        if (++lineNumber <= header.idLineNumber && posts.IsMarker(line)) {
+            ended = true;
+            if (!additions.Seek(at)) {
+                return BrokenOrUnreadable(additions);
+            }
+        }
+        return std::nullopt;
+    };
+    for (std::int32_t i = 0; i < header.keptLines && !ended; ++i) {
+        if (const auto failed = nextOwnLine()) {
+            return failed;
+        }
+        if (!ended) {
+            out.Write(line.view());
+        }
     }
-    for (std::int32_t i = 0; i < header.droppedLines; ++i) {
-        if (!additions.ReadLine(line)) {
-            return BrokenOrUnreadable(additions);
+    for (std::int32_t i = 0; i < header.droppedLines && !ended; ++i) {
+        if (const auto failed = nextOwnLine()) {
+            return failed;
         }
     }
     out.Write(header.replacementText.view());

@@ -18,9 +18,10 @@ enum class MarkerInHead {
     OpensPost,   // as the next post's marker line: the post ends there, short
 };
 
-// The rule every reading of posts follows. The copy of the new posts counts every marker line
-// as a post, so the two part where a marker line stands within a post's first lines.
-inline constexpr MarkerInHead kMarkerInHead = MarkerInHead::IsHeadLine;
+// The rule every reading of posts follows. Every marker line opens a post, as the copy of the
+// new posts counts them, so that no pass loses or doubles a post's lines. A post that ends
+// before its identifying line is identified by its last line, as one the page ends inside.
+inline constexpr MarkerInHead kMarkerInHead = MarkerInHead::OpensPost;
 
 // A post's beginning: its marker line and its lines up to its identifying line.
 struct PostHead {
@@ -53,8 +54,8 @@ public:
     {
     }
 
-    // Every marker line read from now on is added to `markers`, in the page's order, those
-    // among a post's first lines too: the count the copy of the new posts goes by.
+    // Every marker line read from now on is added to `markers`, in the page's order: the
+    // count the copy of the new posts goes by.
     void IndexMarkersIn(MarkerIndex& markers) { markers_ = &markers; }
 
     bool IsMarker(std::string_view piece) const { return StartsWith(piece, marker_); }

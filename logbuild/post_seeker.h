@@ -12,7 +12,7 @@
 namespace tarvoli {
 
 // Finds the marker lines of posts k = n, n - 1, ..., 1, counting every marker line from the
-// top, those among a post's first lines too. The index gives a kept marker at or before
+// top: each opens a post (kMarkerInHead). The index gives a kept marker at or before
 // post k; the marker lines counted on the way from there are remembered, so that the posts
 // before k in that stretch, which come next, are found by one seek each.
 class PostSeeker {
@@ -31,8 +31,9 @@ public:
     // Moved when a marker line seen before is no longer where it was: the page has changed.
     Sought Seek(std::int64_t k, LineBuffer& line);
 
-private:
     bool IsMarker(const LineBuffer& line) const { return markers_.IsMarker(line.view()); }
+
+private:
     void Remember(std::int64_t offset)
     {
         if (known_ < kStretch) {
@@ -42,7 +43,7 @@ private:
 
     static constexpr std::int64_t kStretch = 4096;
     TextReader& additions_;
-    PostReader markers_;  // every marker line counts here, whatever kMarkerInHead says
+    PostReader markers_;
     const MarkerIndex& index_;
     // offsets_[i]: marker line first_ + i. On the heap: an update may run on a dialog's stack.
     std::unique_ptr<std::int64_t[]> offsets_;

@@ -1,6 +1,11 @@
 #include "logbuild/update_log.h"
 
+#include "formats/text_reader.h"
+#include "formats/text_writer.h"
 #include "logbuild/log_lock.h"
+#include "logbuild/old_log_copy.h"
+#include "logbuild/page_check.h"
+#include "logbuild/post_copy.h"
 #include "logbuild/rewrite_log.h"
 #include "logbuild/same_path.h"
 #include "logbuild/update_run.h"
@@ -48,6 +53,45 @@ std::optional<Ending> ReadNewPosts(UpdateRun& run, bool preview)
     return SettleNewPosts(run, preview);
 }
 
+// A gap that the user has not accepted is refused before anything is written: once the log
+// names a newer post, the posts between can no longer be added.
+std::optional<Ending> RefuseGap(const UpdateRun& run, const UpdateOptions& options)
+{
+    if (run.warnings.Has(Warning::PostsMayBeMissing) && !options.acceptGap) {
+        return Ending::GapNotAccepted;
+    }
+    return std::nullopt;
+}
+
+// A file that takes every write and keeps nothing: the dry run's copy goes there.
+class DiscardedFile : public File {
+public:
+    std::int64_t Read(char*, std::size_t) override { return 0; }
+    bool Write(const char*, std::size_t) override { return true; }
+    bool Seek(std::int64_t) override { return true; }
+    bool Truncate(std::int64_t) override { return true; }
+    bool Sync() override { return true; }
+    bool Close() override { return true; }
+    bool Describe(FileState&) override { return false; }
+};
+
+// Reads what the rewrite reads, as it reads it: the old log up to its footer, then the new
+// posts; gives the failure the rewrite would meet there.
+std::optional<Ending> CopyWithoutWriting(UpdateRun& run)
+{
+    DiscardedFile discarded;
+    TextWriter out(discarded);
+    if (!run.log->Seek(0)) {
+        return Ending::CannotReadLog;
+    }
+    TextReader oldLog(*run.log);
+    const OldLogCopy copied = CopyOldLog(oldLog, out, run.header, false);
+    if (const auto* failed = std::get_if<Ending>(&copied)) {
+        return *failed;
+    }
+    return CopyNewPosts(run, out);
+}
+
 // Called only when the update ends in success: a failed one has no warning to give.
 void TellWarnings(const UpdateRun& run, Warnings* warnings)
 {
@@ -71,6 +115,10 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     if (!PathsFit(fs, paths)) {
         return Ending::FillInProperly;
     }
+    // A log is never a page: its posts would come back reversed, its header as a post.
+    if (const auto failed = RefuseLogAsPage(fs, paths.additions, paths.nextPages)) {
+        return *failed;
+    }
     // Held to the end, so that a second run reads the log only after this one replaced it.
     const LockAttempt lock = LockLog(fs, logPath, {&logPath, &backupPath});
     if (const auto failed = EndingOf(lock)) {
@@ -83,6 +131,9 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     if (run.pages.NewPostCount() == 0) {
         TellWarnings(run, warnings);
         return Ending::NothingNew;
+    }
+    if (const auto failed = RefuseGap(run, options)) {
+        return *failed;
     }
     if (const auto failed = RewriteLog(run)) {
         return *failed;
@@ -99,19 +150,30 @@ PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
     if (!PathsFit(fs, paths)) {
         return Ending::FillInProperly;
     }
+    // A log is never a page: its posts would come back reversed, its header as a post.
+    if (const auto failed = RefuseLogAsPage(fs, paths.additions, paths.nextPages)) {
+        return *failed;
+    }
     // Nothing is written, so no lock is needed and nothing is cleaned up.
     UpdateRun run(fs, paths);
     if (const auto failed = ReadNewPosts(run, true)) {
         return *failed;
     }
-    TellWarnings(run, warnings);
     UpdatePreview preview;
     preview.postCount = run.pages.NewPostCount();
     if (preview.postCount == 0) {
+        TellWarnings(run, warnings);
         return Ending::NothingNew;
     }
     preview.newestIdLine = run.pages.NewestIdLine();
     preview.oldestIdLine = run.pages.OldestIdLine();
+    if (const auto failed = RefuseGap(run, options)) {
+        preview.ending = *failed;
+    } else if (const auto broken = CopyWithoutWriting(run)) {
+        preview.ending = *broken;
+    } else {
+        TellWarnings(run, warnings);
+    }
     return preview;
 }
 

@@ -15,6 +15,9 @@ namespace tarvoli {
 struct UpdateOptions {
     // The board's following pages, saved with the additions page, in order.
     std::vector<std::string> nextPages;
+    // Append the pages even when none of the log's posts is on them (the posts between may
+    // be lost); without it such an update writes nothing and ends with GapNotAccepted.
+    bool acceptGap = false;
 };
 
 // The update command: appends the posts of the additions page that are newer than the
@@ -27,19 +30,22 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
                  const std::string& backupPath, const UpdateOptions& options,
                  Warnings* warnings = nullptr);
 
-// What an update would append.
+// What an update would append, and how it would end: WritingFinished, or the failure it
+// would meet on its way (GapNotAccepted, NoFooter, AdditionsBroken, ...).
 struct UpdatePreview {
+    Ending ending = Ending::WritingFinished;
     std::int64_t postCount = 0;
     LineBuffer newestIdLine;
     LineBuffer oldestIdLine;
 };
 
 // What a dry run found: the posts the update would append, or the ending it would give
-// instead (NothingNew, or a failure).
+// before it knew them (NothingNew, or a failure).
 using PreviewOutcome = std::variant<UpdatePreview, Ending>;
 
-// The update's dry run: everything is read as the update reads it, nothing is written, and
-// no lock is taken. The warnings are those of the list of new posts.
+// The update's dry run: everything is read as the update reads it, the log to its footer and
+// the new posts as they would be copied, nothing is written, and no lock is taken. The
+// warnings are those the update would give, told only when it would end in success.
 PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
                              const std::string& logPath, const std::string& backupPath,
                              const UpdateOptions& options, Warnings* warnings = nullptr);

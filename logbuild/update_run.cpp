@@ -1,6 +1,7 @@
 #include "logbuild/update_run.h"
 
 #include "formats/text_reader.h"
+#include "logbuild/known_posts.h"
 
 namespace tarvoli {
 
@@ -18,7 +19,15 @@ std::optional<Ending> OpenInputs(UpdateRun& run)
         return failed;
     }
     TextReader log(*run.log);
-    return EndingOf(ReadLogHeader(log, run.header));
+    if (const auto failed = EndingOf(ReadLogHeader(log, run.header))) {
+        return failed;
+    }
+    bool holdsPosts = true;
+    if (!ReadLogHoldsPosts(log, run.header, holdsPosts)) {
+        return Ending::CannotReadLog;
+    }
+    run.pages.ForLogHoldingPosts(holdsPosts);
+    return std::nullopt;
 }
 
 std::optional<Ending> ScanPages(UpdateRun& run)

@@ -40,7 +40,8 @@ struct UpdateRun {
     Warnings warnings;
 };
 
-// Opens the additions page and the log, notes their states and reads the log's header.
+// Opens the additions page and the log, notes their states, reads the log's header and tells
+// the pages whether the log holds a post.
 std::optional<Ending> OpenInputs(UpdateRun& run);
 
 // Scans the additions page, then opens and scans each following page, noting its state.

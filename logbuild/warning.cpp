@@ -28,6 +28,10 @@ std::string_view MessageOf(Warning warning)
         case Warning::BackupAttributesNotKept:
             return "ログファイルの拡張属性 (user.) "
                    "の一部をバックアップファイルに引き継げませんでした。";
+        case Warning::PageOlderThanLog:
+            return "ログの最新の記事がこのページにありません。\n"
+                   "このページの記事はすべてログにあるので、何も追加していません "
+                   "(最新の記事が削除されたか、ログより古いページです)。";
     }
     return {};
 }

@@ -24,6 +24,8 @@ enum class Warning {
     // The same two for a backup that is a copy of the log.
     BackupAclNotKept,
     BackupAttributesNotKept,
+    // The log's newest post is gone from the page, and every post on it is in the log.
+    PageOlderThanLog,
 };
 
 // The warning's text, UTF-8.
@@ -43,7 +45,7 @@ public:
         for (const Warning warning :
              {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone,
               Warning::LogAclNotKept, Warning::LogAttributesNotKept, Warning::BackupAclNotKept,
-              Warning::BackupAttributesNotKept}) {
+              Warning::BackupAttributesNotKept, Warning::PageOlderThanLog}) {
             if (Has(warning)) {
                 visit(warning);
             }

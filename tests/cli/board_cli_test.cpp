@@ -19,6 +19,17 @@ namespace {
 
 using namespace tarvoli::testing;
 
+const std::string kGap = std::string(MessageOf(Ending::GapNotAccepted)) +
+                         "\n掲示板の次のページをすぐに保存して、--next で一緒に指定してもう一度"
+                         "実行してください。\n間の記事が抜けてもよいときは --accept-gap "
+                         "を付けて実行してください。\n";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
 // A log of the sample board holding posts 1 to 3, the board now at post 8, three a page.
 class BoardCliTest : public ::testing::Test {
 protected:
@@ -69,13 +80,29 @@ TEST_F(BoardCliTest, UpdateEndingsOnStandardOutputAndWarningsOnStandardError)
         std::vector<int> logged;
     };
     const std::string missing = std::string(MessageOf(Warning::PostsMayBeMissing)) + "\n";
+    WriteBytes(Path("other0.html"),
+               CrLf(Replaced(board_.Page(0), "<title>Sample board", "<title>Other board")));
     const std::vector<Case> cases = {
         {"one page of two",
          {"update", Path("page0.html"), Path("log.html"), Path("log.bak")},
+         1,
+         "",
+         kGap,
+         {1, 2, 3}},
+        {"one page of two, the gap accepted",
+         {"update", Path("page0.html"), Path("log.html"), Path("log.bak"), "--accept-gap"},
          0,
          "書きこみ終了\n",
          missing,
          {1, 2, 3, 6, 7, 8}},
+        {"a page of another board",
+         {"update", Path("other0.html"), Path("log.html"), Path("log.bak")},
+         1,
+         "",
+         "このページのタイトル「Other board」はログ「Sample board」と違います。"
+         "別の掲示板のページではありませんか。\n" +
+             kGap,
+         {1, 2, 3}},
         {"with the next page",
          {"update", Path("page0.html"), Path("log.html"), Path("log.bak"), "--next",
           Path("page1.html")},
@@ -91,14 +118,19 @@ TEST_F(BoardCliTest, UpdateEndingsOnStandardOutputAndWarningsOnStandardError)
          {1, 2, 3}},
     };
     const auto before = ReadBytes(Path("log.html"));
+    const auto backup = ReadBytes(Path("log.bak"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(Path("log.html"), *before);
+        WriteBytes(Path("log.bak"), *backup);
         EXPECT_EQ(Run(c.args), c.status);
         EXPECT_EQ(out_.str(), c.out);
         EXPECT_EQ(err_.str(), c.err);
         EXPECT_FILE_BYTES(Path("log.html"),
                           SampleLogWith(board_.Line2Of(c.logged.back()), board_.Logged(c.logged)));
+        if (c.status != 0) {
+            EXPECT_EQ(ReadBytes(Path("log.bak")), backup);
+        }
     }
 }
 
@@ -118,7 +150,12 @@ TEST_F(BoardCliTest, ADryRunPrintsWhatWouldBeAppendedAndWritesNothing)
     EXPECT_EQ(ReadBytes(Path("log.bak")), backup);
     EXPECT_EQ(dir_.Listing(), listing);
 
-    EXPECT_EQ(Run({"update", Path("page0.html"), Path("log.html"), "--dry-run"}), 0);
+    // A gap: the ending the update would give, then what it would append once accepted.
+    EXPECT_EQ(Run({"update", Path("page0.html"), Path("log.html"), "--dry-run"}), 1);
+    EXPECT_EQ(err_.str(), kGap);
+    EXPECT_NE(out_.str().find("追加される記事: 3 件\n"), std::string::npos);
+    EXPECT_EQ(Run({"update", Path("page0.html"), Path("log.html"), "--dry-run", "--accept-gap"}),
+              0);
     EXPECT_EQ(err_.str(), std::string(MessageOf(Warning::PostsMayBeMissing)) + "\n");
     EXPECT_NE(out_.str().find("追加される記事: 3 件\n"), std::string::npos);
     EXPECT_EQ(dir_.Listing(), listing);
@@ -154,7 +191,6 @@ TEST_F(BoardCliTest, CheckReportsAndItsStatus)
 {
     WriteBytes(Path("good.tvl"), ProfileFile());
     WriteBytes(Path("noted.tvl"), ProfileFile("3\n2\n1\n", "3 lines\n2\n1\n"));
-    const std::string missing(MessageOf(Warning::PostsMayBeMissing));
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -174,10 +210,16 @@ TEST_F(BoardCliTest, CheckReportsAndItsStatus)
          {"  残す行数 (7 行目): (なし)\n", "  置き換える行数: (読まれていません)\n",
           "  置き換える文字列 (8 行目): 2\n",
           "  7 行目: 1 つ目か 2 つ目の数の後に文字があります。"}},
-        {"the log's settings",
+        {"the log's settings, and a gap the update refuses",
          {"check", Path("page0.html"), "--log", Path("log.html")},
+         1,
+         {"  識別行の番号 (5 行目): 3\n",
+          "  " + std::string(MessageOf(Ending::GapNotAccepted)) + "\n  追加される記事: 3 件\n",
+          "問題が 1 件見つかりました。\n"}},
+        {"the log's settings, and the next page",
+         {"check", Path("page1.html"), "--log", Path("log.html")},
          0,
-         {"  識別行の番号 (5 行目): 3\n", "  追加される記事: 3 件\n", "  " + missing + "\n",
+         {"  識別行の番号 (5 行目): 3\n", "  追加される記事: 2 件\n",
           "問題は見つかりませんでした。\n"}},
         {"a profile past the file's", {"check", Path("page0.html"), "--profile", "9"}, 1, {}},
     };

@@ -112,7 +112,7 @@ const Case kCases[] = {
      ""},
     {"FailedUpdate",
      "page.html",
-     {"update", "base_log.html", "log.html"},
+     {"update", "profile.tvl", "log.html"},
      1,
      "ログファイルが違います。\n",
      "page.html",

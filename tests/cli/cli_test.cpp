@@ -10,6 +10,7 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_system_doubles.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvoli::cli {
@@ -110,6 +111,32 @@ TEST_F(CliTest, TheDefaultBackupGoesBesideTheLogAndATypedOneFollowsTheShell)
             }
         }
         EXPECT_EQ(files, 1u);
+    }
+}
+
+// Where the system ends folders with "\\" too, the default backup goes beside such a log.
+TEST(CliBackupTest, TheDefaultBackupFollowsTheSystemsFolderSeparators)
+{
+    const struct {
+        const char* separators;
+        const char* log;
+        const char* backup;
+    } cases[] = {
+        {"\\/", "C:\\logs\\log.html", "C:\\logs\\log.bak"},
+        {"\\/", "C:\\logs/sub\\log.html", "C:\\logs/sub\\log.bak"},
+        {"/", "logs/log.html", "logs/log.bak"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        MemoryFileSystem fs;
+        fs.Put("page.html", *ReadBytes(TARVOLI_TEST_DATA "/worked_example/page.html"));
+        fs.Put(c.log, *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
+        std::ostringstream out;
+        std::ostringstream err;
+        CliContext context{fs, "bbs.tvl", out, err, c.separators};
+        EXPECT_EQ(RunCommandLine(context, {"update", "page.html", c.log}), 0) << err.str();
+        EXPECT_EQ(fs.Get(c.backup), *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
+        EXPECT_FALSE(fs.Get("log.bak"));
     }
 }
 
@@ -339,7 +366,13 @@ TEST_F(CliEndingsTest, UpdateEndings)
         {{"update", "none.html", "log.html"}, "更新分のファイルが開けません。", 1},
         {{"update", "page.html", "none.html"}, "ログファイルが開けません。", 1},
         {{"update", "page.html", "page.html", "x.bak"}, "ちゃんと入力してください。", 1},
-        {{"update", "log.html", "page.html", "x.bak"}, "ログファイルが違います。", 1},
+        {{"update", "page.html", "other.html", "x.bak"}, "ログファイルが違います。", 1},
+        {{"update", "log.html", "page.html", "x.bak"},
+         "更新分のファイルはログファイルです。保存したページを選んでください。\nlog.html",
+         1},
+        {{"update", "page.html", "log.html", "--next", "nofooter.html"},
+         "更新分のファイルはログファイルです。保存したページを選んでください。\nnofooter.html",
+         1},
         {{"update", "other.html", "log.html"}, "このファイルには対応してません。", 1},
         {{"update", "page.html", "log.html", "folder"},
          "バックアップファイルが開けません。\nfolder",
@@ -383,6 +416,8 @@ TEST_F(CliEndingsTest, UpdateEndings)
 TEST_F(CliEndingsTest, CreateEndings)
 {
     WriteBytes(dir_.File("short.html"), "<html>\r\n");
+    WriteBytes(dir_.File("old.html"),
+               *ReadBytes(TARVOLI_TEST_DATA "/worked_example/base_log.html"));
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -394,12 +429,16 @@ TEST_F(CliEndingsTest, CreateEndings)
         {{"create", "none.html", "log.html"}, "ファイルが開けません。", 1},
         {{"create", "page.html", "no/log.html"}, "ファイルが開けません。", 1},
         {{"create", "short.html", "log.html"}, "作成元のファイルが正しくありません。", 1},
+        {{"create", "old.html", "log.html"},
+         "作成元のファイルはログファイルです。保存したページを選んでください。\nold.html",
+         1},
         {{"create", "page.html", "log.html"}, "基本ログを作成しました。", 0},
     };
     for (const Case& c : cases) {
         const int status = Run(c.args);
         EXPECT_EQ(status, c.status) << c.message;
         EXPECT_EQ((status == 0 ? out_ : err_).str(), std::string(c.message) + "\n");
+        EXPECT_EQ(Exists(dir_.File("log.html")), status == 0) << c.message;
     }
     const std::vector<std::string> create = {"create", "page.html", "new.html"};
     EXPECT_EQ(RunFailing(create, "write", "new.html"), 1);

@@ -56,22 +56,23 @@ TEST(KnownPostsTest, OnlyKeptIdentifyingLinesAreInTheLog)
 }
 
 // The log's posts are read as a page's: a marker line among the lines up to the identifying
-// line does not open a post.
+// line opens the next post, and the post it cuts short is known by its last line.
 TEST(KnownPostsTest, ReadsTheLogsPostsAsAPagesAreRead)
 {
     LogHeader header;
     header.postMarker.Assign("<dt>");
     header.idLineNumber = 2;
     testing::MemoryFile file(
-        "<p>head</p>\r\n<dt>one\r\n<dd>id 1\r\n<dt>two\r\n<dt>id 2\r\n<dd>not an id\r\n"
+        "<p>head</p>\r\n<dt>one\r\n<dd>id 1\r\n<dt>two\r\n<dt>id 2\r\n<dd>an id\r\n"
         "<dt>three\r\n");
     TextReader log(file);
     auto known = std::make_unique<KnownPosts>();
     ASSERT_TRUE(ReadKnownPosts(log, header, *known));
-    EXPECT_EQ(known->Count(), 3);
+    EXPECT_EQ(known->Count(), 4);
     EXPECT_TRUE(known->Contains(Line("<dd>id 1\n")));
-    EXPECT_TRUE(known->Contains(Line("<dt>id 2\n")));
-    EXPECT_FALSE(known->Contains(Line("<dd>not an id\n")));
+    EXPECT_TRUE(known->Contains(Line("<dt>two\n")));
+    EXPECT_TRUE(known->Contains(Line("<dd>an id\n")));
+    EXPECT_FALSE(known->Contains(Line("<dt>id 2\n")));
     // The log ends among the last post's lines: the last line read stands.
     EXPECT_TRUE(known->Contains(Line("<dt>three\n")));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -48,15 +49,11 @@ public:
     }
 
     // Saves `pages` as the additions page and its next pages, then updates with them.
-    Ending Update(const std::vector<std::string>& pages, Warnings& warnings)
+    Ending Update(const std::vector<std::string>& pages, Warnings& warnings, bool acceptGap = false)
     {
-        return UpdateLog(*fs_, File(0), log_, backup_, Save(pages), &warnings);
-    }
-
-    // The same as a dry run.
-    PreviewOutcome Preview(const std::vector<std::string>& pages, Warnings& warnings)
-    {
-        return PreviewUpdate(*fs_, File(0), log_, backup_, Save(pages), &warnings);
+        UpdateOptions options = Save(pages);
+        options.acceptGap = acceptGap;
+        return UpdateLog(*fs_, File(0), log_, backup_, options, &warnings);
     }
 
     UpdateOptions Save(const std::vector<std::string>& pages) const
@@ -174,7 +171,7 @@ const BoardCase kBoardCases[] = {
      Ending::NothingNew,
      {1, 2, 3},
      3,
-     {Warning::NewestPostGone}},
+     {Warning::PageOlderThanLog}},
     {"NewestDeletedAndOverflow",
      false,
      [](SampleBoard& b) {
@@ -238,12 +235,25 @@ const BoardCase kBoardCases[] = {
 
 class BoardCaseTest : public ::testing::TestWithParam<BoardCase> {};
 
+// Where posts may be missing, the update first refuses and writes nothing, then takes the
+// pages once the gap is accepted.
 TEST_P(BoardCaseTest, EveryPostOnceOldestFirst)
 {
     const BoardCase& c = GetParam();
     BoardUpdate update(c.idWithTime);
+    const std::vector<std::string> pages = c.save(update.board_);
+    const bool gap = std::find(c.warnings.begin(), c.warnings.end(), Warning::PostsMayBeMissing) !=
+                     c.warnings.end();
     Warnings warnings;
-    EXPECT_EQ(update.Update(c.save(update.board_), warnings), c.ending);
+    if (gap) {
+        const auto log = ReadBytes(update.log_);
+        const auto backup = ReadBytes(update.backup_);
+        EXPECT_EQ(update.Update(pages, warnings), Ending::GapNotAccepted);
+        EXPECT_EQ(ReadBytes(update.log_), log);
+        EXPECT_EQ(ReadBytes(update.backup_), backup);
+        EXPECT_TRUE(warnings.Empty());
+    }
+    EXPECT_EQ(update.Update(pages, warnings, gap), c.ending);
     EXPECT_FILE_BYTES(update.log_, SampleLogWith(update.board_.Line2Of(c.newest),
                                                  update.board_.Logged(c.logged)));
     EXPECT_EQ(ListOf(warnings), c.warnings);
@@ -286,7 +296,10 @@ TEST(PageListTest, ALogWithoutIdentifyingLinesTakesThePageWhole)
     ASSERT_EQ(UpdateLog(*fs, page, log, dir.File("log.bak")), Ending::WritingFinished);
     WriteBytes(page, CrLf(SamplePageOf({4, 3, 1})));
     Warnings warnings;
-    EXPECT_EQ(UpdateLog(*fs, page, log, dir.File("log.bak"), &warnings), Ending::WritingFinished);
+    UpdateOptions options;
+    options.acceptGap = true;
+    EXPECT_EQ(UpdateLog(*fs, page, log, dir.File("log.bak"), options, &warnings),
+              Ending::WritingFinished);
     EXPECT_EQ(ListOf(warnings), std::vector{Warning::PostsMayBeMissing});
     const std::string bytes = ReadBytes(log).value_or("");
     std::size_t count = 0;
@@ -340,6 +353,8 @@ TEST_P(BrokenNextPageTest, EndsTheUpdateAndLeavesTheLogAndBackup)
     const auto backup = ReadBytes(update.backup_);
     UpdateOptions options;
     options.nextPages = {next};
+    // A page cut before the log's posts leaves a gap; the page must fail on its own.
+    options.acceptGap = true;
     Warnings warnings;
     EXPECT_EQ(
         UpdateLog(*update.fs_, update.File(0), update.log_, update.backup_, options, &warnings),
@@ -357,14 +372,38 @@ TEST(PageListTest, ADryRunTellsWhatWouldBeAppendedAndWritesNothing)
     struct Case {
         const char* name;
         int pages;
+        bool acceptGap;
+        Ending ending;  // the update's
         std::int64_t count;
         const char* newest;
         const char* oldest;
         std::vector<Warning> warnings;
     };
     const Case cases[] = {
-        {"both pages", 2, 5, "<!-- id=8 -->\n", "<!-- id=4 -->\n", {}},
-        {"first page", 1, 3, "<!-- id=8 -->\n", "<!-- id=6 -->\n", {Warning::PostsMayBeMissing}},
+        {"both pages",
+         2,
+         false,
+         Ending::WritingFinished,
+         5,
+         "<!-- id=8 -->\n",
+         "<!-- id=4 -->\n",
+         {}},
+        {"first page",
+         1,
+         false,
+         Ending::GapNotAccepted,
+         3,
+         "<!-- id=8 -->\n",
+         "<!-- id=6 -->\n",
+         {}},
+        {"first page, the gap accepted",
+         1,
+         true,
+         Ending::WritingFinished,
+         3,
+         "<!-- id=8 -->\n",
+         "<!-- id=6 -->\n",
+         {Warning::PostsMayBeMissing}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,9 +418,13 @@ TEST(PageListTest, ADryRunTellsWhatWouldBeAppendedAndWritesNothing)
         const auto backup = ReadBytes(update.backup_);
         const std::string listing = update.dir_.Listing();
         Warnings warnings;
-        const PreviewOutcome outcome = update.Preview(pages, warnings);
+        UpdateOptions options = update.Save(pages);
+        options.acceptGap = c.acceptGap;
+        const PreviewOutcome outcome = PreviewUpdate(*update.fs_, update.File(0), update.log_,
+                                                     update.backup_, options, &warnings);
         const auto* preview = std::get_if<UpdatePreview>(&outcome);
         ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->ending, c.ending);
         EXPECT_EQ(preview->postCount, c.count);
         EXPECT_EQ(preview->newestIdLine.view(), c.newest);
         EXPECT_EQ(preview->oldestIdLine.view(), c.oldest);

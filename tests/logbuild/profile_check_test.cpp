@@ -158,7 +158,7 @@ struct PageCase {
     const char* name;
     std::string page;
     // What the check must say. A post's identifying line is read as the update reads it, so a
-    // short post takes in the next one's marker line.
+    // short post ends at the next one's marker line, and both count.
     std::int64_t posts;
     bool shared;
     std::size_t shortPosts;
@@ -178,7 +178,7 @@ TEST(PageCheckTest, WhatTheSettingsFindOnAPage)
          SamplePage({SamplePost(3), SamplePost(2, "<!-- id=3 -->"), SamplePost(1)}), 3, true, 0,
          true, true, false, false},
         {"a post shorter than its identifying line",
-         SamplePage({SamplePost(3), shortPost, SamplePost(1)}), 2, false, 1, true, true, false,
+         SamplePage({SamplePost(3), shortPost, SamplePost(1)}), 3, false, 1, true, true, false,
          false},
         {"no end block", good.substr(0, good.find("</dl>\n<hr>")), 3, false, 0, false, true, false,
          false},

@@ -122,8 +122,19 @@ std::string ShortLines(int n)
     return SamplePost(n);
 }
 
+// Posts 4 and 2 end before their identifying line, at the next post's marker line.
+std::string PostsOfTwoLines(int n)
+{
+    if (n == 4 || n == 2) {
+        return "<dt>No." + std::to_string(n) + " 09/05 20:00\n<dd>Post " + std::to_string(n) +
+               ", short.\n";
+    }
+    return SamplePost(n);
+}
+
 const std::vector<PiecesCase> kCases = {
     {"ShortLines", ShortLines},
+    {"PostsOfTwoLines", PostsOfTwoLines},
     {"Line254BeforeTheNextMarker", BodyLineBeforeTheNextMarker<254>},
     {"Line255BeforeTheNextMarker", BodyLineBeforeTheNextMarker<255>},
     {"Line256BeforeTheNextMarker", BodyLineBeforeTheNextMarker<256>},

@@ -68,11 +68,24 @@ TEST_F(UpdateLogTest, AppendsNewPostsOldestFirstAndBacksUpFirst)
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
 }
 
+// Only when the user accepts the gap: without, nothing is written.
 TEST_F(UpdateLogTest, APageWithoutTheNewestPostIsAllNew)
 {
     ASSERT_EQ(Update(), Ending::WritingFinished);
     SetPage(SamplePageOf({9, 8}));
-    ASSERT_EQ(Update(), Ending::WritingFinished);
+    const std::string log = *ReadBytes(log_);
+    const std::string backup = *ReadBytes(backup_);
+    const std::string listing = dir_.Listing();
+    Warnings warnings;
+    EXPECT_EQ(UpdateLog(*fs_, page_, log_, backup_, &warnings), Ending::GapNotAccepted);
+    EXPECT_TRUE(warnings.Empty());
+    EXPECT_FILE_BYTES(log_, log);
+    EXPECT_FILE_BYTES(backup_, backup);
+    EXPECT_EQ(dir_.Listing(), listing);
+    UpdateOptions accepted;
+    accepted.acceptGap = true;
+    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_, accepted, &warnings), Ending::WritingFinished);
+    EXPECT_TRUE(warnings.Has(Warning::PostsMayBeMissing));
     EXPECT_FILE_BYTES(
         log_, SampleLogWith("<!-- id=9 *->", SampleLoggedPost(1) + SampleLoggedPost(2) +
                                                  SampleLoggedPost(8) + SampleLoggedPost(9)));
@@ -295,11 +308,119 @@ TEST_F(UpdateLogTest, AnIdentifyingLineThatEndsThePageIsFoundAgainWhateverItsLen
     }
 }
 
-TEST_F(UpdateLogTest, AnEmptyIdentifyingLineStopsTheFirstScanOfANewLog)
+// The dry run ends as the update would, with what the update would have appended; the
+// update then writes nothing where it fails.
+TEST_F(UpdateLogTest, TheDryRunEndsAsTheUpdateWould)
 {
-    SetPage(SamplePage({SamplePost(3), "<dt>No.2\n<dd>b\n\n<form>\n</dd>\n", SamplePost(1)}));
+    const std::string twoPosts =
+        SampleLogWith("<!-- id=2 *->", SampleLoggedPost(1) + SampleLoggedPost(2));
+    const std::string page = SamplePageOf({3, 2, 1});
+    const struct {
+        const char* name;
+        std::string log;  // on disk
+        std::string page;
+        bool acceptGap;
+        Ending ending;
+        std::int64_t count;
+    } cases[] = {
+        {"new posts", twoPosts, page, false, Ending::WritingFinished, 1},
+        {"a log without its footer", twoPosts.substr(0, twoPosts.rfind("</dl></body>")), page,
+         false, Ending::NoFooter, 1},
+        {"a page cut inside a new post", SampleBaseLog(), page.substr(0, page.find("</dl>")), false,
+         Ending::AdditionsBroken, 3},
+        {"a gap", twoPosts, SamplePageOf({5, 4}), false, Ending::GapNotAccepted, 2},
+        {"a gap accepted", twoPosts, SamplePageOf({5, 4}), true, Ending::WritingFinished, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(log_, c.log);
+        SetPage(c.page);
+        UpdateOptions options;
+        options.acceptGap = c.acceptGap;
+        const PreviewOutcome outcome = PreviewUpdate(*fs_, page_, log_, backup_, options);
+        const auto* preview = std::get_if<UpdatePreview>(&outcome);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->ending, c.ending);
+        EXPECT_EQ(preview->postCount, c.count);
+        EXPECT_EQ(UpdateLog(*fs_, page_, log_, backup_, options), c.ending);
+        if (c.ending != Ending::WritingFinished) {
+            EXPECT_FILE_BYTES(log_, c.log);
+        }
+    }
+}
+
+// A page whose every post the log has, its newest gone: nothing is added, and the note says so.
+TEST_F(UpdateLogTest, APageOlderThanTheLogAddsNothingAndSaysSo)
+{
+    WriteBytes(log_, SampleLogWith("<!-- id=3 *->", SampleLoggedPost(1) + SampleLoggedPost(2) +
+                                                        SampleLoggedPost(3)));
+    SetPage(SamplePageOf({2, 1}));
+    Warnings previewed;
+    EXPECT_EQ(std::get<Ending>(PreviewUpdate(*fs_, page_, log_, backup_, {}, &previewed)),
+              Ending::NothingNew);
+    Warnings warnings;
+    EXPECT_EQ(UpdateLog(*fs_, page_, log_, backup_, &warnings), Ending::NothingNew);
+    for (const Warnings& told : {previewed, warnings}) {
+        EXPECT_TRUE(told.Has(Warning::PageOlderThanLog));
+        EXPECT_FALSE(told.Has(Warning::NewestPostGone));
+    }
+}
+
+// A log is never taken as a page: nothing is locked, opened for writing or written.
+TEST_F(UpdateLogTest, ALogGivenAsAPageIsRefused)
+{
     ASSERT_EQ(Update(), Ending::WritingFinished);
-    EXPECT_FILE_BYTES(log_, SampleLogWith("<!-- id=3 *->", SampleLoggedPost(3)));
+    const std::string other = dir_.File("other.html");
+    WriteBytes(other, SampleBaseLog());
+    const std::string log = *ReadBytes(log_);
+    const std::string listing = dir_.Listing();
+    UpdateOptions next;
+    next.nextPages = {other};
+    EXPECT_EQ(UpdateLog(*fs_, other, log_, backup_), Ending::PageIsLog);
+    EXPECT_EQ(UpdateLog(*fs_, page_, log_, backup_, next), Ending::PageIsLog);
+    EXPECT_EQ(std::get<Ending>(PreviewUpdate(*fs_, page_, log_, backup_, next)), Ending::PageIsLog);
+    EXPECT_EQ(CreateBaseLog(*fs_, other, dir_.File("new.html"), &profile_, ExistingLog::Replace),
+              Ending::SourceIsLog);
+    EXPECT_FILE_BYTES(log_, log);
+    EXPECT_EQ(dir_.Listing(), listing);
+}
+
+// Every marker line opens a post, one among a post's lines up to its identifying line too:
+// the short post is identified by its last line, and each post is appended once, whole.
+TEST_F(UpdateLogTest, APostShorterThanItsIdentifyingLineEndsAtTheNextMarkerLine)
+{
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    const std::string shortPost = "<dt>No.4 09/05 20:00\n<dd>Post 4.\n";
+    SetPage(SamplePage({shortPost, SamplePost(3), SamplePost(2), SamplePost(1)}));
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log_,
+                      SampleLogWith("<dd>Post 4.", SampleLoggedPost(1) + SampleLoggedPost(2) +
+                                                       SampleLoggedPost(3) + shortPost + "<br>\n"));
+    EXPECT_EQ(Update(), Ending::NothingNew);
+}
+
+// Whether a log is fresh is whether it holds a post, not what its line 2 holds: a base log
+// takes every post, and a log whose newest post has an empty identifying line stops there.
+TEST_F(UpdateLogTest, AnEmptyIdentifyingLineIsAPostsLikeAnyOther)
+{
+    const std::string emptyId = "<dt>No.2\n<dd>b\n\n<form>\n</dd>\n";
+    const std::string loggedEmptyId = "<dt>No.2\n<dd>b\n\n<br>\n</dd>\n";
+    SetPage(SamplePage({SamplePost(3), emptyId, SamplePost(1)}));
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log_, SampleLogWith("<!-- id=3 *->", SampleLoggedPost(1) + loggedEmptyId +
+                                                               SampleLoggedPost(3)));
+
+    const std::string withEmptyNewest = SampleLogWith("", SampleLoggedPost(1) + loggedEmptyId);
+    WriteBytes(log_, withEmptyNewest);
+    EXPECT_EQ(Update(), Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log_, SampleLogWith("<!-- id=3 *->", SampleLoggedPost(1) + loggedEmptyId +
+                                                               SampleLoggedPost(3)));
+    EXPECT_EQ(Update(), Ending::NothingNew);
+    SetPage(SamplePage({emptyId, SamplePost(1)}));
+    WriteBytes(log_, withEmptyNewest);
+    Warnings warnings;
+    EXPECT_EQ(UpdateLog(*fs_, page_, log_, backup_, &warnings), Ending::NothingNew);
+    EXPECT_TRUE(warnings.Empty());
 }
 
 TEST_F(UpdateLogTest, FooterEndingInALineFeedIsTheLastMatchingLine)

@@ -144,14 +144,17 @@ std::string CrOnly(std::string text)
 using Bytes = std::function<std::string()>;
 
 // An update whose `file` ("page.html", "log.html" or "log.bak") is replaced by `bytes`.
+// `more` are options added after the paths.
 BadInput UpdateWith(const std::string& name, const std::string& file, Bytes bytes,
-                    const std::string& message)
+                    const std::string& message, const std::vector<std::string>& more = {})
 {
     return {name,
             [=](Folder& f, std::string&) {
                 WriteBytes(f.File(file), bytes());
-                return std::vector<std::string>{"update", f.File("page.html"), f.File("log.html"),
-                                                f.File("log.bak")};
+                std::vector<std::string> args{"update", f.File("page.html"), f.File("log.html"),
+                                              f.File("log.bak")};
+                args.insert(args.end(), more.begin(), more.end());
+                return args;
             },
             message};
 }
@@ -356,9 +359,8 @@ std::vector<BadInput> Cases()
         UpdateWith(
             "AdditionsOfOneLineOf10MB", "page.html", [] { return std::string(10 << 20, 'x'); },
             kUnsupported),
-        UpdateWith(
-            "AdditionsOfOneMarkerLineOf10MB", "page.html",
-            [] { return "<dt>" + std::string(10 << 20, 'x'); }, kBroken),
+        UpdateWith("AdditionsOfOneMarkerLineOf10MB", "page.html",
+                   [] { return "<dt>" + std::string(10 << 20, 'x'); }, kBroken, {"--accept-gap"}),
         UpdateWith(
             "LogWithCrOnlyLineEnds", "log.html", [] { return CrOnly(BoardLog(10)); }, kWrongLog),
         UpdateWith(

@@ -281,9 +281,9 @@ struct Scan {
     Line newestIdLine;
 };
 
-// Each post from the file's position on, by its identifying line: a marker line opens it,
-// and the lines read after it up to that line are not tested as markers. Ends when `visit`
-// gives false.
+// Each post from the file's position on, by its identifying line: every marker line opens
+// one. A post that ends before that line (at the next marker line, or at the end of the
+// file) is identified by its last line. Ends when `visit` gives false.
 template <typename Visit>
 void ForEachPost(PlainFile& file, const Header& header, Visit visit)
 {
@@ -292,8 +292,17 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
         if (!StartsWith(line, header.postMarker)) {
             continue;
         }
-        // Reads past the end change nothing: stop there, whatever the count.
-        for (int i = 1; i < header.idLineNumber && file.ReadLine(line); ++i) {
+        for (int i = 1; i < header.idLineNumber; ++i) {
+            const std::size_t at = file.Tell();
+            Line next;
+            if (!file.ReadLine(next)) {
+                break;
+            }
+            if (StartsWith(next, header.postMarker)) {
+                file.SeekTo(at);
+                break;
+            }
+            line = next;
         }
         if (!visit(line)) {
             return;
@@ -424,15 +433,20 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
             }
         }
         out.Write(line.view());
-        for (int i = 0; i < header.keptLines; ++i) {
+        // A marker line up to the identifying line ends the post, even among its kept and
+        // dropped lines.
+        bool ended = false;
+        const int kept = std::max(header.keptLines, 0);
+        for (int i = 0; i < kept + std::max(header.droppedLines, 0) && !ended; ++i) {
+            const std::size_t at = additions.Tell();
             if (!additions.ReadLine(line)) {
                 return kBroken;
             }
-            out.Write(line.view());
-        }
-        for (int i = 0; i < header.droppedLines; ++i) {
-            if (!additions.ReadLine(line)) {
-                return kBroken;
+            if (i + 2 <= header.idLineNumber && StartsWith(line, header.postMarker)) {
+                additions.SeekTo(at);
+                ended = true;
+            } else if (i < kept) {
+                out.Write(line.view());
             }
         }
         out.Write(header.replacementText.view());

@@ -1,0 +1,138 @@
+#include "logbuild/page_check.h"
+
+#include "formats/line_buffer.h"
+#include "formats/log_header.h"
+#include "formats/text_ops.h"
+#include "formats/text_reader.h"
+
+namespace tarvoli {
+
+namespace {
+
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Where `tag` (lower case) starts in `text`, letter case aside, or npos.
+std::size_t FindTag(std::string_view text, std::string_view tag, std::size_t from = 0)
+{
+    for (std::size_t at = from; at + tag.size() <= text.size(); ++at) {
+        std::size_t i = 0;
+        while (i < tag.size() && Lower(text[at + i]) == tag[i]) {
+            ++i;
+        }
+        if (i == tag.size()) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool TitleIn(std::string_view line, std::string& title)
+{
+    const std::size_t open = FindTag(line, "<title");
+    if (open == std::string_view::npos) {
+        return false;
+    }
+    const std::size_t start = line.find('>', open);
+    if (start == std::string_view::npos) {
+        return false;
+    }
+    const std::size_t end = FindTag(line, "</title", start + 1);
+    if (end == std::string_view::npos) {
+        return false;
+    }
+    title.assign(line.substr(start + 1, end - start - 1));
+    return true;
+}
+
+// Reads on to the first marker line (or the end) for a title.
+bool TitleBeforePosts(TextReader& in, std::string_view marker, std::string& title)
+{
+    LineBuffer line;
+    while (in.ReadLine(line)) {
+        if (StartsWith(line.view(), marker)) {
+            return false;
+        }
+        if (TitleIn(line.view(), title)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+FirstLine FirstLineOf(FileSystem& fs, const std::string& path)
+{
+    const auto file = fs.OpenRead(path);
+    if (!file) {
+        return FirstLine::Other;
+    }
+    TextReader in(*file);
+    LineBuffer line;
+    if (!in.ReadLine(line)) {
+        return in.Failed() ? FirstLine::Unreadable : FirstLine::Other;
+    }
+    return SameLine(line.view(), kLogSignature) ? FirstLine::Log : FirstLine::Other;
+}
+
+std::optional<Ending> RefuseLogAsPage(FileSystem& fs, const std::string& additionsPath,
+                                      const std::vector<std::string>& nextPages,
+                                      const std::string** culprit)
+{
+    const auto refused = [&](const std::string& page) -> std::optional<Ending> {
+        switch (FirstLineOf(fs, page)) {
+            case FirstLine::Other:
+                return std::nullopt;
+            case FirstLine::Log:
+                break;
+            case FirstLine::Unreadable:
+                return Ending::CannotReadAdditions;
+        }
+        return Ending::PageIsLog;
+    };
+    std::optional<Ending> ending = refused(additionsPath);
+    const std::string* page = &additionsPath;
+    for (std::size_t i = 0; !ending && i < nextPages.size(); ++i) {
+        page = &nextPages[i];
+        ending = refused(*page);
+    }
+    if (ending && culprit != nullptr) {
+        *culprit = page;
+    }
+    return ending;
+}
+
+BoardTitles TitlesOf(FileSystem& fs, const std::string& additionsPath, const std::string& logPath)
+{
+    BoardTitles titles;
+    const auto log = fs.OpenRead(logPath);
+    if (!log) {
+        return titles;
+    }
+    LogHeader header;
+    TextReader logIn(*log);
+    if (ReadLogHeader(logIn, header) != LogHeaderResult::Read) {
+        return titles;
+    }
+    titles.logHasOne = TitleBeforePosts(logIn, header.postMarker.view(), titles.log);
+    if (const auto page = fs.OpenRead(additionsPath)) {
+        TextReader pageIn(*page);
+        titles.pageHasOne = TitleBeforePosts(pageIn, header.postMarker.view(), titles.page);
+    }
+    return titles;
+}
+
+std::string OtherBoardNote(std::string_view pageTitle, std::string_view logTitle)
+{
+    std::string note = "このページのタイトル「";
+    note += pageTitle;
+    note += "」はログ「";
+    note += logTitle;
+    note += "」と違います。別の掲示板のページではありませんか。";
+    return note;
+}
+
+}  // namespace tarvoli
