@@ -203,7 +203,8 @@ DWORD Win32WindowStyle(std::uint32_t windowStyle)
         {kPopup, WS_POPUP},           {kCaption, WS_CAPTION},
         {kSystemMenu, WS_SYSMENU},    {kMinimizeBox, WS_MINIMIZEBOX},
         {kModalFrame, DS_MODALFRAME}, {kVisible, WS_VISIBLE},
-        {kCentred, DS_CENTER},
+        {kCentred, DS_CENTER},        {kResizable, WS_THICKFRAME},
+        {kMaximizeBox, WS_MAXIMIZEBOX},
     };
     for (const auto& [ours, win32] : styles) {
         if (windowStyle & ours)
