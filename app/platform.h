@@ -119,11 +119,11 @@ public:
     // What the view buttons say when the system could not hand a file on to its program.
     virtual std::string OpenerFailureMessage() const = 0;
 
-    // A folder line of the settings file as UTF-8. A line that is not UTF-8 is one of the
-    // settings of Tarvoli 0.6, in the system's ANSI code page (Shift-JIS).
+    // A line of the settings file (a folder, or a field's path) as UTF-8. A line that is not
+    // UTF-8 is one of the settings of Tarvoli 0.6, in the system's ANSI code page (Shift-JIS).
     virtual std::string FolderFromSettings(std::string_view stored) = 0;
-    // A folder as the settings file keeps it: where Tarvoli 0.6 can read it, in the form
-    // that its settings take, as long as nothing is lost that way.
+    // A folder or a path as the settings file keeps it: where Tarvoli 0.6 can read it, in the
+    // form that its settings take, as long as nothing is lost that way.
     virtual std::string FolderForSettings(std::string_view folder) = 0;
 };
 

@@ -140,6 +140,7 @@ over=$(word "$logs/上書き.html")
     step click 基本ログ作成 1004
     step pick-replacing "$over"
     step field 基本ログ作成 1001 "$over"
+    step select 基本ログ作成 1009 1
     step click 基本ログ作成 1
     step message 基本ログを作成しました。 ok ok
     step gone 基本ログ作成

@@ -64,7 +64,8 @@ timeout 240 wine "$work/driver.exe" "$(win "$work/run.txt")" || fail "the main w
 ini=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Tarvoli/tarvoli.ini' | head -n 1)
 [[ -n $ini ]] || fail "no tarvoli.ini under AppData"
 echo "settings: ${ini#"$WINEPREFIX/"}"
-[[ $(od -An -c "$ini" | tr -s ' ') == ' c : \ \r \n c : \ \r \n' ]] || fail "tarvoli.ini: $(od -c "$ini")"
+# Nothing picked and nothing typed: two empty folder lines.
+[[ $(od -An -c "$ini" | tr -s ' ') == ' \r \n \r \n' ]] || fail "tarvoli.ini: $(od -c "$ini")"
 [[ ! -e $program/tarvoli.ini ]] || fail "tarvoli.ini in Program Files"
 
 echo "--- tarvoli-cli.exe through create and update"

@@ -482,37 +482,48 @@ TEST_F(Win32PlatformTest, ControlsFollowTheWindowsSize)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form->resourceId);
         TestDialog dialog(*c.form);
-        RECT field{}, button{}, growing{}, fieldAfter{}, buttonAfter{}, growingAfter{};
+        struct Places {
+            RECT field, button, growing;
+        };
+        const auto placesOf = [&](TestDialog& d) {
+            return Places{PlaceOf(d.control(c.field)), PlaceOf(d.control(c.rightButton)),
+                          PlaceOf(d.control(c.growing))};
+        };
+        Places before{}, after{};
         SIZE first{}, least{};
+        SIZE grown{};  // of the client area, which the frame may take a little of
         LONG style = 0;
         dialog.onInit = [&](TestDialog& d) {
             style = GetWindowLongW(d.handle(), GWL_STYLE);
             RECT frame;
             GetWindowRect(d.handle(), &frame);
             first = {frame.right - frame.left, frame.bottom - frame.top};
-            field = PlaceOf(d.control(c.field));
-            button = PlaceOf(d.control(c.rightButton));
-            growing = PlaceOf(d.control(c.growing));
+            before = placesOf(d);
+            RECT client;
+            GetClientRect(d.handle(), &client);
             SetWindowPos(d.handle(), nullptr, 0, 0, first.cx + 300, first.cy + 100,
                          SWP_NOMOVE | SWP_NOZORDER);
-            fieldAfter = PlaceOf(d.control(c.field));
-            buttonAfter = PlaceOf(d.control(c.rightButton));
-            growingAfter = PlaceOf(d.control(c.growing));
+            RECT clientAfter;
+            GetClientRect(d.handle(), &clientAfter);
+            grown = {clientAfter.right - client.right, clientAfter.bottom - client.bottom};
+            after = placesOf(d);
             MINMAXINFO limits{};
             SendMessageW(d.handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
             least = {limits.ptMinTrackSize.x, limits.ptMinTrackSize.y};
             d.window().EndDialog(DialogResult::Ok);
         };
         platform.RunModal(dialog, nullptr);
-        EXPECT_EQ(fieldAfter.left, field.left);
-        EXPECT_EQ(fieldAfter.top, field.top);
-        EXPECT_EQ(fieldAfter.right, field.right + 300);
-        EXPECT_EQ(buttonAfter.left, button.left + 300);
-        EXPECT_EQ(buttonAfter.right - buttonAfter.left, button.right - button.left);
-        EXPECT_EQ(growingAfter.right, growing.right + 300);
+        EXPECT_GT(grown.cx, 250);
+        EXPECT_GT(grown.cy, 50);
+        EXPECT_EQ(after.field.left, before.field.left);
+        EXPECT_EQ(after.field.top, before.field.top);
+        EXPECT_EQ(after.field.right, before.field.right + grown.cx);
+        EXPECT_EQ(after.button.left, before.button.left + grown.cx);
+        EXPECT_EQ(after.button.right - after.button.left, before.button.right - before.button.left);
+        EXPECT_EQ(after.growing.right, before.growing.right + grown.cx);
         const bool list = c.growing == kIdProfileList;
-        EXPECT_EQ(growingAfter.bottom, growing.bottom + (list ? 100 : 0));
-        EXPECT_EQ(buttonAfter.top, button.top + (list ? 100 : 0));
+        EXPECT_EQ(after.growing.bottom, before.growing.bottom + (list ? grown.cy : 0));
+        EXPECT_EQ(after.button.top, before.button.top + (list ? grown.cy : 0));
         EXPECT_EQ(least.cx, first.cx);
         EXPECT_EQ(least.cy, first.cy);
         EXPECT_TRUE(style & WS_THICKFRAME);
