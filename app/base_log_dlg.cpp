@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/dialog_templates.h"
+#include "app/folders.h"
 #include "app/messages.h"
 #include "app/warning_boxes.h"
 #include "formats/profile_file.h"
@@ -11,8 +12,12 @@
 
 namespace tarvoli {
 
-CBaseLogDlg::CBaseLogDlg(Platform& platform, FileSystem& fs, std::string profileFile)
-    : platform_(platform), fs_(fs), profileFile_(std::move(profileFile))
+CBaseLogDlg::CBaseLogDlg(Platform& platform, FileSystem& fs, std::string profileFile,
+                         BaseLogStartFolders startFolders)
+    : platform_(platform),
+      fs_(fs),
+      profileFile_(std::move(profileFile)),
+      startFolders_(std::move(startFolders))
 {
 }
 
@@ -57,21 +62,34 @@ void CBaseLogDlg::OnCommand(int controlId)
     }
 }
 
-void CBaseLogDlg::OnOK()
+void CBaseLogDlg::OnDropFiles(int controlId, const std::vector<std::string>& paths)
 {
-    sourcePath_ = window().FieldText(kIdSourcePath);
-    baseLogPath_ = window().FieldText(kIdBaseLogPath);
-    const int slot = window().ListSelection(kIdProfileList);
-    // The dialog is gone before anything is asked; the user never comes back to it.
-    window().EndDialog(DialogResult::Ok);
-
-    const MessageChoice choice =
-        window().ShowMessage(kConfirmInitialiseLog, MessageStyle::OkCancelInformation);
-    if (choice == MessageChoice::Cancel) {
+    if (paths.empty()) {
         return;
     }
+    // Anywhere else on the window, a dropped file is the page to start from.
+    const bool onPathField = controlId == kIdSourcePath || controlId == kIdBaseLogPath;
+    window().SetFieldText(onPathField ? controlId : kIdSourcePath, paths.front());
+}
 
-    // The user has just agreed to start the log afresh, so a log already there is replaced.
+void CBaseLogDlg::OnOK()
+{
+    const std::string source = window().FieldText(kIdSourcePath);
+    const std::string baseLog = window().FieldText(kIdBaseLogPath);
+    // Asked only about a file that is there and that the save picker has not asked about;
+    // a "no" goes back to the dialog as it stood.
+    if (baseLog != confirmedLog_ && IsReadableFile(fs_, baseLog) &&
+        window().ShowMessage(kConfirmInitialiseLog, MessageStyle::OkCancelInformation) ==
+            MessageChoice::Cancel) {
+        return;
+    }
+    sourcePath_ = source;
+    baseLogPath_ = baseLog;
+    const int slot = window().ListSelection(kIdProfileList);
+    // Whatever follows, the dialog has done its part: the outcome is told over the main window.
+    window().EndDialog(DialogResult::Ok);
+
+    // A log already there is replaced: the user agreed to that, here or in the picker.
     // No selection (an empty list) reads no slot: the create command then asks for
     // proper input, as for an empty field.
     const BoardProfile* profile = nullptr;
@@ -90,12 +108,14 @@ void CBaseLogDlg::OnOK()
 
 void CBaseLogDlg::OnBrowseSource()
 {
-    PickInto(kIdSourcePath, PickMode::MustExist);
+    PickInto(kIdSourcePath, PickMode::MustExist, startFolders_.source);
 }
 
 void CBaseLogDlg::OnBrowseBaseLog()
 {
-    PickInto(kIdBaseLogPath, PickMode::MayBeNew);
+    if (auto picked = PickInto(kIdBaseLogPath, PickMode::NewFile, startFolders_.baseLog)) {
+        confirmedLog_ = std::move(picked);
+    }
 }
 
 void CBaseLogDlg::OnChangeProfileFile()
@@ -105,6 +125,7 @@ void CBaseLogDlg::OnChangeProfileFile()
     request.filter = kProfileFileFilter;
     request.defaultExtension = kProfileFileExtension;
     request.initialName = kProfileFileInitialName;
+    request.initialFolder = StartIn({});
     const std::optional<std::string> picked = window().PickFile(request);
     if (!picked) {
         return;
@@ -132,15 +153,23 @@ void CBaseLogDlg::ListProfileNames()
     window().SelectListEntry(kIdProfileList, 0);
 }
 
-void CBaseLogDlg::PickInto(int fieldId, PickMode mode)
+std::optional<std::string> CBaseLogDlg::PickInto(int fieldId, PickMode mode,
+                                                 const std::string& folder)
 {
     PickRequest request;
     request.mode = mode;
     request.content = PickContent::HtmlPages;
-    const std::optional<std::string> picked = window().PickFile(request);
+    request.initialFolder = StartIn(folder);
+    std::optional<std::string> picked = window().PickFile(request);
     if (picked) {
         window().SetFieldText(fieldId, *picked);
     }
+    return picked;
+}
+
+std::string CBaseLogDlg::StartIn(const std::string& folder)
+{
+    return folder.empty() ? platform_.Folders().DocumentsFolder() : folder;
 }
 
 }  // namespace tarvoli

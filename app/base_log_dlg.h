@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/platform.h"
 #include "formats/board_profile.h"
@@ -9,16 +10,24 @@
 
 namespace tarvoli {
 
+// Where the two path pickers start; an empty one starts in the user's documents folder.
+struct BaseLogStartFolders {
+    std::string source;
+    std::string baseLog;
+};
+
 // The base-log dialog: a source page, a new log's path and a profile from the list.
 // One object serves one opening.
 class CBaseLogDlg : public Dialog {
 public:
     // `profileFile` is the default profile file, loaded at each opening.
-    CBaseLogDlg(Platform& platform, FileSystem& fs, std::string profileFile);
+    CBaseLogDlg(Platform& platform, FileSystem& fs, std::string profileFile,
+                BaseLogStartFolders startFolders = {});
 
     const DialogTemplate& Template() const override;
     bool OnInitDialog() override;
     void OnCommand(int controlId) override;
+    void OnDropFiles(int controlId, const std::vector<std::string>& paths) override;
 
     // The create command.
     void OnOK();
@@ -32,16 +41,21 @@ public:
 
 private:
     void ListProfileNames();
-    void PickInto(int fieldId, PickMode mode);
+    // The picked path, also put into the field; nothing when cancelled.
+    std::optional<std::string> PickInto(int fieldId, PickMode mode, const std::string& folder);
+    std::string StartIn(const std::string& folder);
 
     Platform& platform_;
     FileSystem& fs_;
     std::string profileFile_;
+    BaseLogStartFolders startFolders_;
     ProfileTable table_;
     // Bound to the two fields; the fields only ever get these empty texts back.
     std::string sourcePath_;
     std::string baseLogPath_;
     std::optional<std::string> createdLog_;
+    // The log that the save picker gave, where the system has asked before replacing a file.
+    std::optional<std::string> confirmedLog_;
 };
 
 }  // namespace tarvoli

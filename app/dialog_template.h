@@ -27,6 +27,11 @@ enum ControlStyle : std::uint32_t {
     kNoIntegralHeight = 1u << 5,  // a list keeps its height, not rounded to whole entries
     kMultiline = 1u << 6,         // a button's text may wrap
     kLeftAligned = 1u << 7,       // a label's text
+    // How a control follows a window made larger than its form.
+    kGrowWidth = 1u << 8,      // its right edge keeps its distance to the window's
+    kGrowHeight = 1u << 9,     // its bottom edge keeps its distance to the window's
+    kFollowRight = 1u << 10,   // it moves with the window's right edge
+    kFollowBottom = 1u << 11,  // it moves with the window's bottom edge
 };
 
 // Window styles of the dialog itself.
@@ -38,7 +43,9 @@ enum WindowStyle : std::uint32_t {
     kModalFrame = 1u << 4,  // a fixed frame
     kAppWindow = 1u << 5,   // a task-bar button of its own
     kVisible = 1u << 6,
-    kCentred = 1u << 7,  // shown in the middle of the screen
+    kCentred = 1u << 7,    // shown in the middle of the screen
+    kResizable = 1u << 8,  // a sizing frame; never smaller than the form
+    kMaximizeBox = 1u << 9,
 };
 
 // Labels carry no id of their own.
@@ -57,6 +64,33 @@ struct ControlDef {
     int height;
     std::uint32_t style;
 };
+
+// A control's place and size, in any one unit.
+struct ControlBox {
+    int x;
+    int y;
+    int width;
+    int height;
+
+    friend bool operator==(const ControlBox&, const ControlBox&) = default;
+};
+
+// Where a control of `style` stands once its window is `dx` wider and `dy` taller than the
+// form that put it at `box`.
+constexpr ControlBox Resized(ControlBox box, std::uint32_t style, int dx, int dy)
+{
+    if (style & kFollowRight) {
+        box.x += dx;
+    } else if (style & kGrowWidth) {
+        box.width += dx;
+    }
+    if (style & kFollowBottom) {
+        box.y += dy;
+    } else if (style & kGrowHeight) {
+        box.height += dy;
+    }
+    return box;
+}
 
 struct DialogTemplate {
     int resourceId;

@@ -24,35 +24,44 @@ inline constexpr int kIdBrowseLog = 1006;
 inline constexpr int kIdViewAdditions = 1010;
 inline constexpr int kIdViewLog = 1011;
 
-inline constexpr std::uint32_t kPathFieldStyle = kBorder | kAutoHScroll | kTabStop;
+inline constexpr std::uint32_t kPathFieldStyle = kBorder | kAutoHScroll | kTabStop | kGrowWidth;
+// A label's access key takes the focus to the field after it.
+inline constexpr std::uint32_t kCaptionStyle = kLeftAligned | kGrowWidth;
+inline constexpr std::uint32_t kBesideFieldStyle = kTabStop | kFollowRight;
 
+// In the order of the layout, which Tab follows: each field, then its buttons.
 inline constexpr std::array kMainDialogControls = {
-    ControlDef{kIdAdditionsPath, ControlKind::Edit, "", 5, 15, 145, 12, kPathFieldStyle},
-    ControlDef{kIdLogPath, ControlKind::Edit, "", 5, 45, 145, 12, kPathFieldStyle},
-    ControlDef{kIdBackupPath, ControlKind::Edit, "", 5, 80, 145, 12, kPathFieldStyle},
-    ControlDef{kIdUpdateLog, ControlKind::PushButton, "ログの更新(Endkey)", 175, 5, 40, 25,
-               kMultiline | kTabStop},
-    ControlDef{kIdOk, ControlKind::DefaultPushButton, "終了", 175, 45, 40, 14, kTabStop},
-    ControlDef{kIdOpenBaseLogDlg, ControlKind::PushButton, "基本ログ\n作成へ", 175, 65, 40, 25,
-               kMultiline | kTabStop},
-    ControlDef{kIdBrowseAdditions, ControlKind::PushButton, "...", 140, 5, 10, 10, kTabStop},
-    ControlDef{kIdBrowseLog, ControlKind::PushButton, "...", 140, 35, 10, 10, kTabStop},
-    ControlDef{kIdStatic, ControlKind::Label, "追加分のファイル", 5, 5, 70, 8, kLeftAligned},
-    ControlDef{kIdStatic, ControlKind::Label, "ログファイル", 5, 35, 70, 8, kLeftAligned},
-    ControlDef{kIdStatic, ControlKind::Label, "バックアップファイル名", 5, 70, 67, 8, kLeftAligned},
-    ControlDef{kIdViewAdditions, ControlKind::PushButton, "確認", 150, 5, 15, 20,
-               kMultiline | kTabStop},
-    ControlDef{kIdViewLog, ControlKind::PushButton, "確認", 150, 35, 15, 20, kMultiline | kTabStop},
+    ControlDef{kIdStatic, ControlKind::Label, "追加分のファイル(&A)", 5, 5, 120, 8, kCaptionStyle},
+    ControlDef{kIdAdditionsPath, ControlKind::Edit, "", 5, 15, 120, 12, kPathFieldStyle},
+    ControlDef{kIdBrowseAdditions, ControlKind::PushButton, "...(&P)", 127, 15, 30, 12,
+               kBesideFieldStyle},
+    ControlDef{kIdViewAdditions, ControlKind::PushButton, "確認(&V)", 159, 15, 36, 12,
+               kBesideFieldStyle},
+    ControlDef{kIdStatic, ControlKind::Label, "ログファイル(&L)", 5, 35, 120, 8, kCaptionStyle},
+    ControlDef{kIdLogPath, ControlKind::Edit, "", 5, 45, 120, 12, kPathFieldStyle},
+    ControlDef{kIdBrowseLog, ControlKind::PushButton, "...(&O)", 127, 45, 30, 12,
+               kBesideFieldStyle},
+    ControlDef{kIdViewLog, ControlKind::PushButton, "確認(&I)", 159, 45, 36, 12, kBesideFieldStyle},
+    ControlDef{kIdStatic, ControlKind::Label, "バックアップファイル名(&B)", 5, 70, 120, 8,
+               kCaptionStyle},
+    ControlDef{kIdBackupPath, ControlKind::Edit, "", 5, 80, 190, 12, kPathFieldStyle},
+    ControlDef{kIdUpdateLog, ControlKind::PushButton, "ログの更新(&Endkey)", 200, 14, 85, 14,
+               kBesideFieldStyle},
+    ControlDef{kIdOk, ControlKind::DefaultPushButton, "終了(&X)", 200, 44, 85, 14,
+               kBesideFieldStyle},
+    ControlDef{kIdOpenBaseLogDlg, ControlKind::PushButton, "基本ログ作成へ(&N)", 200, 79, 85, 14,
+               kBesideFieldStyle},
 };
 
 inline constexpr DialogTemplate kMainDialogTemplate{
     kMainDialogResourceId,
     "Tarvoli",
-    219,
+    290,
     99,
     kDialogFontName,
     kDialogFontPoints,
-    kModalFrame | kMinimizeBox | kPopup | kVisible | kCaption | kSystemMenu | kAppWindow | kCentred,
+    kModalFrame | kMinimizeBox | kPopup | kVisible | kCaption | kSystemMenu | kAppWindow |
+        kCentred | kResizable | kMaximizeBox,
     kMainDialogControls,
 };
 
@@ -66,30 +75,36 @@ inline constexpr int kIdChangeProfileFile = 1005;
 inline constexpr int kIdProfileList = 1009;
 
 inline constexpr std::array kBaseLogDialogControls = {
-    ControlDef{kIdSourcePath, ControlKind::Edit, "", 5, 15, 160, 12, kPathFieldStyle},
-    ControlDef{kIdBaseLogPath, ControlKind::Edit, "", 5, 50, 160, 12, kPathFieldStyle},
-    ControlDef{kIdProfileList, ControlKind::ListBox, "", 5, 85, 160, 50,
-               kBorder | kVScroll | kNotify | kNoIntegralHeight | kTabStop},
-    ControlDef{kIdOk, ControlKind::DefaultPushButton, "作成", 5, 145, 50, 14, kTabStop},
-    ControlDef{kIdCancel, ControlKind::PushButton, "ｷｬﾝｾﾙ", 115, 145, 50, 14, kTabStop},
-    ControlDef{kIdBrowseSource, ControlKind::PushButton, "...", 155, 5, 10, 10, kTabStop},
-    ControlDef{kIdBrowseBaseLog, ControlKind::PushButton, "...", 155, 40, 10, 10, kTabStop},
-    ControlDef{kIdStatic, ControlKind::Label, "作成元となるログファイル", 5, 5, 80, 8,
-               kLeftAligned},
-    ControlDef{kIdStatic, ControlKind::Label, "基本ログファイル名", 5, 40, 70, 8, kLeftAligned},
-    ControlDef{kIdStatic, ControlKind::Label, "掲示板情報", 5, 75, 100, 8, kLeftAligned},
-    ControlDef{kIdChangeProfileFile, ControlKind::PushButton, "tvlファイル変更", 60, 145, 50, 14,
-               kTabStop},
+    ControlDef{kIdStatic, ControlKind::Label, "作成元となるログファイル(&S)", 5, 5, 150, 8,
+               kCaptionStyle},
+    ControlDef{kIdSourcePath, ControlKind::Edit, "", 5, 15, 158, 12, kPathFieldStyle},
+    ControlDef{kIdBrowseSource, ControlKind::PushButton, "...(&F)", 165, 15, 30, 12,
+               kBesideFieldStyle},
+    ControlDef{kIdStatic, ControlKind::Label, "基本ログファイル名(&N)", 5, 40, 150, 8,
+               kCaptionStyle},
+    ControlDef{kIdBaseLogPath, ControlKind::Edit, "", 5, 50, 158, 12, kPathFieldStyle},
+    ControlDef{kIdBrowseBaseLog, ControlKind::PushButton, "...(&G)", 165, 50, 30, 12,
+               kBesideFieldStyle},
+    ControlDef{kIdStatic, ControlKind::Label, "掲示板情報(&P)", 5, 75, 150, 8, kCaptionStyle},
+    ControlDef{
+        kIdProfileList, ControlKind::ListBox, "", 5, 85, 190, 50,
+        kBorder | kVScroll | kNotify | kNoIntegralHeight | kTabStop | kGrowWidth | kGrowHeight},
+    ControlDef{kIdOk, ControlKind::DefaultPushButton, "作成(&M)", 5, 145, 50, 14,
+               kTabStop | kFollowBottom},
+    ControlDef{kIdChangeProfileFile, ControlKind::PushButton, "&tvlファイル変更", 70, 145, 70, 14,
+               kTabStop | kFollowRight | kFollowBottom},
+    ControlDef{kIdCancel, ControlKind::PushButton, "ｷｬﾝｾﾙ(&C)", 145, 145, 50, 14,
+               kTabStop | kFollowRight | kFollowBottom},
 };
 
 inline constexpr DialogTemplate kBaseLogDialogTemplate{
     kBaseLogDialogResourceId,
     "基本ログ作成",
-    174,
+    200,
     165,
     kDialogFontName,
     kDialogFontPoints,
-    kModalFrame | kPopup | kVisible | kCaption | kSystemMenu | kCentred,
+    kModalFrame | kPopup | kVisible | kCaption | kSystemMenu | kCentred | kResizable,
     kBaseLogDialogControls,
 };
 

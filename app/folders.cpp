@@ -87,4 +87,9 @@ bool MakeSettingsFolder(SystemFolders& system, const FileLocations& locations)
     return locations.portable || system.MakeFolder(locations.settingsFolder);
 }
 
+bool IsReadableFile(FileSystem& fs, const std::string& path)
+{
+    return IsReadable(fs, path);
+}
+
 }  // namespace tarvoli

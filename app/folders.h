@@ -16,6 +16,9 @@ inline constexpr std::string_view kPortableMarkerName = "portable.txt";
 // character). A path without a separator is given back whole.
 std::string FolderOf(std::string_view path, std::string_view separators);
 
+// Whether the file at `path` can be opened for reading now.
+bool IsReadableFile(FileSystem& fs, const std::string& path);
+
 // The folder of the running program, ending with its separator; the whole program path
 // when it has none.
 std::string FindProgramFolder(SystemFolders& system);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/dialog_template.h"
 #include "system/system_folders.h"
@@ -32,7 +33,7 @@ enum class OpenOutcome {
 
 enum class PickMode {
     MustExist,  // the chosen file must exist
-    MayBeNew,   // the name of a new file may be typed
+    NewFile,    // a save picker: a new file's name; the system asks before an existing one
 };
 
 enum class PickContent {
@@ -40,7 +41,7 @@ enum class PickContent {
     HtmlPages,  // saved pages and logs: HTML files offered, every file chosen at first
 };
 
-// A file-open picker. Empty texts mean "none": the picker then does what it does by itself.
+// A file picker. Empty texts mean "none": the picker then does what it does by itself.
 struct PickRequest {
     PickMode mode = PickMode::MustExist;
     PickContent content = PickContent::Any;
@@ -118,11 +119,11 @@ public:
     // What the view buttons say when the system could not hand a file on to its program.
     virtual std::string OpenerFailureMessage() const = 0;
 
-    // A folder line of the settings file as UTF-8. A line that is not UTF-8 is one of the
-    // settings of Tarvoli 0.6, in the system's ANSI code page (Shift-JIS).
+    // A line of the settings file (a folder, or a field's path) as UTF-8. A line that is not
+    // UTF-8 is one of the settings of Tarvoli 0.6, in the system's ANSI code page (Shift-JIS).
     virtual std::string FolderFromSettings(std::string_view stored) = 0;
-    // A folder as the settings file keeps it: where Tarvoli 0.6 can read it, in the form
-    // that its settings take, as long as nothing is lost that way.
+    // A folder or a path as the settings file keeps it: where Tarvoli 0.6 can read it, in the
+    // form that its settings take, as long as nothing is lost that way.
     virtual std::string FolderForSettings(std::string_view folder) = 0;
 };
 
@@ -147,6 +148,14 @@ public:
     {
         (void)keyCode;
         return KeyRoute::PassOn;
+    }
+
+    // Files dropped on the control `controlId`, or elsewhere on the window (kIdStatic): full
+    // paths, in the order the system gives them.
+    virtual void OnDropFiles(int controlId, const std::vector<std::string>& paths)
+    {
+        (void)controlId;
+        (void)paths;
     }
 
     // The close box, the system menu's close, Escape.

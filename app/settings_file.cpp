@@ -1,5 +1,7 @@
 #include "app/settings_file.h"
 
+#include <utility>
+
 #include "formats/line_buffer.h"
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
@@ -31,12 +33,13 @@ std::string SettingsPath(const std::string& settingsFolder)
 
 }  // namespace
 
-void LoadSettings(FileSystem& fs, const std::string& settingsFolder, RememberedFolders& folders)
+std::optional<RememberedFields> LoadSettings(FileSystem& fs, const std::string& settingsFolder,
+                                             RememberedFolders& folders)
 {
+    folders.slots.fill(std::string());
     const std::unique_ptr<File> file = fs.OpenRead(SettingsPath(settingsFolder));
     if (!file) {
-        folders.slots.fill(std::string(kDefaultRememberedFolder));
-        return;
+        return std::nullopt;
     }
     TextReader reader(*file);
     for (std::string& slot : folders.slots) {
@@ -44,11 +47,20 @@ void LoadSettings(FileSystem& fs, const std::string& settingsFolder, RememberedF
             slot.clear();
         }
     }
+    std::optional<RememberedFields> fields;
+    if (RememberedFields read; ReadWholeLine(reader, read.additionsPath)) {
+        // A line that is not there leaves its field empty.
+        if (ReadWholeLine(reader, read.logPath)) {
+            ReadWholeLine(reader, read.backupPath);
+        }
+        fields = std::move(read);
+    }
     file->Close();
+    return fields;
 }
 
 bool SaveSettings(FileSystem& fs, const std::string& settingsFolder,
-                  const RememberedFolders& folders)
+                  const RememberedFolders& folders, const std::optional<RememberedFields>& fields)
 {
     const std::unique_ptr<ReplacementFile> file =
         fs.CreateReplacement(SettingsPath(settingsFolder));
@@ -59,6 +71,13 @@ bool SaveSettings(FileSystem& fs, const std::string& settingsFolder,
     for (const std::string& slot : folders.slots) {
         writer.Write(slot);
         writer.Write("\n");
+    }
+    if (fields) {
+        for (const std::string* line :
+             {&fields->additionsPath, &fields->logPath, &fields->backupPath}) {
+            writer.Write(*line);
+            writer.Write("\n");
+        }
     }
     // Without Commit the replacement is dropped and the old file stays.
     if (!writer.Flush() || !writer.Ok()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,6 @@
 namespace tarvoli {
 
 inline constexpr std::string_view kSettingsFileName = "tarvoli.ini";
-// What both folders become when there is no settings file to read.
-inline constexpr std::string_view kDefaultRememberedFolder = "c:\\";
 
 inline constexpr int kAdditionsSlot = 0;
 inline constexpr int kLogSlot = 1;
@@ -20,14 +19,27 @@ struct RememberedFolders {
     std::array<std::string, 2> slots;
 };
 
+// The main window's three path fields as the user left them: lines 3 to 5, after the
+// folders, where a reader of the two-line file does not look.
+struct RememberedFields {
+    std::string additionsPath;
+    std::string logPath;
+    std::string backupPath;
+
+    friend bool operator==(const RememberedFields&, const RememberedFields&) = default;
+};
+
 // Fills `folders` from "tarvoli.ini" in `settingsFolder`: line 1 into the additions slot,
 // line 2 into the log slot, each line whole without its line feed; a missing line leaves
-// its slot empty. Without a readable file both slots become the default folder.
-void LoadSettings(FileSystem& fs, const std::string& settingsFolder, RememberedFolders& folders);
+// its slot empty, and so does a missing file. The fields when the file has a line 3 (a
+// missing line 4 or 5 gives an empty text); nothing for a file of two lines.
+std::optional<RememberedFields> LoadSettings(FileSystem& fs, const std::string& settingsFolder,
+                                             RememberedFolders& folders);
 
-// Writes both slots as two lines, replacing the file in one step. False when it could not
-// be written; the old file is then as it was.
+// Writes both slots as two lines, then the fields as three more when given, replacing the
+// file in one step. False when it could not be written; the old file is then as it was.
 bool SaveSettings(FileSystem& fs, const std::string& settingsFolder,
-                  const RememberedFolders& folders);
+                  const RememberedFolders& folders,
+                  const std::optional<RememberedFields>& fields = std::nullopt);
 
 }  // namespace tarvoli

@@ -1,6 +1,7 @@
 #include "app/tarvoli_dlg.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/base_log_dlg.h"
 #include "app/dialog_templates.h"
@@ -25,15 +26,60 @@ bool CTarvoliDlg::OnInitDialog()
     window().SetFieldText(kIdBackupPath, kDefaultBackupName);
     programFolder_ = FindProgramFolder(platform_.Folders());
     locations_ = LocateFiles(platform_.Folders(), fs_);
-    if (locations_.settingsFolder.empty()) {
-        rememberedFolders_.slots.fill(std::string(kDefaultRememberedFolder));
-    } else {
-        LoadSettings(fs_, locations_.settingsFolder, rememberedFolders_);
+    if (!locations_.settingsFolder.empty()) {
+        const std::optional<RememberedFields> fields =
+            LoadSettings(fs_, locations_.settingsFolder, rememberedFolders_);
         for (std::string& folder : rememberedFolders_.slots) {
             folder = platform_.FolderFromSettings(folder);
         }
+        if (fields) {
+            RestoreFields(*fields);
+        }
     }
     return true;
+}
+
+void CTarvoliDlg::RestoreFields(const RememberedFields& stored)
+{
+    // Only what still works: a page or a log that has gone would fail the first update.
+    for (const auto& [fieldId, text] : {std::pair{kIdAdditionsPath, &stored.additionsPath},
+                                        std::pair{kIdLogPath, &stored.logPath}}) {
+        const std::string path = platform_.FolderFromSettings(*text);
+        if (!path.empty() && IsReadableFile(fs_, path)) {
+            window().SetFieldText(fieldId, path);
+        }
+    }
+    // A bare name is taken from the log's folder; a full path needs its own folder.
+    const std::string backup = platform_.FolderFromSettings(stored.backupPath);
+    const std::string_view separators = platform_.Folders().PathSeparators();
+    if (!backup.empty() &&
+        (!platform_.IsAbsolutePath(backup) ||
+         platform_.Folders().IsFolder(FolderOf(backup, separators) + separators.front()))) {
+        window().SetFieldText(kIdBackupPath, backup);
+    }
+}
+
+std::optional<RememberedFields> CTarvoliDlg::FieldsToRemember()
+{
+    RememberedFields fields{window().FieldText(kIdAdditionsPath), window().FieldText(kIdLogPath),
+                            window().FieldText(kIdBackupPath)};
+    if (fields == RememberedFields{"", "", std::string(kDefaultBackupName)}) {
+        return std::nullopt;
+    }
+    for (std::string* text : {&fields.additionsPath, &fields.logPath, &fields.backupPath}) {
+        *text = platform_.FolderForSettings(*text);
+    }
+    return fields;
+}
+
+std::string CTarvoliDlg::StartFolder(int slot)
+{
+    const std::string& folder = rememberedFolders_.slots[static_cast<std::size_t>(slot)];
+    // A remembered folder that has gone (removed, or another machine's) is passed over.
+    if (!folder.empty() && platform_.Folders().IsFolder(folder)) {
+        return folder;
+    }
+    return platform_.Folders().DocumentsFolder();
 }
 
 void CTarvoliDlg::OnCommand(int controlId)
@@ -98,9 +144,32 @@ void CTarvoliDlg::OnUpdateLog()
     ShowWarnings(window(), warnings);
 }
 
+void CTarvoliDlg::OnDropFiles(int controlId, const std::vector<std::string>& paths)
+{
+    if (paths.empty()) {
+        return;
+    }
+    // Anywhere else on the window, a dropped file is the page to update with.
+    const bool onPathField =
+        controlId == kIdAdditionsPath || controlId == kIdLogPath || controlId == kIdBackupPath;
+    // Several pages are the page and its next ones; the first is the page itself.
+    window().SetFieldText(onPathField ? controlId : kIdAdditionsPath, paths.front());
+}
+
 void CTarvoliDlg::OnOK()
 {
-    window().EndDialog(DialogResult::Ok);
+    Leave(DialogResult::Ok);
+}
+
+void CTarvoliDlg::OnCancel()
+{
+    Leave(DialogResult::Cancel);
+}
+
+void CTarvoliDlg::Leave(DialogResult result)
+{
+    const std::optional<RememberedFields> fields = FieldsToRemember();
+    window().EndDialog(result);
     RememberedFolders stored;
     for (std::size_t s = 0; s < stored.slots.size(); ++s) {
         stored.slots[s] = platform_.FolderForSettings(rememberedFolders_.slots[s]);
@@ -108,19 +177,25 @@ void CTarvoliDlg::OnOK()
     // Said now, while the user can still do something about it; else the folders are lost
     // at every start without a word.
     if (!MakeSettingsFolder(platform_.Folders(), locations_) ||
-        !SaveSettings(fs_, locations_.settingsFolder, stored)) {
+        !SaveSettings(fs_, locations_.settingsFolder, stored, fields)) {
         window().ShowMessage(kSettingsNotSaved, MessageStyle::OkWarning);
     }
 }
 
 void CTarvoliDlg::OnOpenBaseLogDlg()
 {
+    // Looked for again at each opening: a "bbs.tvl" of the user's own may have come since.
+    const std::string profileFile = LocateFiles(platform_.Folders(), fs_).profileFile;
     // Large (it holds the whole profile table) and fresh for each opening.
-    auto dialog = std::make_unique<CBaseLogDlg>(platform_, fs_, locations_.profileFile);
+    auto dialog = std::make_unique<CBaseLogDlg>(
+        platform_, fs_, profileFile,
+        BaseLogStartFolders{StartFolder(kAdditionsSlot), StartFolder(kLogSlot)});
     platform_.RunModal(*dialog, &window());
     // The next step with a new base log is its first update.
     if (dialog->createdLog()) {
         window().SetFieldText(kIdLogPath, *dialog->createdLog());
+        rememberedFolders_.slots[kLogSlot] =
+            FolderOf(*dialog->createdLog(), platform_.Folders().PathSeparators());
     }
 }
 
@@ -150,7 +225,7 @@ void CTarvoliDlg::Browse(int fieldId, int slot)
     PickRequest request;
     request.mode = PickMode::MustExist;
     request.content = PickContent::HtmlPages;
-    request.initialFolder = folder;
+    request.initialFolder = StartFolder(slot);
     const std::optional<std::string> picked = window().PickFile(request);
     if (!picked) {
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/folders.h"
 #include "app/platform.h"
@@ -18,6 +20,9 @@ public:
     bool OnInitDialog() override;
     void OnCommand(int controlId) override;
     KeyRoute PreTranslateMessage(int keyCode) override;
+    void OnDropFiles(int controlId, const std::vector<std::string>& paths) override;
+    // The close box leaves as "終了" does.
+    void OnCancel() override;
 
     void OnUpdateLog();
     void OnOK();
@@ -34,6 +39,13 @@ public:
 private:
     void Browse(int fieldId, int slot);
     void View(int fieldId);
+    void Leave(DialogResult result);
+    void RestoreFields(const RememberedFields& stored);
+    // What "tarvoli.ini" keeps of the fields; nothing while they stand as at a first start,
+    // so that a settings file of two lines stays one.
+    std::optional<RememberedFields> FieldsToRemember();
+    // The slot's folder while it exists, else the user's documents folder.
+    std::string StartFolder(int slot);
 
     Platform& platform_;
     FileSystem& fs_;

@@ -27,6 +27,8 @@ public:
     std::string DataFolder(const std::string& programFolder) override;
     bool CanWriteIn(const std::string& folder) override;
     bool MakeFolder(const std::string& folder) override;
+    std::string DocumentsFolder() override;
+    bool IsFolder(const std::string& folder) override;
 
 private:
     static std::string RunningProgramPath();

@@ -29,6 +29,14 @@ public:
 
     // Makes `folder` and the folders above it that are missing. True when it exists after.
     virtual bool MakeFolder(const std::string& folder) = 0;
+
+    // Where the pickers start when nothing is remembered: the user's documents folder
+    // ("Documents" on Windows, the XDG documents folder on Linux), else the home folder;
+    // empty when the system names neither.
+    virtual std::string DocumentsFolder() = 0;
+
+    // Whether `folder` exists now and is a folder.
+    virtual bool IsFolder(const std::string& folder) = 0;
 };
 
 }  // namespace tarvoli

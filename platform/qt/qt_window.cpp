@@ -10,9 +10,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QUrl>
+#include <algorithm>
 
 #include "platform/qt/button_text.h"
 #include "platform/qt/name_filters.h"
@@ -40,7 +44,25 @@ Qt::WindowFlags FlagsOf(std::uint32_t style)
     if (style & kMinimizeBox) {
         flags |= Qt::WindowMinimizeButtonHint;
     }
+    if (style & kMaximizeBox) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
     return flags;
+}
+
+// The local files of a drag, in its order; empty when it carries none.
+std::vector<std::string> LocalFilesOf(const QMimeData* data)
+{
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls()) {
+        return paths;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            paths.push_back(QDir::toNativeSeparators(url.toLocalFile()).toStdString());
+        }
+    }
+    return paths;
 }
 
 // Key codes as the key rule knows them; 0 for keys it has no name for.
@@ -112,6 +134,7 @@ void QtWindow::Build(const DialogTemplate& form)
     const QFontMetrics metrics(font);
 
     QWidget* previousTabStop = nullptr;
+    QLabel* waitingLabel = nullptr;
     for (const ControlDef& c : form.controls) {
         QWidget* widget = nullptr;
         const QString text = FromUtf8(c.text);
@@ -138,6 +161,7 @@ void QtWindow::Build(const DialogTemplate& form)
             }
             case ControlKind::PushButton:
             case ControlKind::DefaultPushButton: {
+                // A "&" in the text gives the button its access key.
                 auto* button = new QPushButton(this);
                 const QRect box = ToPixels(units_, c);
                 button->setText(
@@ -156,9 +180,15 @@ void QtWindow::Build(const DialogTemplate& form)
                 auto* label = new QLabel(text, this);
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 labels_.push_back(label);
+                waitingLabel = label;
                 widget = label;
                 break;
             }
+        }
+        // A label's access key takes the focus to the control that follows it.
+        if (waitingLabel && c.kind != ControlKind::Label) {
+            waitingLabel->setBuddy(widget);
+            waitingLabel = nullptr;
         }
         widget->setGeometry(ToPixels(units_, c));
         widget->setFocusPolicy((c.style & kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
@@ -179,7 +209,29 @@ void QtWindow::Build(const DialogTemplate& form)
         w->installEventFilter(this);
     }
     installEventFilter(this);
-    setFixedSize(ClientSize(units_, form));
+    setAcceptDrops(true);
+    const QSize size = ClientSize(units_, form);
+    if (form.windowStyle & kResizable) {
+        setMinimumSize(size);
+        resize(size);
+    } else {
+        setFixedSize(size);
+    }
+}
+
+void QtWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const DialogTemplate& form = dialog_.Template();
+    const QSize base = ClientSize(units_, form);
+    const int dx = std::max(0, width() - base.width());
+    const int dy = std::max(0, height() - base.height());
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const ControlDef& c = form.controls[i];
+        const QRect at = ToPixels(units_, c);
+        const ControlBox box = Resized({at.x(), at.y(), at.width(), at.height()}, c.style, dx, dy);
+        controls_[i]->setGeometry(box.x, box.y, box.width, box.height);
+    }
 }
 
 QWidget* QtWindow::Control(int controlId) const
@@ -314,10 +366,11 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
 
 std::optional<std::string> QtWindow::PickFile(const PickRequest& request)
 {
-    QFileDialog picker(this, QStringLiteral("開く"));
-    picker.setAcceptMode(QFileDialog::AcceptOpen);
-    picker.setFileMode(request.mode == PickMode::MustExist ? QFileDialog::ExistingFile
-                                                           : QFileDialog::AnyFile);
+    const bool save = request.mode == PickMode::NewFile;
+    QFileDialog picker(this, save ? QStringLiteral("名前を付けて保存") : QStringLiteral("開く"));
+    // A save picker asks before a file that is there is chosen.
+    picker.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    picker.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     picker.setOption(QFileDialog::HideNameFilterDetails);
     if (!request.initialFolder.empty()) {
         const QString folder = FromUtf8(request.initialFolder);
@@ -365,8 +418,29 @@ OpenOutcome QtWindow::OpenWithRegisteredProgram(const std::string& path)
                                                                : OpenOutcome::OpenerDidNotStart;
 }
 
+bool QtWindow::DropEvent(QObject* watched, QEvent* event)
+{
+    auto* drag = static_cast<QDropEvent*>(event);
+    const std::vector<std::string> paths = LocalFilesOf(drag->mimeData());
+    if (paths.empty() || result_) {
+        return false;
+    }
+    // Taken here, so that a field never gets the files' addresses as text.
+    drag->setDropAction(Qt::CopyAction);
+    drag->accept();
+    if (event->type() == QEvent::Drop) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        dialog_.OnDropFiles(edit ? edit->property("controlId").toInt() : kIdStatic, paths);
+    }
+    return true;
+}
+
 bool QtWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+        event->type() == QEvent::Drop) {
+        return DropEvent(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || forwardingKey_) {
         return false;
     }

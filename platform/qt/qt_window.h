@@ -54,8 +54,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The controls follow the window as the template says, from where it put them.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A drag of local files over any control; true when it was taken.
+    bool DropEvent(QObject* watched, QEvent* event);
     void Build(const DialogTemplate& form);
     QWidget* MessageOwner();
     QLineEdit* Field(int controlId) const;

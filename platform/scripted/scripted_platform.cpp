@@ -51,6 +51,12 @@ bool ScriptedFolders::MakeFolder(const std::string& folder)
     return std::filesystem::is_directory(folder, ec);
 }
 
+bool ScriptedFolders::IsFolder(const std::string& folder)
+{
+    std::error_code ec;
+    return !folder.empty() && std::filesystem::is_directory(folder, ec);
+}
+
 DialogResult ScriptedPlatform::RunModal(Dialog& dialog, Window* owner)
 {
     const int ownerTemplate = owner ? static_cast<ScriptedWindow*>(owner)->templateId() : 0;
@@ -218,6 +224,16 @@ void ScriptedWindow::PressKey(int keyCode)
         }
     } else if (keyCode == kKeyEscape) {
         dialog_.OnCancel();
+    }
+}
+
+void ScriptedWindow::DropFiles(int controlId, const std::vector<std::string>& paths)
+{
+    if (controlId != kIdStatic && !form_.Find(controlId)) {
+        throw std::logic_error("no such control in the template");
+    }
+    if (open()) {
+        dialog_.OnDropFiles(controlId, paths);
     }
 }
 

@@ -28,6 +28,9 @@ public:
     }
     bool CanWriteIn(const std::string& folder) override;
     bool MakeFolder(const std::string& folder) override;
+    std::string DocumentsFolder() override { return documentsFolder; }
+    // The test's own folders, as they stand on disk.
+    bool IsFolder(const std::string& folder) override;
 
     // The script.
     std::string programPath = "/opt/tarvoli/tarvoli";
@@ -35,6 +38,7 @@ public:
     std::string separators = std::filesystem::path::preferred_separator == '\\' ? "\\/" : "/";
     std::string userFolder;  // empty: the system names none
     std::string dataFolderFromProgram = "../share/tarvoli/";
+    std::string documentsFolder = "/home/user/Documents/";
     std::set<std::string> readOnlyFolders;  // no file can be made in them, nor a folder
 
     // The record.
@@ -131,6 +135,8 @@ public:
     // handling (Enter presses the default button, Escape cancels).
     void PressKey(int keyCode);
     void CloseBox();
+    // Files dropped on the control `controlId`, or on the window elsewhere (kIdStatic).
+    void DropFiles(int controlId, const std::vector<std::string>& paths);
     // The user clicks an entry of a list.
     void ClickListEntry(int controlId, int index) { SelectListEntry(controlId, index); }
 

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_platform.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstring>
 #include <optional>
@@ -51,12 +52,38 @@ INT_PTR OnInit(HWND window, ModalRun& run)
     run.running.push_back(window);
     run.window.emplace(window, run.owner);
     run.window->AddFieldTips(run.dialog.Template());
+    run.window->RecordLayout(run.dialog.Template());
+    DragAcceptFiles(window, TRUE);
     run.dialog.AttachWindow(&*run.window);
     if (run.icon) {
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(run.icon));
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(run.icon));
     }
     return run.dialog.OnInitDialog() ? TRUE : FALSE;
+}
+
+// The files of a drop, and the edit field they were dropped on (kIdStatic: elsewhere).
+void OnDropFiles(HWND window, HDROP drop, Dialog& dialog)
+{
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
+        DragQueryFileW(drop, i, path.data(), length + 1);
+        path.resize(length);
+        paths.push_back(Utf8FromWide(path));
+    }
+    POINT at{};
+    DragQueryPoint(drop, &at);
+    DragFinish(drop);
+    int controlId = kIdStatic;
+    const HWND under = ChildWindowFromPointEx(window, at, CWP_SKIPINVISIBLE);
+    wchar_t className[16] = {};
+    if (under && under != window && GetClassNameW(under, className, 16) &&
+        lstrcmpiW(className, L"Edit") == 0)
+        controlId = GetDlgCtrlID(under);
+    dialog.OnDropFiles(controlId, paths);
 }
 
 INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -67,6 +94,18 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (!run || !run->window || run->window->ended())
         return FALSE;
     switch (message) {
+        case WM_SIZE:
+            run->window->FollowSize();
+            return FALSE;
+        case WM_GETMINMAXINFO: {
+            const SIZE least = run->window->minimumSize();
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMinTrackSize = {least.cx, least.cy};
+            return TRUE;
+        }
+        case WM_DROPFILES:
+            OnDropFiles(window, reinterpret_cast<HDROP>(wParam), run->dialog);
+            return TRUE;
         case WM_COMMAND:
             if (HIWORD(wParam) == EN_CHANGE) {
                 run->window->FieldChanged(LOWORD(wParam));

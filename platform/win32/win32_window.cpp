@@ -139,6 +139,49 @@ void Win32Window::FieldChanged(int controlId)
     SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+void Win32Window::RecordLayout(const DialogTemplate& form)
+{
+    // The system makes the controls in template order, which is the order of its children.
+    HWND child = GetWindow(window_, GW_CHILD);
+    for (const ControlDef& c : form.controls) {
+        if (!child)
+            break;
+        RECT at;
+        GetWindowRect(child, &at);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&at), 2);
+        placed_.push_back(
+            {child, c.style, {at.left, at.top, at.right - at.left, at.bottom - at.top}});
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    RECT client;
+    GetClientRect(window_, &client);
+    baseClient_ = {client.right, client.bottom};
+    RECT frame;
+    GetWindowRect(window_, &frame);
+    minimumSize_ = {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void Win32Window::FollowSize()
+{
+    if (placed_.empty() || IsIconic(window_))
+        return;
+    RECT client;
+    GetClientRect(window_, &client);
+    const int dx = std::max(0, static_cast<int>(client.right - baseClient_.cx));
+    const int dy = std::max(0, static_cast<int>(client.bottom - baseClient_.cy));
+    HDWP moves = BeginDeferWindowPos(static_cast<int>(placed_.size()));
+    for (const Placed& p : placed_) {
+        const ControlBox box = Resized(p.box, p.style, dx, dy);
+        if (moves)
+            moves = DeferWindowPos(moves, p.control, nullptr, box.x, box.y, box.width, box.height,
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (moves)
+        EndDeferWindowPos(moves);
+    // Buttons that moved leave their old place to be drawn again.
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
 void Win32Window::ResetList(int controlId)
 {
     SendMessageW(Control(controlId), LB_RESETCONTENT, 0, 0);
@@ -215,10 +258,15 @@ std::optional<std::string> Win32Window::PickFile(const PickRequest& request)
     dialog.nMaxFile = kPickedPathRoom;
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-    // 4100 or 4.
-    dialog.Flags = request.mode == PickMode::MustExist
-                       ? static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY)
-                       : static_cast<DWORD>(OFN_HIDEREADONLY);
+    if (request.mode == PickMode::NewFile) {
+        // The system asks before a file that is there is chosen.
+        dialog.Flags = static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
+        if (!GetSaveFileNameW(&dialog))
+            return std::nullopt;
+        return Utf8FromWide(path.data());
+    }
+    // 4100.
+    dialog.Flags = static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
     if (!GetOpenFileNameW(&dialog))
         return std::nullopt;
     return Utf8FromWide(path.data());

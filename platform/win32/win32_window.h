@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/dialog_template.h"
 #include "app/platform.h"
@@ -21,6 +22,12 @@ public:
     void AddFieldTips(const DialogTemplate& form);
     // The field's text has changed: its tooltip follows.
     void FieldChanged(int controlId);
+    // Where `form` put each control and how large the window was, before any resizing.
+    void RecordLayout(const DialogTemplate& form);
+    // The controls follow the window's client area as the template says.
+    void FollowSize();
+    // The window's size as it was made, which it is never made smaller than.
+    SIZE minimumSize() const { return minimumSize_; }
     bool ended() const { return ended_; }
     DialogResult result() const { return result_; }
 
@@ -41,8 +48,17 @@ private:
     HWND BoxOwner() const;
     HWND Control(int controlId) const { return GetDlgItem(window_, controlId); }
 
+    struct Placed {
+        HWND control;
+        std::uint32_t style;
+        ControlBox box;
+    };
+
     HWND window_;
     HWND owner_;
+    std::vector<Placed> placed_;
+    SIZE baseClient_{};
+    SIZE minimumSize_{};
     HWND tips_ = nullptr;
     bool ended_ = false;
     DialogResult result_ = DialogResult::Cancel;

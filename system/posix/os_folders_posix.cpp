@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string_view>
 
 #include "system/os_folders.h"
@@ -24,10 +26,62 @@ std::string WithoutTrailingSlashes(std::string path)
     return path;
 }
 
-bool IsFolder(const std::string& path)
+bool IsFolderPath(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string ConfigHome()
+{
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); IsAbsolute(config)) {
+        return WithoutTrailingSlashes(config);
+    }
+    if (const char* home = std::getenv("HOME"); IsAbsolute(home)) {
+        const std::string base = WithoutTrailingSlashes(home);
+        return base + (base == "/" ? ".config" : "/.config");
+    }
+    return {};
+}
+
+// The value of one line `XDG_DOCUMENTS_DIR="..."` of user-dirs.dirs, in the two forms that
+// file allows: "$HOME/..." and an absolute path. Nothing for any other line.
+std::optional<std::string> DocumentsLine(std::string_view line, const std::string& home)
+{
+    constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+        line.remove_prefix(1);
+    }
+    if (!line.starts_with(kKey)) {
+        return std::nullopt;
+    }
+    line.remove_prefix(kKey.size());
+    if (line.size() < 2 || line.front() != '"') {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    std::string value;
+    bool closed = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            value += line[++i];
+        } else if (line[i] == '"') {
+            closed = true;
+            break;
+        } else {
+            value += line[i];
+        }
+    }
+    if (!closed) {
+        return std::nullopt;
+    }
+    if (value == "$HOME" || value.starts_with("$HOME/")) {
+        return home + value.substr(5);
+    }
+    if (value.starts_with('/')) {
+        return value;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -46,16 +100,44 @@ std::string_view OsFolders::PathSeparators() const
 
 std::string OsFolders::UserFolder()
 {
-    std::string base;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); IsAbsolute(config)) {
-        base = WithoutTrailingSlashes(config);
-    } else if (const char* home = std::getenv("HOME"); IsAbsolute(home)) {
-        base = WithoutTrailingSlashes(home);
-        base += base == "/" ? ".config" : "/.config";
-    } else {
+    const std::string base = ConfigHome();
+    if (base.empty()) {
         return {};
     }
     return base + (base == "/" ? "" : "/") + "tarvoli/";
+}
+
+std::string OsFolders::DocumentsFolder()
+{
+    const char* homeVariable = std::getenv("HOME");
+    const std::string home = IsAbsolute(homeVariable) ? WithoutTrailingSlashes(homeVariable) : "";
+    // As xdg-user-dir finds it: the variable, unless user-dirs.dirs sets it again.
+    std::string documents;
+    if (const char* set = std::getenv("XDG_DOCUMENTS_DIR"); IsAbsolute(set)) {
+        documents = set;
+    }
+    if (const std::string config = ConfigHome(); !config.empty()) {
+        std::ifstream dirs(config + "/user-dirs.dirs");
+        for (std::string line; std::getline(dirs, line);) {
+            if (const auto value = DocumentsLine(line, home)) {
+                documents = *value;
+            }
+        }
+    }
+    documents = WithoutTrailingSlashes(documents);
+    // A documents folder that was never made leaves the home folder.
+    if (documents.empty() || !IsFolderPath(documents)) {
+        documents = home;
+    }
+    if (documents.empty()) {
+        return {};
+    }
+    return documents + (documents == "/" ? "" : "/");
+}
+
+bool OsFolders::IsFolder(const std::string& folder)
+{
+    return IsFolderPath(folder);
 }
 
 std::string OsFolders::DataFolder(const std::string& programFolder)
@@ -65,7 +147,7 @@ std::string OsFolders::DataFolder(const std::string& programFolder)
 
 bool OsFolders::CanWriteIn(const std::string& folder)
 {
-    return ::access(folder.c_str(), W_OK | X_OK) == 0 && IsFolder(folder);
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 && IsFolderPath(folder);
 }
 
 bool OsFolders::MakeFolder(const std::string& folder)
@@ -75,14 +157,14 @@ bool OsFolders::MakeFolder(const std::string& folder)
     for (std::size_t at = folder.find('/', 1); at != std::string::npos;
          at = folder.find('/', at + 1)) {
         const std::string level = folder.substr(0, at);
-        if (!IsFolder(level)) {
+        if (!IsFolderPath(level)) {
             ::mkdir(level.c_str(), 0700);
         }
     }
-    if (!IsFolder(folder)) {
+    if (!IsFolderPath(folder)) {
         ::mkdir(folder.c_str(), 0700);
     }
-    return IsFolder(folder);
+    return IsFolderPath(folder);
 }
 
 }  // namespace tarvoli

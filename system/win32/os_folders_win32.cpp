@@ -9,7 +9,7 @@
 namespace tarvoli {
 namespace {
 
-bool IsFolder(const std::wstring& path)
+bool IsFolderPath(const std::wstring& path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -18,6 +18,17 @@ bool IsFolder(const std::wstring& path)
 bool IsSeparator(wchar_t c)
 {
     return c == L'\\' || c == L'/';
+}
+
+std::wstring KnownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR known = nullptr;
+    std::wstring value;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &known))) {
+        value = known;
+    }
+    CoTaskMemFree(known);
+    return value;
 }
 
 std::wstring RoamingAppData()
@@ -32,13 +43,7 @@ std::wstring RoamingAppData()
             return value;
         }
     }
-    PWSTR known = nullptr;
-    std::wstring value;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &known))) {
-        value = known;
-    }
-    CoTaskMemFree(known);
-    return value;
+    return KnownFolder(FOLDERID_RoamingAppData);
 }
 
 }  // namespace
@@ -77,6 +82,24 @@ std::string OsFolders::UserFolder()
     return Utf8FromWide(folder) + "Tarvoli\\";
 }
 
+std::string OsFolders::DocumentsFolder()
+{
+    std::wstring folder = KnownFolder(FOLDERID_Documents);
+    if (folder.empty() || !IsFolderPath(folder))
+        folder = KnownFolder(FOLDERID_Profile);
+    if (folder.empty())
+        return std::string();
+    if (!IsSeparator(folder.back()))
+        folder += L'\\';
+    return Utf8FromWide(folder);
+}
+
+bool OsFolders::IsFolder(const std::string& folder)
+{
+    const std::optional<std::wstring> wide = WideFromUtf8(folder);
+    return wide && !wide->empty() && IsFolderPath(*wide);
+}
+
 std::string OsFolders::DataFolder(const std::string& programFolder)
 {
     return programFolder;
@@ -85,7 +108,7 @@ std::string OsFolders::DataFolder(const std::string& programFolder)
 bool OsFolders::CanWriteIn(const std::string& folder)
 {
     const std::optional<std::wstring> wide = WideFromUtf8(folder);
-    if (!wide || !IsFolder(*wide))
+    if (!wide || !IsFolderPath(*wide))
         return false;
     // The read-only attribute means nothing on a folder: only a real attempt tells.
     const std::wstring probe =
@@ -108,13 +131,13 @@ bool OsFolders::MakeFolder(const std::string& folder)
     for (std::size_t at = 1; at < wide->size(); ++at) {
         if (IsSeparator((*wide)[at])) {
             const std::wstring level = wide->substr(0, at);
-            if (!IsFolder(level))
+            if (!IsFolderPath(level))
                 CreateDirectoryW(level.c_str(), nullptr);
         }
     }
-    if (!IsFolder(*wide))
+    if (!IsFolderPath(*wide))
         CreateDirectoryW(wide->c_str(), nullptr);
-    return IsFolder(*wide);
+    return IsFolderPath(*wide);
 }
 
 }  // namespace tarvoli

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/dialog_templates.h"
 #include "app/tarvoli_dlg.h"
 #include "formats/profile_file.h"
@@ -143,6 +145,36 @@ TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh)
     EXPECT_EQ(platform.runs[2].templateId, 102);
 }
 
+// An installed copy reads the installed "bbs.tvl" until the user puts one of their own in
+// place; the next opening takes it, without a restart.
+TEST_F(BaseLogDialogTest, AUsersBbsTvlMadeWhileTheProgramRunsIsTakenAtTheNextOpening)
+{
+    std::filesystem::remove(program.File("bbs.tvl"));
+    platform.folders.programPath = program.File("bin/tarvoli");
+    platform.folders.dataFolderFromProgram = "../share/";
+    std::filesystem::create_directories(program.File("share"));
+    std::filesystem::create_directories(program.File("bin"));
+    WriteBytes(program.File("share/bbs.tvl"), ProfileFileOf({"Installed"}));
+    platform.folders.userFolder = files.File("config/");
+    std::vector<std::vector<std::string>> listsSeen;
+    platform.sessions.push_back([&](Dialog&, ScriptedWindow& main) {
+        main.Click(kIdOpenBaseLogDlg);
+        std::filesystem::create_directories(files.File("config"));
+        WriteBytes(files.File("config/bbs.tvl"), ProfileFileOf({"Mine", "Also mine"}));
+        main.Click(kIdOpenBaseLogDlg);
+    });
+    for (int opening = 0; opening < 2; ++opening) {
+        platform.sessions.push_back([&](Dialog&, ScriptedWindow& w) {
+            listsSeen.push_back(w.ListEntries(kIdProfileList));
+        });
+    }
+    CTarvoliDlg main(platform, *fs);
+    platform.RunModal(main, nullptr);
+    ASSERT_EQ(listsSeen.size(), 2u);
+    EXPECT_EQ(listsSeen[0], std::vector<std::string>{"Installed"});
+    EXPECT_EQ(listsSeen[1], (std::vector<std::string>{"Mine", "Also mine"}));
+}
+
 TEST_F(BaseLogDialogTest, ASuccessfulChangeListsTheNewFileAndEmptiesBothFields)
 {
     WriteBytes(files.File("other.tvl"), ProfileFileOf({"One", "Two"}));
@@ -167,7 +199,7 @@ TEST_F(BaseLogDialogTest, ASuccessfulChangeListsTheNewFileAndEmptiesBothFields)
     EXPECT_EQ(request.filter, "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||");
     EXPECT_EQ(request.defaultExtension, "tvl");
     EXPECT_EQ(request.initialName, "*.tvl");
-    EXPECT_EQ(request.initialFolder, "");
+    EXPECT_EQ(request.initialFolder, "/home/user/Documents/");
 }
 
 TEST_F(BaseLogDialogTest, ACancelledChangeKeepsFieldsListAndTable)
@@ -237,10 +269,10 @@ TEST_F(BaseLogDialogTest, SourceAndLogPickers)
     const PickRequest& source = platform.pickRequests[0].request;
     const PickRequest& log = platform.pickRequests[1].request;
     EXPECT_EQ(source.mode, PickMode::MustExist);
-    EXPECT_EQ(log.mode, PickMode::MayBeNew);
+    EXPECT_EQ(log.mode, PickMode::NewFile);
     for (const auto& pick : platform.pickRequests) {
         EXPECT_EQ(pick.ownerTemplate, 129);
-        EXPECT_EQ(pick.request.initialFolder, "");
+        EXPECT_EQ(pick.request.initialFolder, "/home/user/Documents/");
         EXPECT_EQ(pick.request.content, PickContent::HtmlPages);
         EXPECT_EQ(pick.request.filter, "");
         EXPECT_EQ(pick.request.defaultExtension, "");
@@ -248,22 +280,80 @@ TEST_F(BaseLogDialogTest, SourceAndLogPickers)
     }
 }
 
-TEST_F(BaseLogDialogTest, ACancelledConfirmationEndsEverythingQuietly)
+TEST_F(BaseLogDialogTest, ACancelledConfirmationGoesBackToTheDialogAsItWas)
 {
     WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    WriteBytes(files.File("log.html"), "old log\r\n");
     platform.messageAnswers.push_back(MessageChoice::Cancel);
     Run([&](Dialog&, ScriptedWindow& w) {
         w.SetFieldText(kIdSourcePath, files.File("page.html"));
         w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
+        w.ClickListEntry(kIdProfileList, 2);
         w.Click(kIdOk);
-        EXPECT_FALSE(w.open());
+        EXPECT_TRUE(w.open());
+        EXPECT_EQ(w.FieldText(kIdSourcePath), files.File("page.html"));
+        EXPECT_EQ(w.FieldText(kIdBaseLogPath), files.File("log.html"));
+        EXPECT_EQ(w.ListSelection(kIdProfileList), 2);
+        EXPECT_EQ(w.ListEntries(kIdProfileList).size(), 3u);
     });
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].text, kConfirm);
     EXPECT_EQ(platform.messages[0].style, MessageStyle::OkCancelInformation);
-    EXPECT_FALSE(platform.messages[0].ownerOpen) << "the dialog closes before it asks";
-    EXPECT_FALSE(Exists(files.File("log.html")));
+    EXPECT_TRUE(platform.messages[0].ownerOpen) << "asked over the dialog";
+    EXPECT_EQ(Bytes(files.File("log.html")), "old log\r\n");
+    EXPECT_FALSE(dialog->createdLog());
 }
+
+// The question is asked about a file that is there, unless the save picker asked already.
+struct ConfirmCase {
+    const char* label;
+    bool logExists;
+    bool picked;        // the log's path came from the save picker
+    std::string typed;  // then typed over it, when not empty
+    bool asks;
+};
+
+class ConfirmTest : public BaseLogDialogTest, public ::testing::WithParamInterface<ConfirmCase> {};
+
+TEST_P(ConfirmTest, AsksOnlyAboutATypedNameOfAFileThatIsThere)
+{
+    const ConfirmCase& c = GetParam();
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    if (c.logExists) {
+        WriteBytes(files.File("log.html"), "old\r\n");
+        WriteBytes(files.File("other.html"), "other\r\n");
+    }
+    platform.picks.push_back(files.File("log.html"));
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        if (c.picked) {
+            w.Click(kIdBrowseBaseLog);
+        } else {
+            w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
+        }
+        if (!c.typed.empty()) {
+            w.SetFieldText(kIdBaseLogPath, files.File(c.typed));
+        }
+        w.Click(kIdOk);
+    });
+    std::vector<std::string> expected{"基本ログを作成しました。"};
+    if (c.asks) {
+        expected.insert(expected.begin(), std::string(kConfirm));
+    }
+    EXPECT_EQ(MessageTexts(), expected);
+    EXPECT_EQ(Bytes(files.File(c.typed.empty() ? "log.html" : c.typed)),
+              WorkedExample("base_log.html"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ConfirmTest,
+    ::testing::Values(ConfirmCase{"TypedNew", false, false, "", false},
+                      ConfirmCase{"TypedExisting", true, false, "", true},
+                      ConfirmCase{"PickedNew", false, true, "", false},
+                      ConfirmCase{"PickedExisting", true, true, "", false},
+                      ConfirmCase{"PickedThenTypedExisting", true, true, "other.html", true},
+                      ConfirmCase{"PickedThenTypedNew", true, true, "new.html", false}),
+    ::tarvoli::testing::CaseLabel());
 
 // Source and log: "{}" is the folder of the test's files.
 struct CreateCase {
@@ -274,6 +364,7 @@ struct CreateCase {
     std::string logField;
     std::string_view message;
     std::optional<std::string> logAfter;  // nothing: no log file
+    bool asks;                            // the log field names a file that is there
 };
 
 class CreateTest : public BaseLogDialogTest, public ::testing::WithParamInterface<CreateCase> {
@@ -301,10 +392,14 @@ TEST_P(CreateTest, ConfirmsThenEndsWithOneMessage)
         w.SetFieldText(kIdBaseLogPath, Expand(c.logField));
         w.Click(kIdOk);
     });
-    EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{std::string(kConfirm), std::string(c.message)}));
-    ASSERT_EQ(platform.messages.size(), 2u);
-    EXPECT_EQ(platform.messages[1].style, MessageStyle::Ok);
+    std::vector<std::string> expected{std::string(c.message)};
+    if (c.asks) {
+        expected.insert(expected.begin(), std::string(kConfirm));
+    }
+    EXPECT_EQ(MessageTexts(), expected);
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages.back().style, MessageStyle::Ok);
+    EXPECT_FALSE(platform.messages.back().ownerOpen) << "the outcome comes once the dialog is gone";
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
     if (c.logAfter) {
         EXPECT_EQ(Bytes(files.File("log.html")), *c.logAfter);
@@ -321,23 +416,24 @@ const std::string kShortPage = "<html>\r\n<body>\r\n";
 INSTANTIATE_TEST_SUITE_P(
     Endings, CreateTest,
     ::testing::Values(
-        CreateCase{"BothEmpty", std::nullopt, std::nullopt, "", "", kFillInProperly, std::nullopt},
+        CreateCase{"BothEmpty", std::nullopt, std::nullopt, "", "", kFillInProperly, std::nullopt,
+                   false},
         CreateCase{"LogEmpty", std::string(WorkedExample("page.html")), std::nullopt,
-                   "{}/page.html", "", kFillInProperly, std::nullopt},
+                   "{}/page.html", "", kFillInProperly, std::nullopt, false},
         CreateCase{"SameText", std::string(WorkedExample("page.html")), std::nullopt,
-                   "{}/page.html", "{}/page.html", kFillInProperly, std::nullopt},
+                   "{}/page.html", "{}/page.html", kFillInProperly, std::nullopt, true},
         CreateCase{"SourceMissing", std::nullopt, std::nullopt, "{}/none.html", "{}/log.html",
-                   kCannotOpenFile, std::nullopt},
+                   kCannotOpenFile, std::nullopt, false},
         CreateCase{"LogFolderMissing", std::string(WorkedExample("page.html")), std::nullopt,
-                   "{}/page.html", "{}/no/log.html", kCannotOpenFile, std::nullopt},
+                   "{}/page.html", "{}/no/log.html", kCannotOpenFile, std::nullopt, false},
         CreateCase{"SourceTooShort", kShortPage, std::string("old"), "{}/page.html", "{}/log.html",
-                   "作成元のファイルが正しくありません。", std::string("old")},
+                   "作成元のファイルが正しくありません。", std::string("old"), true},
         CreateCase{"Created", std::string(WorkedExample("page.html")), std::nullopt, "{}/page.html",
                    "{}/log.html", "基本ログを作成しました。",
-                   std::string(WorkedExample("base_log.html"))},
+                   std::string(WorkedExample("base_log.html")), false},
         CreateCase{"ExistingLogReplaced", std::string(WorkedExample("page.html")),
                    std::string("old log\r\n"), "{}/page.html", "{}/log.html",
-                   "基本ログを作成しました。", std::string(WorkedExample("base_log.html"))}),
+                   "基本ログを作成しました。", std::string(WorkedExample("base_log.html")), true}),
     ::tarvoli::testing::CaseLabel());
 
 TEST_F(BaseLogDialogTest, CreatesFromTheSelectedProfile)
@@ -373,16 +469,14 @@ TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput)
         w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
         w.Click(kIdOk);
     });
-    EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{std::string(kConfirm), std::string(kFillInProperly)}));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kFillInProperly)}));
     EXPECT_FALSE(Exists(files.File("log.html")));
 }
 
 TEST_F(BaseLogDialogTest, EnterRunsTheCreateCommandAndEscapeCancels)
 {
     Run([](Dialog&, ScriptedWindow& w) { w.PressKey(kKeyEnter); });
-    EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{std::string(kConfirm), std::string(kFillInProperly)}));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kFillInProperly)}));
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
 
     platform.messages.clear();
@@ -422,6 +516,8 @@ TEST_P(AfterCreateTest, TheNewLogBecomesTheMainWindowsLog)
     }
     platform.messageAnswers.push_back(c.confirmation);
     const std::string newLog = files.File("new.html");
+    // A file in the log's place, so that the dialog asks.
+    WriteBytes(newLog, "old");
     std::string logField;
     platform.sessions.push_back([&](Dialog&, ScriptedWindow& main) {
         main.SetFieldText(kIdLogPath, "typed.html");
@@ -438,7 +534,7 @@ TEST_P(AfterCreateTest, TheNewLogBecomesTheMainWindowsLog)
     CTarvoliDlg main(platform, *fs);
     platform.RunModal(main, nullptr);
     EXPECT_EQ(logField, c.logFieldIsTheNewLog ? newLog : "typed.html");
-    EXPECT_EQ(Exists(newLog), c.logFieldIsTheNewLog);
+    EXPECT_EQ(Bytes(newLog) != "old", c.logFieldIsTheNewLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "system/system_file_system.h"
 #include "tests/support/app_files.h"
 #include "tests/support/file_bytes.h"
@@ -20,11 +22,15 @@ using testing::WriteBytes;
 class SettingsFileTest : public ::testing::Test {
 protected:
     std::string SettingsPath() const { return folder.File("tarvoli.ini"); }
-    RememberedFolders Load()
+    RememberedFolders Load(std::optional<RememberedFields>* fields = nullptr)
     {
         RememberedFolders folders;
         folders.slots = {"stale", "stale"};
-        LoadSettings(*fs, WithSeparator(folder), folders);
+        const std::optional<RememberedFields> read =
+            LoadSettings(*fs, WithSeparator(folder), folders);
+        if (fields) {
+            *fields = read;
+        }
         return folders;
     }
 
@@ -32,11 +38,13 @@ protected:
     std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
 };
 
-TEST_F(SettingsFileTest, WithoutAFileBothSlotsAreTheDefaultFolder)
+TEST_F(SettingsFileTest, WithoutAFileNothingIsRemembered)
 {
-    const RememberedFolders folders = Load();
-    EXPECT_EQ(folders.slots[0], "c:\\");
-    EXPECT_EQ(folders.slots[1], "c:\\");
+    std::optional<RememberedFields> fields = RememberedFields{"stale", "stale", "stale"};
+    const RememberedFolders folders = Load(&fields);
+    EXPECT_EQ(folders.slots[0], "");
+    EXPECT_EQ(folders.slots[1], "");
+    EXPECT_FALSE(fields);
 }
 
 struct LoadCase {
@@ -75,6 +83,52 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"LongLastLine", "/a\r\n" + std::string(600, 'z'), "/a", std::string(600, 'z')},
         LoadCase{"ShiftJisBytesKept", "C:\\\x83\x5C\r\n/b\r\n", "C:\\\x83\x5C", "/b"}),
     ::tarvoli::testing::CaseLabel());
+
+// Lines 3 to 5 are the fields; a file of two lines has none.
+struct FieldsCase {
+    const char* label;
+    std::string file;
+    std::optional<RememberedFields> fields;
+};
+
+class LoadFieldsTest : public SettingsFileTest, public ::testing::WithParamInterface<FieldsCase> {};
+
+TEST_P(LoadFieldsTest, ReadsTheLinesAfterTheFolders)
+{
+    const FieldsCase& c = GetParam();
+    WriteBytes(SettingsPath(), c.file);
+    std::optional<RememberedFields> fields;
+    const RememberedFolders folders = Load(&fields);
+    EXPECT_EQ(folders.slots[0], "/a");
+    EXPECT_EQ(fields, c.fields);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadFieldsTest,
+    ::testing::Values(FieldsCase{"TwoLines", "/a\r\n/b\r\n", std::nullopt},
+                      FieldsCase{"Five", "/a\r\n/b\r\n/a/p.html\r\n/b/l.html\r\nx.bak\r\n",
+                                 RememberedFields{"/a/p.html", "/b/l.html", "x.bak"}},
+                      FieldsCase{"EmptyFields", "/a\r\n/b\r\n\r\n\r\n\r\n",
+                                 RememberedFields{"", "", ""}},
+                      FieldsCase{"ThreeLines", "/a\r\n/b\r\n/a/p.html\r\n",
+                                 RememberedFields{"/a/p.html", "", ""}},
+                      FieldsCase{"FourWithoutLineEnd", "/a\r\n/b\r\n/a/p.html\r\n/b/l.html",
+                                 RememberedFields{"/a/p.html", "/b/l.html", ""}},
+                      FieldsCase{"LaterLinesIgnored", "/a\r\n/b\r\n1\r\n2\r\n3\r\n4\r\n",
+                                 RememberedFields{"1", "2", "3"}}),
+    ::tarvoli::testing::CaseLabel());
+
+TEST_F(SettingsFileTest, SaveWritesTheFieldsAfterTheFolders)
+{
+    RememberedFolders folders;
+    folders.slots = {"/a", ""};
+    ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders,
+                             RememberedFields{"/a/p.html", "", "log.bak"}));
+    EXPECT_EQ(Bytes(SettingsPath()), "/a\r\n\r\n/a/p.html\r\n\r\nlog.bak\r\n");
+    std::optional<RememberedFields> fields;
+    EXPECT_EQ(Load(&fields).slots, folders.slots);
+    EXPECT_EQ(fields, (RememberedFields{"/a/p.html", "", "log.bak"}));
+}
 
 TEST_F(SettingsFileTest, SaveWritesTwoLinesWithCrLf)
 {

@@ -102,8 +102,8 @@ TEST_P(MainWindowKeyTest, KeyRule)
         EXPECT_TRUE(platform.messages.empty());
     }
     EXPECT_EQ(platform.keysPassedOn.size(), c.passedOn ? 1u : 0u);
-    // Enter does not reach "終了": nothing is saved.
-    EXPECT_FALSE(Exists(SettingsPath()));
+    // Enter does not reach "終了": the session's close box ends the run.
+    EXPECT_EQ(platform.runs.at(0).result, DialogResult::Cancel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MainWindowKeyTest,
@@ -202,12 +202,39 @@ TEST_F(MainWindowTest, EndRunsTheUpdateBeforeTheKeyGoesOn)
     EXPECT_NE(Bytes(files.File("log.html")), WorkedExample("base_log.html"));
 }
 
-TEST_F(MainWindowTest, ExitWritesTheSettingsFile)
+// The close box leaves as "終了" does; only the dialog's result tells them apart.
+struct LeaveCase {
+    const char* label;
+    std::function<void(ScriptedWindow&)> leave;
+    DialogResult result;
+};
+
+class LeaveTest : public MainWindowTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveTest, WritesTheSettingsFile)
 {
-    Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdOk); });
-    EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
-    EXPECT_EQ(Bytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
+    const LeaveCase& c = GetParam();
+    Run([&](Dialog&, ScriptedWindow& w) { c.leave(w); });
+    EXPECT_EQ(platform.runs.at(0).result, c.result);
+    EXPECT_EQ(Bytes(SettingsPath()), "\r\n\r\n");
+
+    std::filesystem::create_directories(files.File("pages"));
+    WriteBytes(SettingsPath(), "/old/pages\r\n/old/logs");
+    platform.picks.push_back(files.File("pages/page.html"));
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.Click(kIdBrowseAdditions);
+        c.leave(w);
+    });
+    EXPECT_EQ(Bytes(SettingsPath()), files.File("pages") + "\r\n/old/logs\r\n" +
+                                         files.File("pages/page.html") + "\r\n\r\nlog.bak\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeaveTest,
+    ::testing::Values(
+        LeaveCase{"Exit", [](ScriptedWindow& w) { w.Click(kIdOk); }, DialogResult::Ok},
+        LeaveCase{"CloseBox", [](ScriptedWindow& w) { w.CloseBox(); }, DialogResult::Cancel}),
+    ::tarvoli::testing::CaseLabel());
 
 // An installed copy keeps its settings in the user's folder, which is made at the exit.
 TEST_F(MainWindowTest, InstalledCopyKeepsTheSettingsInTheUsersFolder)
@@ -218,13 +245,14 @@ TEST_F(MainWindowTest, InstalledCopyKeepsTheSettingsInTheUsersFolder)
     Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdOk); });
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(platform.folders.madeFolders, std::vector<std::string>{user});
-    EXPECT_EQ(Bytes(user + "tarvoli.ini"), "c:\\\r\nc:\\\r\n");
+    EXPECT_EQ(Bytes(user + "tarvoli.ini"), "\r\n\r\n");
     EXPECT_FALSE(Exists(SettingsPath()));
 
     // The next start reads them back from there.
-    WriteBytes(user + "tarvoli.ini", "/saved/pages\r\n/saved/logs\r\n");
+    std::filesystem::create_directories(files.File("logs"));
+    WriteBytes(user + "tarvoli.ini", "/saved/pages\r\n" + files.File("logs") + "\r\n");
     Run([](Dialog&, ScriptedWindow& w) { w.Click(kIdBrowseLog); });
-    EXPECT_EQ(platform.pickRequests.at(0).request.initialFolder, "/saved/logs");
+    EXPECT_EQ(platform.pickRequests.at(0).request.initialFolder, files.File("logs"));
 }
 
 struct UnsavedCase {
@@ -294,25 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsavedCase{"NoUsersFolder", false, nullptr, nullptr}),
     ::tarvoli::testing::CaseLabel());
 
-TEST_F(MainWindowTest, CloseBoxLeavesTheSettingsFileAsItWas)
-{
-    WriteBytes(SettingsPath(), "/old/pages\r\n/old/logs");
-    platform.picks.push_back(files.File("page.html"));
-    Run([](Dialog&, ScriptedWindow& w) {
-        w.Click(kIdBrowseAdditions);
-        w.CloseBox();
-    });
-    EXPECT_EQ(platform.runs.at(0).result, DialogResult::Cancel);
-    EXPECT_EQ(Bytes(SettingsPath()), "/old/pages\r\n/old/logs");
-}
-
-TEST_F(MainWindowTest, CloseBoxWithoutASettingsFileWritesNone)
-{
-    Run([](Dialog&, ScriptedWindow& w) { w.CloseBox(); });
-    EXPECT_FALSE(Exists(SettingsPath()));
-}
-
-TEST_F(MainWindowTest, EmptySettingsFileGivesPickersNoFolderAndSavesEmptyLines)
+TEST_F(MainWindowTest, EmptySettingsFileStartsPickersInDocumentsAndSavesEmptyLines)
 {
     WriteBytes(SettingsPath(), "");
     Run([](Dialog&, ScriptedWindow& w) {
@@ -321,8 +331,8 @@ TEST_F(MainWindowTest, EmptySettingsFileGivesPickersNoFolderAndSavesEmptyLines)
         w.Click(kIdOk);
     });
     ASSERT_EQ(platform.pickRequests.size(), 2u);
-    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, "");
-    EXPECT_EQ(platform.pickRequests[1].request.initialFolder, "");
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, "/home/user/Documents/");
+    EXPECT_EQ(platform.pickRequests[1].request.initialFolder, "/home/user/Documents/");
     EXPECT_EQ(Bytes(SettingsPath()), "\r\n\r\n");
 }
 
@@ -339,7 +349,11 @@ class PickerTest : public MainWindowTest, public ::testing::WithParamInterface<P
 TEST_P(PickerTest, APickFillsTheFieldAndTheSlotAndStartsInTheSlot)
 {
     const PickerCase& c = GetParam();
-    WriteBytes(SettingsPath(), "/saved/pages\r\n/saved/logs\r\n");
+    const std::string pages = files.File("pages");
+    const std::string logs = files.File("logs");
+    std::filesystem::create_directories(pages);
+    std::filesystem::create_directories(logs);
+    WriteBytes(SettingsPath(), pages + "\r\n" + logs + "\r\n");
     platform.picks.push_back("/home/u/\xE8\xA1\xA8/board.html");
     Run([&](Dialog&, ScriptedWindow& w) {
         w.SetFieldText(c.otherField, "typed");
@@ -353,15 +367,17 @@ TEST_P(PickerTest, APickFillsTheFieldAndTheSlotAndStartsInTheSlot)
     EXPECT_EQ(platform.pickRequests[0].ownerTemplate, 102);
     EXPECT_EQ(request.mode, PickMode::MustExist);
     EXPECT_EQ(request.content, PickContent::HtmlPages);
-    EXPECT_EQ(request.initialFolder, c.slot == 0 ? "/saved/pages" : "/saved/logs");
+    EXPECT_EQ(request.initialFolder, c.slot == 0 ? pages : logs);
     EXPECT_EQ(request.filter, "");
     EXPECT_EQ(request.defaultExtension, "");
     EXPECT_EQ(request.initialName, "");
     EXPECT_EQ(dialog->rememberedFolders().slots[c.slot], "/home/u/\xE8\xA1\xA8");
-    EXPECT_EQ(dialog->rememberedFolders().slots[1 - c.slot],
-              c.slot == 0 ? "/saved/logs" : "/saved/pages");
-    EXPECT_EQ(Bytes(SettingsPath()), c.slot == 0 ? "/home/u/\xE8\xA1\xA8\r\n/saved/logs\r\n"
-                                                 : "/saved/pages\r\n/home/u/\xE8\xA1\xA8\r\n");
+    EXPECT_EQ(dialog->rememberedFolders().slots[1 - c.slot], c.slot == 0 ? logs : pages);
+    const std::string picked = "/home/u/\xE8\xA1\xA8/board.html";
+    EXPECT_EQ(Bytes(SettingsPath()),
+              c.slot == 0
+                  ? "/home/u/\xE8\xA1\xA8\r\n" + logs + "\r\n" + picked + "\r\ntyped\r\nlog.bak\r\n"
+                  : pages + "\r\n/home/u/\xE8\xA1\xA8\r\ntyped\r\n" + picked + "\r\nlog.bak\r\n");
 }
 
 TEST_P(PickerTest, ACancelledPickChangesNothing)
@@ -374,9 +390,10 @@ TEST_P(PickerTest, ACancelledPickChangesNothing)
         w.Click(kIdOk);
     });
     ASSERT_EQ(platform.pickRequests.size(), 1u);
-    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, "c:\\");
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, "/home/user/Documents/");
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(Bytes(SettingsPath()), "c:\\\r\nc:\\\r\n");
+    EXPECT_EQ(Bytes(SettingsPath()), c.slot == 0 ? "\r\n\r\n  typed by hand \r\n\r\nlog.bak\r\n"
+                                                 : "\r\n\r\n\r\n  typed by hand \r\nlog.bak\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -389,7 +406,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, FolderLinesGoThroughThePlatformBothWays)
 {
     WriteBytes(SettingsPath(), "stored-a\r\nstored-b\r\n");
-    platform.fromSettings = [](std::string_view s) { return "read(" + std::string(s) + ")"; };
+    std::filesystem::create_directories(files.File("read-stored-a"));
+    std::filesystem::create_directories(files.File("read-stored-b"));
+    platform.fromSettings = [&](std::string_view s) {
+        return files.File("read-" + std::string(s));
+    };
     platform.forSettings = [](std::string_view s) { return "kept(" + std::string(s) + ")"; };
     platform.picks.push_back("/home/u/board.html");
     Run([](Dialog&, ScriptedWindow& w) {
@@ -398,9 +419,12 @@ TEST_F(MainWindowTest, FolderLinesGoThroughThePlatformBothWays)
         w.Click(kIdOk);
     });
     ASSERT_EQ(platform.pickRequests.size(), 2u);
-    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, "read(stored-b)");
-    EXPECT_EQ(platform.pickRequests[1].request.initialFolder, "read(stored-a)");
-    EXPECT_EQ(Bytes(SettingsPath()), "kept(read(stored-a))\r\nkept(/home/u)\r\n");
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, files.File("read-stored-b"));
+    EXPECT_EQ(platform.pickRequests[1].request.initialFolder, files.File("read-stored-a"));
+    // The fields' lines go the same way.
+    EXPECT_EQ(Bytes(SettingsPath()), "kept(" + files.File("read-stored-a") +
+                                         ")\r\nkept(/home/u)\r\nkept()\r\nkept(/home/u/board.html)"
+                                         "\r\nkept(log.bak)\r\n");
 }
 
 TEST_F(MainWindowTest, PickingAFileInTheRootRemembersAnEmptyFolder)
@@ -608,6 +632,172 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
         }
         EXPECT_EQ(shown, c.messages);
     }
+}
+
+// Lines 3 to 5 give the fields back at the next start, as long as they still lead somewhere.
+// "{}" stands for the folder of the test's files, which holds page.html and log.html.
+struct RestoreCase {
+    const char* label;
+    std::string settings;
+    std::string additions;
+    std::string log;
+    std::string backup;
+};
+
+class RestoreFieldsTest : public MainWindowTest, public ::testing::WithParamInterface<RestoreCase> {
+protected:
+    std::string Expand(std::string text) const
+    {
+        for (auto at = text.find("{}"); at != std::string::npos; at = text.find("{}")) {
+            text.replace(at, 2, files.path().string());
+        }
+        return text;
+    }
+};
+
+TEST_P(RestoreFieldsTest, RestoresWhatIsStillThere)
+{
+    const RestoreCase& c = GetParam();
+    WriteBytes(files.File("page.html"), "page");
+    WriteBytes(files.File("log.html"), "log");
+    WriteBytes(SettingsPath(), Expand(c.settings));
+    Run([&](Dialog&, ScriptedWindow& w) {
+        EXPECT_EQ(w.FieldText(kIdAdditionsPath), Expand(c.additions));
+        EXPECT_EQ(w.FieldText(kIdLogPath), Expand(c.log));
+        EXPECT_EQ(w.FieldText(kIdBackupPath), Expand(c.backup));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RestoreFieldsTest,
+    ::testing::Values(
+        RestoreCase{"AllThere", "a\r\nb\r\n{}/page.html\r\n{}/log.html\r\n{}/old.bak\r\n",
+                    "{}/page.html", "{}/log.html", "{}/old.bak"},
+        RestoreCase{"TwoLines", "a\r\nb\r\n", "", "", "log.bak"},
+        RestoreCase{"PageGone", "a\r\nb\r\n{}/gone.html\r\n{}/log.html\r\nx.bak\r\n", "",
+                    "{}/log.html", "x.bak"},
+        RestoreCase{"LogGone", "a\r\nb\r\n{}/page.html\r\n{}/gone.html\r\nx.bak\r\n",
+                    "{}/page.html", "", "x.bak"},
+        RestoreCase{"BackupFolderGone", "a\r\nb\r\n\r\n{}/log.html\r\n{}/gone/x.bak\r\n", "",
+                    "{}/log.html", "log.bak"},
+        RestoreCase{"BackupNameOnly", "a\r\nb\r\n\r\n\r\nother.bak\r\n", "", "", "other.bak"},
+        RestoreCase{"BackupEmpty", "a\r\nb\r\n{}/page.html\r\n\r\n\r\n", "{}/page.html", "",
+                    "log.bak"},
+        RestoreCase{"AFolderIsNoPage", "a\r\nb\r\n{}\r\n{}\r\n\r\n", "", "", "log.bak"}),
+    ::tarvoli::testing::CaseLabel());
+
+// A settings file of Tarvoli 0.6 (Shift-JIS, two lines) stays byte for byte what it was when
+// the fields are left as they start, and comes back to two lines when they are put back.
+TEST_F(MainWindowTest, ASettingsFileOfTwoLinesStaysOne)
+{
+    const std::string old = "C:\\\x83\x5C\x95\x5C\r\nC:\\logs\r\n";
+    for (const auto& leave :
+         {std::function<void(ScriptedWindow&)>([](ScriptedWindow& w) { w.Click(kIdOk); }),
+          std::function<void(ScriptedWindow&)>([](ScriptedWindow& w) { w.CloseBox(); })}) {
+        WriteBytes(SettingsPath(), old);
+        Run([&](Dialog&, ScriptedWindow& w) { leave(w); });
+        EXPECT_EQ(Bytes(SettingsPath()), old);
+    }
+
+    WriteBytes(files.File("page.html"), "page");
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(Bytes(SettingsPath()), old + files.File("page.html") + "\r\n\r\nlog.bak\r\n");
+    Run([&](Dialog&, ScriptedWindow& w) {
+        EXPECT_EQ(w.FieldText(kIdAdditionsPath), files.File("page.html"));
+        w.SetFieldText(kIdAdditionsPath, "");
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(Bytes(SettingsPath()), old);
+}
+
+TEST_F(MainWindowTest, AFolderThatHasGoneStartsThePickerInDocuments)
+{
+    std::filesystem::create_directories(files.File("logs"));
+    WriteBytes(SettingsPath(), files.File("gone") + "\r\n" + files.File("logs") + "\r\n");
+    platform.folders.documentsFolder = files.File("documents/");
+    Run([](Dialog&, ScriptedWindow& w) {
+        w.Click(kIdBrowseAdditions);
+        w.Click(kIdBrowseLog);
+    });
+    ASSERT_EQ(platform.pickRequests.size(), 2u);
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, files.File("documents/"));
+    EXPECT_EQ(platform.pickRequests[1].request.initialFolder, files.File("logs"));
+}
+
+struct DropCase {
+    const char* label;
+    int onControl;
+    std::vector<std::string> paths;
+    int field;  // the field that takes the first path; 0: none changes
+};
+
+class DropTest : public MainWindowTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(DropTest, TheFirstPathGoesIntoTheFieldItWasDroppedOn)
+{
+    const DropCase& c = GetParam();
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.DropFiles(c.onControl, c.paths);
+        for (const int field : {kIdAdditionsPath, kIdLogPath, kIdBackupPath}) {
+            const std::string before = field == kIdBackupPath ? "log.bak" : "";
+            EXPECT_EQ(w.FieldText(field), field == c.field ? c.paths.front() : before)
+                << "field " << field;
+        }
+    });
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, DropTest,
+    ::testing::Values(DropCase{"OnAdditions", kIdAdditionsPath, {"/p/page.html"}, kIdAdditionsPath},
+                      DropCase{"OnLog", kIdLogPath, {"/p/log.html"}, kIdLogPath},
+                      DropCase{"OnBackup", kIdBackupPath, {"/p/x.bak"}, kIdBackupPath},
+                      DropCase{"OnTheWindow", kIdStatic, {"/p/page.html"}, kIdAdditionsPath},
+                      DropCase{"OnAButton", kIdUpdateLog, {"/p/page.html"}, kIdAdditionsPath},
+                      DropCase{"SeveralPages",
+                               kIdAdditionsPath,
+                               {"/p/page1.html", "/p/page2.html", "/p/page3.html"},
+                               kIdAdditionsPath},
+                      DropCase{"Nothing", kIdLogPath, {}, 0}),
+    ::tarvoli::testing::CaseLabel());
+
+// A new base log is the log to pick next, and its folder the log picker's.
+TEST_F(MainWindowTest, ANewBaseLogSetsTheLogPickersFolder)
+{
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    std::filesystem::create_directories(files.File("logs"));
+    platform.folders.documentsFolder = files.File("documents/");
+    platform.picks.push_back(files.File("page.html"));
+    platform.picks.push_back(files.File("page.html"));
+    platform.picks.push_back(files.File("logs/new.html"));
+    platform.sessions.push_back([](Dialog&, ScriptedWindow& main) {
+        main.Click(kIdBrowseAdditions);
+        main.Click(kIdOpenBaseLogDlg);
+        main.Click(kIdBrowseLog);
+        main.Click(kIdOk);
+    });
+    platform.sessions.push_back([](Dialog&, ScriptedWindow& w) {
+        w.Click(kIdBrowseSource);
+        w.Click(kIdBrowseBaseLog);
+        w.Click(kIdOk);
+    });
+    dialog = std::make_unique<CTarvoliDlg>(platform, *fs);
+    platform.RunModal(*dialog, nullptr);
+    ASSERT_EQ(platform.pickRequests.size(), 4u);
+    EXPECT_TRUE(platform.messages.size() == 1u) << "no question about a new file";
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, files.File("documents/"));
+    // The base-log dialog's source starts where pages were picked, its log in documents.
+    EXPECT_EQ(platform.pickRequests[1].request.initialFolder, files.path().string());
+    EXPECT_EQ(platform.pickRequests[2].request.initialFolder, files.File("documents/"));
+    EXPECT_EQ(platform.pickRequests[2].request.mode, PickMode::NewFile);
+    EXPECT_EQ(platform.pickRequests[3].request.initialFolder, files.File("logs"));
+    EXPECT_EQ(Bytes(files.File("logs/new.html")), WorkedExample("base_log.html"));
+    EXPECT_EQ(Bytes(SettingsPath()), files.path().string() + "\r\n" + files.File("logs") + "\r\n" +
+                                         files.File("page.html") + "\r\n" +
+                                         files.File("logs/new.html") + "\r\nlog.bak\r\n");
 }
 
 }  // namespace

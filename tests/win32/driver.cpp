@@ -24,6 +24,9 @@
 //                                   is shown; press BUTTON (ok, cancel)
 //   no-message CAPTION              no message box is open over CAPTION's process
 //   pick PATH                       a file-open picker is shown; type PATH and open it
+//   pick-replacing PATH             a save picker is shown; type PATH of a file that is
+//                                   there, confirm, and answer yes to the picker's question
+//   resize CAPTION WIDTH HEIGHT     make the dialog WIDTH x HEIGHT pixels, frame included
 //   picker-types SELECTED ENTRY...  a file-open picker is shown with these file types, the
 //                                   one at index SELECTED chosen (it stays open)
 //   caret CAPTION ID                wait until the caret of edit field ID is at its end
@@ -177,7 +180,17 @@ HWND Picker()
     return picker;
 }
 
-void Pick(const std::wstring& path)
+// A box that the picker itself shows over its own window, with a Yes button.
+HWND PickersQuestion(HWND picker)
+{
+    for (HWND dialog : ProgramDialogs()) {
+        if (dialog != picker && GetWindow(dialog, GW_OWNER) == picker && GetDlgItem(dialog, IDYES))
+            return dialog;
+    }
+    return nullptr;
+}
+
+void Pick(const std::wstring& path, bool replacing = false)
 {
     const HWND picker = Picker();
     DWORD_PTR ignored = 0;
@@ -186,6 +199,13 @@ void Pick(const std::wstring& path)
                         &ignored);
     PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(picker, IDOK)));
+    if (replacing) {
+        HWND question = nullptr;
+        if (!WaitFor([&] { return (question = PickersQuestion(picker)) != nullptr; }))
+            Fail("the picker does not ask before replacing the file");
+        PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(question, IDYES)));
+    }
     if (!WaitFor([&] { return !IsWindow(picker) || !IsWindowVisible(picker); })) {
         Fail("the picker stays open");
     }
@@ -542,6 +562,13 @@ void RunStep(const std::vector<std::wstring>& w)
     } else if (step == L"pick") {
         Need(w, 2);
         Pick(w[1]);
+    } else if (step == L"pick-replacing") {
+        Need(w, 2);
+        Pick(w[1], true);
+    } else if (step == L"resize") {
+        Need(w, 4);
+        SetWindowPos(Dialog(w[1]), nullptr, 0, 0, std::stoi(w[2]), std::stoi(w[3]),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (step == L"picker-types") {
         Need(w, 3);
         ExpectPickerTypes(std::vector<std::wstring>(w.begin() + 1, w.end()));

@@ -87,9 +87,8 @@ log=$(word "$logs/過去ログ.html")
     step type 基本ログ作成 1001 "$log"
     step select 基本ログ作成 1009 1
     step click 基本ログ作成 1
-    echo "# The dialog has gone: its boxes stand over the main window."
+    echo "# Nothing is asked about a new file; the dialog has gone: its box stands over the main window."
     step message-over Tarvoli
-    step message 'ログファイルは初期化されます。\nよろしいですか？' okcancel-info ok
     step message 基本ログを作成しました。 ok ok
     step gone 基本ログ作成
     echo "# The new log is the one to update next."
@@ -109,11 +108,16 @@ log=$(word "$logs/過去ログ.html")
     step key Tarvoli 1001 end
     step message 更新分はありません ok ok
     step field Tarvoli 1000 "$additions"
-    echo "# The close box leaves without writing the settings file."
+    echo "# The close box leaves as 終了 does."
     step close Tarvoli
     step exit
 } > "$work/run1.txt"
 drive run1.txt
+# After the two folders, what the fields held; the new log's folder is the log picker's. Code
+# page 932, which names every path here.
+{ printf '\r\n'; printf '%s\r\n' "$(win "$logs")" "$(win "$logs/新着.html")" \
+    "$(win "$logs/過去ログ.html")" log.bak | iconv -f UTF-8 -t CP932; } > "$work/expected.ini"
+same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
 # The backup, beside the log and not in the program's folder, holds the log as it was.
 same_bytes "$logs/log.bak" "$data/base_log.html"
@@ -121,21 +125,47 @@ if [[ -e "$program/log.bak" ]]; then
     echo "end_to_end.sh: a backup went to the program's folder" >&2
     exit 1
 fi
-if [[ -e "$program/tarvoli.ini" ]]; then
-    echo "end_to_end.sh: the close box wrote tarvoli.ini" >&2
-    exit 1
-fi
 
+over=$(word "$logs/上書き.html")
 {
     step launch "$(word "$program/Tarvoli.exe")"
     step window Tarvoli
+    echo "# The fields come back while their files are there."
+    step field Tarvoli 1000 "$additions"
+    step field Tarvoli 1001 "$log"
+    step field Tarvoli 1002 log.bak
+    echo "# A base log over a file that is there: the save picker asks, the dialog does not."
+    step click Tarvoli 1004
+    step window 基本ログ作成
+    step type 基本ログ作成 1000 "$additions"
+    step click 基本ログ作成 1004
+    step pick-replacing "$over"
+    step field 基本ログ作成 1001 "$over"
+    step select 基本ログ作成 1009 1
+    step click 基本ログ作成 1
+    step message 基本ログを作成しました。 ok ok
+    step gone 基本ログ作成
+    echo "# A typed name of a file that is there is asked about; キャンセル goes back to the dialog."
+    step click Tarvoli 1004
+    step window 基本ログ作成
+    step type 基本ログ作成 1000 "$additions"
+    step type 基本ログ作成 1001 "$over"
+    step click 基本ログ作成 1
+    step message-over 基本ログ作成
+    step message 'ログファイルは初期化されます。\nよろしいですか？' okcancel-info cancel
+    step window 基本ログ作成
+    step field 基本ログ作成 1000 "$additions"
+    step field 基本ログ作成 1001 "$over"
+    step close 基本ログ作成
+    step gone 基本ログ作成
+    step field Tarvoli 1001 "$over"
+    step type Tarvoli 1001 "$log"
     step click Tarvoli 1
     step exit
 } > "$work/run2.txt"
+printf 'old\r\n' > "$logs/上書き.html"
 drive run2.txt
-# No settings file at the start: both folders are the default, written back by "終了".
-printf 'c:\\\r\nc:\\\r\n' > "$work/expected.ini"
-same_bytes "$program/tarvoli.ini" "$work/expected.ini"
+same_bytes "$logs/上書き.html" "$data/base_log.html"
 
 {
     step launch "$(word "$program/Tarvoli.exe")"
@@ -148,7 +178,7 @@ same_bytes "$program/tarvoli.ini" "$work/expected.ini"
     step field Tarvoli 1001 "$log"
     echo "# The field shows the end of the path, the file name."
     step caret Tarvoli 1001
-    step field Tarvoli 1000 ""
+    step field Tarvoli 1000 "$additions"
     echo "# A page in a folder that code page 932 cannot name."
     step click Tarvoli 1005
     step pick "$(word "$korean/page.html")"
@@ -157,8 +187,12 @@ same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 } > "$work/run3.txt"
 drive run3.txt
 # The folders in code page 932 where it can name them, as the settings of Tarvoli 0.6 hold them.
-{ printf '%s\r\n' "$(win "$korean")"; printf '%s\r\n' "$(win "$logs")" | iconv -f UTF-8 -t CP932; } \
-    > "$work/expected.ini"
+{
+    printf '%s\r\n' "$(win "$korean")"
+    printf '%s\r\n' "$(win "$logs")" | iconv -f UTF-8 -t CP932
+    printf '%s\r\n' "$(win "$korean/page.html")"
+    printf '%s\r\n' "$(win "$logs/過去ログ.html")" log.bak | iconv -f UTF-8 -t CP932
+} > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 
 mv "$program/bbs.tvl" "$program/bbs.tvl.aside"

@@ -90,7 +90,8 @@ for where in writable read-only; do
     ini=$(users_ini | head -n 1)
     [[ -n $ini ]] || fail "no tarvoli.ini under AppData"
     echo "settings: ${ini#"$WINEPREFIX/"}"
-    [[ $(folders_of "$ini") == ' c : \ \r \n c : \ \r \n' ]] || fail "tarvoli.ini: $(od -c "$ini")"
+    # Nothing picked and nothing typed: two empty folder lines.
+    [[ $(folders_of "$ini") == ' \r \n \r \n' ]] || fail "tarvoli.ini: $(od -c "$ini")"
     [[ ! -e $program/tarvoli.ini ]] || fail "tarvoli.ini in Program Files"
 done
 if [[ -n $frozen ]]; then chattr -i "$program"; frozen=; fi

@@ -200,10 +200,15 @@ DWORD Win32WindowStyle(std::uint32_t windowStyle)
 {
     DWORD style = DS_SETFONT;
     const std::pair<std::uint32_t, DWORD> styles[] = {
-        {kPopup, WS_POPUP},           {kCaption, WS_CAPTION},
-        {kSystemMenu, WS_SYSMENU},    {kMinimizeBox, WS_MINIMIZEBOX},
-        {kModalFrame, DS_MODALFRAME}, {kVisible, WS_VISIBLE},
+        {kPopup, WS_POPUP},
+        {kCaption, WS_CAPTION},
+        {kSystemMenu, WS_SYSMENU},
+        {kMinimizeBox, WS_MINIMIZEBOX},
+        {kModalFrame, DS_MODALFRAME},
+        {kVisible, WS_VISIBLE},
         {kCentred, DS_CENTER},
+        {kResizable, WS_THICKFRAME},
+        {kMaximizeBox, WS_MAXIMIZEBOX},
     };
     for (const auto& [ours, win32] : styles) {
         if (windowStyle & ours)

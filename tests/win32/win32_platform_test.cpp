@@ -4,9 +4,11 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +48,10 @@ public:
         ++cancels;
         Dialog::OnCancel();
     }
+    void OnDropFiles(int controlId, const std::vector<std::string>& paths) override
+    {
+        drops.emplace_back(controlId, paths);
+    }
 
     HWND handle() const { return dynamic_cast<Win32Window&>(window()).handle(); }
     HWND control(int id) const { return GetDlgItem(handle(), id); }
@@ -55,6 +61,7 @@ public:
     std::function<KeyRoute(int)> onKey;
     std::vector<int> commands;
     std::vector<int> keys;
+    std::vector<std::pair<int, std::vector<std::string>>> drops;
     int cancels = 0;
 
 private:
@@ -450,6 +457,185 @@ TEST_F(Win32PlatformTest, ProgramPathIsThisProgramsFullPath)
     EXPECT_TRUE(path.ends_with("\\win32_platform_test.exe")) << path;
     EXPECT_EQ(path.substr(1, 2), ":\\") << path;
     EXPECT_EQ(platform.Folders().PathSeparators(), "\\/");
+}
+
+RECT PlaceOf(HWND control)
+{
+    RECT at;
+    GetWindowRect(control, &at);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&at), 2);
+    return at;
+}
+
+// A wider and taller window widens the fields and the list, keeps the buttons at the right
+// and the base-log dialog's buttons at the bottom, and is never dragged below its first size.
+TEST_F(Win32PlatformTest, ControlsFollowTheWindowsSize)
+{
+    struct Case {
+        const DialogTemplate* form;
+        int field;
+        int rightButton;
+        int growing;  // grows in height as well, when it is the list
+    };
+    const Case cases[] = {{&kMainDialogTemplate, kIdLogPath, kIdViewLog, kIdBackupPath},
+                          {&kBaseLogDialogTemplate, kIdBaseLogPath, kIdCancel, kIdProfileList}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form->resourceId);
+        TestDialog dialog(*c.form);
+        struct Places {
+            RECT field, button, growing;
+        };
+        const auto placesOf = [&](TestDialog& d) {
+            return Places{PlaceOf(d.control(c.field)), PlaceOf(d.control(c.rightButton)),
+                          PlaceOf(d.control(c.growing))};
+        };
+        Places before{}, after{};
+        SIZE first{}, least{};
+        SIZE grown{};  // of the client area, which the frame may take a little of
+        LONG style = 0;
+        dialog.onInit = [&](TestDialog& d) {
+            style = GetWindowLongW(d.handle(), GWL_STYLE);
+            RECT frame;
+            GetWindowRect(d.handle(), &frame);
+            first = {frame.right - frame.left, frame.bottom - frame.top};
+            before = placesOf(d);
+            RECT client;
+            GetClientRect(d.handle(), &client);
+            SetWindowPos(d.handle(), nullptr, 0, 0, first.cx + 300, first.cy + 100,
+                         SWP_NOMOVE | SWP_NOZORDER);
+            RECT clientAfter;
+            GetClientRect(d.handle(), &clientAfter);
+            grown = {clientAfter.right - client.right, clientAfter.bottom - client.bottom};
+            after = placesOf(d);
+            MINMAXINFO limits{};
+            SendMessageW(d.handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+            least = {limits.ptMinTrackSize.x, limits.ptMinTrackSize.y};
+            d.window().EndDialog(DialogResult::Ok);
+        };
+        platform.RunModal(dialog, nullptr);
+        EXPECT_GT(grown.cx, 250);
+        EXPECT_GT(grown.cy, 50);
+        EXPECT_EQ(after.field.left, before.field.left);
+        EXPECT_EQ(after.field.top, before.field.top);
+        EXPECT_EQ(after.field.right, before.field.right + grown.cx);
+        EXPECT_EQ(after.button.left, before.button.left + grown.cx);
+        EXPECT_EQ(after.button.right - after.button.left, before.button.right - before.button.left);
+        EXPECT_EQ(after.growing.right, before.growing.right + grown.cx);
+        const bool list = c.growing == kIdProfileList;
+        EXPECT_EQ(after.growing.bottom, before.growing.bottom + (list ? grown.cy : 0));
+        EXPECT_EQ(after.button.top, before.button.top + (list ? grown.cy : 0));
+        EXPECT_EQ(least.cx, first.cx);
+        EXPECT_EQ(least.cy, first.cy);
+        EXPECT_TRUE(style & WS_THICKFRAME);
+        EXPECT_EQ((style & WS_MAXIMIZEBOX) != 0, (c.form->windowStyle & kMaximizeBox) != 0);
+    }
+}
+
+// Files dropped as Explorer drops them: the field under the point, or none.
+HGLOBAL DropOf(POINT at, const std::vector<std::wstring>& paths)
+{
+    std::wstring list;
+    for (const std::wstring& path : paths)
+        list += path + L'\0';
+    list += L'\0';
+    const std::size_t bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GHND, bytes);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = at;
+    drop->fNC = FALSE;
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<BYTE*>(drop) + sizeof(DROPFILES), list.data(),
+                list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+TEST_F(Win32PlatformTest, DroppedFilesReachTheDialogWithTheFieldUnderThem)
+{
+    TestDialog main(kMainDialogTemplate);
+    main.onInit = [&](TestDialog& d) {
+        EXPECT_TRUE(GetWindowLongW(d.handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+        for (const int on : {kIdLogPath, kIdUpdateLog}) {
+            const RECT at = PlaceOf(d.control(on));
+            const POINT centre{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+            SendMessageW(d.handle(), WM_DROPFILES,
+                         reinterpret_cast<WPARAM>(DropOf(
+                             centre, {L"C:\\\x8868\\page 1.html", L"C:\\\x8868\\page2.html"})),
+                         0);
+        }
+        d.window().EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(main, nullptr);
+    const std::vector<std::string> paths{"C:\\\xE8\xA1\xA8\\page 1.html",
+                                         "C:\\\xE8\xA1\xA8\\page2.html"};
+    ASSERT_EQ(main.drops.size(), 2u);
+    EXPECT_EQ(main.drops[0], std::make_pair(kIdLogPath, paths));
+    EXPECT_EQ(main.drops[1], std::make_pair(kIdStatic, paths));
+}
+
+std::vector<int> TabOrderOf(HWND dialog)
+{
+    std::vector<int> ids;
+    const HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    HWND at = first;
+    do {
+        ids.push_back(GetDlgCtrlID(at));
+        at = GetNextDlgTabItem(dialog, at, FALSE);
+    } while (at && at != first && ids.size() < 50);
+    return ids;
+}
+
+TEST_F(Win32PlatformTest, TabFollowsTheLayout)
+{
+    std::vector<int> mainOrder, baseLogOrder;
+    TestDialog main(kMainDialogTemplate);
+    main.onInit = [&](TestDialog& d) {
+        mainOrder = TabOrderOf(d.handle());
+        d.window().EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(main, nullptr);
+    TestDialog baseLog(kBaseLogDialogTemplate);
+    baseLog.onInit = [&](TestDialog& d) {
+        baseLogOrder = TabOrderOf(d.handle());
+        d.window().EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(baseLog, nullptr);
+    EXPECT_EQ(mainOrder, (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions,
+                                           kIdLogPath, kIdBrowseLog, kIdViewLog, kIdBackupPath,
+                                           kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg}));
+    EXPECT_EQ(baseLogOrder,
+              (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath, kIdBrowseBaseLog,
+                                kIdProfileList, kIdOk, kIdChangeProfileFile, kIdCancel}));
+}
+
+// Alt and a label's letter take the focus to its field; a button's letter presses it.
+TEST_F(Win32PlatformTest, AccessKeysReachTheirControls)
+{
+    std::vector<int> focusedAt;
+    TestDialog main(kMainDialogTemplate);
+    main.onInit = [&](TestDialog& d) {
+        const HWND start = d.control(kIdAdditionsPath);
+        SetFocus(start);
+        for (const wchar_t letter : {L'l', L'b', L'a'}) {
+            PostMessageW(start, WM_SYSCHAR, letter, static_cast<LPARAM>(1u << 29));
+            // A key the dialog ignores, to see where the focus went.
+            PostKey(start, VK_F5);
+        }
+        PostMessageW(start, WM_SYSCHAR, L'x', static_cast<LPARAM>(1u << 29));
+    };
+    main.onKey = [&](int key) {
+        if (key == VK_F5)
+            focusedAt.push_back(GetDlgCtrlID(GetFocus()));
+        return KeyRoute::PassOn;
+    };
+    main.onCommand = [](TestDialog& d, int id) {
+        if (id == kIdOk)
+            d.window().EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(main, nullptr);
+    EXPECT_EQ(focusedAt, (std::vector<int>{kIdLogPath, kIdBackupPath, kIdAdditionsPath}));
+    EXPECT_EQ(main.commands, std::vector<int>{kIdOk});
 }
 
 }  // namespace

@@ -202,5 +202,78 @@ TEST(QtUserFolder, NoneWithoutHomeOrConfigHome)
     EXPECT_EQ(platform.Folders().UserFolder(), "");
 }
 
+// The pickers' first folder, as xdg-user-dir finds it; "~" stands for the home folder and
+// "{}" for the test's root. Folders in `made` exist.
+struct DocumentsCase {
+    const char* label;
+    const char* userDirs;  // user-dirs.dirs in the config folder; null: none
+    const char* variable;  // XDG_DOCUMENTS_DIR; null: unset
+    std::vector<std::string> made;
+    std::string expected;
+};
+
+class QtDocumentsFolderTest : public ::testing::TestWithParam<DocumentsCase> {};
+
+TEST_P(QtDocumentsFolderTest, FollowsUserDirsElseHome)
+{
+    const DocumentsCase& c = GetParam();
+    testing::TempDir root;
+    const auto expand = [&](std::string text) {
+        for (auto at = text.find("{}"); at != std::string::npos; at = text.find("{}")) {
+            text.replace(at, 2, root.path().string());
+        }
+        if (text.starts_with("~")) {
+            text = root.File("h") + text.substr(1);
+        }
+        return text;
+    };
+    std::filesystem::create_directories(root.File("h/.config"));
+    for (const std::string& folder : c.made) {
+        std::filesystem::create_directories(expand(folder));
+    }
+    if (c.userDirs) {
+        testing::WriteBytes(root.File("h/.config/user-dirs.dirs"), expand(c.userDirs));
+    }
+    ScopedVariable home("HOME", root.File("h"));
+    ScopedVariable xdg("XDG_CONFIG_HOME", std::nullopt);
+    ScopedVariable documents(
+        "XDG_DOCUMENTS_DIR",
+        c.variable ? std::optional<std::string>(expand(c.variable)) : std::nullopt);
+    qt::QtPlatform platform;
+    EXPECT_EQ(platform.Folders().DocumentsFolder(), expand(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, QtDocumentsFolderTest,
+    ::testing::Values(
+        DocumentsCase{"NoFile", nullptr, nullptr, {"~/Documents"}, "~/"},
+        DocumentsCase{"HomeRelative",
+                      "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                      "XDG_DOCUMENTS_DIR=\"$HOME/\xE6\x96\x87\xE6\x9B\xB8\"\n",
+                      nullptr,
+                      {"~/\xE6\x96\x87\xE6\x9B\xB8"},
+                      "~/\xE6\x96\x87\xE6\x9B\xB8/"},
+        DocumentsCase{
+            "Absolute", "XDG_DOCUMENTS_DIR=\"{}/docs/\"\n", nullptr, {"{}/docs"}, "{}/docs/"},
+        DocumentsCase{"NotMadeYet", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n", nullptr, {}, "~/"},
+        DocumentsCase{"HomeItself", "XDG_DOCUMENTS_DIR=\"$HOME\"\n", nullptr, {}, "~/"},
+        DocumentsCase{"RelativeValueIgnored",
+                      "XDG_DOCUMENTS_DIR=\"Documents\"\n",
+                      nullptr,
+                      {"~/Documents"},
+                      "~/"},
+        DocumentsCase{"Variable", nullptr, "{}/mine", {"{}/mine"}, "{}/mine/"},
+        DocumentsCase{"FileOverridesVariable",
+                      "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n",
+                      "{}/mine",
+                      {"{}/mine", "~/Docs"},
+                      "~/Docs/"},
+        DocumentsCase{"LastLineWins",
+                      "XDG_DOCUMENTS_DIR=\"$HOME/A\"\n  XDG_DOCUMENTS_DIR=\"$HOME/B\"\n",
+                      nullptr,
+                      {"~/A", "~/B"},
+                      "~/B/"}),
+    [](const ::testing::TestParamInfo<DocumentsCase>& param) { return param.param.label; });
+
 }  // namespace
 }  // namespace tarvoli

@@ -11,11 +11,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QUrl>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -261,8 +264,11 @@ private:
 
         QCOMPARE(w->windowTitle(), Text(form.caption));
         QCOMPARE(w->size(), QSize(px(form.width), py(form.height)));
-        QCOMPARE(w->minimumSize(), w->maximumSize());
-        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        // Resizable, but never smaller than the form.
+        QCOMPARE(w->minimumSize(), w->size());
+        QVERIFY(w->maximumSize().width() > w->size().width());
+        QCOMPARE(bool(w->windowFlags() & Qt::WindowMaximizeButtonHint),
+                 bool(form.windowStyle & tarvoli::kMaximizeBox));
         QCOMPARE(bool(w->windowFlags() & Qt::WindowMinimizeButtonHint),
                  bool(form.windowStyle & tarvoli::kMinimizeBox));
         QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
@@ -283,15 +289,26 @@ private:
                 case tarvoli::ControlKind::ListBox:
                     QVERIFY(qobject_cast<QListWidget*>(control));
                     break;
-                case tarvoli::ControlKind::Label:
-                    QCOMPARE(qobject_cast<QLabel*>(control)->text(), text);
+                case tarvoli::ControlKind::Label: {
+                    auto* label = qobject_cast<QLabel*>(control);
+                    QCOMPARE(label->text(), text);
+                    // Its access key leads to the control after it.
+                    QCOMPARE(label->buddy(), w->controls()[i + 1]);
+                    QVERIFY2(
+                        metrics.horizontalAdvance(QString(text).remove(u'&')) <= control->width(),
+                        qPrintable(text));
                     break;
+                }
                 case tarvoli::ControlKind::PushButton:
                 case tarvoli::ControlKind::DefaultPushButton: {
                     auto* button = qobject_cast<QPushButton*>(control);
                     QVERIFY(button);
-                    // A text that may wrap is broken into lines, never changed otherwise.
-                    QCOMPARE(button->text().remove(u'\n'), QString(text).remove(u'\n'));
+                    // One line, with room for it.
+                    QCOMPARE(button->text(), text);
+                    QVERIFY(!text.contains(u'\n'));
+                    QVERIFY2(metrics.horizontalAdvance(QString(text).remove(u'&')) + 8 <=
+                                 control->width(),
+                             qPrintable(text));
                     QCOMPARE(button->isDefault(),
                              c.kind == tarvoli::ControlKind::DefaultPushButton);
                     break;
@@ -312,6 +329,54 @@ private:
             at = at->nextInFocusChain();
         } while (at != tabStops.front() && chain.size() <= tabStops.size());
         QVERIFY(chain == tabStops);
+
+        // Access keys: one on every label and button, none twice in a window.
+        QSet<QChar> keys;
+        for (const tarvoli::ControlDef& c : form.controls) {
+            if (c.kind == tarvoli::ControlKind::Label ||
+                c.kind == tarvoli::ControlKind::PushButton ||
+                c.kind == tarvoli::ControlKind::DefaultPushButton) {
+                const QString text = Text(c.text);
+                const qsizetype amp = text.indexOf(u'&');
+                QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+                const QChar key = text[amp + 1].toUpper();
+                QVERIFY2(!keys.contains(key), qPrintable(text));
+                keys.insert(key);
+            }
+        }
+    }
+
+    // Tab goes from each field to its buttons before the next field.
+    static std::vector<int> TabOrder(QtWindow* w)
+    {
+        std::vector<int> ids;
+        QWidget* first = w->FirstTabStop();
+        QWidget* at = first;
+        do {
+            if (at->focusPolicy() != Qt::NoFocus && at->property("controlId").isValid()) {
+                ids.push_back(at->property("controlId").toInt());
+            }
+            at = at->nextInFocusChain();
+        } while (at != first && ids.size() < 50);
+        return ids;
+    }
+
+    // Drags `paths` over `target` and drops them there, as a file manager does.
+    static void Drop(QWidget* target, const QStringList& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths) {
+            urls << QUrl::fromLocalFile(path);
+        }
+        data.setUrls(urls);
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
     }
 
 private slots:
@@ -361,7 +426,8 @@ private slots:
         });
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        QVERIFY(!QFile::exists(ProgramFile("tarvoli.ini")));
+        // The close box leaves as "終了" does.
+        QCOMPARE(Bytes(ProgramFile("tarvoli.ini")), std::string("\r\n\r\n"));
     }
 
     void enterAndEscapeDoNothingInTheMainWindow()
@@ -381,8 +447,6 @@ private slots:
             });
         });
         RunProgram();
-        // Enter did not reach "終了".
-        QVERIFY(!QFile::exists(ProgramFile("tarvoli.ini")));
         QVERIFY(messages_.empty());
     }
 
@@ -438,8 +502,7 @@ private slots:
             [](QtWindow* w) {
                 return !ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text().isEmpty();
             });
-        OnMessage();  // the confirmation
-        OnMessage();  // the outcome
+        OnMessage();  // the outcome: nothing is asked about a new file
         OnMain("pick the additions", [this](QtWindow* w) {
             // The new log is the one to update next.
             QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->text(), File("log.html"));
@@ -467,22 +530,20 @@ private slots:
         OnMain("exit", [](QtWindow* w) { Click(w, tarvoli::kIdOk); });
         RunProgram();
 
-        QCOMPARE(MessageTexts(),
-                 QStringList({QStringLiteral("ログファイルは初期化されます。\nよろしいですか？"),
-                              QStringLiteral("基本ログを作成しました。"),
-                              QStringLiteral("書きこみ終了")}));
-        QCOMPARE(messages_[0].icon, QMessageBox::Information);
-        QCOMPARE(messages_[0].buttons,
-                 QStringList({QStringLiteral("OK"), QStringLiteral("キャンセル")}));
-        QVERIFY2(!messages_[0].ownerVisible, "the dialog closes before it asks");
+        QCOMPARE(MessageTexts(), QStringList({QStringLiteral("基本ログを作成しました。"),
+                                              QStringLiteral("書きこみ終了")}));
+        QVERIFY2(!messages_[0].ownerVisible, "the outcome comes once the dialog has gone");
         QCOMPARE(Bytes(File("log.html")), WorkedExample("updated_log.html"));
         // "log.bak" goes beside the log, not into the folder that the last pick moved to.
         QCOMPARE(Bytes(File("log.bak")), WorkedExample("base_log.html"));
         QVERIFY(!QFile::exists(File("pages/log.bak")));
         QVERIFY(!QFile::exists(ProgramFile("log.bak")));
         QCOMPARE(QDir::currentPath(), QDir(File("pages")).canonicalPath());
+        // The new log gave the log picker its folder; the fields come back at the next start.
         QCOMPARE(Bytes(ProgramFile("tarvoli.ini")),
-                 QDir(File("pages")).canonicalPath().toStdString() + "\r\nc:\\\r\n");
+                 QDir(File("pages")).canonicalPath().toStdString() + "\r\n" +
+                     files_.path().toStdString() + "\r\n" + File("pages/page.html").toStdString() +
+                     "\r\n" + File("log.html").toStdString() + "\r\nlog.bak\r\n");
     }
 
     void aBackupThatCannotBeOpenedIsNamed()
@@ -516,10 +577,20 @@ private slots:
             Key(w->Control(tarvoli::kIdProfileList), Qt::Key_Return);
         });
         OnMessage(QStringLiteral("キャンセル"));
+        OnBaseLog("back in the dialog", [this](QtWindow* w) {
+            QVERIFY(w->isVisible());
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text(), File("page.html"));
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBaseLogPath)->text(), File("log.html"));
+            Soon([w] { w->close(); });
+        });
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
         QCOMPARE(MessageTexts(),
                  QStringList{QStringLiteral("ログファイルは初期化されます。\nよろしいですか？")});
+        QCOMPARE(messages_[0].icon, QMessageBox::Information);
+        QCOMPARE(messages_[0].buttons,
+                 QStringList({QStringLiteral("OK"), QStringLiteral("キャンセル")}));
+        QVERIFY2(messages_[0].ownerVisible, "asked over the dialog");
         QCOMPARE(Bytes(File("log.html")), std::string("old"));
     }
 
@@ -641,8 +712,9 @@ private slots:
         QVERIFY2(translator, "qtbase_ja is installed with Qt's translations");
         const QStringList filters = {QStringLiteral("HTMLファイル (*.html *.htm)"),
                                      QStringLiteral("すべてのファイル (*)")};
-        QStringList buttons;
+        std::vector<QStringList> buttonsSeen;
         const auto check = [&](QFileDialog* picker) {
+            QStringList buttons;
             QCOMPARE(picker->nameFilters(), filters);
             QCOMPARE(picker->selectedNameFilter(), filters[1]);
             QVERIFY(!picker->testOption(QFileDialog::HideNameFilterDetails));
@@ -652,6 +724,7 @@ private slots:
                     buttons << b->text();
                 }
             }
+            buttonsSeen.push_back(buttons);
             Soon([picker] { picker->reject(); });
         };
         OnMain("browse", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseLog); });
@@ -664,7 +737,12 @@ private slots:
         RunProgram();
         QCoreApplication::removeTranslator(translator);
         delete translator;
-        QCOMPARE(buttons, QStringList({QStringLiteral("開く(&O)"), QStringLiteral("キャンセル")}));
+        QCOMPARE(buttonsSeen.size(), std::size_t{2});
+        QCOMPARE(buttonsSeen[0],
+                 QStringList({QStringLiteral("開く(&O)"), QStringLiteral("キャンセル")}));
+        // The new log's picker is a save picker.
+        QCOMPARE(buttonsSeen[1],
+                 QStringList({QStringLiteral("保存(&S)"), QStringLiteral("キャンセル")}));
     }
 
     // A settings file of Tarvoli 0.6: the folder in Shift-JIS bytes.
@@ -692,14 +770,177 @@ private slots:
         QCOMPARE(platform.FolderForSettings("/한"), std::string("/한"));
     }
 
-    void exitWritesTheSettingsAndTheCloseBoxDoesNot()
+    void theCloseBoxLeavesAsExitDoes()
     {
-        OnMain("close box", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        Write(File("page.html"), "page");
+        OnMain("close box", [this](QtWindow* w) {
+            Type(w, tarvoli::kIdAdditionsPath, File("page.html"));
+            Soon([w] { w->close(); });
+        });
         RunProgram();
-        QVERIFY(!QFile::exists(ProgramFile("tarvoli.ini")));
-        OnMain("exit", [](QtWindow* w) { Click(w, tarvoli::kIdOk); });
+        const std::string kept =
+            "\r\n\r\n" + File("page.html").toStdString() + "\r\n\r\nlog.bak\r\n";
+        QCOMPARE(Bytes(ProgramFile("tarvoli.ini")), kept);
+        OnMain("exit", [this](QtWindow* w) {
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(), File("page.html"));
+            Click(w, tarvoli::kIdOk);
+        });
         RunProgram();
-        QCOMPARE(Bytes(ProgramFile("tarvoli.ini")), std::string("c:\\\r\nc:\\\r\n"));
+        QCOMPARE(Bytes(ProgramFile("tarvoli.ini")), kept);
+    }
+
+    void tabFollowsTheLayout()
+    {
+        using namespace tarvoli;
+        OnMain("main", [](QtWindow* w) {
+            QCOMPARE(TabOrder(w),
+                     (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions,
+                                       kIdLogPath, kIdBrowseLog, kIdViewLog, kIdBackupPath,
+                                       kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg}));
+            Click(w, kIdOpenBaseLogDlg);
+        });
+        OnBaseLog("base log", [](QtWindow* w) {
+            QCOMPARE(TabOrder(w), (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath,
+                                                    kIdBrowseBaseLog, kIdProfileList, kIdOk,
+                                                    kIdChangeProfileFile, kIdCancel}));
+            Soon([w] { w->close(); });
+        });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+    }
+
+    void accessKeysReachTheirControls()
+    {
+        bool exited = false;
+        OnMain("keys", [&exited](QtWindow* w) {
+            Soon([w, &exited] {
+                w->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(w));
+                const std::pair<Qt::Key, int> labels[] = {{Qt::Key_L, tarvoli::kIdLogPath},
+                                                          {Qt::Key_B, tarvoli::kIdBackupPath},
+                                                          {Qt::Key_A, tarvoli::kIdAdditionsPath}};
+                for (const auto& [key, id] : labels) {
+                    QTest::keyClick(w, key, Qt::AltModifier);
+                    QCOMPARE(QApplication::focusWidget(), w->Control(id));
+                }
+                // A button's key presses it: Alt+X leaves.
+                QTest::keyClick(w, Qt::Key_X, Qt::AltModifier);
+                QTRY_VERIFY(w->result().has_value());
+                exited = w->result() == tarvoli::DialogResult::Ok;
+            });
+        });
+        RunProgram();
+        QVERIFY(exited);
+    }
+
+    void aWiderWindowWidensTheFieldsAndKeepsTheButtonsRight()
+    {
+        const auto check = [](QtWindow* w, int fieldId, int buttonId, int growingId) {
+            const QSize start = w->size();
+            QWidget* field = w->Control(fieldId);
+            QWidget* button = w->Control(buttonId);
+            QWidget* growing = w->Control(growingId);
+            const QRect fieldAt = field->geometry();
+            const int buttonFromRight = start.width() - button->geometry().left();
+            const QSize grown = growing->size();
+            w->resize(start + QSize(300, 120));
+            QCOMPARE(field->width(), fieldAt.width() + 300);
+            QCOMPARE(field->pos(), fieldAt.topLeft());
+            QCOMPARE(w->width() - button->geometry().left(), buttonFromRight);
+            QCOMPARE(growing->width(), grown.width() + 300);
+            // Never below the form's size.
+            w->resize(QSize(40, 30));
+            QCOMPARE(w->size(), start);
+            QCOMPARE(field->geometry(), fieldAt);
+        };
+        OnMain("main", [&](QtWindow* w) {
+            check(w, tarvoli::kIdAdditionsPath, tarvoli::kIdViewAdditions, tarvoli::kIdBackupPath);
+            Click(w, tarvoli::kIdOpenBaseLogDlg);
+        });
+        OnBaseLog("base log", [&](QtWindow* w) {
+            auto* list = w->Control(tarvoli::kIdProfileList);
+            const int listHeight = list->height();
+            const int cancelTop = w->Control(tarvoli::kIdCancel)->y();
+            check(w, tarvoli::kIdBaseLogPath, tarvoli::kIdBrowseBaseLog, tarvoli::kIdProfileList);
+            w->resize(w->size() + QSize(0, 100));
+            QCOMPARE(list->height(), listHeight + 100);
+            QCOMPARE(w->Control(tarvoli::kIdCancel)->y(), cancelTop + 100);
+            Soon([w] { w->close(); });
+        });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+    }
+
+    void droppedFilesGiveTheirLocalPaths()
+    {
+        QVERIFY(QDir(files_.path()).mkpath(QStringLiteral("表")));
+        const QString page = File("表/page 1.html");
+        const QString next = File("表/page2.html");
+        OnMain("drop", [&](QtWindow* w) {
+            auto* additions = ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath);
+            auto* log = ControlOf<QLineEdit>(w, tarvoli::kIdLogPath);
+            Drop(log, {File("log.html")});
+            QCOMPARE(log->text(), File("log.html"));
+            // Several pages: the first, for now.
+            Drop(additions, {page, next});
+            QCOMPARE(additions->text(), page);
+            additions->clear();
+            // Elsewhere on the window: the additions field.
+            Drop(w->Control(tarvoli::kIdUpdateLog), {next});
+            QCOMPARE(additions->text(), next);
+            QCOMPARE(log->text(), File("log.html"));
+            Click(w, tarvoli::kIdOpenBaseLogDlg);
+        });
+        OnBaseLog("drop", [&](QtWindow* w) {
+            Drop(w->Control(tarvoli::kIdBaseLogPath), {File("new.html")});
+            Drop(w->Control(tarvoli::kIdProfileList), {page});
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBaseLogPath)->text(), File("new.html"));
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text(), page);
+            Soon([w] { w->close(); });
+        });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+    }
+
+    // The system's save picker asks about a file that is there; the dialog then does not.
+    void theNewLogsSavePickerAsksInsteadOfTheDialog()
+    {
+        Write(File("page.html"), WorkedExample("page.html"));
+        Write(File("log.html"), "old");
+        OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnBaseLog("browse log", [this](QtWindow* w) {
+            Type(w, tarvoli::kIdSourcePath, File("page.html"));
+            Click(w, tarvoli::kIdBrowseBaseLog);
+        });
+        OnPicker([this](QFileDialog* picker) {
+            QCOMPARE(picker->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(picker->fileMode(), QFileDialog::AnyFile);
+            QVERIFY(!picker->testOption(QFileDialog::DontConfirmOverwrite));
+            Choose(picker, File("log.html"));
+        });
+        // The picker's own question, over the picker.
+        driver_->Add("replace?", [](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box || !qobject_cast<QFileDialog*>(box->parentWidget())) {
+                return false;
+            }
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            if (!yes) {
+                return false;
+            }
+            Soon([yes] { QTest::mouseClick(yes, Qt::LeftButton); });
+            return true;
+        });
+        OnBaseLog(
+            "create", [](QtWindow* w) { Click(w, tarvoli::kIdOk); },
+            [](QtWindow* w) {
+                return !ControlOf<QLineEdit>(w, tarvoli::kIdBaseLogPath)->text().isEmpty();
+            });
+        OnMessage();
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("基本ログを作成しました。")});
+        QCOMPARE(Bytes(File("log.html")), WorkedExample("base_log.html"));
     }
 };
 
