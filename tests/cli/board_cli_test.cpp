@@ -242,8 +242,8 @@ TEST_F(BoardCliTest, ProfilesByNameAreCheckedAndMakeTheSameLogs)
         "「識別行」には 1 以上の数を半角数字だけで書いてください。\n";
     EXPECT_EQ(Run({"check", Path("page0.html"), "--profiles", Path("faulty.tvl")}), 1);
     EXPECT_EQ(err_.str(), said);
-    EXPECT_EQ(Run({"create", Path("page0.html"), Path("no.html"), "--profiles", Path("faulty.tvl")}),
-              1);
+    EXPECT_EQ(
+        Run({"create", Path("page0.html"), Path("no.html"), "--profiles", Path("faulty.tvl")}), 1);
     EXPECT_EQ(err_.str(), said);
     EXPECT_FALSE(Exists(Path("no.html")));
 

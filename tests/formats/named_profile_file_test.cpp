@@ -25,7 +25,8 @@ const std::string kSample =
     "フッター = </dl></body></html>\nページ先頭の行数 = 3\n"
     "ヘッダーの後の文字列 = <p>Past posts</p>\\<dl>\\\n";
 // The fewest lines a profile may have.
-const std::string kLeast = "[B]\n記事の始まり = <dt>\n識別行 = 1\n終わりの行 = </dl>\nフッター = f\n";
+const std::string kLeast =
+    "[B]\n記事の始まり = <dt>\n識別行 = 1\n終わりの行 = </dl>\nフッター = f\n";
 
 std::string SameIn06(const std::string& block)
 {
@@ -110,10 +111,10 @@ TEST_F(NamedProfileFileTest, BothFormatsGiveTheSameProfiles)
 TEST_F(NamedProfileFileTest, ValuesAreTheRestOfTheirLine)
 {
     const std::string long254(254, 'v');
-    const std::string text = kSignature + "   \n# [not a name]\n[ name  with ] inside ]\n" +
-                             "記事の始まり =  <dt> \n識別行 = 007\nフッター =\n終わりの行 = a = b\n" +
-                             "置き換え文字列 = " + long254 + "\n終わりの行 = x\r\n" +
-                             "ヘッダーの後の文字列 = # \\\n";
+    const std::string text =
+        kSignature + "   \n# [not a name]\n[ name  with ] inside ]\n" +
+        "記事の始まり =  <dt> \n識別行 = 007\nフッター =\n終わりの行 = a = b\n" +
+        "置き換え文字列 = " + long254 + "\n終わりの行 = x\r\n" + "ヘッダーの後の文字列 = # \\\n";
     ASSERT_EQ(Load(text), ProfileLoadResult::Loaded);
     ASSERT_EQ(table_->profileCount, 1);
     const BoardProfile& p = Slot(0);
@@ -142,7 +143,8 @@ TEST_F(NamedProfileFileTest, FiftyProfilesAndTenEndBlockLinesFit)
 {
     std::string text = kSignature;
     for (int i = 0; i < kProfileSlots; ++i) {
-        text += "[board " + std::to_string(i) + "]\n記事の始まり = <dt>\n識別行 = 1\nフッター = f\n";
+        text +=
+            "[board " + std::to_string(i) + "]\n記事の始まり = <dt>\n識別行 = 1\nフッター = f\n";
         for (int e = 0; e < kEndBlockMax; ++e) {
             text += "終わりの行 = <e" + std::to_string(e) + ">\n";
         }
@@ -203,10 +205,10 @@ TEST_F(NamedProfileFileTest, FaultsNameTheirLine)
         {"a missing marker", "\n[B]\n識別行 = 1\n終わりの行 = e\nフッター = f\n",
          ProfileFault::MissingKey, 3, "[B]", "記事の始まり"},
         {"a missing end block, then another profile",
-         "[A]\n記事の始まり = <dt>\n識別行 = 1\nフッター = f\n" + kLeast,
-         ProfileFault::MissingKey, 2, "[A]", "終わりの行"},
-        {"a missing footer in the last profile", kLeast + "[C]\n記事の始まり = <dt>\n識別行 = 1\n" +
-                                                    "終わりの行 = e\n",
+         "[A]\n記事の始まり = <dt>\n識別行 = 1\nフッター = f\n" + kLeast, ProfileFault::MissingKey,
+         2, "[A]", "終わりの行"},
+        {"a missing footer in the last profile",
+         kLeast + "[C]\n記事の始まり = <dt>\n識別行 = 1\n" + "終わりの行 = e\n",
          ProfileFault::MissingKey, 7, "[C]", "フッター"},
         {"a repeated key", kLeast + "記事の始まり = <dd>\n", ProfileFault::RepeatedKey, 7,
          "記事の始まり = <dd>", "記事の始まり"},
@@ -216,20 +218,19 @@ TEST_F(NamedProfileFileTest, FaultsNameTheirLine)
          "残す行数 = 2 lines", "残す行数"},
         {"a space after a number", "[B]\n残す行数 = 2 \n", ProfileFault::BadNumber, 3,
          "残す行数 = 2 ", "残す行数"},
-        {"a sign", "[B]\n削る行数 = -1\n", ProfileFault::BadNumber, 3, "削る行数 = -1",
-         "削る行数"},
+        {"a sign", "[B]\n削る行数 = -1\n", ProfileFault::BadNumber, 3, "削る行数 = -1", "削る行数"},
         {"an empty number", "[B]\nページ先頭の行数 =\n", ProfileFault::BadNumber, 3,
          "ページ先頭の行数 =", "ページ先頭の行数"},
-        {"a full-width digit", "[B]\n残す行数 = ２\n", ProfileFault::BadNumber, 3,
-         "残す行数 = ２", "残す行数"},
+        {"a full-width digit", "[B]\n残す行数 = ２\n", ProfileFault::BadNumber, 3, "残す行数 = ２",
+         "残す行数"},
         {"identifying line 0", "[B]\n識別行 = 0\n", ProfileFault::BadNumber, 3, "識別行 = 0",
          "識別行"},
         {"a number past 32 bits", "[B]\n残す行数 = 2147483648\n", ProfileFault::BadNumber, 3,
          "残す行数 = 2147483648", "残す行数"},
         {"a value of 255 bytes", "[B]\nフッター = " + std::string(255, 'f') + "\n",
          ProfileFault::ValueTooLong, 3, "フッター = " + std::string(255, 'f'), "フッター"},
-        {"a name of 255 bytes", "[" + std::string(255, 'n') + "]\n", ProfileFault::ValueTooLong,
-         2, "[" + std::string(255, 'n') + "]", nullptr},
+        {"a name of 255 bytes", "[" + std::string(255, 'n') + "]\n", ProfileFault::ValueTooLong, 2,
+         "[" + std::string(255, 'n') + "]", nullptr},
         {"eleven end-block lines", kLeast + EndBlockLines(10), ProfileFault::TooManyEndBlockLines,
          16, "終わりの行 = e", "終わりの行"},
         {"fifty-one profiles", Profiles(51), ProfileFault::TooManyProfiles, 252, "[B]", nullptr},
@@ -281,13 +282,11 @@ TEST_F(NamedProfileFileTest, TheSignatureChoosesTheFormat)
         {"Shift-JIS", sjis + sjisBody, ProfileLoadResult::Loaded, true},
         {"UTF-8", kSignature + kLeast, ProfileLoadResult::Loaded, true},
         {"UTF-8 keys in a Shift-JIS file", sjis + kLeast, ProfileLoadResult::Faulty, false},
-        {"Shift-JIS keys in a UTF-8 file", kSignature + sjisBody, ProfileLoadResult::Faulty,
-         false},
+        {"Shift-JIS keys in a UTF-8 file", kSignature + sjisBody, ProfileLoadResult::Faulty, false},
         {"a blank after the 2", sjis.substr(0, sjis.size() - 1) + " \n" + sjisBody,
          ProfileLoadResult::NotProfileFile, false},
-        {"no space before the 2",
-         sjis.substr(0, sjis.size() - 3) + "2\n" + sjisBody, ProfileLoadResult::NotProfileFile,
-         false},
+        {"no space before the 2", sjis.substr(0, sjis.size() - 3) + "2\n" + sjisBody,
+         ProfileLoadResult::NotProfileFile, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,15 +303,16 @@ TEST_F(NamedProfileFileTest, TheSourceSaysWhereEachSettingWasRead)
     const std::string text = kSignature + kSample;
     fs_.Put("board.tvl", text);
     auto source = std::make_unique<ProfileFileSource>();
-    ASSERT_EQ(LoadProfileFile(fs_, "board.tvl", true, *table_, source.get()), ProfileLoadResult::Loaded);
+    ASSERT_EQ(LoadProfileFile(fs_, "board.tvl", true, *table_, source.get()),
+              ProfileLoadResult::Loaded);
     const ProfileSource& p = source->profiles[0];
     const auto at = [&](std::string_view needle) {
         return static_cast<std::int64_t>(text.find(needle));
     };
     EXPECT_EQ(p.name, at("[Sample"));
     EXPECT_EQ(p.postMarker, at("記事の始まり"));
-    EXPECT_EQ(p.numbers[0].offset, at("識別行 = 3") + static_cast<std::int64_t>(
-                                                         std::string("識別行 = 3").size()));
+    EXPECT_EQ(p.numbers[0].offset,
+              at("識別行 = 3") + static_cast<std::int64_t>(std::string("識別行 = 3").size()));
     EXPECT_TRUE(p.numbers[2].read);
     EXPECT_EQ(p.endBlockLines[1], at("終わりの行 = <hr>"));
     EXPECT_EQ(p.footerText, at("フッター"));
