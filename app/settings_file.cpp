@@ -7,23 +7,6 @@
 namespace tarvoli {
 namespace {
 
-// One whole line, however long, without its line feed. False at the end of the file.
-bool ReadWholeLine(TextReader& reader, std::string& line)
-{
-    line.clear();
-    LineBuffer piece;
-    bool any = false;
-    while (reader.ReadLine(piece)) {
-        any = true;
-        line.append(piece.view());
-        if (piece.EndsWithLineFeed()) {
-            line.pop_back();
-            break;
-        }
-    }
-    return any;
-}
-
 std::string SettingsPath(const std::string& settingsFolder)
 {
     return settingsFolder + std::string(kSettingsFileName);
@@ -40,7 +23,7 @@ void LoadSettings(FileSystem& fs, const std::string& settingsFolder, RememberedF
     }
     TextReader reader(*file);
     for (std::string& slot : folders.slots) {
-        if (!ReadWholeLine(reader, slot)) {
+        if (!reader.ReadWholeLine(slot)) {
             slot.clear();
         }
     }

@@ -10,23 +10,6 @@ namespace tarvoli {
 
 namespace {
 
-// One whole line with its line feed dropped; false at the end of the file.
-bool ReadWholeLine(TextReader& file, std::string& line)
-{
-    line.clear();
-    LineBuffer piece;
-    bool any = false;
-    while (file.ReadLine(piece)) {
-        any = true;
-        line.append(piece.view());
-        if (piece.EndsWithLineFeed()) {
-            line.pop_back();
-            return true;
-        }
-    }
-    return any;
-}
-
 bool IsBlankLine(std::string_view line)
 {
     return line.find_first_not_of(" \t") == std::string_view::npos;
@@ -286,7 +269,7 @@ std::optional<ProfileFileFault> ReadNamedProfiles(TextReader& file, bool utf8, P
     std::int64_t number = 1;
     for (;;) {
         const std::int64_t offset = file.Position();
-        if (!ReadWholeLine(file, line)) {
+        if (!file.ReadWholeLine(line)) {
             break;
         }
         if (auto fault = reader.Line(++number, offset, line)) {
