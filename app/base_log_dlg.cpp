@@ -12,6 +12,17 @@
 
 namespace tarvoli {
 
+namespace {
+
+// A faulty file's line is shown as its profile names would be.
+std::string LoadFailureMessage(Platform& platform, Ending ending, const ProfileFileFault& fault)
+{
+    return ProfileLoadMessage(ending, fault,
+                              fault.utf8 ? fault.text : platform.DecodeProfileName(fault.text));
+}
+
+}  // namespace
+
 CBaseLogDlg::CBaseLogDlg(Platform& platform, FileSystem& fs, std::string profileFile,
                          BaseLogStartFolders startFolders)
     : platform_(platform),
@@ -31,7 +42,8 @@ bool CBaseLogDlg::OnInitDialog()
     window().SetFieldText(kIdSourcePath, sourcePath_);
     window().SetFieldText(kIdBaseLogPath, baseLogPath_);
     if (const auto failed = EndingOf(LoadProfileFile(fs_, profileFile_, false, table_), false)) {
-        window().ShowMessage(MessageOf(*failed), MessageStyle::Ok);
+        window().ShowMessage(LoadFailureMessage(platform_, *failed, table_.fault),
+                             MessageStyle::Ok);
         window().EndDialog(DialogResult::Cancel);
     } else {
         ListProfileNames();
@@ -132,7 +144,8 @@ void CBaseLogDlg::OnChangeProfileFile()
     }
 
     if (const auto failed = EndingOf(LoadProfileFile(fs_, *picked, true, table_), true)) {
-        window().ShowMessage(MessageOf(*failed), MessageStyle::Ok);
+        window().ShowMessage(LoadFailureMessage(platform_, *failed, table_.fault),
+                             MessageStyle::Ok);
         window().EndDialog(DialogResult::Cancel);
         return;
     }

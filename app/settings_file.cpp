@@ -2,29 +2,11 @@
 
 #include <utility>
 
-#include "formats/line_buffer.h"
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
 
 namespace tarvoli {
 namespace {
-
-// One whole line, however long, without its line feed. False at the end of the file.
-bool ReadWholeLine(TextReader& reader, std::string& line)
-{
-    line.clear();
-    LineBuffer piece;
-    bool any = false;
-    while (reader.ReadLine(piece)) {
-        any = true;
-        line.append(piece.view());
-        if (piece.EndsWithLineFeed()) {
-            line.pop_back();
-            break;
-        }
-    }
-    return any;
-}
 
 std::string SettingsPath(const std::string& settingsFolder)
 {
@@ -43,15 +25,15 @@ std::optional<RememberedFields> LoadSettings(FileSystem& fs, const std::string& 
     }
     TextReader reader(*file);
     for (std::string& slot : folders.slots) {
-        if (!ReadWholeLine(reader, slot)) {
+        if (!reader.ReadWholeLine(slot)) {
             slot.clear();
         }
     }
     std::optional<RememberedFields> fields;
-    if (RememberedFields read; ReadWholeLine(reader, read.additionsPath)) {
+    if (RememberedFields read; reader.ReadWholeLine(read.additionsPath)) {
         // A line that is not there leaves its field empty.
-        if (ReadWholeLine(reader, read.logPath)) {
-            ReadWholeLine(reader, read.backupPath);
+        if (reader.ReadWholeLine(read.logPath)) {
+            reader.ReadWholeLine(read.backupPath);
         }
         fields = std::move(read);
     }

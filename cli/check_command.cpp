@@ -328,7 +328,9 @@ bool LoadChecked(CliContext& context, const std::string& profilesFile, int posit
     path = change ? profilesFile : context.profileFile;
     if (const auto failed =
             EndingOf(CheckProfileFile(context.fs, path, change, position - 1, check), change)) {
-        context.err << MessageOf(*failed) << '\n';
+        context.err << ProfileLoadMessage(*failed, check.fault,
+                                          Shown(check.fault.text, check.fault.utf8))
+                    << '\n';
         return false;
     }
     return true;

@@ -118,7 +118,9 @@ bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileT
     const bool change = !profilesFile.empty();
     const std::string path = change ? profilesFile : context.profileFile;
     if (const auto failed = EndingOf(LoadProfileFile(context.fs, path, change, table), change)) {
-        status = Report(context, *failed);
+        const ProfileFileFault& fault = table.fault;
+        status = Report(context, *failed, {},
+                        ProfileLoadMessage(*failed, fault, Shown(fault.text, fault.utf8)));
         return false;
     }
     return true;

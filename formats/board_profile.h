@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "formats/line_buffer.h"
+#include "formats/profile_file_fault.h"
 
 namespace tarvoli {
 
@@ -32,6 +33,10 @@ struct ProfileTable {
     std::array<BoardProfile, kProfileSlots> slots;
     // The file's signature was written in UTF-8: its texts, and so its names, are UTF-8.
     bool utf8 = false;
+    // The file holds its settings by name ("[name]", then "key = value" lines).
+    bool named = false;
+    // Why a load refused the file, after it gave Faulty.
+    ProfileFileFault fault;
 
     // Slots 0 to profileCount - 1, never more than the table holds.
     int LoadedCount() const;

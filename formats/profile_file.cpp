@@ -1,7 +1,10 @@
 #include "formats/profile_file.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
+#include "formats/named_profile_file.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 
@@ -70,6 +73,25 @@ void ReadProfile(TextReader& file, BoardProfile& profile, ProfileSource& source)
     source.end = file.Position();
 }
 
+ProfileLoadResult LoadNamedProfiles(TextReader& file, bool utf8, ProfileTable& table,
+                                    ProfileFileSource* source)
+{
+    // Read aside, so that a refused file leaves the table as it was.
+    auto read = std::make_unique<ProfileTable>();
+    auto where = std::make_unique<ProfileFileSource>();
+    if (auto fault = ReadNamedProfiles(file, utf8, *read, *where)) {
+        table.fault = std::move(*fault);
+        return ProfileLoadResult::Faulty;
+    }
+    read->utf8 = utf8;
+    read->named = true;
+    table = *read;
+    if (source != nullptr) {
+        *source = *where;
+    }
+    return ProfileLoadResult::Loaded;
+}
+
 }  // namespace
 
 ProfileLoadResult LoadProfileFile(FileSystem& fs, const std::string& path, bool checkSignature,
@@ -85,6 +107,12 @@ ProfileLoadResult LoadProfileFile(FileSystem& fs, const std::string& path, bool 
     TextReader file(*opened);
     LineBuffer firstLine;
     file.ReadLine(firstLine);
+    const bool namedUtf8 = SameLine(firstLine.view(), kNamedProfileFileSignatureUtf8);
+    if (namedUtf8 || SameLine(firstLine.view(), kNamedProfileFileSignature)) {
+        const ProfileLoadResult result = LoadNamedProfiles(file, namedUtf8, table, source);
+        opened->Close();
+        return result;
+    }
     const bool utf8 = SameLine(firstLine.view(), kProfileFileSignatureUtf8);
     if (checkSignature && !utf8 && !SameLine(firstLine.view(), kProfileFileSignature)) {
         opened->Close();
@@ -92,6 +120,7 @@ ProfileLoadResult LoadProfileFile(FileSystem& fs, const std::string& path, bool 
     }
     table.profileCount = 0;
     table.utf8 = utf8;
+    table.named = false;
     for (auto& slot : table.slots) {
         slot = BoardProfile{};
     }

@@ -49,7 +49,7 @@ struct ProfileFileSource {
     std::array<ProfileSource, kProfileSlots> profiles;
 };
 
-enum class ProfileLoadResult { Loaded, CannotOpen, NotProfileFile };
+enum class ProfileLoadResult { Loaded, CannotOpen, NotProfileFile, Faulty };
 
 // Fills `table` from the profile file at `path`. With `checkSignature` (a change of
 // profile file) the first line must be the signature; otherwise it is ignored. The table
@@ -57,6 +57,8 @@ enum class ProfileLoadResult { Loaded, CannotOpen, NotProfileFile };
 // read as 0 and fields past the end of the file are empty. On any other result the table
 // is as it was, except that an initial load's profileCount becomes 0.
 // Either signature is accepted; the table says which one the file had.
+// A file signed as holding settings by name is read as such on either load; a fault in it
+// gives Faulty, with the table's profiles as they were and `table.fault` saying where.
 ProfileLoadResult LoadProfileFile(FileSystem& fs, const std::string& path, bool checkSignature,
                                   ProfileTable& table, ProfileFileSource* source = nullptr);
 

@@ -107,6 +107,22 @@ bool TextReader::SkipLine()
     return ReadLine(scratch);
 }
 
+bool TextReader::ReadWholeLine(std::string& line)
+{
+    line.clear();
+    LineBuffer piece;
+    bool any = false;
+    while (ReadLine(piece)) {
+        any = true;
+        line.append(piece.view());
+        if (piece.EndsWithLineFeed()) {
+            line.pop_back();
+            break;
+        }
+    }
+    return any;
+}
+
 int TextReader::PeekByte()
 {
     if (begin_ == end_ && !Fill(1)) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "formats/line_buffer.h"
@@ -20,6 +21,8 @@ public:
     bool ReadLine(LineBuffer& line);
     // Reads and drops one line piece; false at the end of the file.
     bool SkipLine();
+    // One whole line, however long, without its line feed; false at the end of the file.
+    bool ReadWholeLine(std::string& line);
     // Moves over the pieces that do not begin with `prefix`, stopping before one that may.
     // A scan for marker lines without copying each piece; where `prefix` holds a CR or a line
     // feed, or is empty, it moves over nothing and ReadLine decides.

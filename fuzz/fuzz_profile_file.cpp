@@ -1,9 +1,10 @@
-// Any bytes as a profile file, both kinds of load: nothing written past the table, every
-// count within its bounds.
+// Any bytes as a profile file of either format, both kinds of load: nothing written past the
+// table, every count within its bounds, a fault only in a file of settings by name.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "formats/named_profile_file.h"
 #include "formats/profile_file.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/memory_file_system.h"
@@ -32,23 +33,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     testing::MemoryFileSystem fs;
     fs.Put("bbs.tvl", bytes);
-
-    auto initial = std::make_unique<ProfileTable>();
-    FUZZ_CHECK(LoadProfileFile(fs, "bbs.tvl", false, *initial) == ProfileLoadResult::Loaded);
-    CheckTable(*initial);
-
-    auto changed = std::make_unique<ProfileTable>();
-    changed->profileCount = 7;
-    const ProfileLoadResult result = LoadProfileFile(fs, "bbs.tvl", true, *changed);
     const auto signedWith = [&](std::string_view signature) {
         const std::size_t text = signature.size() - 1;
         return bytes.substr(0, text) == signature.substr(0, text) &&
                (bytes.substr(text, 1) == "\n" || bytes.substr(text, 2) == "\r\n");
     };
-    const bool utf8 = signedWith(kProfileFileSignatureUtf8);
-    const bool signed_ = utf8 || signedWith(kProfileFileSignature);
-    FUZZ_CHECK(initial->utf8 == utf8);
-    FUZZ_CHECK(result == (signed_ ? ProfileLoadResult::Loaded : ProfileLoadResult::NotProfileFile));
+    const bool namedUtf8 = signedWith(kNamedProfileFileSignatureUtf8);
+    const bool named = namedUtf8 || signedWith(kNamedProfileFileSignature);
+
+    auto initial = std::make_unique<ProfileTable>();
+    const ProfileLoadResult first = LoadProfileFile(fs, "bbs.tvl", false, *initial);
+    FUZZ_CHECK(first == ProfileLoadResult::Loaded || (named && first == ProfileLoadResult::Faulty));
+    CheckTable(*initial);
+    FUZZ_CHECK(initial->named == (named && first == ProfileLoadResult::Loaded));
+    if (first == ProfileLoadResult::Faulty) {
+        // A fault names a line after the signature, and the failed load holds no profiles.
+        FUZZ_CHECK(initial->fault.line >= 2 && initial->profileCount == 0);
+        FUZZ_CHECK(initial->fault.key < static_cast<int>(kProfileKeys.size()));
+        FUZZ_CHECK(initial->fault.utf8 == namedUtf8);
+    }
+
+    auto changed = std::make_unique<ProfileTable>();
+    changed->profileCount = 7;
+    const ProfileLoadResult result = LoadProfileFile(fs, "bbs.tvl", true, *changed);
+    const bool utf8 = named ? namedUtf8 : signedWith(kProfileFileSignatureUtf8);
+    const bool signed_ = named || utf8 || signedWith(kProfileFileSignature);
+    FUZZ_CHECK(first != ProfileLoadResult::Loaded || initial->utf8 == utf8);
+    FUZZ_CHECK(result == (signed_ ? first : ProfileLoadResult::NotProfileFile));
     if (result == ProfileLoadResult::Loaded) {
         // A checked load of a signed file reads what the unchecked one read.
         CheckTable(*changed);
@@ -56,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(changed->utf8 == utf8);
     } else {
         FUZZ_CHECK(changed->profileCount == 7);
+    }
+    if (result == ProfileLoadResult::Faulty) {
+        FUZZ_CHECK(changed->fault.line == initial->fault.line);
+        FUZZ_CHECK(changed->fault.fault == initial->fault.fault);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "logbuild/ending.h"
 
+#include "formats/named_profile_file.h"
 #include "logbuild/backup.h"
 
 namespace tarvoli {
@@ -69,6 +70,8 @@ std::string_view MessageOf(Ending ending)
             return "bbs.tvlが開けません。";
         case Ending::NotProfileFile:
             return "掲示板情報ファイルではありません。";
+        case Ending::ProfileFileFaulty:
+            return "掲示板情報ファイルに誤りがあります。";
     }
     return {};
 }
@@ -88,8 +91,61 @@ std::optional<Ending> EndingOf(ProfileLoadResult result, bool picked)
             return picked ? Ending::CannotOpenFile : Ending::CannotOpenProfileFile;
         case ProfileLoadResult::NotProfileFile:
             return Ending::NotProfileFile;
+        case ProfileLoadResult::Faulty:
+            return Ending::ProfileFileFaulty;
     }
     return std::nullopt;
+}
+
+namespace {
+
+std::string FaultText(const ProfileFileFault& fault)
+{
+    const std::string key =
+        fault.key >= 0 && fault.key < static_cast<int>(kProfileKeys.size())
+            ? "「" + std::string(kProfileKeys[static_cast<std::size_t>(fault.key)].utf8) + "」"
+            : std::string();
+    switch (fault.fault) {
+        case ProfileFault::NotASetting:
+            return "設定の行ではありません。「[名前]」か「キー = 値」で書き、コメントは # "
+                   "で始めてください。";
+        case ProfileFault::SpacingAroundEquals:
+            return key + "の = の前後には、半角スペースを 1 つずつ置いてください。";
+        case ProfileFault::UnknownKey:
+            return "この名前の設定はありません。";
+        case ProfileFault::SettingBeforeName:
+            return "最初の「[名前]」の行より前に設定があります。";
+        case ProfileFault::EmptyName:
+            return "名前が空です。";
+        case ProfileFault::MissingKey:
+            return "この掲示板情報に" + key + "がありません。";
+        case ProfileFault::RepeatedKey:
+            return key + "が 2 度目です。1 つの掲示板情報に 1 行だけ書いてください。";
+        case ProfileFault::BadNumber:
+            return key + "には " +
+                   std::to_string(kProfileKeys[static_cast<std::size_t>(fault.key)].minimum) +
+                   " 以上の数を半角数字だけで書いてください。";
+        case ProfileFault::ValueTooLong:
+            return "長すぎます。名前と値は 254 バイトまでです。";
+        case ProfileFault::TooManyEndBlockLines:
+            return "終わりの行が 10 行を超えています。書けるのは 10 行までです。";
+        case ProfileFault::TooManyProfiles:
+            return "掲示板情報が 50 個を超えています。1 つのファイルに書けるのは 50 個までです。";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ProfileLoadMessage(Ending ending, const ProfileFileFault& fault,
+                               std::string_view shownLine)
+{
+    std::string message(MessageOf(ending));
+    if (ending == Ending::ProfileFileFaulty) {
+        message += "\n" + std::to_string(fault.line) + " 行目: " + std::string(shownLine) + "\n" +
+                   FaultText(fault);
+    }
+    return message;
 }
 
 std::optional<Ending> EndingOf(const LockAttempt& attempt)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "formats/log_header.h"
@@ -48,6 +49,7 @@ enum class Ending {
     // Profile files
     CannotOpenProfileFile,
     NotProfileFile,
+    ProfileFileFaulty,
 };
 
 // The message text, UTF-8.
@@ -59,6 +61,12 @@ bool IsSuccess(Ending ending);
 // How a load of a profile file ends when it fails: a file the user picked (`picked`), or
 // bbs.tvl beside the program. Nothing for a load that succeeded.
 std::optional<Ending> EndingOf(ProfileLoadResult result, bool picked);
+
+// The message of a profile load that ended with `ending`: for a file with a fault, the
+// ending's text, then the line by its number and `shownLine` (its text as the screen shows
+// it), then what is wrong there.
+std::string ProfileLoadMessage(Ending ending, const ProfileFileFault& fault,
+                               std::string_view shownLine);
 
 // How a command ends whose lock was not had; nothing when it holds the lock.
 std::optional<Ending> EndingOf(const LockAttempt& attempt);

@@ -275,6 +275,7 @@ ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool
     const ProfileLoadResult result =
         LoadProfileFile(fs, path, checkSignature, *table, source.get());
     if (result != ProfileLoadResult::Loaded) {
+        check.fault = table->fault;
         return result;
     }
     const auto file = fs.OpenRead(path);
@@ -284,8 +285,10 @@ ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool
     const LineStarts lines(ReadWhole(*file));
     check = ProfileCheck{};
     check.utf8 = table->utf8;
+    check.named = table->named;
     check.profileCount = table->LoadedCount();
-    for (std::size_t i = 0; i < lines.Count(); ++i) {
+    // Settings by name are read from whole lines.
+    for (std::size_t i = 0; i < lines.Count() && !check.named; ++i) {
         if (lines.Line(i).size() >= kLineMax) {
             check.findings.push_back(
                 {ProfileProblem::LineTooLong, static_cast<std::int64_t>(i) + 1, {}, 0});

@@ -60,8 +60,10 @@ struct ProfileSetting {
 
 struct ProfileCheck {
     bool utf8 = false;
-    int profileCount = 0;  // profiles loaded
-    BoardProfile profile;  // the one checked
+    bool named = false;      // the file holds its settings by name
+    ProfileFileFault fault;  // why the load refused the file, when it did
+    int profileCount = 0;    // profiles loaded
+    BoardProfile profile;    // the one checked
     std::vector<ProfileSetting> settings;
     std::vector<ProfileFinding> findings;
 };

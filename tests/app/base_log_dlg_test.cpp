@@ -6,6 +6,7 @@
 
 #include "app/dialog_templates.h"
 #include "app/tarvoli_dlg.h"
+#include "formats/named_profile_file.h"
 #include "formats/profile_file.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
@@ -115,6 +116,39 @@ TEST_F(BaseLogDialogTest, WithoutBbsTvlTheDialogEndsBeforeItIsShown)
     ASSERT_EQ(platform.runs.size(), 1u);
     EXPECT_FALSE(platform.runs[0].shown);
     EXPECT_EQ(platform.runs[0].result, DialogResult::Cancel);
+}
+
+TEST_F(BaseLogDialogTest, AFaultyBbsTvlIsNamedByItsLineAndTheDialogEnds)
+{
+    const std::string utf8 = std::string(kNamedProfileFileSignatureUtf8) + "[A]\r\nx = 1\r\n";
+    const std::string sjis = std::string(kNamedProfileFileSignature) + "\x95\x5C = 1\r\n";  // 表
+    const struct {
+        const char* name;
+        std::string file;
+        std::string message;
+        std::vector<std::string> decoded;
+    } cases[] = {
+        {"UTF-8",
+         utf8,
+         "掲示板情報ファイルに誤りがあります。\n3 行目: x = 1\nこの名前の設定はありません。",
+         {}},
+        {"Shift-JIS, shown as names are",
+         sjis,
+         "掲示板情報ファイルに誤りがあります。\n2 行目: \x95\x5C = 1\n"
+         "この名前の設定はありません。",
+         {"\x95\x5C = 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(program.File("bbs.tvl"), c.file);
+        platform.decodedNames.clear();
+        platform.messages.clear();
+        bool ran = false;
+        Run([&](Dialog&, ScriptedWindow&) { ran = true; });
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(platform.decodedNames, c.decoded);
+    }
 }
 
 TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "formats/named_profile_file.h"
 #include "formats/profile_file.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
@@ -256,6 +257,65 @@ TEST_F(BoardCliTest, CreateWarnsOfTheProfilesProblemsAndStillCreates)
     WriteBytes(Path("bbs.tvl"), ProfileFile());
     EXPECT_EQ(Run({"create", Path("page0.html"), Path("other.html")}), 0);
     EXPECT_EQ(err_.str(), "");
+}
+
+// A profile file of settings by name: checked, refused with its line, and making the same
+// logs as the same profile in the other format.
+TEST_F(BoardCliTest, ProfilesByNameAreCheckedAndMakeTheSameLogs)
+{
+    const std::string named = *ReadBytes(TARVOLI_TEST_DATA "/../../examples/bbs-2.tvl");
+    const std::string older = *ReadBytes(TARVOLI_TEST_DATA "/../../res/bbs.tvl");
+    WriteBytes(Path("named.tvl"), named);
+    WriteBytes(Path("older.tvl"), older);
+    EXPECT_EQ(Run({"check", Path("page0.html"), "--profiles", Path("named.tvl"), "--profile", "2"}),
+              0);
+    for (const std::string said :
+         {"  名前 (16 行目): Sample board\n", "  識別行の番号 (18 行目): 3\n",
+          "  終わりの行 2 (23 行目): <hr>\n", "掲示板情報ファイルの問題:\n  なし\n",
+          "問題は見つかりませんでした。\n"}) {
+        EXPECT_NE(out_.str().find(said), std::string::npos) << said << "\n" << out_.str();
+    }
+
+    const std::string fault = std::string(kNamedProfileFileSignatureUtf8) +
+                              "[B]\r\n記事の始まり = <dt>\r\n識別行 = x\r\n";
+    WriteBytes(Path("faulty.tvl"), fault);
+    const std::string said =
+        "掲示板情報ファイルに誤りがあります。\n4 行目: 識別行 = x\n"
+        "「識別行」には 1 以上の数を半角数字だけで書いてください。\n";
+    EXPECT_EQ(Run({"check", Path("page0.html"), "--profiles", Path("faulty.tvl")}), 1);
+    EXPECT_EQ(err_.str(), said);
+    EXPECT_EQ(
+        Run({"create", Path("page0.html"), Path("no.html"), "--profiles", Path("faulty.tvl")}), 1);
+    EXPECT_EQ(err_.str(), said);
+    EXPECT_FALSE(Exists(Path("no.html")));
+
+    // Profile 1 on the example pages, profile 2 on the made-up board's.
+    const std::string examples = TARVOLI_TEST_DATA "/../../examples/";
+    const struct {
+        const char* profile;
+        std::string older;
+        std::string newer;
+    } boards[] = {{"1", examples + "board-older.html", examples + "board-newer.html"},
+                  {"2", Path("page1.html"), Path("page0.html")}};
+    for (const auto& board : boards) {
+        SCOPED_TRACE(board.profile);
+        for (const int f : {0, 1}) {
+            const std::string file = Path(f == 0 ? "older.tvl" : "named.tvl");
+            const std::string log = Path("log" + std::to_string(f) + ".html");
+            ASSERT_EQ(Run({"create", board.older, log, "--profiles", file, "--profile",
+                           board.profile, "--force"}),
+                      0)
+                << err_.str();
+            ASSERT_EQ(Run({"update", board.older, log, log + ".bak"}), 0) << err_.str();
+            // The made-up board's two pages share no post: the gap is taken, as for both formats.
+            ASSERT_EQ(Run({"update", board.newer, log, log + ".bak", "--accept-gap"}), 0)
+                << err_.str();
+            EXPECT_EQ(out_.str(), "書きこみ終了\n");
+        }
+        const std::string log = ReadBytes(Path("log0.html")).value_or("");
+        EXPECT_EQ(log.substr(0, 20), "<!--Tarvoli type0.6\r");
+        EXPECT_FILE_BYTES(Path("log1.html"), log);
+    }
 }
 
 TEST_F(BoardCliTest, ProfileNamesOfAUtf8FileAreShownAsTheyStand)

@@ -28,10 +28,32 @@ TEST(Ending, AProfileLoadEndsAsTheFileItReadCalls)
          Ending::NotProfileFile},
         {"a picked file without the signature", ProfileLoadResult::NotProfileFile, true,
          Ending::NotProfileFile},
+        {"bbs.tvl with a fault", ProfileLoadResult::Faulty, false, Ending::ProfileFileFaulty},
+        {"a picked file with a fault", ProfileLoadResult::Faulty, true, Ending::ProfileFileFaulty},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EndingOf(c.result, c.picked), c.ending) << c.name;
     }
+}
+
+// A fault's message names its line by number and text, then what is wrong there.
+TEST(Ending, AFaultyProfileFileNamesItsLine)
+{
+    ProfileFileFault fault;
+    fault.fault = ProfileFault::RepeatedKey;
+    fault.line = 12;
+    fault.key = 1;
+    EXPECT_EQ(ProfileLoadMessage(Ending::ProfileFileFaulty, fault, "shown"),
+              "掲示板情報ファイルに誤りがあります。\n12 行目: shown\n"
+              "「識別行」が 2 度目です。1 つの掲示板情報に 1 行だけ書いてください。");
+    fault.fault = ProfileFault::BadNumber;
+    fault.key = 2;
+    EXPECT_EQ(ProfileLoadMessage(Ending::ProfileFileFaulty, fault, "x"),
+              "掲示板情報ファイルに誤りがあります。\n12 行目: x\n"
+              "「残す行数」には 0 以上の数を半角数字だけで書いてください。");
+    EXPECT_EQ(ProfileLoadMessage(Ending::NotProfileFile, fault, "x"),
+              "掲示板情報ファイルではありません。")
+        << "other endings keep their message";
 }
 
 // What the update's steps report, as the endings the user sees; nothing where it goes on.

@@ -1,0 +1,286 @@
+#include "formats/named_profile_file.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "formats/profile_file.h"
+
+namespace tarvoli {
+
+namespace {
+
+bool IsBlankLine(std::string_view line)
+{
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::optional<std::int32_t> NumberOf(std::string_view value, std::int32_t minimum)
+{
+    if (value.empty() || value.size() > 10) {
+        return std::nullopt;
+    }
+    std::int64_t number = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + (c - '0');
+    }
+    if (number < minimum || number > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(number);
+}
+
+// A "key = value" line: which key, and where its value starts.
+struct KeyLine {
+    int key = -1;
+    std::string_view value;
+};
+
+// The key that `line` sets with "key = value" (or "key =" for an empty value).
+std::optional<KeyLine> MatchKey(std::string_view line, bool utf8)
+{
+    for (std::size_t k = 0; k < kProfileKeys.size(); ++k) {
+        const std::string_view key = utf8 ? kProfileKeys[k].utf8 : kProfileKeys[k].shiftJis;
+        if (line.substr(0, key.size()) != key) {
+            continue;
+        }
+        const std::string_view rest = line.substr(key.size());
+        if (rest == " =") {
+            return KeyLine{static_cast<int>(k), {}};
+        }
+        if (rest.substr(0, 3) == " = ") {
+            return KeyLine{static_cast<int>(k), rest.substr(3)};
+        }
+    }
+    return std::nullopt;
+}
+
+// What is wrong with a line that is not "key = value" for any key.
+ProfileFault FaultOfOtherLine(std::string_view line, bool utf8, int& key)
+{
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        return ProfileFault::NotASetting;
+    }
+    const std::string_view name = Trimmed(line.substr(0, equals));
+    for (std::size_t k = 0; k < kProfileKeys.size(); ++k) {
+        if (name == (utf8 ? kProfileKeys[k].utf8 : kProfileKeys[k].shiftJis)) {
+            key = static_cast<int>(k);
+            return ProfileFault::SpacingAroundEquals;
+        }
+    }
+    return ProfileFault::UnknownKey;
+}
+
+class Reader {
+public:
+    Reader(bool utf8, ProfileTable& table, ProfileFileSource& source)
+        : utf8_(utf8), table_(table), source_(source)
+    {
+    }
+
+    // The first fault of the line, if any.
+    std::optional<ProfileFileFault> Line(std::int64_t number, std::int64_t offset,
+                                         std::string_view line)
+    {
+        number_ = number;
+        offset_ = offset;
+        line_ = line;
+        if (line.empty() || line.front() == '#' || IsBlankLine(line)) {
+            return std::nullopt;
+        }
+        if (line.front() == '[' && line.size() >= 2 && line.back() == ']') {
+            return Open(line.substr(1, line.size() - 2));
+        }
+        const std::optional<KeyLine> set = MatchKey(line, utf8_);
+        if (!set) {
+            int key = -1;
+            const ProfileFault fault = FaultOfOtherLine(line, utf8_, key);
+            return Fault(fault, key);
+        }
+        if (open_ < 0) {
+            return Fault(ProfileFault::SettingBeforeName, set->key);
+        }
+        return Set(set->key, set->value);
+    }
+
+    // After the last line: the last profile must be whole.
+    std::optional<ProfileFileFault> End() { return Close(); }
+
+private:
+    std::optional<ProfileFileFault> Fault(ProfileFault fault, int key) const
+    {
+        return ProfileFileFault{fault, number_, std::string(line_), key, utf8_};
+    }
+
+    std::optional<ProfileFileFault> Open(std::string_view name)
+    {
+        if (auto fault = Close()) {
+            return fault;
+        }
+        if (name.empty()) {
+            return Fault(ProfileFault::EmptyName, -1);
+        }
+        if (name.size() > kNamedValueMax) {
+            return Fault(ProfileFault::ValueTooLong, -1);
+        }
+        if (table_.profileCount == kProfileSlots) {
+            return Fault(ProfileFault::TooManyProfiles, -1);
+        }
+        open_ = table_.profileCount++;
+        seen_ = {};
+        openedAt_ = number_;
+        openedLine_ = line_;
+        Profile().name.Assign(name);
+        ProfileSource& where = Source();
+        where.start = offset_;
+        where.name = offset_;
+        // A setting left out reads as its default; the check shows it at the profile's name.
+        for (NumberSource& n : where.numbers) {
+            n = {offset_ + 1, true};
+        }
+        where.postMarker = where.replacementText = where.footerText = where.afterHeaderText =
+            offset_;
+        where.endBlockCount = where.pageHeaderLines = {offset_ + 1, true};
+        Profile().replacementText.Assign("\n");
+        Profile().afterHeaderText.Assign("\n");
+        return std::nullopt;
+    }
+
+    std::optional<ProfileFileFault> Close()
+    {
+        if (open_ < 0) {
+            return std::nullopt;
+        }
+        for (std::size_t k = 0; k < kProfileKeys.size(); ++k) {
+            if (kProfileKeys[k].required && seen_[k] == 0) {
+                return ProfileFileFault{ProfileFault::MissingKey, openedAt_, openedLine_,
+                                        static_cast<int>(k), utf8_};
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<ProfileFileFault> Set(int k, std::string_view value)
+    {
+        const ProfileKey& key = kProfileKeys[static_cast<std::size_t>(k)];
+        int& seen = seen_[static_cast<std::size_t>(k)];
+        if (seen > 0 && !key.repeatable) {
+            return Fault(ProfileFault::RepeatedKey, k);
+        }
+        if (value.size() > kNamedValueMax) {
+            return Fault(ProfileFault::ValueTooLong, k);
+        }
+        std::int32_t number = 0;
+        if (key.number) {
+            const auto read = NumberOf(value, key.minimum);
+            if (!read) {
+                return Fault(ProfileFault::BadNumber, k);
+            }
+            number = *read;
+        }
+        const std::string stored = std::string(value) + '\n';
+        const std::int64_t valueEnd =
+            offset_ + static_cast<std::int64_t>(line_.size());  // just after the digits
+        BoardProfile& p = Profile();
+        ProfileSource& where = Source();
+        switch (key.id) {
+            case ProfileKeyId::PostMarker:
+                p.postMarker.Assign(stored);
+                where.postMarker = offset_;
+                break;
+            case ProfileKeyId::IdLineNumber:
+            case ProfileKeyId::KeptLines:
+            case ProfileKeyId::DroppedLines: {
+                const auto at = static_cast<std::size_t>(key.id) -
+                                static_cast<std::size_t>(ProfileKeyId::IdLineNumber);
+                (at == 0 ? p.idLineNumber : at == 1 ? p.keptLines : p.droppedLines) = number;
+                where.numbers[at] = {valueEnd, true};
+                break;
+            }
+            case ProfileKeyId::ReplacementText:
+                p.replacementText.Assign(stored);
+                where.replacementText = offset_;
+                break;
+            case ProfileKeyId::EndBlockLine: {
+                if (p.endBlockCount == kEndBlockMax) {
+                    return Fault(ProfileFault::TooManyEndBlockLines, k);
+                }
+                const auto at = static_cast<std::size_t>(p.endBlockCount++);
+                p.endBlockLines[at].Assign(stored);
+                where.endBlockLines[at] = offset_;
+                if (at == 0) {
+                    where.endBlockCount = {offset_ + 1, true};
+                }
+                where.declaredEndBlocks = p.endBlockCount;
+                break;
+            }
+            case ProfileKeyId::FooterText:
+                p.footerText.Assign(stored);
+                where.footerText = offset_;
+                break;
+            case ProfileKeyId::PageHeaderLines:
+                p.pageHeaderLines = number;
+                where.pageHeaderLines = {valueEnd, true};
+                break;
+            case ProfileKeyId::AfterHeaderText:
+                p.afterHeaderText.Assign(stored);
+                where.afterHeaderText = offset_;
+                break;
+        }
+        ++seen;
+        return std::nullopt;
+    }
+
+    BoardProfile& Profile() { return table_.slots[static_cast<std::size_t>(open_)]; }
+    ProfileSource& Source() { return source_.profiles[static_cast<std::size_t>(open_)]; }
+
+    bool utf8_;
+    ProfileTable& table_;
+    ProfileFileSource& source_;
+    int open_ = -1;  // the slot of the profile being read
+    std::array<int, kProfileKeys.size()> seen_{};
+    std::int64_t openedAt_ = 0;
+    std::string openedLine_;
+    std::int64_t number_ = 0;
+    std::int64_t offset_ = 0;
+    std::string_view line_;
+};
+
+}  // namespace
+
+std::optional<ProfileFileFault> ReadNamedProfiles(TextReader& file, bool utf8, ProfileTable& table,
+                                                  ProfileFileSource& source)
+{
+    Reader reader(utf8, table, source);
+    std::string line;
+    std::int64_t number = 1;
+    for (;;) {
+        const std::int64_t offset = file.Position();
+        if (!file.ReadWholeLine(line)) {
+            break;
+        }
+        if (auto fault = reader.Line(++number, offset, line)) {
+            return fault;
+        }
+        source.profiles[static_cast<std::size_t>(std::max(table.profileCount, 1) - 1)].end =
+            file.Position();
+    }
+    source.count = {0, true};
+    source.declared = table.profileCount;
+    return reader.End();
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarvoli {
+
+// What makes a profile file of settings by name unreadable; each is found at one line.
+enum class ProfileFault {
+    NotASetting,  // neither "[name]", "key = value", a comment nor empty
+    SpacingAroundEquals,
+    UnknownKey,
+    SettingBeforeName,
+    EmptyName,
+    MissingKey,   // at the line that opens the profile
+    RepeatedKey,  // the second line of a key that may stand once
+    BadNumber,
+    ValueTooLong,  // a value or a name of more than 254 bytes: one line of the other format
+    TooManyEndBlockLines,
+    TooManyProfiles,
+};
+
+// Where and why a load refused a profile file.
+struct ProfileFileFault {
+    ProfileFault fault = ProfileFault::NotASetting;
+    std::int64_t line = 0;  // 1-based
+    std::string text;       // that line's bytes, without its line end
+    int key = -1;           // the key concerned, as an index of kProfileKeys; -1 for none
+    bool utf8 = false;      // the file is UTF-8, so `text` is
+};
+
+}  // namespace tarvoli

@@ -1,0 +1,326 @@
+#include "formats/named_profile_file.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "formats/profile_file.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/memory_file_system.h"
+
+namespace tarvoli {
+namespace {
+
+using testing::CrLf;
+
+// This source is UTF-8, so its files carry the UTF-8 signature; the Shift-JIS files are the
+// fixtures.
+const std::string kSignature(kNamedProfileFileSignatureUtf8);
+
+// The made-up board, in settings by name.
+const std::string kSample =
+    "[Sample board]\n記事の始まり = <dt>\n識別行 = 3\n残す行数 = 2\n削る行数 = 1\n"
+    "置き換え文字列 = <br>\\\n終わりの行 = </dl>\n終わりの行 = <hr>\n"
+    "フッター = </dl></body></html>\nページ先頭の行数 = 3\n"
+    "ヘッダーの後の文字列 = <p>Past posts</p>\\<dl>\\\n";
+// The fewest lines a profile may have.
+const std::string kLeast =
+    "[B]\n記事の始まり = <dt>\n識別行 = 1\n終わりの行 = </dl>\nフッター = f\n";
+
+std::string SameIn06(const std::string& block)
+{
+    return std::string(kProfileFileSignatureUtf8) + "1\n" + block;
+}
+
+class NamedProfileFileTest : public ::testing::Test {
+protected:
+    ProfileLoadResult Load(const std::string& text, bool checkSignature = true)
+    {
+        fs_.Put("board.tvl", CrLf(text));
+        return LoadProfileFile(fs_, "board.tvl", checkSignature, *table_);
+    }
+    const BoardProfile& Slot(int s) const { return table_->slots[static_cast<std::size_t>(s)]; }
+
+    testing::MemoryFileSystem fs_;
+    std::unique_ptr<ProfileTable> table_ = std::make_unique<ProfileTable>();
+};
+
+void ExpectSameProfile(const BoardProfile& a, const BoardProfile& b)
+{
+    EXPECT_EQ(a.name.view(), b.name.view());
+    EXPECT_EQ(a.postMarker.view(), b.postMarker.view());
+    EXPECT_EQ(a.idLineNumber, b.idLineNumber);
+    EXPECT_EQ(a.keptLines, b.keptLines);
+    EXPECT_EQ(a.droppedLines, b.droppedLines);
+    EXPECT_EQ(a.replacementText.view(), b.replacementText.view());
+    ASSERT_EQ(a.endBlockCount, b.endBlockCount);
+    for (std::size_t i = 0; i < a.endBlockLines.size(); ++i) {
+        EXPECT_EQ(a.endBlockLines[i].view(), b.endBlockLines[i].view()) << i;
+    }
+    EXPECT_EQ(a.footerText.view(), b.footerText.view());
+    EXPECT_EQ(a.pageHeaderLines, b.pageHeaderLines);
+    EXPECT_EQ(a.afterHeaderText.view(), b.afterHeaderText.view());
+}
+
+// The same boards written in both formats give the same profiles.
+TEST_F(NamedProfileFileTest, BothFormatsGiveTheSameProfiles)
+{
+    const struct {
+        const char* name;
+        std::string older;  // the other format
+        std::string named;
+        bool utf8;
+    } cases[] = {
+        {"the sample profiles, Shift-JIS",
+         *testing::ReadBytes(TARVOLI_TEST_DATA "/../../res/bbs.tvl"),
+         *testing::ReadBytes(TARVOLI_TEST_DATA "/../../examples/bbs-2.tvl"), false},
+        {"the worked example in another order, Shift-JIS",
+         *testing::ReadBytes(TARVOLI_TEST_DATA "/worked_example/profile.tvl"),
+         *testing::ReadBytes(TARVOLI_TEST_DATA "/worked_example/profile-2.tvl"), false},
+        {"the made-up board, UTF-8",
+         CrLf(SameIn06("----\nsample board profile\nSample board\n<dt>\n3\n2\n1\n<br>\\\n2\n"
+                       "</dl>\n<hr>\n</dl></body></html>\n3\n<p>Past posts</p>\\<dl>\\\n")),
+         CrLf(kSignature + "# comment\n\n" + kSample), true},
+        {"defaults, UTF-8", CrLf(SameIn06("-\n-\nB\n<dt>\n1 0 0\n\n1\n</dl>\nf\n0\n\n")),
+         CrLf(kSignature + kLeast), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs_.Put("older.tvl", c.older);
+        fs_.Put("named.tvl", c.named);
+        auto olderTable = std::make_unique<ProfileTable>();
+        ASSERT_EQ(LoadProfileFile(fs_, "older.tvl", true, *olderTable), ProfileLoadResult::Loaded);
+        for (const bool check : {true, false}) {
+            table_ = std::make_unique<ProfileTable>();
+            ASSERT_EQ(LoadProfileFile(fs_, "named.tvl", check, *table_), ProfileLoadResult::Loaded);
+            EXPECT_TRUE(table_->named);
+            EXPECT_FALSE(olderTable->named);
+            EXPECT_EQ(table_->utf8, c.utf8);
+            EXPECT_EQ(olderTable->utf8, c.utf8);
+            ASSERT_EQ(table_->profileCount, olderTable->profileCount);
+            for (int s = 0; s < table_->LoadedCount(); ++s) {
+                SCOPED_TRACE(s);
+                ExpectSameProfile(Slot(s), olderTable->slots[static_cast<std::size_t>(s)]);
+            }
+        }
+    }
+}
+
+// Everything after "key = " is the value, byte for byte; its stored form ends in a line feed.
+TEST_F(NamedProfileFileTest, ValuesAreTheRestOfTheirLine)
+{
+    const std::string long254(254, 'v');
+    const std::string text =
+        kSignature + "   \n# [not a name]\n[ name  with ] inside ]\n" +
+        "記事の始まり =  <dt> \n識別行 = 007\nフッター =\n終わりの行 = a = b\n" +
+        "置き換え文字列 = " + long254 + "\n終わりの行 = x\r\n" + "ヘッダーの後の文字列 = # \\\n";
+    ASSERT_EQ(Load(text), ProfileLoadResult::Loaded);
+    ASSERT_EQ(table_->profileCount, 1);
+    const BoardProfile& p = Slot(0);
+    EXPECT_EQ(p.name.view(), " name  with ] inside ");
+    EXPECT_EQ(p.postMarker.view(), " <dt> \n") << "a second space begins the value";
+    EXPECT_EQ(p.idLineNumber, 7);
+    EXPECT_EQ(p.footerText.view(), "\n") << "\"key =\" sets an empty value";
+    EXPECT_EQ(p.replacementText.view(), long254 + "\n");
+    ASSERT_EQ(p.endBlockCount, 2);
+    EXPECT_EQ(p.endBlockLines[0].view(), "a = b\n");
+    EXPECT_EQ(p.endBlockLines[1].view(), "x\r\n") << "a CR before the line end is kept";
+    EXPECT_EQ(p.afterHeaderText.view(), "# \\\n");
+    EXPECT_EQ(p.pageHeaderLines, 0);
+}
+
+TEST_F(NamedProfileFileTest, AnEmptyFileHoldsNoProfiles)
+{
+    table_->profileCount = 3;
+    ASSERT_EQ(Load(kSignature + "# nothing yet\n"), ProfileLoadResult::Loaded);
+    EXPECT_EQ(table_->profileCount, 0);
+    ASSERT_EQ(Load(kSignature), ProfileLoadResult::Loaded);
+    EXPECT_EQ(table_->profileCount, 0);
+}
+
+TEST_F(NamedProfileFileTest, FiftyProfilesAndTenEndBlockLinesFit)
+{
+    std::string text = kSignature;
+    for (int i = 0; i < kProfileSlots; ++i) {
+        text +=
+            "[board " + std::to_string(i) + "]\n記事の始まり = <dt>\n識別行 = 1\nフッター = f\n";
+        for (int e = 0; e < kEndBlockMax; ++e) {
+            text += "終わりの行 = <e" + std::to_string(e) + ">\n";
+        }
+    }
+    ASSERT_EQ(Load(text), ProfileLoadResult::Loaded);
+    EXPECT_EQ(table_->LoadedCount(), kProfileSlots);
+    EXPECT_EQ(Slot(49).name.view(), "board 49");
+    EXPECT_EQ(Slot(49).endBlockCount, kEndBlockMax);
+    EXPECT_EQ(Slot(49).endBlockLines[9].view(), "<e9>\n");
+}
+
+std::string Profiles(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += kLeast;
+    }
+    return text;
+}
+
+std::string EndBlockLines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "終わりの行 = e\n";
+    }
+    return text;
+}
+
+// Each fault names its line: the signature is line 1.
+TEST_F(NamedProfileFileTest, FaultsNameTheirLine)
+{
+    const struct {
+        const char* name;
+        std::string body;
+        ProfileFault fault;
+        std::int64_t line;
+        std::string text;
+        const char* key;  // nullptr for none
+    } cases[] = {
+        {"an unknown key", kLeast + "識別子 = 3\n", ProfileFault::UnknownKey, 7, "識別子 = 3",
+         nullptr},
+        {"an English key", "[B]\npostMarker = <dt>\n", ProfileFault::UnknownKey, 3,
+         "postMarker = <dt>", nullptr},
+        {"no equals sign", "[B]\n記事の始まり <dt>\n", ProfileFault::NotASetting, 3,
+         "記事の始まり <dt>", nullptr},
+        {"a name without its bracket", "[B\n", ProfileFault::NotASetting, 2, "[B", nullptr},
+        {"a bracket alone", "[\n", ProfileFault::NotASetting, 2, "[", nullptr},
+        {"no spaces around equals", "[B]\n識別行=3\n", ProfileFault::SpacingAroundEquals, 3,
+         "識別行=3", "識別行"},
+        {"a space before the key", "[B]\n 識別行 = 3\n", ProfileFault::SpacingAroundEquals, 3,
+         " 識別行 = 3", "識別行"},
+        {"two spaces before equals", "[B]\n識別行  = 3\n", ProfileFault::SpacingAroundEquals, 3,
+         "識別行  = 3", "識別行"},
+        {"a setting before any name", "# head\n識別行 = 3\n" + kLeast,
+         ProfileFault::SettingBeforeName, 3, "識別行 = 3", "識別行"},
+        {"an empty name", "[]\n", ProfileFault::EmptyName, 2, "[]", nullptr},
+        {"a missing marker", "\n[B]\n識別行 = 1\n終わりの行 = e\nフッター = f\n",
+         ProfileFault::MissingKey, 3, "[B]", "記事の始まり"},
+        {"a missing end block, then another profile",
+         "[A]\n記事の始まり = <dt>\n識別行 = 1\nフッター = f\n" + kLeast, ProfileFault::MissingKey,
+         2, "[A]", "終わりの行"},
+        {"a missing footer in the last profile",
+         kLeast + "[C]\n記事の始まり = <dt>\n識別行 = 1\n" + "終わりの行 = e\n",
+         ProfileFault::MissingKey, 7, "[C]", "フッター"},
+        {"a repeated key", kLeast + "記事の始まり = <dd>\n", ProfileFault::RepeatedKey, 7,
+         "記事の始まり = <dd>", "記事の始まり"},
+        {"a repeated number", "[B]\n残す行数 = 1\n残す行数 = 1\n", ProfileFault::RepeatedKey, 4,
+         "残す行数 = 1", "残す行数"},
+        {"words after a number", "[B]\n残す行数 = 2 lines\n", ProfileFault::BadNumber, 3,
+         "残す行数 = 2 lines", "残す行数"},
+        {"a space after a number", "[B]\n残す行数 = 2 \n", ProfileFault::BadNumber, 3,
+         "残す行数 = 2 ", "残す行数"},
+        {"a sign", "[B]\n削る行数 = -1\n", ProfileFault::BadNumber, 3, "削る行数 = -1", "削る行数"},
+        {"an empty number", "[B]\nページ先頭の行数 =\n", ProfileFault::BadNumber, 3,
+         "ページ先頭の行数 =", "ページ先頭の行数"},
+        {"a full-width digit", "[B]\n残す行数 = ２\n", ProfileFault::BadNumber, 3, "残す行数 = ２",
+         "残す行数"},
+        {"identifying line 0", "[B]\n識別行 = 0\n", ProfileFault::BadNumber, 3, "識別行 = 0",
+         "識別行"},
+        {"a number past 32 bits", "[B]\n残す行数 = 2147483648\n", ProfileFault::BadNumber, 3,
+         "残す行数 = 2147483648", "残す行数"},
+        {"a value of 255 bytes", "[B]\nフッター = " + std::string(255, 'f') + "\n",
+         ProfileFault::ValueTooLong, 3, "フッター = " + std::string(255, 'f'), "フッター"},
+        {"a name of 255 bytes", "[" + std::string(255, 'n') + "]\n", ProfileFault::ValueTooLong, 2,
+         "[" + std::string(255, 'n') + "]", nullptr},
+        {"eleven end-block lines", kLeast + EndBlockLines(10), ProfileFault::TooManyEndBlockLines,
+         16, "終わりの行 = e", "終わりの行"},
+        {"fifty-one profiles", Profiles(51), ProfileFault::TooManyProfiles, 252, "[B]", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table_ = std::make_unique<ProfileTable>();
+        ASSERT_EQ(Load(kSignature + c.body), ProfileLoadResult::Faulty);
+        const ProfileFileFault& fault = table_->fault;
+        EXPECT_EQ(fault.fault, c.fault);
+        EXPECT_EQ(fault.line, c.line);
+        EXPECT_EQ(fault.text, c.text);
+        EXPECT_TRUE(fault.utf8);
+        if (c.key == nullptr) {
+            EXPECT_EQ(fault.key, -1);
+        } else {
+            ASSERT_GE(fault.key, 0);
+            EXPECT_EQ(kProfileKeys[static_cast<std::size_t>(fault.key)].utf8, c.key);
+        }
+    }
+}
+
+TEST_F(NamedProfileFileTest, ARefusedFileLeavesTheTableAsItWas)
+{
+    ASSERT_EQ(Load(kSignature + kSample), ProfileLoadResult::Loaded);
+    ASSERT_EQ(Load(kSignature + "[Other]\n識別行 = x\n"), ProfileLoadResult::Faulty);
+    EXPECT_EQ(table_->profileCount, 1) << "a change load keeps the profiles shown";
+    EXPECT_EQ(Slot(0).name.view(), "Sample board");
+    EXPECT_TRUE(table_->named);
+    ASSERT_EQ(Load(kSignature + "[Other]\n識別行 = x\n", false), ProfileLoadResult::Faulty);
+    EXPECT_EQ(table_->profileCount, 0) << "as for any initial load that fails";
+}
+
+// Either signature in either encoding, and only the exact line.
+TEST_F(NamedProfileFileTest, TheSignatureChoosesTheFormat)
+{
+    const std::string sjisBody =
+        "[B]\n\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8 = <dt>\n"  // 記事の始まり
+        "\x8E\xAF\x95\xCA\x8D\x73 = 1\n"                                  // 識別行
+        "\x8F\x49\x82\xED\x82\xE8\x82\xCC\x8D\x73 = e\n"                  // 終わりの行
+        "\x83\x74\x83\x62\x83\x5E\x81\x5B = f\n";                         // フッター
+    const std::string sjis(kNamedProfileFileSignature);
+    const struct {
+        const char* name;
+        std::string text;
+        ProfileLoadResult result;
+        bool named;
+    } cases[] = {
+        {"Shift-JIS", sjis + sjisBody, ProfileLoadResult::Loaded, true},
+        {"UTF-8", kSignature + kLeast, ProfileLoadResult::Loaded, true},
+        {"UTF-8 keys in a Shift-JIS file", sjis + kLeast, ProfileLoadResult::Faulty, false},
+        {"Shift-JIS keys in a UTF-8 file", kSignature + sjisBody, ProfileLoadResult::Faulty, false},
+        {"a blank after the 2", sjis.substr(0, sjis.size() - 1) + " \n" + sjisBody,
+         ProfileLoadResult::NotProfileFile, false},
+        {"no space before the 2", sjis.substr(0, sjis.size() - 3) + "2\n" + sjisBody,
+         ProfileLoadResult::NotProfileFile, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table_ = std::make_unique<ProfileTable>();
+        ASSERT_EQ(Load(c.text), c.result);
+        EXPECT_EQ(table_->named, c.named);
+        EXPECT_EQ(table_->profileCount, c.result == ProfileLoadResult::Loaded ? 1 : 0);
+    }
+}
+
+// Where each setting stood, for the check: a line start, or just after a number's digits.
+TEST_F(NamedProfileFileTest, TheSourceSaysWhereEachSettingWasRead)
+{
+    const std::string text = kSignature + kSample;
+    fs_.Put("board.tvl", text);
+    auto source = std::make_unique<ProfileFileSource>();
+    ASSERT_EQ(LoadProfileFile(fs_, "board.tvl", true, *table_, source.get()),
+              ProfileLoadResult::Loaded);
+    const ProfileSource& p = source->profiles[0];
+    const auto at = [&](std::string_view needle) {
+        return static_cast<std::int64_t>(text.find(needle));
+    };
+    EXPECT_EQ(p.name, at("[Sample"));
+    EXPECT_EQ(p.postMarker, at("記事の始まり"));
+    EXPECT_EQ(p.numbers[0].offset,
+              at("識別行 = 3") + static_cast<std::int64_t>(std::string("識別行 = 3").size()));
+    EXPECT_TRUE(p.numbers[2].read);
+    EXPECT_EQ(p.endBlockLines[1], at("終わりの行 = <hr>"));
+    EXPECT_EQ(p.footerText, at("フッター"));
+    EXPECT_EQ(p.afterHeaderText, at("ヘッダーの後"));
+    EXPECT_EQ(p.declaredEndBlocks, 2);
+    EXPECT_EQ(source->declared, 1);
+    EXPECT_TRUE(source->count.read);
+}
+
+}  // namespace
+}  // namespace tarvoli
