@@ -22,7 +22,8 @@ const DialogTemplate& CTarvoliDlg::Template() const
 
 bool CTarvoliDlg::OnInitDialog()
 {
-    window().SetFieldText(kIdBackupPath, kDefaultBackupName);
+    offeredBackupName_ = kDefaultBackupName;
+    window().SetFieldText(kIdBackupPath, offeredBackupName_);
     programFolder_ = FindProgramFolder(platform_.Folders());
     locations_ = LocateFiles(platform_.Folders(), fs_);
     if (locations_.settingsFolder.empty()) {
@@ -82,6 +83,8 @@ KeyRoute CTarvoliDlg::PreTranslateMessage(int keyCode)
 
 void CTarvoliDlg::OnUpdateLog()
 {
+    // A log typed into the field has had no pick to name its backup.
+    OfferBackupName();
     const std::string additionsPath = window().FieldText(kIdAdditionsPath);
     const std::string logPath = window().FieldText(kIdLogPath);
     const std::string backupName = window().FieldText(kIdBackupPath);
@@ -90,8 +93,10 @@ void CTarvoliDlg::OnUpdateLog()
         BackupPathBeside(logPath, backupName, platform_.Folders().PathSeparators(),
                          platform_.IsAbsolutePath(backupName));
     Warnings warnings;
-    const Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath, &warnings);
-    window().ShowMessage(UpdateMessageOf(ending, backupPath), MessageStyle::Ok);
+    EndingDetail detail;
+    const Ending ending =
+        UpdateLog(fs_, additionsPath, logPath, backupPath, {}, &warnings, &detail);
+    ShowEnding(window(), ending, MessageOf(ending, detail));
     ShowWarnings(window(), warnings);
 }
 
@@ -118,6 +123,7 @@ void CTarvoliDlg::OnOpenBaseLogDlg()
     // The next step with a new base log is its first update.
     if (dialog->createdLog()) {
         window().SetFieldText(kIdLogPath, *dialog->createdLog());
+        OfferBackupName();
     }
 }
 
@@ -129,6 +135,17 @@ void CTarvoliDlg::OnBrowseAdditions()
 void CTarvoliDlg::OnBrowseLog()
 {
     Browse(kIdLogPath, kLogSlot);
+    OfferBackupName();
+}
+
+void CTarvoliDlg::OfferBackupName()
+{
+    const std::string logPath = window().FieldText(kIdLogPath);
+    if (logPath.empty() || window().FieldText(kIdBackupPath) != offeredBackupName_) {
+        return;
+    }
+    offeredBackupName_ = DefaultBackupName(logPath, platform_.Folders().PathSeparators());
+    window().SetFieldText(kIdBackupPath, offeredBackupName_);
 }
 
 void CTarvoliDlg::OnViewAdditions()
@@ -160,17 +177,17 @@ void CTarvoliDlg::View(int fieldId)
 {
     const std::string path = window().FieldText(fieldId);
     if (path.empty()) {
-        window().ShowMessage(kEnterFileName, MessageStyle::Ok);
+        window().ShowMessage(kEnterFileName, MessageStyle::OkWarning);
         return;
     }
     switch (window().OpenWithRegisteredProgram(path)) {
         case OpenOutcome::Started:
             break;
         case OpenOutcome::NoSuchFile:
-            window().ShowMessage(std::string(kFileNotFound) + "\n" + path, MessageStyle::Ok);
+            window().ShowMessage(std::string(kFileNotFound) + "\n" + path, MessageStyle::OkError);
             break;
         case OpenOutcome::OpenerDidNotStart:
-            window().ShowMessage(platform_.OpenerFailureMessage(), MessageStyle::Ok);
+            window().ShowMessage(platform_.OpenerFailureMessage(), MessageStyle::OkError);
             break;
     }
 }

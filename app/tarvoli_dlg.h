@@ -34,6 +34,8 @@ public:
 private:
     void Browse(int fieldId, int slot);
     void View(int fieldId);
+    // Names the backup after the log in the log field, unless the user typed a name.
+    void OfferBackupName();
 
     Platform& platform_;
     FileSystem& fs_;
@@ -41,6 +43,9 @@ private:
     std::string programFolder_;
     FileLocations locations_;
     RememberedFolders rememberedFolders_;
+    // The backup name the window last put in its field: a field that holds it still is the
+    // window's to change.
+    std::string offeredBackupName_;
 };
 
 }  // namespace tarvoli

@@ -10,6 +10,7 @@
 #include "formats/profile_file.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
+#include "logbuild/profile_check.h"
 #include "logbuild/update_log.h"
 #include "system/shift_jis.h"
 #include "tarvoli_version.h"
@@ -21,20 +22,23 @@ namespace {
 constexpr std::string_view kUsage =
     "使い方:\n"
     "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--dry-run]\n"
-    "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force]\n"
+    "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force] [--add-posts]\n"
     "  tarvoli-cli profiles [FILE]\n"
     "  tarvoli-cli check PAGE [--profiles FILE] [--profile N]\n"
     "  tarvoli-cli check PAGE --log LOG\n"
     "  tarvoli-cli --help | --version\n"
     "\n"
     "update   保存したページ ADDITIONS の新しい投稿をログ LOG に追加します。\n"
-    "         その前に LOG を BACKUP (省くと LOG の隣の \"log.bak\") に写します。\n"
+    "         その前に LOG を BACKUP に写します。省くと LOG の隣に、LOG の拡張子を\n"
+    "         .bak にした名前 (log.html なら log.bak)。失敗したときは前のバックアップが\n"
+    "         そのまま残ります。\n"
     "         --next PAGE    同時に保存した掲示板の次のページ (古い記事)。何枚でも順に\n"
     "         --dry-run      何も書き込まず、追加される記事の数と最新・最古の記事を表示\n"
     "create   保存したページ SOURCE と掲示板情報から基本ログ LOG を作ります。\n"
     "         --profile N    掲示板情報の N 番目 (1 から数えます。既定は 1)\n"
     "         --profiles FILE  bbs.tvl の代わりに読む掲示板情報ファイル\n"
     "         --force        既にある LOG を作り直します\n"
+    "         --add-posts    続けて、SOURCE の記事を LOG に追加します (update と同じ)\n"
     "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n"
     "check    掲示板情報をどう読んだか (設定ごとに行番号と値) と、その設定で保存したページ\n"
     "         PAGE に何が見つかるかを表示します。掲示板情報を書くときの最初の一歩に。\n"
@@ -53,8 +57,12 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでいません。)";
 constexpr std::string_view kVersion = "tarvoli-cli " TARVOLI_VERSION_TEXT;
-constexpr std::string_view kLogExists =
-    "ログファイルが既にあります。\n作り直すときは --force を付けてください。";
+constexpr std::string_view kLogExistsFirstLine = "ログファイルが既にあります。";
+constexpr std::string_view kLogExistsAdvice = "作り直すときは --force を付けてください。";
+constexpr std::string_view kNoPostOnSource =
+    "このページには、選んだ掲示板情報で記事が見つかりません。";
+constexpr std::string_view kNoPostOnSourceAdvice =
+    "掲示板情報が違うか、まだ記事のない掲示板です。tarvoli-cli check で確かめてください。";
 constexpr std::string_view kCannotWriteOutput = "標準出力に書き込めません。";
 
 // False, with a line on standard error, when what went to standard output was lost
@@ -101,7 +109,9 @@ bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileT
     const bool change = !profilesFile.empty();
     const std::string path = change ? profilesFile : context.profileFile;
     if (const auto failed = EndingOf(LoadProfileFile(context.fs, path, change, table), change)) {
-        status = Report(context, *failed);
+        EndingDetail detail;
+        detail.file = path;
+        status = Report(context, *failed, {}, MessageOf(*failed, detail));
         return false;
     }
     return true;
@@ -137,6 +147,12 @@ bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
     return parsed.paths.size() == 2 || parsed.paths.size() == 3;
 }
 
+// The default backup goes beside the log, named after it, as in the desktop programs.
+std::string DefaultBackupPath(const std::string& logPath)
+{
+    return BackupPathBeside(logPath, DefaultBackupName(logPath, "/"), "/", false);
+}
+
 void ReportPreview(CliContext& context, const UpdatePreview& preview)
 {
     context.out << "追加される記事: " << preview.postCount << " 件\n"
@@ -151,25 +167,27 @@ int Update(CliContext& context, const std::vector<std::string>& args)
     if (!ParseUpdate(args, parsed)) {
         return UsageError(context);
     }
-    // A BACKUP that is typed is the shell's: relative to the current folder. The default
-    // goes beside the log, as in the desktop programs.
+    // A BACKUP that is typed is the shell's: relative to the current folder.
     const std::string backup =
-        parsed.paths.size() == 3
-            ? parsed.paths[2]
-            : BackupPathBeside(parsed.paths[1], kDefaultBackupName, "/", false);
+        parsed.paths.size() == 3 ? parsed.paths[2] : DefaultBackupPath(parsed.paths[1]);
     Warnings warnings;
-    const PreviewOutcome outcome = parsed.dryRun
-                                       ? PreviewUpdate(context.fs, parsed.paths[0], parsed.paths[1],
-                                                       backup, parsed.options, &warnings)
-                                       : UpdateLog(context.fs, parsed.paths[0], parsed.paths[1],
-                                                   backup, parsed.options, &warnings);
-    if (const auto* preview = std::get_if<UpdatePreview>(&outcome)) {
-        warnings.ForEach([&](Warning warning) { context.err << MessageOf(warning) << '\n'; });
-        ReportPreview(context, *preview);
-        return OutputWritten(context) ? 0 : 1;
+    EndingDetail detail;
+    if (parsed.dryRun) {
+        const PreviewOutcome outcome = PreviewUpdate(context.fs, parsed.paths[0], parsed.paths[1],
+                                                     backup, parsed.options, &warnings, &detail);
+        if (const auto* preview = std::get_if<UpdatePreview>(&outcome)) {
+            warnings.ForEach(
+                [&](Warning warning) { context.err << PreviewMessageOf(warning) << '\n'; });
+            ReportPreview(context, *preview);
+            return OutputWritten(context) ? 0 : 1;
+        }
+        const Ending ending = std::get<Ending>(outcome);
+        warnings.ForEach([&](Warning warning) { context.err << PreviewMessageOf(warning) << '\n'; });
+        return Report(context, ending, {}, MessageOf(ending, detail));
     }
-    const Ending ending = std::get<Ending>(outcome);
-    return Report(context, ending, warnings, UpdateMessageOf(ending, backup));
+    const Ending ending = UpdateLog(context.fs, parsed.paths[0], parsed.paths[1], backup,
+                                    parsed.options, &warnings, &detail);
+    return Report(context, ending, warnings, MessageOf(ending, detail));
 }
 
 struct CreateOptions {
@@ -178,6 +196,7 @@ struct CreateOptions {
     std::string profilesFile;
     int position = 1;
     bool force = false;
+    bool addPosts = false;
 };
 
 bool ParseCreate(const std::vector<std::string>& args, CreateOptions& options)
@@ -187,6 +206,8 @@ bool ParseCreate(const std::vector<std::string>& args, CreateOptions& options)
         const std::string& arg = args[i];
         if (arg == "--force") {
             options.force = true;
+        } else if (arg == "--add-posts") {
+            options.addPosts = true;
         } else if (arg == "--profile" && i + 1 < args.size()) {
             if (!ParsePosition(args[++i], options.position)) {
                 return false;
@@ -223,19 +244,36 @@ int Create(CliContext& context, const std::vector<std::string>& args)
             ? &table->slots[static_cast<std::size_t>(options.position - 1)]
             : nullptr;
     Warnings warnings;
-    const Ending ending =
-        CreateBaseLog(context.fs, options.source, options.log, profile,
-                      options.force ? ExistingLog::Replace : ExistingLog::Keep, &warnings);
+    EndingDetail detail;
+    const Ending ending = CreateBaseLog(context.fs, options.source, options.log, profile,
+                                       options.force ? ExistingLog::Replace : ExistingLog::Keep,
+                                       &warnings, &detail);
     if (ending == Ending::LogExists) {
-        context.err << kLogExists << '\n';
+        context.err << kLogExistsFirstLine << '\n' << detail.file << '\n' << kLogExistsAdvice << '\n';
         return 1;
     }
-    if (ending == Ending::BaseLogCreated) {
-        const bool change = !options.profilesFile.empty();
-        WarnOfProfileProblems(context, change ? options.profilesFile : context.profileFile, change,
-                              options.position);
+    if (ending != Ending::BaseLogCreated) {
+        return Report(context, ending, warnings, MessageOf(ending, detail));
     }
-    return Report(context, ending, warnings);
+    const bool change = !options.profilesFile.empty();
+    WarnOfProfileProblems(context, change ? options.profilesFile : context.profileFile, change,
+                          options.position);
+    // A profile that finds nothing here makes a log that no update can fill.
+    if (CheckPage(context.fs, options.source, HeaderOf(*profile), -1, table->utf8).postCount == 0) {
+        context.err << kNoPostOnSource << '\n'
+                    << options.source << '\n'
+                    << kNoPostOnSourceAdvice << '\n';
+    }
+    const int created = Report(context, ending, warnings);
+    if (!options.addPosts) {
+        return created;
+    }
+    Warnings updateWarnings;
+    EndingDetail updateDetail;
+    const Ending updated =
+        UpdateLog(context.fs, options.source, options.log, DefaultBackupPath(options.log), {},
+                  &updateWarnings, &updateDetail);
+    return Report(context, updated, updateWarnings, MessageOf(updated, updateDetail));
 }
 
 int Profiles(CliContext& context, const std::vector<std::string>& args)

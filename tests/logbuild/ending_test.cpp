@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "logbuild/backup.h"
@@ -81,6 +83,57 @@ TEST(Ending, AFileChangedOnTheWayIsAFailureInTheVoiceOfTheOthers)
     for (const Case& c : cases) {
         EXPECT_EQ(MessageOf(c.ending), c.message);
         EXPECT_FALSE(IsSuccess(c.ending)) << c.message;
+    }
+}
+
+// What an ending says after its first line: the count, the wrong field, or the file, each
+// right after the first line.
+TEST(Ending, TheMessageSaysWhatTheDetailAdds)
+{
+    struct Case {
+        Ending ending;
+        EndingDetail detail;
+        std::string message;
+    };
+    const auto file = [](std::string path) { return EndingDetail{WrongInput::None, path, 0}; };
+    const auto wrong = [](WrongInput input) { return EndingDetail{input, {}, 0}; };
+    const std::vector<Case> cases = {
+        {Ending::WritingFinished, EndingDetail{WrongInput::None, {}, 3},
+         "書きこみ終了\n3 件の記事を追加しました。"},
+        {Ending::WritingFinished, EndingDetail{WrongInput::None, {}, 20000},
+         "書きこみ終了\n20000 件の記事を追加しました。"},
+        {Ending::NothingNew, {}, "更新分はありません"},
+        {Ending::FillInProperly, wrong(WrongInput::BackupIsLog),
+         "ちゃんと入力してください。\nバックアップファイルとログファイルが同じファイルです。"},
+        {Ending::FillInProperly, wrong(WrongInput::AdditionsEmpty),
+         "ちゃんと入力してください。\n追加分のファイルが指定されていません。"},
+        {Ending::FillInProperly, wrong(WrongInput::NoProfile),
+         "ちゃんと入力してください。\n掲示板情報が選ばれていません。"},
+        {Ending::CannotOpenBackup, file("/logs/log.bak"),
+         "バックアップファイルが開けません。\n/logs/log.bak"},
+        {Ending::UnsupportedFile, file("/p/page.html"),
+         "このファイルには対応してません。\n/p/page.html"},
+        {Ending::CannotOpenFile, file("/p/page.html"), "ファイルが開けません。\n/p/page.html"},
+        {Ending::NoFooter, file("/logs/log.html"),
+         "ログファイルにフッター文字列がないです。\n/logs/log.html\n処理を中断しました。"},
+        {Ending::CannotWriteBackup, {}, "バックアップファイルに書き込めません。\n処理を中断しました。"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageOf(c.ending, c.detail), c.message) << MessageOf(c.ending);
+    }
+}
+
+// Each field or pair that can be wrong has words of its own.
+TEST(Ending, EveryWrongInputIsNamedApart)
+{
+    std::vector<std::string> seen;
+    for (int i = static_cast<int>(WrongInput::AdditionsEmpty);
+         i <= static_cast<int>(WrongInput::NoProfile); ++i) {
+        const std::string message =
+            MessageOf(Ending::FillInProperly, EndingDetail{static_cast<WrongInput>(i), {}, 0});
+        EXPECT_GT(message.size(), MessageOf(Ending::FillInProperly).size() + 1) << i;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), message), 0) << message;
+        seen.push_back(message);
     }
 }
 

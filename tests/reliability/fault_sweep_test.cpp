@@ -60,7 +60,8 @@ void Sweep(const std::vector<std::string>& args, const std::function<void()>& re
         ASSERT_EQ(RunCli(largeRecorder, args).status, 0);
         largeKinds = KindsOf(largeRecorder.Operations());
     }
-    const std::string backupPath = args.size() > 3 && args[0] == "update" ? args[3] : "";
+    // The files an ending may name: every path the command was given.
+    const std::vector<std::string> files(args.begin() + 1, args.end());
     FaultScenario<CliOutcome> scenario;
     scenario.reset = reset;
     scenario.run = [&](FileSystem& fs) { return RunCli(fs, args); };
@@ -78,7 +79,7 @@ void Sweep(const std::vector<std::string>& args, const std::function<void()>& re
     scenario.expectOld = [&](const CliOutcome& outcome, const InjectedFault&) {
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_TRUE(IsEndingMessage(outcome.err, backupPath)) << outcome.err;
+        EXPECT_TRUE(IsEndingMessage(outcome.err, files)) << outcome.err;
         check(outcome, false);
     };
     scenario.afterEach = [&](const InjectedFault&) { check(RunCli(*system, args), true); };

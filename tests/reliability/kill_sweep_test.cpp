@@ -419,7 +419,7 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
         if (!err.empty() && err != std::string(MessageOf(Warning::FolderNotFlushed)) + "\n") {
             return "success with " + err;
         }
-    } else if (WEXITSTATUS(status) == 1 && IsEndingMessage(err, ws.backup)) {
+    } else if (WEXITSTATUS(status) == 1 && IsEndingMessage(err, {ws.page, ws.log, ws.backup})) {
         if (log != board.oldLog) {
             return "failure claimed, the log is not the old one: " + err;
         }

@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "cli/cli_commands.h"
-#include "logbuild/backup_path.h"
 #include "tests/support/sample_board.h"
 
 namespace tarvoli::testing {
@@ -25,12 +24,18 @@ int PostsFor(std::size_t bytes)
     return static_cast<int>(bytes / perPost);
 }
 
-bool IsEndingMessage(const std::string& text, const std::string& backupPath)
+bool IsEndingMessage(const std::string& text, const std::vector<std::string>& files)
 {
+    std::vector<std::string> named(files);
+    named.emplace_back();
     for (int e = static_cast<int>(Ending::WritingFinished);
          e <= static_cast<int>(Ending::NotProfileFile); ++e) {
-        if (text == UpdateMessageOf(static_cast<Ending>(e), backupPath) + "\n") {
-            return true;
+        for (const std::string& file : named) {
+            EndingDetail detail;
+            detail.file = file;
+            if (text == MessageOf(static_cast<Ending>(e), detail) + "\n") {
+                return true;
+            }
         }
     }
     return false;
