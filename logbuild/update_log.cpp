@@ -90,6 +90,16 @@ Ending Tell(Ending ending, const UpdatePaths& paths, EndingDetail* detail,
     return ending;
 }
 
+// As above, naming the following page that ended the run in place of the additions page.
+Ending Tell(Ending ending, const UpdateRun& run, EndingDetail* detail)
+{
+    Tell(ending, run.paths, detail);
+    if (detail != nullptr && run.failedPage != nullptr && detail->file == run.paths.additions) {
+        detail->file = *run.failedPage;
+    }
+    return ending;
+}
+
 // FillInProperly, saying which field or pair is wrong.
 Ending TellWrongInput(WrongInput wrong, EndingDetail* detail)
 {
@@ -142,7 +152,7 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     }
     UpdateRun run(fs, paths);
     if (const auto failed = ReadNewPosts(run, false)) {
-        return Tell(*failed, paths, detail);
+        return Tell(*failed, run, detail);
     }
     if (run.pages.NewPostCount() == 0) {
         TellWarnings(run, warnings);
@@ -167,7 +177,7 @@ PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
     // Nothing is written, so no lock is needed and nothing is cleaned up.
     UpdateRun run(fs, paths);
     if (const auto failed = ReadNewPosts(run, true)) {
-        return Tell(*failed, paths, detail);
+        return Tell(*failed, run, detail);
     }
     TellWarnings(run, warnings);
     UpdatePreview preview;

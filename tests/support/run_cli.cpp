@@ -37,6 +37,13 @@ bool IsEndingMessage(const std::string& text, const std::vector<std::string>& fi
                 return true;
             }
         }
+        for (int w = static_cast<int>(WrongInput::AdditionsEmpty);
+             w <= static_cast<int>(WrongInput::NoProfile); ++w) {
+            const EndingDetail detail{static_cast<WrongInput>(w), {}, 0};
+            if (text == MessageOf(static_cast<Ending>(e), detail) + "\n") {
+                return true;
+            }
+        }
     }
     return false;
 }

@@ -23,7 +23,7 @@ CliOutcome RunCli(FileSystem& fs, const std::vector<std::string>& args);
 int PostsFor(std::size_t bytes);
 
 // True when `text` is one ending's message followed by a line feed, naming one of `files` (the
-// paths a command was given) or no file.
+// paths a command was given), a wrong field, or nothing more.
 bool IsEndingMessage(const std::string& text, const std::vector<std::string>& files);
 
 }  // namespace tarvoli::testing
