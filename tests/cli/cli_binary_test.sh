@@ -24,7 +24,7 @@ expect() {  # status stdout stderr -- command...
 expect 0 $'1\tサンプル掲示板 (標準)\n2\tSample board' "" -- "$cli" profiles
 expect 0 "基本ログを作成しました。" "" -- "$cli" create page.html log.html --profiles profile.tvl
 cmp log.html "$data/worked_example/base_log.html" || fail "base log differs"
-expect 0 "書きこみ終了" "" -- "$cli" update page.html log.html
+expect 0 $'書きこみ終了\n2 件の記事を追加しました。' "" -- "$cli" update page.html log.html
 cmp log.html "$data/worked_example/updated_log.html" || fail "updated log differs"
 cmp log.bak "$data/worked_example/base_log.html" || fail "backup differs"
 expect 0 "更新分はありません" "" -- "$cli" update page.html log.html

@@ -357,6 +357,27 @@ TEST_F(CliEndingsTest, UpdateEndings)
     }
 }
 
+// An update that fails keeps the backup it found: the log is as it was, and so is the backup
+// of the update before.
+TEST_F(CliEndingsTest, AFailedUpdateKeepsThePreviousBackup)
+{
+    ASSERT_EQ(Run({"create", "page.html", "log.html"}), 0);
+    const std::string log = *ReadBytes(dir_.File("log.html"));
+    const std::vector<std::string> update = {"update", "page.html", "log.html"};
+    struct Failing {
+        const char* kind;
+        const char* file;
+    };
+    const std::vector<Failing> failing = {
+        {"create", "log.html"}, {"write", "log.html"}, {"read", "page.html"}, {"read", "log.html"}};
+    for (const Failing& f : failing) {
+        WriteBytes(dir_.File("log.bak"), "previous backup\r\n");
+        EXPECT_EQ(RunFailing(update, f.kind, f.file), 1) << f.kind << " " << f.file;
+        EXPECT_FILE_BYTES(dir_.File("log.html"), log);
+        EXPECT_FILE_BYTES(dir_.File("log.bak"), "previous backup\r\n");
+    }
+}
+
 TEST_F(CliEndingsTest, CreateEndings)
 {
     WriteBytes(dir_.File("short.html"), "<html>\r\n");

@@ -139,13 +139,20 @@ TEST_P(UpdateFaultSweep, NothingIsLostAtAnyFailedCall)
         if (outcome.status == 0) {
             EXPECT_EQ(*logNow, newLog) << "success claimed: " << ByteDiff(newLog, *logNow);
             EXPECT_EQ(backupNow, wholeBackup) << "success claimed without a whole backup";
-            EXPECT_TRUE(outcome.out == "書きこみ終了\n" ||
+            EXPECT_TRUE(outcome.out == "書きこみ終了\n" + std::to_string(kNewPosts) +
+                                           " 件の記事を追加しました。\n" ||
                         (clean && outcome.out == "更新分はありません\n"))
                 << outcome.out;
         } else {
             EXPECT_EQ(*logNow, oldLog) << outcome.err << ByteDiff(oldLog, *logNow);
-            EXPECT_TRUE(backupNow == untouched || backupNow == wholeBackup)
-                << (backupNow ? ByteDiff(wholeBackup, *backupNow) : "no backup");
+            // Where the old log becomes the backup, a failed update never makes one. A copy
+            // (LfLog) is put in place before the log is: a failure after it keeps the copy.
+            if (GetParam().crLfLog) {
+                EXPECT_EQ(backupNow, untouched) << "a failed update replaced the backup";
+            } else {
+                EXPECT_TRUE(backupNow == untouched || backupNow == wholeBackup)
+                    << (backupNow ? ByteDiff(wholeBackup, *backupNow) : "no backup");
+            }
         }
         EXPECT_EQ(dir.Listing(), backupNow ? listing : "log.html\npage.html\n");
         EXPECT_EQ(ReadBytes(page), pageBytes);

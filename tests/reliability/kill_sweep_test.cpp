@@ -37,6 +37,7 @@ namespace {
 constexpr int kRandomKills = 200;
 constexpr int kNewPosts = 5;
 const std::string kPreviousBackup = "previous backup\r\n";
+const std::string kWritten = "書きこみ終了\n" + std::to_string(kNewPosts) + " 件の記事を追加しました。\n";
 
 struct Board {
     explicit Board(int posts)
@@ -144,7 +145,7 @@ std::string CheckAfterKill(const Workspace& ws, pid_t pid)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return "the run after the kill failed: " + ReadBytes(ws.err).value_or("");
     }
-    if (out != "書きこみ終了\n" && !(*log == board.newLog && out == "更新分はありません\n")) {
+    if (out != kWritten && !(*log == board.newLog && out == "更新分はありません\n")) {
         return "the run after the kill said " + out.value_or("");
     }
     if (ReadBytes(ws.log) != board.newLog) {
@@ -410,7 +411,7 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
     const auto backup = ReadBytes(ws.backup);
     const std::string err = ReadBytes(ws.err).value_or("");
     if (WEXITSTATUS(status) == 0) {
-        if (log != board.newLog || ReadBytes(ws.out) != "書きこみ終了\n") {
+        if (log != board.newLog || ReadBytes(ws.out) != kWritten) {
             return "success claimed without the new log";
         }
         if (backup != board.oldLog) {
@@ -423,8 +424,9 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
         if (log != board.oldLog) {
             return "failure claimed, the log is not the old one: " + err;
         }
-        if (backup != kPreviousBackup && backup != board.oldLog) {
-            return "backup is neither the previous one nor whole";
+        // The old log (CR LF) would have become the backup only with the new log in place.
+        if (backup != kPreviousBackup) {
+            return "a failed update replaced the backup: " + err;
         }
     } else {
         return "ended with status " + std::to_string(WEXITSTATUS(status)) + ": " + err;
