@@ -124,6 +124,41 @@ TEST_F(BoardCliTest, ADryRunPrintsWhatWouldBeAppendedAndWritesNothing)
     EXPECT_EQ(dir_.Listing(), listing);
 }
 
+// A dry run tells what would happen: the deleted-newest note says the posts would be added,
+// the update itself that they were.
+TEST_F(BoardCliTest, TheDeletedNewestNoteOfADryRunSaysWhatWouldBeAdded)
+{
+    SampleBoard board(3);
+    for (int i = 0; i < 3; ++i) {
+        board.Post();
+    }
+    WriteBytes(Path("small.html"), CrLf(board.Page(0)));
+    const BoardProfile profile = SampleProfile();
+    ASSERT_EQ(CreateBaseLog(*fs_, Path("small.html"), Path("small-log.html"), &profile,
+                            ExistingLog::Replace),
+              Ending::BaseLogCreated);
+    ASSERT_EQ(UpdateLog(*fs_, Path("small.html"), Path("small-log.html"), Path("small.bak")),
+              Ending::WritingFinished);
+    board.Delete(3);
+    board.Post();
+    WriteBytes(Path("small.html"), CrLf(board.Page(0)));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"update", Path("small.html"), Path("small-log.html"), "--dry-run"},
+         "ログの最新の記事が掲示板のページにありません (削除されたようです)。\n"
+         "ログにある記事のうち最も新しいものより上の記事だけが追加されます。\n"},
+        {{"update", Path("small.html"), Path("small-log.html")},
+         std::string(MessageOf(Warning::NewestPostGone)) + "\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.args), 0);
+        EXPECT_EQ(err_.str(), c.err);
+    }
+}
+
 TEST_F(BoardCliTest, UpdateUsageErrors)
 {
     const std::vector<std::vector<std::string>> bad = {

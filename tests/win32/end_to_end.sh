@@ -61,13 +61,13 @@ log=$(word "$logs/過去ログ.html")
     echo "# The view buttons: an empty field, a file that is not there, one the shell cannot open."
     step click Tarvoli 1010
     step message-over Tarvoli
-    step message ファイル名を入力してください。 ok ok
+    step message ファイル名を入力してください。 ok-icon ok
     step type Tarvoli 1001 "$(word "$logs/無い.html")"
     step click Tarvoli 1011
-    step message "ファイルが見つかりません。\\n$(word "$logs/無い.html")" ok ok
+    step message "ファイルが見つかりません。\\n$(word "$logs/無い.html")" ok-icon ok
     step type Tarvoli 1000 "$(word "$logs/登録なし.tarvoli-none")"
     step click Tarvoli 1010
-    step message i.e.が起動しません ok ok
+    step message i.e.が起動しません ok-icon ok
     step type Tarvoli 1000 ""
     step type Tarvoli 1001 ""
     echo "# Enter and Escape do nothing, on a field and on the default button alike."
@@ -89,7 +89,7 @@ log=$(word "$logs/過去ログ.html")
     echo "# The dialog has gone: its boxes stand over the main window."
     step message-over Tarvoli
     step message 'ログファイルは初期化されます。\nよろしいですか？' okcancel-info ok
-    step message 基本ログを作成しました。 ok ok
+    step message 基本ログを作成しました。 ok-icon ok
     step gone 基本ログ作成
     echo "# The new log is the one to update next."
     step field Tarvoli 1001 "$log"
@@ -98,15 +98,17 @@ log=$(word "$logs/過去ログ.html")
     step type Tarvoli 1001 "$log"
     step type Tarvoli 1002 壊.bak
     step click Tarvoli 1003
-    step message "バックアップファイルが開けません。\\n$(word "$logs/壊.bak")" ok ok
+    step message "バックアップファイルが開けません。\\n$(word "$logs/壊.bak")" ok-icon ok
     step type Tarvoli 1002 log.bak
     echo "# The End key updates the log; a second time there is nothing new."
+    echo "# The backup field still held the window's name: it is named after the log."
     step key Tarvoli 1000 end
-    step message 書きこみ終了 ok ok
+    step message '書きこみ終了\n2 件の記事を追加しました。' ok-icon ok
+    step field Tarvoli 1002 過去ログ.bak
     echo "# Then the key has its ordinary effect."
     step caret Tarvoli 1000
     step key Tarvoli 1001 end
-    step message 更新分はありません ok ok
+    step message 更新分はありません ok-icon ok
     step field Tarvoli 1000 "$additions"
     echo "# The close box leaves without writing the settings file."
     step close Tarvoli
@@ -115,8 +117,8 @@ log=$(word "$logs/過去ログ.html")
 drive run1.txt
 same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
 # The backup, beside the log and not in the program's folder, holds the log as it was.
-same_bytes "$logs/log.bak" "$data/base_log.html"
-if [[ -e "$program/log.bak" ]]; then
+same_bytes "$logs/過去ログ.bak" "$data/base_log.html"
+if [[ -e "$program/過去ログ.bak" || -e "$logs/log.bak" ]]; then
     echo "end_to_end.sh: a backup went to the program's folder" >&2
     exit 1
 fi
@@ -167,7 +169,7 @@ mv "$program/bbs.tvl" "$program/bbs.tvl.aside"
     echo "# The dialog ends before it is shown: its box stands over the main window."
     step click Tarvoli 1004
     step message-over Tarvoli
-    step message bbs.tvlが開けません。 ok ok
+    step message "bbs.tvlが開けません。\\n$(word "$program/bbs.tvl")" ok-icon ok
     step close Tarvoli
     step exit
 } > "$work/run4.txt"
