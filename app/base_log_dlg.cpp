@@ -81,7 +81,7 @@ void CBaseLogDlg::OnOK()
     Warnings warnings;
     EndingDetail detail;
     const Ending ending = CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile,
-                                       ExistingLog::Replace, &warnings, &detail);
+                                        ExistingLog::Replace, &warnings, &detail);
     if (IsSuccess(ending)) {
         createdLog_ = baseLogPath_;
     }

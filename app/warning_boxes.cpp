@@ -4,8 +4,8 @@ namespace tarvoli {
 
 void ShowEnding(Window& window, Ending ending, std::string_view message)
 {
-    window.ShowMessage(message, IsSuccess(ending) ? MessageStyle::OkInformation
-                                                  : MessageStyle::OkError);
+    window.ShowMessage(message,
+                       IsSuccess(ending) ? MessageStyle::OkInformation : MessageStyle::OkError);
 }
 
 void ShowWarnings(Window& window, const Warnings& warnings)

@@ -182,7 +182,8 @@ int Update(CliContext& context, const std::vector<std::string>& args)
             return OutputWritten(context) ? 0 : 1;
         }
         const Ending ending = std::get<Ending>(outcome);
-        warnings.ForEach([&](Warning warning) { context.err << PreviewMessageOf(warning) << '\n'; });
+        warnings.ForEach(
+            [&](Warning warning) { context.err << PreviewMessageOf(warning) << '\n'; });
         return Report(context, ending, {}, MessageOf(ending, detail));
     }
     const Ending ending = UpdateLog(context.fs, parsed.paths[0], parsed.paths[1], backup,
@@ -245,11 +246,13 @@ int Create(CliContext& context, const std::vector<std::string>& args)
             : nullptr;
     Warnings warnings;
     EndingDetail detail;
-    const Ending ending = CreateBaseLog(context.fs, options.source, options.log, profile,
-                                       options.force ? ExistingLog::Replace : ExistingLog::Keep,
-                                       &warnings, &detail);
+    const Ending ending =
+        CreateBaseLog(context.fs, options.source, options.log, profile,
+                      options.force ? ExistingLog::Replace : ExistingLog::Keep, &warnings, &detail);
     if (ending == Ending::LogExists) {
-        context.err << kLogExistsFirstLine << '\n' << detail.file << '\n' << kLogExistsAdvice << '\n';
+        context.err << kLogExistsFirstLine << '\n'
+                    << detail.file << '\n'
+                    << kLogExistsAdvice << '\n';
         return 1;
     }
     if (ending != Ending::BaseLogCreated) {
@@ -258,8 +261,11 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     const bool change = !options.profilesFile.empty();
     WarnOfProfileProblems(context, change ? options.profilesFile : context.profileFile, change,
                           options.position);
-    // A profile that finds nothing here makes a log that no update can fill.
-    if (CheckPage(context.fs, options.source, HeaderOf(*profile), -1, table->utf8).postCount == 0) {
+    // A profile that finds nothing here makes a log that no update can fill. A page that could
+    // not be read again says nothing either way.
+    const PageCheck page =
+        CheckPage(context.fs, options.source, HeaderOf(*profile), -1, table->utf8);
+    if (page.opened && !page.readFailed && page.postCount == 0) {
         context.err << kNoPostOnSource << '\n'
                     << options.source << '\n'
                     << kNoPostOnSourceAdvice << '\n';

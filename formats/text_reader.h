@@ -4,8 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "system/file_system.h"
 #include "formats/line_buffer.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 

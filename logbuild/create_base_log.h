@@ -3,9 +3,9 @@
 #include <string>
 
 #include "formats/board_profile.h"
-#include "system/file_system.h"
 #include "logbuild/ending.h"
 #include "logbuild/warning.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 

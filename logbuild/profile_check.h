@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "formats/board_profile.h"
-#include "system/file_system.h"
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
 #include "formats/profile_file.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 
@@ -78,6 +78,7 @@ LogHeader HeaderOf(const BoardProfile& profile);
 // What a profile's settings find on a page.
 struct PageCheck {
     bool opened = false;
+    bool readFailed = false;  // a read error cut the page short: what follows is not all of it
     std::int64_t postCount = 0;
     LineBuffer firstIdLine;
     std::int64_t firstIdLineAt = 0;  // line number

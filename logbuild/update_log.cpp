@@ -167,8 +167,7 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
 
 PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
                              const std::string& logPath, const std::string& backupPath,
-                             const UpdateOptions& options, Warnings* warnings,
-                             EndingDetail* detail)
+                             const UpdateOptions& options, Warnings* warnings, EndingDetail* detail)
 {
     const UpdatePaths paths{additionsPath, logPath, backupPath, options.nextPages};
     if (const WrongInput wrong = PathsFit(fs, paths); wrong != WrongInput::None) {

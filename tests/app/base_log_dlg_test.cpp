@@ -4,10 +4,10 @@
 
 #include "app/dialog_templates.h"
 #include "app/tarvoli_dlg.h"
-#include "tests/support/app_files.h"
 #include "formats/profile_file.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
+#include "tests/support/app_files.h"
 #include "tests/support/file_bytes.h"
 
 namespace tarvoli {
@@ -207,8 +207,8 @@ TEST_P(FailedChangeTest, ShowsItsMessageAndEndsTheDialog)
         w.Click(kIdChangeProfileFile);
         EXPECT_FALSE(w.open());
     });
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(c.message) + "\n" +
-                                                       files.File("picked.tvl")});
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{std::string(c.message) + "\n" + files.File("picked.tvl")});
     EXPECT_EQ(platform.messages[0].style, MessageStyle::OkError);
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Cancel);
     EXPECT_EQ(dialog->profileTable().profileCount, 3);
@@ -307,9 +307,9 @@ TEST_P(CreateTest, ConfirmsThenEndsWithOneMessage)
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kConfirm), Expand(c.message)}));
     ASSERT_EQ(platform.messages.size(), 2u);
     // The information icon for the log made, the error icon for every other ending.
-    EXPECT_EQ(platform.messages[1].style,
-              c.logAfter == std::string(WorkedExample("base_log.html")) ? MessageStyle::OkInformation
-                                                                        : MessageStyle::OkError);
+    EXPECT_EQ(platform.messages[1].style, c.logAfter == std::string(WorkedExample("base_log.html"))
+                                              ? MessageStyle::OkInformation
+                                              : MessageStyle::OkError);
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
     if (c.logAfter) {
         EXPECT_EQ(Bytes(files.File("log.html")), *c.logAfter);
@@ -386,10 +386,9 @@ TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput)
         w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
         w.Click(kIdOk);
     });
-    EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{std::string(kConfirm),
-                                        std::string(kFillInProperly) +
-                                            "\n掲示板情報が選ばれていません。"}));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kConfirm),
+                                                        std::string(kFillInProperly) +
+                                                            "\n掲示板情報が選ばれていません。"}));
     EXPECT_FALSE(Exists(files.File("log.html")));
 }
 
@@ -397,9 +396,9 @@ TEST_F(BaseLogDialogTest, EnterRunsTheCreateCommandAndEscapeCancels)
 {
     Run([](Dialog&, ScriptedWindow& w) { w.PressKey(kKeyEnter); });
     EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{std::string(kConfirm),
-                                        std::string(kFillInProperly) +
-                                            "\n作成元のファイルが指定されていません。"}));
+              (std::vector<std::string>{
+                  std::string(kConfirm),
+                  std::string(kFillInProperly) + "\n作成元のファイルが指定されていません。"}));
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
 
     platform.messages.clear();

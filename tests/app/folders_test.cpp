@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "tests/support/app_files.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
+#include "tests/support/app_files.h"
 #include "tests/support/file_bytes.h"
 
 namespace tarvoli {

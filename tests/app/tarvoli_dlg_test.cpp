@@ -7,11 +7,11 @@
 
 #include "app/dialog_templates.h"
 #include "app/messages.h"
-#include "tests/support/app_files.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
+#include "tests/support/app_files.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
@@ -97,8 +97,9 @@ TEST_P(MainWindowKeyTest, KeyRule)
     });
     EXPECT_TRUE(openAfterKey) << "no key closes the main window";
     if (c.runsUpdate) {
-        EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kFillInProperly) +
-                                                           "\n追加分のファイルが指定されていません。"});
+        EXPECT_EQ(MessageTexts(),
+                  std::vector<std::string>{std::string(kFillInProperly) +
+                                           "\n追加分のファイルが指定されていません。"});
     } else {
         EXPECT_TRUE(platform.messages.empty());
     }
@@ -459,23 +460,21 @@ TEST_P(ViewTest, OpensTheFieldTextAsItStandsOrSaysWhyNot)
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ViewTest,
-    ::testing::Values(ViewCase{"AdditionsOpens", kIdViewAdditions, kIdAdditionsPath, "/a b.html",
-                               OpenOutcome::Started, true, ""},
-                      ViewCase{"AdditionsMissing", kIdViewAdditions, kIdAdditionsPath, "/a.html",
-                               OpenOutcome::NoSuchFile, true,
-                               "ファイルが見つかりません。\n/a.html"},
-                      ViewCase{"EmptyAsksForAName", kIdViewAdditions, kIdAdditionsPath, "",
-                               OpenOutcome::Started, false, "ファイル名を入力してください。",
-                               MessageStyle::OkWarning},
-                      ViewCase{"OpenerFails", kIdViewAdditions, kIdAdditionsPath, "/a.html",
-                               OpenOutcome::OpenerDidNotStart, true, "the opener failed"},
-                      ViewCase{"LogSpacesKept", kIdViewLog, kIdLogPath, " log.html ",
-                               OpenOutcome::Started, true, ""},
-                      ViewCase{"LogMissing", kIdViewLog, kIdLogPath, "\xE8\xA1\xA8.html",
-                               OpenOutcome::NoSuchFile, true,
-                               "ファイルが見つかりません。\n\xE8\xA1\xA8.html"},
-                      ViewCase{"LogEmpty", kIdViewLog, kIdLogPath, "", OpenOutcome::Started, false,
-                               "ファイル名を入力してください。", MessageStyle::OkWarning}),
+    ::testing::Values(
+        ViewCase{"AdditionsOpens", kIdViewAdditions, kIdAdditionsPath, "/a b.html",
+                 OpenOutcome::Started, true, ""},
+        ViewCase{"AdditionsMissing", kIdViewAdditions, kIdAdditionsPath, "/a.html",
+                 OpenOutcome::NoSuchFile, true, "ファイルが見つかりません。\n/a.html"},
+        ViewCase{"EmptyAsksForAName", kIdViewAdditions, kIdAdditionsPath, "", OpenOutcome::Started,
+                 false, "ファイル名を入力してください。", MessageStyle::OkWarning},
+        ViewCase{"OpenerFails", kIdViewAdditions, kIdAdditionsPath, "/a.html",
+                 OpenOutcome::OpenerDidNotStart, true, "the opener failed"},
+        ViewCase{"LogSpacesKept", kIdViewLog, kIdLogPath, " log.html ", OpenOutcome::Started, true,
+                 ""},
+        ViewCase{"LogMissing", kIdViewLog, kIdLogPath, "\xE8\xA1\xA8.html", OpenOutcome::NoSuchFile,
+                 true, "ファイルが見つかりません。\n\xE8\xA1\xA8.html"},
+        ViewCase{"LogEmpty", kIdViewLog, kIdLogPath, "", OpenOutcome::Started, false,
+                 "ファイル名を入力してください。", MessageStyle::OkWarning}),
     ::tarvoli::testing::CaseLabel());
 
 // Where the backup goes, by the log's folder, the backup field and the current folder. "{}"

@@ -32,7 +32,7 @@ expect 0 "更新分はありません" "" -- "$cli" update page.html log.html
 grep -q "問題は見つかりませんでした。" out.txt || fail "check: $(cat out.txt)"
 "$cli" check page.html --log log.html >out.txt 2>err.txt || fail "check with the log"
 grep -q "更新分はありません" out.txt || fail "check with the log: $(cat out.txt)"
-expect 1 "" "ちゃんと入力してください。" -- "$cli" update page.html log.html ./log.html
+expect 1 "" $'ちゃんと入力してください。\nバックアップファイルとログファイルが同じファイルです。' -- "$cli" update page.html log.html ./log.html
 "$cli" frobnicate >/dev/null 2>&1 && fail "a usage error succeeded"
 [[ $("$cli" frobnicate 2>/dev/null; echo $?) == 2 ]] || fail "usage error status"
 [[ $(ls -A) == $'err.txt\nlog.bak\nlog.html\nout.txt\npage.html\nprofile.tvl' ]] || fail "stray files: $(ls -A)"
@@ -48,6 +48,6 @@ LC_ALL=C sed 's/Sample board/My board/' "$tree/usr/share/tarvoli/bbs.tvl" \
     > "$tree/config/tarvoli/bbs.tvl"
 expect 0 $'1\tサンプル掲示板 (標準)\n2\tMy board' "" -- "${installed[@]}" profiles
 rm "$tree/config/tarvoli/bbs.tvl" "$tree/usr/share/tarvoli/bbs.tvl"
-expect 1 "" "bbs.tvlが開けません。" -- "${installed[@]}" profiles
+expect 1 "" "bbs.tvlが開けません。"$'\n'"$tree/usr/bin/../share/tarvoli/bbs.tvl" -- "${installed[@]}" profiles
 [[ ! -e $tree/home ]] || fail "a folder was made in HOME"
 echo "ok"

@@ -153,8 +153,9 @@ TEST_F(CliTest, CreateKeepsALogThatAppearedWhileItRan)
     CliContext context{fs, dir_.File("bbs.tvl"), out_, err_};
     EXPECT_EQ(RunCommandLine(context, {"create", "page.html", "log.html"}), 1);
     EXPECT_FILE_BYTES(dir_.File("log.html"), "copied here meanwhile");
-    EXPECT_EQ(err_.str(),
-              "ログファイルが既にあります。\nlog.html\n作り直すときは --force を付けてください。\n");
+    EXPECT_EQ(
+        err_.str(),
+        "ログファイルが既にあります。\nlog.html\n作り直すときは --force を付けてください。\n");
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(dir_.Listing(), "bbs.tvl\nlog.html\npage.html\n");
 }
@@ -344,7 +345,8 @@ TEST_F(CliEndingsTest, UpdateEndings)
     const std::vector<Failing> failing = {
         {"open", "lf.bak", "バックアップしたファイルが開けません。\nlf.bak"},
         {"create", "lf.html", "書き込み用にログファイルが開けません。\nlf.html"},
-        {"read", "page.html", "更新分のファイルが読み込めません。\npage.html\n処理を中断しました。"},
+        {"read", "page.html",
+         "更新分のファイルが読み込めません。\npage.html\n処理を中断しました。"},
         {"read", "lf.html", "ログファイルが読み込めません。\nlf.html\n処理を中断しました。"},
         {"write", "lf.bak", "バックアップファイルに書き込めません。\nlf.bak\n処理を中断しました。"},
         {"write", "lf.html", "ログファイルに書き込めません。\nlf.html\n処理を中断しました。"},
@@ -412,8 +414,7 @@ TEST_F(CliEndingsTest, CreateEndings)
     EXPECT_EQ(RunFailing(create, "write", "new.html"), 1);
     EXPECT_EQ(err_.str(), "ログファイルに書き込めません。\nnew.html\n処理を中断しました。\n");
     EXPECT_EQ(RunFailing(create, "read", "page.html"), 1);
-    EXPECT_EQ(err_.str(),
-              "作成元のファイルが読み込めません。\npage.html\n処理を中断しました。\n");
+    EXPECT_EQ(err_.str(), "作成元のファイルが読み込めません。\npage.html\n処理を中断しました。\n");
     EXPECT_FALSE(Exists(dir_.File("new.html")));
 }
 
@@ -455,8 +456,12 @@ TEST_F(CliEndingsTest, CreateCanAddThePagesPosts)
     const std::vector<Case> cases = {
         {{"create", "page.html", "board.html", "--add-posts"},
          "基本ログを作成しました。\n書きこみ終了\n2 件の記事を追加しました。\n",
-         "updated_log.html", true},
-        {{"create", "page.html", "board.html"}, "基本ログを作成しました。\n", "base_log.html", false},
+         "updated_log.html",
+         true},
+        {{"create", "page.html", "board.html"},
+         "基本ログを作成しました。\n",
+         "base_log.html",
+         false},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir_.File("board.html"));

@@ -116,7 +116,9 @@ TEST(Ending, TheMessageSaysWhatTheDetailAdds)
         {Ending::CannotOpenFile, file("/p/page.html"), "ファイルが開けません。\n/p/page.html"},
         {Ending::NoFooter, file("/logs/log.html"),
          "ログファイルにフッター文字列がないです。\n/logs/log.html\n処理を中断しました。"},
-        {Ending::CannotWriteBackup, {}, "バックアップファイルに書き込めません。\n処理を中断しました。"},
+        {Ending::CannotWriteBackup,
+         {},
+         "バックアップファイルに書き込めません。\n処理を中断しました。"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MessageOf(c.ending, c.detail), c.message) << MessageOf(c.ending);

@@ -91,8 +91,10 @@ TEST_F(ConcurrentUpdate, TheSecondRunWaitsAndAddsOnlyItsOwnPosts)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const CliRun b = Start(pageB, {}, "b");
 
-    EXPECT_EQ(Finish(a), std::make_pair(0, std::string("書きこみ終了\n3 件の記事を追加しました。\n")));
-    EXPECT_EQ(Finish(b), std::make_pair(0, std::string("書きこみ終了\n2 件の記事を追加しました。\n")));
+    EXPECT_EQ(Finish(a),
+              std::make_pair(0, std::string("書きこみ終了\n3 件の記事を追加しました。\n")));
+    EXPECT_EQ(Finish(b),
+              std::make_pair(0, std::string("書きこみ終了\n2 件の記事を追加しました。\n")));
     EXPECT_EQ(ReadBytes(log), BoardLog(kPosts + 5));
     EXPECT_EQ(ReadBytes(backup), BoardLog(kPosts + 3));
 }

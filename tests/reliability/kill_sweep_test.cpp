@@ -37,7 +37,8 @@ namespace {
 constexpr int kRandomKills = 200;
 constexpr int kNewPosts = 5;
 const std::string kPreviousBackup = "previous backup\r\n";
-const std::string kWritten = "書きこみ終了\n" + std::to_string(kNewPosts) + " 件の記事を追加しました。\n";
+const std::string kWritten =
+    "書きこみ終了\n" + std::to_string(kNewPosts) + " 件の記事を追加しました。\n";
 
 struct Board {
     explicit Board(int posts)

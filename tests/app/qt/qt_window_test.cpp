@@ -544,8 +544,9 @@ private slots:
         OnMessage();
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("掲示板情報ファイルではありません。\n") +
-                                             File("other.tvl")});
+        QCOMPARE(MessageTexts(),
+                 QStringList{QStringLiteral("掲示板情報ファイルではありません。\n") +
+                             File("other.tvl")});
         QCOMPARE(messages_[0].icon, QMessageBox::Critical);
         QVERIFY(baseLog_.isNull() || !baseLog_->isVisible());
     }
