@@ -24,16 +24,7 @@ class BoardCliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (int i = 0; i < 3; ++i) {
-            board_.Post();
-        }
-        WriteBytes(Path("page0.html"), CrLf(board_.Page(0)));
-        const BoardProfile profile = SampleProfile();
-        ASSERT_EQ(CreateBaseLog(*fs_, Path("page0.html"), Path("log.html"), &profile,
-                                ExistingLog::Replace),
-                  Ending::BaseLogCreated);
-        ASSERT_EQ(UpdateLog(*fs_, Path("page0.html"), Path("log.html"), Path("log.bak")),
-                  Ending::WritingFinished);
+        LogOfThree(board_, "page0.html", "log.html", "log.bak");
         for (int i = 0; i < 5; ++i) {
             board_.Post();
         }
@@ -42,6 +33,19 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return dir_.File(name); }
+
+    // Posts 1 to 3 on `board`, its page at `page`, and a log of them.
+    void LogOfThree(SampleBoard& board, const char* page, const char* log, const char* backup)
+    {
+        for (int i = 0; i < 3; ++i) {
+            board.Post();
+        }
+        WriteBytes(Path(page), CrLf(board.Page(0)));
+        const BoardProfile profile = SampleProfile();
+        ASSERT_EQ(CreateBaseLog(*fs_, Path(page), Path(log), &profile, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
+        ASSERT_EQ(UpdateLog(*fs_, Path(page), Path(log), Path(backup)), Ending::WritingFinished);
+    }
 
     int Run(const std::vector<std::string>& args)
     {
@@ -129,16 +133,7 @@ TEST_F(BoardCliTest, ADryRunPrintsWhatWouldBeAppendedAndWritesNothing)
 TEST_F(BoardCliTest, TheDeletedNewestNoteOfADryRunSaysWhatWouldBeAdded)
 {
     SampleBoard board(3);
-    for (int i = 0; i < 3; ++i) {
-        board.Post();
-    }
-    WriteBytes(Path("small.html"), CrLf(board.Page(0)));
-    const BoardProfile profile = SampleProfile();
-    ASSERT_EQ(CreateBaseLog(*fs_, Path("small.html"), Path("small-log.html"), &profile,
-                            ExistingLog::Replace),
-              Ending::BaseLogCreated);
-    ASSERT_EQ(UpdateLog(*fs_, Path("small.html"), Path("small-log.html"), Path("small.bak")),
-              Ending::WritingFinished);
+    LogOfThree(board, "small.html", "small-log.html", "small.bak");
     board.Delete(3);
     board.Post();
     WriteBytes(Path("small.html"), CrLf(board.Page(0)));

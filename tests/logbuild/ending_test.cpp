@@ -92,36 +92,40 @@ TEST(Ending, TheMessageSaysWhatTheDetailAdds)
 {
     struct Case {
         Ending ending;
-        EndingDetail detail;
-        std::string message;
+        const char* file;
+        WrongInput wrongInput;
+        std::int64_t postsAdded;
+        const char* message;
     };
-    const auto file = [](std::string path) { return EndingDetail{WrongInput::None, path, 0}; };
-    const auto wrong = [](WrongInput input) { return EndingDetail{input, {}, 0}; };
-    const std::vector<Case> cases = {
-        {Ending::WritingFinished, EndingDetail{WrongInput::None, {}, 3},
+    const Case cases[] = {
+        {Ending::WritingFinished, "", WrongInput::None, 3,
          "書きこみ終了\n3 件の記事を追加しました。"},
-        {Ending::WritingFinished, EndingDetail{WrongInput::None, {}, 20000},
+        {Ending::WritingFinished, "", WrongInput::None, 20000,
          "書きこみ終了\n20000 件の記事を追加しました。"},
-        {Ending::NothingNew, {}, "更新分はありません"},
-        {Ending::FillInProperly, wrong(WrongInput::BackupIsLog),
+        {Ending::NothingNew, "", WrongInput::None, 0, "更新分はありません"},
+        {Ending::FillInProperly, "", WrongInput::BackupIsLog, 0,
          "ちゃんと入力してください。\nバックアップファイルとログファイルが同じファイルです。"},
-        {Ending::FillInProperly, wrong(WrongInput::AdditionsEmpty),
+        {Ending::FillInProperly, "", WrongInput::AdditionsEmpty, 0,
          "ちゃんと入力してください。\n追加分のファイルが指定されていません。"},
-        {Ending::FillInProperly, wrong(WrongInput::NoProfile),
+        {Ending::FillInProperly, "", WrongInput::NoProfile, 0,
          "ちゃんと入力してください。\n掲示板情報が選ばれていません。"},
-        {Ending::CannotOpenBackup, file("/logs/log.bak"),
+        {Ending::CannotOpenBackup, "/logs/log.bak", WrongInput::None, 0,
          "バックアップファイルが開けません。\n/logs/log.bak"},
-        {Ending::UnsupportedFile, file("/p/page.html"),
+        {Ending::UnsupportedFile, "/p/page.html", WrongInput::None, 0,
          "このファイルには対応してません。\n/p/page.html"},
-        {Ending::CannotOpenFile, file("/p/page.html"), "ファイルが開けません。\n/p/page.html"},
-        {Ending::NoFooter, file("/logs/log.html"),
+        {Ending::CannotOpenFile, "/p/page.html", WrongInput::None, 0,
+         "ファイルが開けません。\n/p/page.html"},
+        {Ending::NoFooter, "/logs/log.html", WrongInput::None, 0,
          "ログファイルにフッター文字列がないです。\n/logs/log.html\n処理を中断しました。"},
-        {Ending::CannotWriteBackup,
-         {},
+        {Ending::CannotWriteBackup, "", WrongInput::None, 0,
          "バックアップファイルに書き込めません。\n処理を中断しました。"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MessageOf(c.ending, c.detail), c.message) << MessageOf(c.ending);
+        EndingDetail detail;
+        detail.file = c.file;
+        detail.wrongInput = c.wrongInput;
+        detail.postsAdded = c.postsAdded;
+        EXPECT_EQ(MessageOf(c.ending, detail), c.message) << MessageOf(c.ending);
     }
 }
 
