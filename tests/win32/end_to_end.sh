@@ -93,6 +93,8 @@ log=$(word "$logs/過去ログ.html")
     step gone 基本ログ作成
     echo "# The new log is the one to update next."
     step field Tarvoli 1001 "$log"
+    echo "# The backup field, still the window's, is named after the new log."
+    step field Tarvoli 1002 過去ログ.bak
     echo "# A backup that cannot be written is named; the log's folder is where it is looked for."
     step type Tarvoli 1000 "$additions"
     step type Tarvoli 1001 "$log"
@@ -101,10 +103,9 @@ log=$(word "$logs/過去ログ.html")
     step message "バックアップファイルが開けません。\\n$(word "$logs/壊.bak")" ok-icon ok
     step type Tarvoli 1002 log.bak
     echo "# The End key updates the log; a second time there is nothing new."
-    echo "# The backup field still held the window's name: it is named after the log."
     step key Tarvoli 1000 end
     step message '書きこみ終了\n2 件の記事を追加しました。' ok-icon ok
-    step field Tarvoli 1002 過去ログ.bak
+    step field Tarvoli 1002 log.bak
     echo "# Then the key has its ordinary effect."
     step caret Tarvoli 1000
     step key Tarvoli 1001 end
@@ -117,9 +118,10 @@ log=$(word "$logs/過去ログ.html")
 drive run1.txt
 same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
 # The backup, beside the log and not in the program's folder, holds the log as it was.
-same_bytes "$logs/過去ログ.bak" "$data/base_log.html"
-if [[ -e "$program/過去ログ.bak" || -e "$logs/log.bak" ]]; then
-    echo "end_to_end.sh: a backup went to the program's folder" >&2
+# The name typed is the user's own: it stays.
+same_bytes "$logs/log.bak" "$data/base_log.html"
+if [[ -e "$program/log.bak" || -e "$logs/過去ログ.bak" ]]; then
+    echo "end_to_end.sh: a backup went to the program's folder or under the log's name" >&2
     exit 1
 fi
 if [[ -e "$program/tarvoli.ini" ]]; then
