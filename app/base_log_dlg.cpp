@@ -42,8 +42,10 @@ bool CBaseLogDlg::OnInitDialog()
     window().SetFieldText(kIdSourcePath, sourcePath_);
     window().SetFieldText(kIdBaseLogPath, baseLogPath_);
     if (const auto failed = EndingOf(LoadProfileFile(fs_, profileFile_, false, table_), false)) {
-        window().ShowMessage(LoadFailureMessage(platform_, *failed, table_.fault),
-                             MessageStyle::Ok);
+        ShowEnding(window(), *failed,
+                   *failed == Ending::ProfileFileFaulty
+                       ? LoadFailureMessage(platform_, *failed, table_.fault)
+                       : MessageOf(*failed, EndingDetail{{}, profileFile_, 0}));
         window().EndDialog(DialogResult::Cancel);
     } else {
         ListProfileNames();
@@ -109,12 +111,13 @@ void CBaseLogDlg::OnOK()
         profile = &table_.slots[static_cast<std::size_t>(slot)];
     }
     Warnings warnings;
-    const Ending ending =
-        CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile, ExistingLog::Replace, &warnings);
+    EndingDetail detail;
+    const Ending ending = CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile,
+                                        ExistingLog::Replace, &warnings, &detail);
     if (IsSuccess(ending)) {
         createdLog_ = baseLogPath_;
     }
-    window().ShowMessage(MessageOf(ending), MessageStyle::Ok);
+    ShowEnding(window(), ending, MessageOf(ending, detail));
     ShowWarnings(window(), warnings);
 }
 
@@ -144,8 +147,10 @@ void CBaseLogDlg::OnChangeProfileFile()
     }
 
     if (const auto failed = EndingOf(LoadProfileFile(fs_, *picked, true, table_), true)) {
-        window().ShowMessage(LoadFailureMessage(platform_, *failed, table_.fault),
-                             MessageStyle::Ok);
+        ShowEnding(window(), *failed,
+                   *failed == Ending::ProfileFileFaulty
+                       ? LoadFailureMessage(platform_, *failed, table_.fault)
+                       : MessageOf(*failed, EndingDetail{{}, *picked, 0}));
         window().EndDialog(DialogResult::Cancel);
         return;
     }

@@ -21,6 +21,8 @@ enum class MessageStyle {
     Ok,                   // an OK button only
     OkCancelInformation,  // OK and Cancel, with the information icon
     OkWarning,            // an OK button, with the warning icon
+    OkInformation,        // an OK button, with the information icon
+    OkError,              // an OK button, with the error icon
 };
 
 enum class MessageChoice { Ok, Cancel };

@@ -23,7 +23,8 @@ const DialogTemplate& CTarvoliDlg::Template() const
 
 bool CTarvoliDlg::OnInitDialog()
 {
-    window().SetFieldText(kIdBackupPath, kDefaultBackupName);
+    offeredBackupName_ = kDefaultBackupName;
+    window().SetFieldText(kIdBackupPath, offeredBackupName_);
     programFolder_ = FindProgramFolder(platform_.Folders());
     locations_ = LocateFiles(platform_.Folders(), fs_);
     if (!locations_.settingsFolder.empty()) {
@@ -128,6 +129,8 @@ KeyRoute CTarvoliDlg::PreTranslateMessage(int keyCode)
 
 void CTarvoliDlg::OnUpdateLog()
 {
+    // A log typed into the field has had no pick to name its backup.
+    OfferBackupName();
     const std::string additionsPath = window().FieldText(kIdAdditionsPath);
     const std::string logPath = window().FieldText(kIdLogPath);
     const std::string backupName = window().FieldText(kIdBackupPath);
@@ -139,8 +142,10 @@ void CTarvoliDlg::OnUpdateLog()
     // The gap is taken, with its warning after it: this window does not ask before a gap.
     UpdateOptions options;
     options.acceptGap = true;
-    const Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings);
-    window().ShowMessage(UpdateMessageOf(ending, backupPath), MessageStyle::Ok);
+    EndingDetail detail;
+    const Ending ending =
+        UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings, &detail);
+    ShowEnding(window(), ending, MessageOf(ending, detail));
     ShowWarnings(window(), warnings);
 }
 
@@ -196,6 +201,7 @@ void CTarvoliDlg::OnOpenBaseLogDlg()
         window().SetFieldText(kIdLogPath, *dialog->createdLog());
         rememberedFolders_.slots[kLogSlot] =
             FolderOf(*dialog->createdLog(), platform_.Folders().PathSeparators());
+        OfferBackupName();
     }
 }
 
@@ -206,7 +212,19 @@ void CTarvoliDlg::OnBrowseAdditions()
 
 void CTarvoliDlg::OnBrowseLog()
 {
-    Browse(kIdLogPath, kLogSlot);
+    if (Browse(kIdLogPath, kLogSlot)) {
+        OfferBackupName();
+    }
+}
+
+void CTarvoliDlg::OfferBackupName()
+{
+    const std::string logPath = window().FieldText(kIdLogPath);
+    if (logPath.empty() || window().FieldText(kIdBackupPath) != offeredBackupName_) {
+        return;
+    }
+    offeredBackupName_ = DefaultBackupName(logPath, platform_.Folders().PathSeparators());
+    window().SetFieldText(kIdBackupPath, offeredBackupName_);
 }
 
 void CTarvoliDlg::OnViewAdditions()
@@ -219,7 +237,7 @@ void CTarvoliDlg::OnViewLog()
     View(kIdLogPath);
 }
 
-void CTarvoliDlg::Browse(int fieldId, int slot)
+bool CTarvoliDlg::Browse(int fieldId, int slot)
 {
     std::string& folder = rememberedFolders_.slots[static_cast<std::size_t>(slot)];
     PickRequest request;
@@ -228,27 +246,28 @@ void CTarvoliDlg::Browse(int fieldId, int slot)
     request.initialFolder = StartFolder(slot);
     const std::optional<std::string> picked = window().PickFile(request);
     if (!picked) {
-        return;
+        return false;
     }
     window().SetFieldText(fieldId, *picked);
     folder = FolderOf(*picked, platform_.Folders().PathSeparators());
+    return true;
 }
 
 void CTarvoliDlg::View(int fieldId)
 {
     const std::string path = window().FieldText(fieldId);
     if (path.empty()) {
-        window().ShowMessage(kEnterFileName, MessageStyle::Ok);
+        window().ShowMessage(kEnterFileName, MessageStyle::OkWarning);
         return;
     }
     switch (window().OpenWithRegisteredProgram(path)) {
         case OpenOutcome::Started:
             break;
         case OpenOutcome::NoSuchFile:
-            window().ShowMessage(std::string(kFileNotFound) + "\n" + path, MessageStyle::Ok);
+            window().ShowMessage(std::string(kFileNotFound) + "\n" + path, MessageStyle::OkError);
             break;
         case OpenOutcome::OpenerDidNotStart:
-            window().ShowMessage(platform_.OpenerFailureMessage(), MessageStyle::Ok);
+            window().ShowMessage(platform_.OpenerFailureMessage(), MessageStyle::OkError);
             break;
     }
 }

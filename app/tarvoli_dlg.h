@@ -37,7 +37,8 @@ public:
     const FileLocations& fileLocations() const { return locations_; }
 
 private:
-    void Browse(int fieldId, int slot);
+    // False when the pick was cancelled.
+    bool Browse(int fieldId, int slot);
     void View(int fieldId);
     void Leave(DialogResult result);
     void RestoreFields(const RememberedFields& stored);
@@ -46,6 +47,8 @@ private:
     std::optional<RememberedFields> FieldsToRemember();
     // The slot's folder while it exists, else the user's documents folder.
     std::string StartFolder(int slot);
+    // Names the backup after the log in the log field, unless the user typed a name.
+    void OfferBackupName();
 
     Platform& platform_;
     FileSystem& fs_;
@@ -53,6 +56,9 @@ private:
     std::string programFolder_;
     FileLocations locations_;
     RememberedFolders rememberedFolders_;
+    // The backup name the window last put in its field: a field that holds it still is the
+    // window's to change.
+    std::string offeredBackupName_;
 };
 
 }  // namespace tarvoli

@@ -2,6 +2,12 @@
 
 namespace tarvoli {
 
+void ShowEnding(Window& window, Ending ending, std::string_view message)
+{
+    window.ShowMessage(message,
+                       IsSuccess(ending) ? MessageStyle::OkInformation : MessageStyle::OkError);
+}
+
 void ShowWarnings(Window& window, const Warnings& warnings)
 {
     warnings.ForEach(

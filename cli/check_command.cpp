@@ -317,7 +317,8 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
         context.out << "  " << MessageOf(ending) << '\n';
         problems += IsSuccess(ending) ? 0 : 1;
     }
-    warnings.ForEach([&](Warning warning) { context.out << "  " << MessageOf(warning) << '\n'; });
+    warnings.ForEach(
+        [&](Warning warning) { context.out << "  " << PreviewMessageOf(warning) << '\n'; });
     return Closing(context, problems);
 }
 

@@ -11,6 +11,7 @@
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/page_check.h"
+#include "logbuild/profile_check.h"
 #include "logbuild/update_log.h"
 #include "system/shift_jis.h"
 #include "tarvoli_version.h"
@@ -19,20 +20,19 @@ namespace tarvoli::cli {
 
 namespace {
 
-// The usage, in two parts around the default backup's name.
-constexpr std::string_view kUsageHead =
+constexpr std::string_view kUsage =
     "使い方:\n"
     "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--accept-gap] [--dry-run]\n"
-    "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force]\n"
+    "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force] [--add-posts]\n"
     "  tarvoli-cli profiles [FILE]\n"
     "  tarvoli-cli check PAGE [--profiles FILE] [--profile N]\n"
     "  tarvoli-cli check PAGE --log LOG\n"
     "  tarvoli-cli --help | --version\n"
     "\n"
     "update   保存したページ ADDITIONS の新しい投稿をログ LOG に追加します。\n"
-    "         その前に LOG を BACKUP (省くと LOG の隣の \"";
-constexpr std::string_view kUsageTail =
-    "\") に写します。\n"
+    "         その前に LOG を BACKUP に写します。省くと LOG の隣に、LOG の拡張子を\n"
+    "         .bak にした名前 (log.html なら log.bak)。失敗したときは前のバックアップが\n"
+    "         そのまま残ります。\n"
     "         --next PAGE    同時に保存した掲示板の次のページ (古い記事)。何枚でも順に\n"
     "         --accept-gap   ログの記事がどのページにもなくても追加します (間の記事は抜けます)。\n"
     "                        付けないと、そのときは何も書き込まずに 1 で終わります\n"
@@ -41,6 +41,7 @@ constexpr std::string_view kUsageTail =
     "         --profile N    掲示板情報の N 番目 (1 から数えます。既定は 1)\n"
     "         --profiles FILE  bbs.tvl の代わりに読む掲示板情報ファイル\n"
     "         --force        既にある LOG を作り直します\n"
+    "         --add-posts    続けて、SOURCE の記事を LOG に追加します (update と同じ)\n"
     "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n"
     "check    掲示板情報をどう読んだか (設定ごとに行番号と値) と、その設定で保存したページ\n"
     "         PAGE に何が見つかるかを表示します。掲示板情報を書くときの最初の一歩に。\n"
@@ -63,15 +64,19 @@ constexpr std::string_view kGapAdvice =
     "間の記事が抜けてもよいときは --accept-gap を付けて実行してください。";
 constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでいません。)";
 constexpr std::string_view kVersion = "tarvoli-cli " TARVOLI_VERSION_TEXT;
-constexpr std::string_view kLogExists =
-    "ログファイルが既にあります。\n作り直すときは --force を付けてください。";
+constexpr std::string_view kLogExistsFirstLine = "ログファイルが既にあります。";
+constexpr std::string_view kLogExistsAdvice = "作り直すときは --force を付けてください。";
+constexpr std::string_view kNoPostOnSource =
+    "このページには、選んだ掲示板情報で記事が見つかりません。";
+constexpr std::string_view kNoPostOnSourceAdvice =
+    "掲示板情報が違うか、まだ記事のない掲示板です。tarvoli-cli check で確かめてください。";
 constexpr std::string_view kCannotWriteOutput = "標準出力に書き込めません。";
 constexpr std::string_view kUnknownCommand = "不明なコマンド: ";
 constexpr std::string_view kNoProfiles = "掲示板情報がありません。";
 
 std::string Usage()
 {
-    return std::string(kUsageHead) + std::string(kDefaultBackupName) + std::string(kUsageTail);
+    return std::string(kUsage);
 }
 
 // False, with a line on standard error, when what went to standard output was lost
@@ -118,9 +123,13 @@ bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileT
     const bool change = !profilesFile.empty();
     const std::string path = change ? profilesFile : context.profileFile;
     if (const auto failed = EndingOf(LoadProfileFile(context.fs, path, change, table), change)) {
+        EndingDetail detail;
+        detail.file = path;
         const ProfileFileFault& fault = table.fault;
         status = Report(context, *failed, {},
-                        ProfileLoadMessage(*failed, fault, Shown(fault.text, fault.utf8)));
+                        *failed == Ending::ProfileFileFaulty
+                            ? ProfileLoadMessage(*failed, fault, Shown(fault.text, fault.utf8))
+                            : MessageOf(*failed, detail));
         return false;
     }
     return true;
@@ -158,12 +167,19 @@ bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
     return parsed.paths.size() == 2 || parsed.paths.size() == 3;
 }
 
+// The default backup goes beside the log, named after it, as in the desktop programs.
+std::string DefaultBackupPath(const CliContext& context, const std::string& logPath)
+{
+    return BackupPathBeside(logPath, DefaultBackupName(logPath, context.pathSeparators),
+                            context.pathSeparators, false);
+}
+
 // The message of an update's ending as the command line gives it: the file it names, and
 // for a gap, a note on another board's page first and what to do after.
 std::string UpdateEndingText(CliContext& context, Ending ending, const UpdateArgs& parsed,
-                             const std::string& backup)
+                             const EndingDetail& detail)
 {
-    std::string message = UpdateMessageOf(ending, backup);
+    std::string message = MessageOf(ending, detail);
     if (ending == Ending::PageIsLog) {
         const std::string* page = nullptr;
         RefuseLogAsPage(context.fs, parsed.paths[0], parsed.options.nextPages, &page);
@@ -197,30 +213,34 @@ int Update(CliContext& context, const std::vector<std::string>& args)
     if (!ParseUpdate(args, parsed)) {
         return UsageError(context);
     }
-    // A BACKUP that is typed is the shell's: relative to the current folder. The default
-    // goes beside the log, as in the desktop programs.
+    // A BACKUP that is typed is the shell's: relative to the current folder.
     const std::string backup =
-        parsed.paths.size() == 3
-            ? parsed.paths[2]
-            : BackupPathBeside(parsed.paths[1], kDefaultBackupName, context.pathSeparators, false);
+        parsed.paths.size() == 3 ? parsed.paths[2] : DefaultBackupPath(context, parsed.paths[1]);
     Warnings warnings;
-    const PreviewOutcome outcome = parsed.dryRun
-                                       ? PreviewUpdate(context.fs, parsed.paths[0], parsed.paths[1],
-                                                       backup, parsed.options, &warnings)
-                                       : UpdateLog(context.fs, parsed.paths[0], parsed.paths[1],
-                                                   backup, parsed.options, &warnings);
-    if (const auto* preview = std::get_if<UpdatePreview>(&outcome)) {
-        // The ending the update would give, then what it would have appended.
-        const bool fails = preview->ending != Ending::WritingFinished;
-        if (fails) {
-            context.err << UpdateEndingText(context, preview->ending, parsed, backup) << '\n';
+    EndingDetail detail;
+    if (parsed.dryRun) {
+        const PreviewOutcome outcome = PreviewUpdate(context.fs, parsed.paths[0], parsed.paths[1],
+                                                     backup, parsed.options, &warnings, &detail);
+        const auto warn = [&](Warning warning) {
+            context.err << PreviewMessageOf(warning) << '\n';
+        };
+        if (const auto* preview = std::get_if<UpdatePreview>(&outcome)) {
+            // The ending the update would give, then what it would have appended.
+            const bool fails = preview->ending != Ending::WritingFinished;
+            if (fails) {
+                context.err << UpdateEndingText(context, preview->ending, parsed, detail) << '\n';
+            }
+            warnings.ForEach(warn);
+            ReportPreview(context, *preview);
+            return OutputWritten(context) && !fails ? 0 : 1;
         }
-        warnings.ForEach([&](Warning warning) { context.err << MessageOf(warning) << '\n'; });
-        ReportPreview(context, *preview);
-        return OutputWritten(context) && !fails ? 0 : 1;
+        const Ending ending = std::get<Ending>(outcome);
+        warnings.ForEach(warn);
+        return Report(context, ending, {}, UpdateEndingText(context, ending, parsed, detail));
     }
-    const Ending ending = std::get<Ending>(outcome);
-    return Report(context, ending, warnings, UpdateEndingText(context, ending, parsed, backup));
+    const Ending ending = UpdateLog(context.fs, parsed.paths[0], parsed.paths[1], backup,
+                                    parsed.options, &warnings, &detail);
+    return Report(context, ending, warnings, UpdateEndingText(context, ending, parsed, detail));
 }
 
 struct CreateOptions {
@@ -229,6 +249,7 @@ struct CreateOptions {
     std::string profilesFile;
     int position = 1;
     bool force = false;
+    bool addPosts = false;
 };
 
 bool ParseCreate(const std::vector<std::string>& args, CreateOptions& options)
@@ -238,6 +259,8 @@ bool ParseCreate(const std::vector<std::string>& args, CreateOptions& options)
         const std::string& arg = args[i];
         if (arg == "--force") {
             options.force = true;
+        } else if (arg == "--add-posts") {
+            options.addPosts = true;
         } else if (arg == "--profile" && i + 1 < args.size()) {
             if (!ParsePosition(args[++i], options.position)) {
                 return false;
@@ -274,23 +297,44 @@ int Create(CliContext& context, const std::vector<std::string>& args)
             ? &table->slots[static_cast<std::size_t>(options.position - 1)]
             : nullptr;
     Warnings warnings;
+    EndingDetail detail;
     const Ending ending =
         CreateBaseLog(context.fs, options.source, options.log, profile,
-                      options.force ? ExistingLog::Replace : ExistingLog::Keep, &warnings);
+                      options.force ? ExistingLog::Replace : ExistingLog::Keep, &warnings, &detail);
     if (ending == Ending::LogExists) {
-        context.err << kLogExists << '\n';
+        context.err << kLogExistsFirstLine << '\n'
+                    << detail.file << '\n'
+                    << kLogExistsAdvice << '\n';
         return 1;
     }
-    if (ending == Ending::SourceIsLog) {
-        return Report(context, ending, warnings,
-                      std::string(MessageOf(ending)) + '\n' + options.source);
+    if (ending == Ending::SourceIsLog && detail.file.empty()) {
+        detail.file = options.source;
     }
-    if (ending == Ending::BaseLogCreated) {
-        const bool change = !options.profilesFile.empty();
-        WarnOfProfileProblems(context, change ? options.profilesFile : context.profileFile, change,
-                              options.position);
+    if (ending != Ending::BaseLogCreated) {
+        return Report(context, ending, warnings, MessageOf(ending, detail));
     }
-    return Report(context, ending, warnings);
+    const bool change = !options.profilesFile.empty();
+    WarnOfProfileProblems(context, change ? options.profilesFile : context.profileFile, change,
+                          options.position);
+    // A profile that finds nothing here makes a log that no update can fill. A page that could
+    // not be read again says nothing either way.
+    const PageCheck page =
+        CheckPage(context.fs, options.source, HeaderOf(*profile), -1, table->utf8);
+    if (page.opened && !page.readFailed && page.postCount == 0) {
+        context.err << kNoPostOnSource << '\n'
+                    << options.source << '\n'
+                    << kNoPostOnSourceAdvice << '\n';
+    }
+    const int created = Report(context, ending, warnings);
+    if (!options.addPosts) {
+        return created;
+    }
+    Warnings updateWarnings;
+    EndingDetail updateDetail;
+    const Ending updated =
+        UpdateLog(context.fs, options.source, options.log, DefaultBackupPath(context, options.log),
+                  {}, &updateWarnings, &updateDetail);
+    return Report(context, updated, updateWarnings, MessageOf(updated, updateDetail));
 }
 
 int Profiles(CliContext& context, const std::vector<std::string>& args)

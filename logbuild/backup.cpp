@@ -61,10 +61,7 @@ std::unique_ptr<File> Backup::OpenOldLog()
 
 void Backup::Complete()
 {
-    if (deferred_) {
-        deferred_ = false;
-        Copy();
-    }
+    deferred_ = false;
 }
 
 BackupOutcome Backup::CopyNow()

@@ -45,9 +45,8 @@ public:
     // same backup path) has put its own there meanwhile.
     std::unique_ptr<File> OpenOldLog();
 
-    // Copies the backup if it is still deferred: an update that ends early leaves it behind,
-    // as one that copies first would. A copy that fails is not told: the update has already
-    // failed for its own reason.
+    // An update that ends early: a backup still deferred is not made, so that a failed update
+    // leaves the previous backup as it was (the log is as it was too).
     void Complete();
 
     // Whether the old log is read for the rewrite from its own file, still to become the backup.

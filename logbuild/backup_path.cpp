@@ -2,6 +2,31 @@
 
 namespace tarvoli {
 
+namespace {
+
+constexpr std::string_view kBackupExtension = ".bak";
+
+}  // namespace
+
+std::string DefaultBackupName(std::string_view logPath, std::string_view separators)
+{
+    const std::size_t cut = logPath.find_last_of(separators);
+    const std::string_view name = cut == std::string_view::npos ? logPath : logPath.substr(cut + 1);
+    if (name.empty()) {
+        return std::string(kDefaultBackupName);
+    }
+    // A leading dot starts a name, not an extension.
+    const std::size_t dot = name.find_last_of('.');
+    const bool hasExtension = dot != std::string_view::npos && dot > 0;
+    std::string_view stem = hasExtension ? name.substr(0, dot) : name;
+    if (hasExtension && name.substr(dot) == kBackupExtension) {
+        stem = name;
+    }
+    std::string backup(stem);
+    backup += kBackupExtension;
+    return backup;
+}
+
 std::string BackupPathBeside(std::string_view logPath, std::string_view backupName,
                              std::string_view separators, bool nameIsAbsolute)
 {
@@ -15,16 +40,6 @@ std::string BackupPathBeside(std::string_view logPath, std::string_view backupNa
     std::string path(logPath.substr(0, cut + 1));
     path += backupName;
     return path;
-}
-
-std::string UpdateMessageOf(Ending ending, std::string_view backupPath)
-{
-    std::string message(MessageOf(ending));
-    if (ending == Ending::CannotOpenBackup) {
-        message += '\n';
-        message += backupPath;
-    }
-    return message;
 }
 
 }  // namespace tarvoli

@@ -3,12 +3,17 @@
 #include <string>
 #include <string_view>
 
-#include "logbuild/ending.h"
-
 namespace tarvoli {
 
-// The backup's name until the user gives another: beside the log (see BackupPathBeside).
+// The backup field's name while no log is named (see DefaultBackupName).
 inline constexpr std::string_view kDefaultBackupName = "log.bak";
+
+// The backup's name until the user gives another: the log's file name with ".bak" in place
+// of its last extension ("log.html" gives "log.bak", "a.b.htm" gives "a.b.bak"), or added
+// to a name without one ("log" and ".log" give "log.bak" and ".log.bak"), so that each log of
+// a folder has its own backup. A log named "x.bak" gets "x.bak.bak", never its own name. An
+// empty log file name gives kDefaultBackupName. `separators` as for BackupPathBeside.
+std::string DefaultBackupName(std::string_view logPath, std::string_view separators);
 
 // Where an update of `logPath` writes the backup named `backupName`: a name that is not
 // absolute is taken from the log's folder, so that the backup lies beside the log whatever
@@ -18,9 +23,5 @@ inline constexpr std::string_view kDefaultBackupName = "log.bak";
 // Shift-JIS ones).
 std::string BackupPathBeside(std::string_view logPath, std::string_view backupName,
                              std::string_view separators, bool nameIsAbsolute);
-
-// The message of an update's ending. When the backup could not be opened, the path tried
-// follows on a line of its own, so that the user sees where it was meant to go.
-std::string UpdateMessageOf(Ending ending, std::string_view backupPath);
 
 }  // namespace tarvoli

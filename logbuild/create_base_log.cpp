@@ -14,9 +14,28 @@ namespace tarvoli {
 
 namespace {
 
-bool PathsUsable(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath)
+WrongInput InputsFit(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath,
+                     const BoardProfile* profile)
 {
-    return !sourcePath.empty() && !baseLogPath.empty() && !SamePath(fs, sourcePath, baseLogPath);
+    if (sourcePath.empty()) {
+        return WrongInput::SourceEmpty;
+    }
+    if (baseLogPath.empty()) {
+        return WrongInput::BaseLogEmpty;
+    }
+    if (SamePath(fs, sourcePath, baseLogPath)) {
+        return WrongInput::BaseLogIsSource;
+    }
+    return profile == nullptr ? WrongInput::NoProfile : WrongInput::None;
+}
+
+// The ending as it is given back, naming the file it is about.
+Ending Tell(Ending ending, const std::string& file, EndingDetail* detail)
+{
+    if (detail != nullptr) {
+        detail->file = file;
+    }
+    return ending;
 }
 
 std::optional<Ending> CopyPageHeader(TextReader& source, TextWriter& out, std::int32_t lines)
@@ -60,42 +79,47 @@ std::optional<FileState> StateOfExisting(FileSystem& fs, const std::string& path
 }  // namespace
 
 Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath,
-                     const BoardProfile* profile, ExistingLog existing, Warnings* warnings)
+                     const BoardProfile* profile, ExistingLog existing, Warnings* warnings,
+                     EndingDetail* detail)
 {
-    if (!PathsUsable(fs, sourcePath, baseLogPath) || profile == nullptr) {
+    if (const WrongInput wrong = InputsFit(fs, sourcePath, baseLogPath, profile);
+        wrong != WrongInput::None) {
+        if (detail != nullptr) {
+            detail->wrongInput = wrong;
+        }
         return Ending::FillInProperly;
     }
     switch (FirstLineOf(fs, sourcePath)) {
         case FirstLine::Other:
             break;
         case FirstLine::Log:
-            return Ending::SourceIsLog;
+            return Tell(Ending::SourceIsLog, sourcePath, detail);
         case FirstLine::Unreadable:
-            return Ending::CannotReadSource;
+            return Tell(Ending::CannotReadSource, sourcePath, detail);
     }
     const auto lock = LockLog(fs, baseLogPath, {&baseLogPath});
     if (const auto failed = EndingOf(lock)) {
-        return *failed;
+        return Tell(*failed, baseLogPath, detail);
     }
     const auto sourceFile = fs.OpenRead(sourcePath);
     if (!sourceFile) {
-        return Ending::CannotOpenFile;
+        return Tell(Ending::CannotOpenFile, sourcePath, detail);
     }
     const std::optional<FileState> replaced =
         existing == ExistingLog::Replace ? StateOfExisting(fs, baseLogPath) : std::nullopt;
     const auto logFile = fs.CreateReplacement(baseLogPath);
     if (!logFile) {
-        return Ending::CannotOpenFile;
+        return Tell(Ending::CannotOpenFile, baseLogPath, detail);
     }
     TextReader source(*sourceFile);
     TextWriter out(*logFile);
     WriteLogHeader(out, *profile);
     if (const auto failed = CopyPageHeader(source, out, profile->pageHeaderLines)) {
-        return *failed;
+        return Tell(*failed, sourcePath, detail);
     }
     WriteClosingTexts(out, *profile);
     if (!out.Flush()) {
-        return Ending::CannotWriteLog;
+        return Tell(Ending::CannotWriteLog, baseLogPath, detail);
     }
     // The check for a file already there is the commit itself: one that appeared after the
     // command started is found too. A log being replaced is replaced only as it was found.
@@ -114,13 +138,13 @@ Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::s
             }
             return Ending::BaseLogCreated;
         case ReplacementFile::Committed::NameTaken:
-            return Ending::LogExists;
+            return Tell(Ending::LogExists, baseLogPath, detail);
         case ReplacementFile::Committed::NameChanged:
-            return Ending::LogChanged;
+            return Tell(Ending::LogChanged, baseLogPath, detail);
         case ReplacementFile::Committed::NotDone:
             break;
     }
-    return Ending::CannotWriteLog;
+    return Tell(Ending::CannotWriteLog, baseLogPath, detail);
 }
 
 }  // namespace tarvoli

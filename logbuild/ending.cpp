@@ -1,5 +1,7 @@
 #include "logbuild/ending.h"
 
+#include <algorithm>
+
 #include "formats/named_profile_file.h"
 #include "logbuild/backup.h"
 
@@ -74,6 +76,64 @@ std::string_view MessageOf(Ending ending)
             return "掲示板情報ファイルに誤りがあります。";
     }
     return {};
+}
+
+namespace {
+
+std::string_view TextOf(WrongInput input)
+{
+    switch (input) {
+        case WrongInput::None:
+            return {};
+        case WrongInput::AdditionsEmpty:
+            return "追加分のファイルが指定されていません。";
+        case WrongInput::LogEmpty:
+            return "ログファイルが指定されていません。";
+        case WrongInput::BackupEmpty:
+            return "バックアップファイル名が指定されていません。";
+        case WrongInput::NextPageEmpty:
+            return "次のページが指定されていません。";
+        case WrongInput::BackupIsLog:
+            return "バックアップファイルとログファイルが同じファイルです。";
+        case WrongInput::BackupIsAdditions:
+            return "バックアップファイルと追加分のファイルが同じファイルです。";
+        case WrongInput::LogIsAdditions:
+            return "ログファイルと追加分のファイルが同じファイルです。";
+        case WrongInput::NextPageRepeated:
+            return "次のページがほかのファイルと同じファイルです。";
+        case WrongInput::SourceEmpty:
+            return "作成元のファイルが指定されていません。";
+        case WrongInput::BaseLogEmpty:
+            return "基本ログファイル名が指定されていません。";
+        case WrongInput::BaseLogIsSource:
+            return "基本ログファイルと作成元のファイルが同じファイルです。";
+        case WrongInput::NoProfile:
+            return "掲示板情報が選ばれていません。";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string MessageOf(Ending ending, const EndingDetail& detail)
+{
+    const std::string_view text = MessageOf(ending);
+    const std::size_t firstLineEnd = std::min(text.find('\n'), text.size());
+    std::string added;
+    if (ending == Ending::WritingFinished) {
+        added = std::to_string(detail.postsAdded) + " 件の記事を追加しました。";
+    } else if (ending == Ending::FillInProperly) {
+        added = TextOf(detail.wrongInput);
+    } else {
+        added = detail.file;
+    }
+    std::string message(text.substr(0, firstLineEnd));
+    if (!added.empty()) {
+        message += '\n';
+        message += added;
+    }
+    message += text.substr(firstLineEnd);
+    return message;
 }
 
 bool IsSuccess(Ending ending)

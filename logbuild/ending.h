@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,36 @@ enum class Ending {
 
 // The message text, UTF-8.
 std::string_view MessageOf(Ending ending);
+
+// Which field, or which pair of fields, an ending of FillInProperly is about.
+enum class WrongInput {
+    None,
+    AdditionsEmpty,
+    LogEmpty,
+    BackupEmpty,
+    NextPageEmpty,
+    BackupIsLog,
+    BackupIsAdditions,
+    LogIsAdditions,
+    NextPageRepeated,  // a next page names the additions, the log, the backup or another one
+    SourceEmpty,
+    BaseLogEmpty,
+    BaseLogIsSource,
+    NoProfile,
+};
+
+// What an ending says besides its first line.
+struct EndingDetail {
+    WrongInput wrongInput = WrongInput::None;
+    // The file an ending about one file is about; empty when it is about none.
+    std::string file;
+    // WritingFinished: the posts appended.
+    std::int64_t postsAdded = 0;
+};
+
+// The whole message: the ending's text with what `detail` adds, each on a line of its own
+// right after the first, so that a message of two lines keeps its last line last.
+std::string MessageOf(Ending ending, const EndingDetail& detail);
 
 // True for the endings after which the command did its job.
 bool IsSuccess(Ending ending);

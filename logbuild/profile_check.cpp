@@ -357,6 +357,7 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
         check.headLines.push_back(line);
     }
     if (!page.Seek(0)) {
+        check.readFailed = true;
         return check;
     }
     const std::string_view marker = settings.postMarker.view();
@@ -404,6 +405,7 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
         }
         ids.push_back(id);
     }
+    check.readFailed = page.Failed();
     check.markerMatchesIgnoringCase = check.postCount == 0 && caseOnly;
     if (page.Seek(0)) {
         const int declared = DeclaredUtf8(page.Buffered(4096).substr(0, 4096));

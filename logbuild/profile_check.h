@@ -80,6 +80,7 @@ LogHeader HeaderOf(const BoardProfile& profile);
 // What a profile's settings find on a page.
 struct PageCheck {
     bool opened = false;
+    bool readFailed = false;  // a read error cut the page short: what follows is not all of it
     std::int64_t postCount = 0;
     LineBuffer firstIdLine;
     std::int64_t firstIdLineAt = 0;  // line number

@@ -15,30 +15,103 @@ namespace tarvoli {
 namespace {
 
 // Every path given, each naming a file of its own; a following page is one more additions
-// file.
-bool PathsFit(FileSystem& fs, const UpdatePaths& paths)
+// file. None when they fit, else the first field or pair that does not.
+WrongInput PathsFit(FileSystem& fs, const UpdatePaths& paths)
 {
-    if (paths.additions.empty() || paths.log.empty() || paths.backup.empty()) {
-        return false;
+    if (paths.additions.empty()) {
+        return WrongInput::AdditionsEmpty;
     }
-    if (SamePath(fs, paths.backup, paths.log) || SamePath(fs, paths.backup, paths.additions) ||
-        SamePath(fs, paths.log, paths.additions)) {
-        return false;
+    if (paths.log.empty()) {
+        return WrongInput::LogEmpty;
+    }
+    if (paths.backup.empty()) {
+        return WrongInput::BackupEmpty;
+    }
+    if (SamePath(fs, paths.backup, paths.log)) {
+        return WrongInput::BackupIsLog;
+    }
+    if (SamePath(fs, paths.backup, paths.additions)) {
+        return WrongInput::BackupIsAdditions;
+    }
+    if (SamePath(fs, paths.log, paths.additions)) {
+        return WrongInput::LogIsAdditions;
     }
     const std::vector<std::string>& nextPages = paths.nextPages;
     for (std::size_t i = 0; i < nextPages.size(); ++i) {
         const std::string& page = nextPages[i];
-        if (page.empty() || SamePath(fs, page, paths.additions) || SamePath(fs, page, paths.log) ||
+        if (page.empty()) {
+            return WrongInput::NextPageEmpty;
+        }
+        if (SamePath(fs, page, paths.additions) || SamePath(fs, page, paths.log) ||
             SamePath(fs, page, paths.backup)) {
-            return false;
+            return WrongInput::NextPageRepeated;
         }
         for (std::size_t j = 0; j < i; ++j) {
             if (SamePath(fs, page, nextPages[j])) {
-                return false;
+                return WrongInput::NextPageRepeated;
             }
         }
     }
-    return true;
+    return WrongInput::None;
+}
+
+// The file an ending of the update is about; empty for the endings about none.
+std::string FileOf(Ending ending, const UpdatePaths& paths)
+{
+    switch (ending) {
+        case Ending::CannotOpenAdditions:
+        case Ending::UnsupportedFile:
+        case Ending::AdditionsBroken:
+        case Ending::CannotReadAdditions:
+        case Ending::AdditionsChanged:
+            return paths.additions;
+        case Ending::CannotOpenLog:
+        case Ending::WrongLog:
+        case Ending::CannotOpenLogForWriting:
+        case Ending::NoFooter:
+        case Ending::CannotReadLog:
+        case Ending::CannotWriteLog:
+        case Ending::LogBusy:
+        case Ending::FolderUnreadable:
+        case Ending::LogChanged:
+            return paths.log;
+        case Ending::CannotOpenBackup:
+        case Ending::CannotReopenBackup:
+        case Ending::CannotWriteBackup:
+            return paths.backup;
+        default:
+            return {};
+    }
+}
+
+// The ending as it is given back, with what it says besides its first line.
+Ending Tell(Ending ending, const UpdatePaths& paths, EndingDetail* detail,
+            std::int64_t postsAdded = 0)
+{
+    if (detail != nullptr) {
+        detail->file = FileOf(ending, paths);
+        detail->postsAdded = postsAdded;
+    }
+    return ending;
+}
+
+// As above, naming the following page that ended the run in place of the additions page.
+Ending Tell(Ending ending, const UpdateRun& run, EndingDetail* detail)
+{
+    Tell(ending, run.paths, detail);
+    if (detail != nullptr && run.failedPage != nullptr && detail->file == run.paths.additions) {
+        detail->file = *run.failedPage;
+    }
+    return ending;
+}
+
+// FillInProperly, saying which field or pair is wrong.
+Ending TellWrongInput(WrongInput wrong, EndingDetail* detail)
+{
+    if (detail != nullptr) {
+        detail->wrongInput = wrong;
+    }
+    return Ending::FillInProperly;
 }
 
 // The stages that read, shared by the update and its dry run.
@@ -109,68 +182,69 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
 }
 
 Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
-                 const std::string& backupPath, const UpdateOptions& options, Warnings* warnings)
+                 const std::string& backupPath, const UpdateOptions& options, Warnings* warnings,
+                 EndingDetail* detail)
 {
     const UpdatePaths paths{additionsPath, logPath, backupPath, options.nextPages};
-    if (!PathsFit(fs, paths)) {
-        return Ending::FillInProperly;
+    if (const WrongInput wrong = PathsFit(fs, paths); wrong != WrongInput::None) {
+        return TellWrongInput(wrong, detail);
     }
     // A log is never a page: its posts would come back reversed, its header as a post.
     if (const auto failed = RefuseLogAsPage(fs, paths.additions, paths.nextPages)) {
-        return *failed;
+        return Tell(*failed, paths, detail);
     }
     // Held to the end, so that a second run reads the log only after this one replaced it.
     const LockAttempt lock = LockLog(fs, logPath, {&logPath, &backupPath});
     if (const auto failed = EndingOf(lock)) {
-        return *failed;
+        return Tell(*failed, paths, detail);
     }
     UpdateRun run(fs, paths);
     if (const auto failed = ReadNewPosts(run, false)) {
-        return *failed;
+        return Tell(*failed, run, detail);
     }
     if (run.pages.NewPostCount() == 0) {
         TellWarnings(run, warnings);
-        return Ending::NothingNew;
+        return Tell(Ending::NothingNew, paths, detail);
     }
     if (const auto failed = RefuseGap(run, options)) {
         return *failed;
     }
     if (const auto failed = RewriteLog(run)) {
-        return *failed;
+        return Tell(*failed, paths, detail);
     }
     TellWarnings(run, warnings);
-    return Ending::WritingFinished;
+    return Tell(Ending::WritingFinished, paths, detail, run.pages.NewPostCount());
 }
 
 PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
                              const std::string& logPath, const std::string& backupPath,
-                             const UpdateOptions& options, Warnings* warnings)
+                             const UpdateOptions& options, Warnings* warnings, EndingDetail* detail)
 {
     const UpdatePaths paths{additionsPath, logPath, backupPath, options.nextPages};
-    if (!PathsFit(fs, paths)) {
-        return Ending::FillInProperly;
+    if (const WrongInput wrong = PathsFit(fs, paths); wrong != WrongInput::None) {
+        return TellWrongInput(wrong, detail);
     }
     // A log is never a page: its posts would come back reversed, its header as a post.
     if (const auto failed = RefuseLogAsPage(fs, paths.additions, paths.nextPages)) {
-        return *failed;
+        return Tell(*failed, paths, detail);
     }
     // Nothing is written, so no lock is needed and nothing is cleaned up.
     UpdateRun run(fs, paths);
     if (const auto failed = ReadNewPosts(run, true)) {
-        return *failed;
+        return Tell(*failed, run, detail);
     }
     UpdatePreview preview;
     preview.postCount = run.pages.NewPostCount();
     if (preview.postCount == 0) {
         TellWarnings(run, warnings);
-        return Ending::NothingNew;
+        return Tell(Ending::NothingNew, paths, detail);
     }
     preview.newestIdLine = run.pages.NewestIdLine();
     preview.oldestIdLine = run.pages.OldestIdLine();
     if (const auto failed = RefuseGap(run, options)) {
         preview.ending = *failed;
     } else if (const auto broken = CopyWithoutWriting(run)) {
-        preview.ending = *broken;
+        preview.ending = Tell(*broken, run, detail);
     } else {
         TellWarnings(run, warnings);
     }

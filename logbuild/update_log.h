@@ -22,13 +22,15 @@ struct UpdateOptions {
 
 // The update command: appends the posts of the additions page that are newer than the
 // log's newest, after copying the log to the backup. The log is replaced in one step
-// when the new version is complete; on every other ending it is as it was.
+// when the new version is complete; on every other ending it is as it was. What the
+// ending says besides its first line goes to `detail` when given: the posts appended, the
+// field that is wrong, or the file that the ending is about.
 Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
                  const std::string& backupPath, Warnings* warnings = nullptr);
 
 Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
                  const std::string& backupPath, const UpdateOptions& options,
-                 Warnings* warnings = nullptr);
+                 Warnings* warnings = nullptr, EndingDetail* detail = nullptr);
 
 // What an update would append, and how it would end: WritingFinished, or the failure it
 // would meet on its way (GapNotAccepted, NoFooter, AdditionsBroken, ...).
@@ -48,6 +50,7 @@ using PreviewOutcome = std::variant<UpdatePreview, Ending>;
 // warnings are those the update would give, told only when it would end in success.
 PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
                              const std::string& logPath, const std::string& backupPath,
-                             const UpdateOptions& options, Warnings* warnings = nullptr);
+                             const UpdateOptions& options, Warnings* warnings = nullptr,
+                             EndingDetail* detail = nullptr);
 
 }  // namespace tarvoli

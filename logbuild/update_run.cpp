@@ -36,6 +36,7 @@ std::optional<Ending> ScanPages(UpdateRun& run)
         return failed;
     }
     for (const std::string& path : run.paths.nextPages) {
+        run.failedPage = &path;
         auto page = run.fs.OpenRead(path);
         if (!page) {
             return Ending::CannotOpenAdditions;
@@ -47,6 +48,7 @@ std::optional<Ending> ScanPages(UpdateRun& run)
             return failed;
         }
     }
+    run.failedPage = nullptr;
     return std::nullopt;
 }
 

@@ -36,6 +36,8 @@ struct UpdateRun {
     InputStates inputs;
     LogHeader header;
     PageList pages;
+    // The following page that ended the run, when one did: the ending names it.
+    const std::string* failedPage = nullptr;
     // Told only when the update ends in success.
     Warnings warnings;
 };

@@ -51,4 +51,13 @@ void AddAccessWarnings(Warnings& warnings, ReplacementFile::Access access, Warni
     }
 }
 
+std::string_view PreviewMessageOf(Warning warning)
+{
+    if (warning == Warning::NewestPostGone) {
+        return "ログの最新の記事が掲示板のページにありません (削除されたようです)。\n"
+               "ログにある記事のうち最も新しいものより上の記事だけが追加されます。";
+    }
+    return MessageOf(warning);
+}
+
 }  // namespace tarvoli

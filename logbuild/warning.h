@@ -31,6 +31,9 @@ enum class Warning {
 // The warning's text, UTF-8.
 std::string_view MessageOf(Warning warning);
 
+// The warning's text after a dry run, which says what an update would do, not what it did.
+std::string_view PreviewMessageOf(Warning warning);
+
 // The warnings one command gave, each at most once, shown in the order of the enum.
 class Warnings {
 public:

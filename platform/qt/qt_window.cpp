@@ -356,6 +356,10 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
     } else {
         if (style == MessageStyle::OkWarning) {
             box.setIcon(QMessageBox::Warning);
+        } else if (style == MessageStyle::OkInformation) {
+            box.setIcon(QMessageBox::Information);
+        } else if (style == MessageStyle::OkError) {
+            box.setIcon(QMessageBox::Critical);
         }
         box.setEscapeButton(ok);
     }

@@ -227,6 +227,10 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
         type = static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION);
     } else if (style == MessageStyle::OkWarning) {
         type = static_cast<UINT>(MB_OK | MB_ICONWARNING);
+    } else if (style == MessageStyle::OkInformation) {
+        type = static_cast<UINT>(MB_OK | MB_ICONINFORMATION);
+    } else if (style == MessageStyle::OkError) {
+        type = static_cast<UINT>(MB_OK | MB_ICONERROR);
     }
     const HWND owner = BoxOwner();
     t_boxOwner = owner;

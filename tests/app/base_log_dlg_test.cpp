@@ -112,7 +112,9 @@ TEST_F(BaseLogDialogTest, WithoutBbsTvlTheDialogEndsBeforeItIsShown)
     bool ran = false;
     Run([&](Dialog&, ScriptedWindow&) { ran = true; });
     EXPECT_FALSE(ran);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"bbs.tvlが開けません。"});
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"bbs.tvlが開けません。\n" + program.File("bbs.tvl")});
+    EXPECT_EQ(platform.messages.at(0).style, MessageStyle::OkError);
     ASSERT_EQ(platform.runs.size(), 1u);
     EXPECT_FALSE(platform.runs[0].shown);
     EXPECT_EQ(platform.runs[0].result, DialogResult::Cancel);
@@ -271,8 +273,9 @@ TEST_P(FailedChangeTest, ShowsItsMessageAndEndsTheDialog)
         w.Click(kIdChangeProfileFile);
         EXPECT_FALSE(w.open());
     });
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(c.message)});
-    EXPECT_EQ(platform.messages[0].style, MessageStyle::Ok);
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{std::string(c.message) + "\n" + files.File("picked.tvl")});
+    EXPECT_EQ(platform.messages[0].style, MessageStyle::OkError);
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Cancel);
     EXPECT_EQ(dialog->profileTable().profileCount, 3);
     EXPECT_EQ(dialog->profileTable().slots[1].name.view(), kWideName);
@@ -396,7 +399,7 @@ struct CreateCase {
     std::optional<std::string> oldLog;  // written to {}/log.html when given
     std::string sourceField;
     std::string logField;
-    std::string_view message;
+    std::string message;                  // "{}" as above
     std::optional<std::string> logAfter;  // nothing: no log file
     bool asks;                            // the log field names a file that is there
 };
@@ -426,13 +429,17 @@ TEST_P(CreateTest, ConfirmsThenEndsWithOneMessage)
         w.SetFieldText(kIdBaseLogPath, Expand(c.logField));
         w.Click(kIdOk);
     });
-    std::vector<std::string> expected{std::string(c.message)};
+    std::vector<std::string> expected{Expand(c.message)};
     if (c.asks) {
         expected.insert(expected.begin(), std::string(kConfirm));
     }
     EXPECT_EQ(MessageTexts(), expected);
     ASSERT_FALSE(platform.messages.empty());
-    EXPECT_EQ(platform.messages.back().style, MessageStyle::Ok);
+    // The information icon for the log made, the error icon for every other ending.
+    EXPECT_EQ(platform.messages.back().style,
+              c.logAfter == std::string(WorkedExample("base_log.html"))
+                  ? MessageStyle::OkInformation
+                  : MessageStyle::OkError);
     EXPECT_FALSE(platform.messages.back().ownerOpen) << "the outcome comes once the dialog is gone";
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
     if (c.logAfter) {
@@ -450,18 +457,25 @@ const std::string kShortPage = "<html>\r\n<body>\r\n";
 INSTANTIATE_TEST_SUITE_P(
     Endings, CreateTest,
     ::testing::Values(
-        CreateCase{"BothEmpty", std::nullopt, std::nullopt, "", "", kFillInProperly, std::nullopt,
-                   false},
+        CreateCase{"BothEmpty", std::nullopt, std::nullopt, "", "",
+                   std::string(kFillInProperly) + "\n作成元のファイルが指定されていません。",
+                   std::nullopt, false},
         CreateCase{"LogEmpty", std::string(WorkedExample("page.html")), std::nullopt,
-                   "{}/page.html", "", kFillInProperly, std::nullopt, false},
+                   "{}/page.html", "",
+                   std::string(kFillInProperly) + "\n基本ログファイル名が指定されていません。",
+                   std::nullopt, false},
         CreateCase{"SameText", std::string(WorkedExample("page.html")), std::nullopt,
-                   "{}/page.html", "{}/page.html", kFillInProperly, std::nullopt, true},
+                   "{}/page.html", "{}/page.html",
+                   std::string(kFillInProperly) +
+                       "\n基本ログファイルと作成元のファイルが同じファイルです。",
+                   std::nullopt, true},
         CreateCase{"SourceMissing", std::nullopt, std::nullopt, "{}/none.html", "{}/log.html",
-                   kCannotOpenFile, std::nullopt, false},
+                   std::string(kCannotOpenFile) + "\n{}/none.html", std::nullopt, false},
         CreateCase{"LogFolderMissing", std::string(WorkedExample("page.html")), std::nullopt,
-                   "{}/page.html", "{}/no/log.html", kCannotOpenFile, std::nullopt, false},
+                   "{}/page.html", "{}/no/log.html",
+                   std::string(kCannotOpenFile) + "\n{}/no/log.html", std::nullopt, false},
         CreateCase{"SourceTooShort", kShortPage, std::string("old"), "{}/page.html", "{}/log.html",
-                   "作成元のファイルが正しくありません。", std::string("old"), true},
+                   "作成元のファイルが正しくありません。\n{}/page.html", std::string("old"), true},
         CreateCase{"Created", std::string(WorkedExample("page.html")), std::nullopt, "{}/page.html",
                    "{}/log.html", "基本ログを作成しました。",
                    std::string(WorkedExample("base_log.html")), false},
@@ -503,14 +517,17 @@ TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput)
         w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
         w.Click(kIdOk);
     });
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kFillInProperly)}));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kFillInProperly) +
+                                                        "\n掲示板情報が選ばれていません。"}));
     EXPECT_FALSE(Exists(files.File("log.html")));
 }
 
 TEST_F(BaseLogDialogTest, EnterRunsTheCreateCommandAndEscapeCancels)
 {
     Run([](Dialog&, ScriptedWindow& w) { w.PressKey(kKeyEnter); });
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kFillInProperly)}));
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{std::string(kFillInProperly) +
+                                        "\n作成元のファイルが指定されていません。"}));
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
 
     platform.messages.clear();

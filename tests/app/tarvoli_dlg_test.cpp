@@ -29,7 +29,7 @@ using testing::WorkedExample;
 using testing::WriteBytes;
 
 constexpr std::string_view kFillInProperly = "ちゃんと入力してください。";
-constexpr std::string_view kWritingFinished = "書きこみ終了";
+constexpr std::string_view kWritingFinished = "書きこみ終了\n2 件の記事を追加しました。";
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -97,7 +97,9 @@ TEST_P(MainWindowKeyTest, KeyRule)
     });
     EXPECT_TRUE(openAfterKey) << "no key closes the main window";
     if (c.runsUpdate) {
-        EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kFillInProperly)});
+        EXPECT_EQ(MessageTexts(),
+                  std::vector<std::string>{std::string(kFillInProperly) +
+                                           "\n追加分のファイルが指定されていません。"});
     } else {
         EXPECT_TRUE(platform.messages.empty());
     }
@@ -121,7 +123,8 @@ struct UpdateCase {
     std::string additions;  // "{}" stands for the folder of the test's files
     std::string log;
     std::string backup;
-    std::string_view message;
+    std::string message;  // "{}" as above
+    MessageStyle style;
 };
 
 class UpdateTriggerTest : public MainWindowTest, public ::testing::WithParamInterface<UpdateCase> {
@@ -153,6 +156,10 @@ protected:
         });
         EXPECT_EQ(platform.messages.size(), 1u);
         std::string message = platform.messages.empty() ? "" : platform.messages[0].text;
+        // Each run has a folder of its own: the message names it as the case does.
+        if (auto at = message.find(folder.path().string()); at != std::string::npos) {
+            message.replace(at, folder.path().string().size(), "{}");
+        }
         return {message, Bytes(folder.File("log.html"))};
     }
 };
@@ -163,25 +170,30 @@ TEST_P(UpdateTriggerTest, ClickAndEndKeyGiveTheSameOutcome)
     const auto byEnd = UpdateBy([](ScriptedWindow& w) { w.PressKey(kKeyEnd); });
     EXPECT_EQ(byClick.first, GetParam().message);
     EXPECT_EQ(byClick, byEnd);
-    EXPECT_EQ(platform.messages[0].style, MessageStyle::Ok);
+    EXPECT_EQ(platform.messages[0].style, GetParam().style);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, UpdateTriggerTest,
-    ::testing::Values(UpdateCase{"AllEmpty", false, "", "", "", kFillInProperly},
-                      UpdateCase{"BackupEmpty", true, "{}/page.html", "{}/log.html", "",
-                                 kFillInProperly},
-                      UpdateCase{"SamePaths", true, "{}/page.html", "{}/page.html", "{}/log.bak",
-                                 kFillInProperly},
-                      UpdateCase{"MissingAdditions", true, "{}/none.html", "{}/log.html",
-                                 "{}/log.bak", "更新分のファイルが開けません。"},
-                      // Texts go as typed: a leading space is part of the path.
-                      UpdateCase{"SpaceKept", true, " {}/page.html", "{}/log.html", "{}/log.bak",
-                                 "更新分のファイルが開けません。"},
-                      UpdateCase{"MissingLog", true, "{}/page.html", "{}/none.log", "{}/log.bak",
-                                 "ログファイルが開けません。"},
-                      UpdateCase{"NewPosts", true, "{}/page.html", "{}/log.html", "{}/log.bak",
-                                 kWritingFinished}),
+    ::testing::Values(
+        UpdateCase{"AllEmpty", false, "", "", "",
+                   "ちゃんと入力してください。\n追加分のファイルが指定されていません。",
+                   MessageStyle::OkError},
+        UpdateCase{"BackupEmpty", true, "{}/page.html", "{}/log.html", "",
+                   "ちゃんと入力してください。\nバックアップファイル名が指定されていません。",
+                   MessageStyle::OkError},
+        UpdateCase{"SamePaths", true, "{}/page.html", "{}/page.html", "{}/log.bak",
+                   "ちゃんと入力してください。\nログファイルと追加分のファイルが同じファイルです。",
+                   MessageStyle::OkError},
+        UpdateCase{"MissingAdditions", true, "{}/none.html", "{}/log.html", "{}/log.bak",
+                   "更新分のファイルが開けません。\n{}/none.html", MessageStyle::OkError},
+        // Texts go as typed: a leading space is part of the path.
+        UpdateCase{"SpaceKept", true, " {}/page.html", "{}/log.html", "{}/log.bak",
+                   "更新分のファイルが開けません。\n {}/page.html", MessageStyle::OkError},
+        UpdateCase{"MissingLog", true, "{}/page.html", "{}/none.log", "{}/log.bak",
+                   "ログファイルが開けません。\n{}/none.log", MessageStyle::OkError},
+        UpdateCase{"NewPosts", true, "{}/page.html", "{}/log.html", "{}/log.bak",
+                   std::string(kWritingFinished), MessageStyle::OkInformation}),
     ::tarvoli::testing::CaseLabel());
 
 TEST_F(MainWindowTest, EndRunsTheUpdateBeforeTheKeyGoesOn)
@@ -377,7 +389,7 @@ TEST_P(PickerTest, APickFillsTheFieldAndTheSlotAndStartsInTheSlot)
     EXPECT_EQ(Bytes(SettingsPath()),
               c.slot == 0
                   ? "/home/u/\xE8\xA1\xA8\r\n" + logs + "\r\n" + picked + "\r\ntyped\r\nlog.bak\r\n"
-                  : pages + "\r\n/home/u/\xE8\xA1\xA8\r\ntyped\r\n" + picked + "\r\nlog.bak\r\n");
+                  : pages + "\r\n/home/u/\xE8\xA1\xA8\r\ntyped\r\n" + picked + "\r\nboard.bak\r\n");
 }
 
 TEST_P(PickerTest, ACancelledPickChangesNothing)
@@ -424,7 +436,7 @@ TEST_F(MainWindowTest, FolderLinesGoThroughThePlatformBothWays)
     // The fields' lines go the same way.
     EXPECT_EQ(Bytes(SettingsPath()), "kept(" + files.File("read-stored-a") +
                                          ")\r\nkept(/home/u)\r\nkept()\r\nkept(/home/u/board.html)"
-                                         "\r\nkept(log.bak)\r\n");
+                                         "\r\nkept(board.bak)\r\n");
 }
 
 TEST_F(MainWindowTest, PickingAFileInTheRootRemembersAnEmptyFolder)
@@ -442,6 +454,7 @@ struct ViewCase {
     OpenOutcome outcome;  // what the backend answers
     bool reachesOpener;
     std::string message;  // empty: none
+    MessageStyle style = MessageStyle::OkError;
 };
 
 class ViewTest : public MainWindowTest, public ::testing::WithParamInterface<ViewCase> {};
@@ -464,29 +477,28 @@ TEST_P(ViewTest, OpensTheFieldTextAsItStandsOrSaysWhyNot)
     } else {
         ASSERT_EQ(platform.messages.size(), 1u);
         EXPECT_EQ(platform.messages[0].text, c.message);
-        EXPECT_EQ(platform.messages[0].style, MessageStyle::Ok);
+        EXPECT_EQ(platform.messages[0].style, c.style);
         EXPECT_EQ(platform.messages[0].ownerTemplate, 102);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ViewTest,
-    ::testing::Values(ViewCase{"AdditionsOpens", kIdViewAdditions, kIdAdditionsPath, "/a b.html",
-                               OpenOutcome::Started, true, ""},
-                      ViewCase{"AdditionsMissing", kIdViewAdditions, kIdAdditionsPath, "/a.html",
-                               OpenOutcome::NoSuchFile, true,
-                               "ファイルが見つかりません。\n/a.html"},
-                      ViewCase{"EmptyAsksForAName", kIdViewAdditions, kIdAdditionsPath, "",
-                               OpenOutcome::Started, false, "ファイル名を入力してください。"},
-                      ViewCase{"OpenerFails", kIdViewAdditions, kIdAdditionsPath, "/a.html",
-                               OpenOutcome::OpenerDidNotStart, true, "the opener failed"},
-                      ViewCase{"LogSpacesKept", kIdViewLog, kIdLogPath, " log.html ",
-                               OpenOutcome::Started, true, ""},
-                      ViewCase{"LogMissing", kIdViewLog, kIdLogPath, "\xE8\xA1\xA8.html",
-                               OpenOutcome::NoSuchFile, true,
-                               "ファイルが見つかりません。\n\xE8\xA1\xA8.html"},
-                      ViewCase{"LogEmpty", kIdViewLog, kIdLogPath, "", OpenOutcome::Started, false,
-                               "ファイル名を入力してください。"}),
+    ::testing::Values(
+        ViewCase{"AdditionsOpens", kIdViewAdditions, kIdAdditionsPath, "/a b.html",
+                 OpenOutcome::Started, true, ""},
+        ViewCase{"AdditionsMissing", kIdViewAdditions, kIdAdditionsPath, "/a.html",
+                 OpenOutcome::NoSuchFile, true, "ファイルが見つかりません。\n/a.html"},
+        ViewCase{"EmptyAsksForAName", kIdViewAdditions, kIdAdditionsPath, "", OpenOutcome::Started,
+                 false, "ファイル名を入力してください。", MessageStyle::OkWarning},
+        ViewCase{"OpenerFails", kIdViewAdditions, kIdAdditionsPath, "/a.html",
+                 OpenOutcome::OpenerDidNotStart, true, "the opener failed"},
+        ViewCase{"LogSpacesKept", kIdViewLog, kIdLogPath, " log.html ", OpenOutcome::Started, true,
+                 ""},
+        ViewCase{"LogMissing", kIdViewLog, kIdLogPath, "\xE8\xA1\xA8.html", OpenOutcome::NoSuchFile,
+                 true, "ファイルが見つかりません。\n\xE8\xA1\xA8.html"},
+        ViewCase{"LogEmpty", kIdViewLog, kIdLogPath, "", OpenOutcome::Started, false,
+                 "ファイル名を入力してください。", MessageStyle::OkWarning}),
     ::tarvoli::testing::CaseLabel());
 
 // Where the backup goes, by the log's folder, the backup field and the current folder. "{}"
@@ -578,7 +590,7 @@ TEST_F(BackupFailureTest, ABackupThatCannotBeOpenedIsNamedAndTheLogStays)
 TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
 {
     using Message = std::pair<std::string, MessageStyle>;
-    const std::string finished(kWritingFinished);
+    const std::string one = "書きこみ終了\n1 件の記事を追加しました。";
     const struct {
         const char* name;
         void (*change)(testing::SampleBoard& board);
@@ -586,21 +598,21 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
     } cases[] = {
         {"newest on the page",
          [](testing::SampleBoard& b) { b.Post(); },
-         {{finished, MessageStyle::Ok}}},
+         {{one, MessageStyle::OkInformation}}},
         {"more posts than a page",
          [](testing::SampleBoard& b) {
              for (int i = 0; i < 4; ++i) {
                  b.Post();
              }
          },
-         {{finished, MessageStyle::Ok},
+         {{"書きこみ終了\n3 件の記事を追加しました。", MessageStyle::OkInformation},
           {std::string(MessageOf(Warning::PostsMayBeMissing)), MessageStyle::OkWarning}}},
         {"newest deleted",
          [](testing::SampleBoard& b) {
              b.Delete(3);
              b.Post();
          },
-         {{finished, MessageStyle::Ok},
+         {{one, MessageStyle::OkInformation},
           {std::string(MessageOf(Warning::NewestPostGone)), MessageStyle::OkWarning}}},
     };
     for (const auto& c : cases) {
@@ -797,7 +809,67 @@ TEST_F(MainWindowTest, ANewBaseLogSetsTheLogPickersFolder)
     EXPECT_EQ(Bytes(files.File("logs/new.html")), WorkedExample("base_log.html"));
     EXPECT_EQ(Bytes(SettingsPath()), files.path().string() + "\r\n" + files.File("logs") + "\r\n" +
                                          files.File("page.html") + "\r\n" +
-                                         files.File("logs/new.html") + "\r\nlog.bak\r\n");
+                                         files.File("logs/new.html") + "\r\nnew.bak\r\n");
+}
+
+// The backup field follows the log picked or typed while it holds the name the window gave
+// it; a name the user typed stays.
+TEST_F(MainWindowTest, TheBackupFieldIsNamedAfterTheLogUntilTheUserNamesIt)
+{
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    WriteBytes(files.File("board.html"), WorkedExample("base_log.html"));
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedWindow&)> act;
+        std::string backupField;
+        const char* backupFile;  // made by the update, beside the log
+    };
+    const std::vector<Case> cases = {
+        {"log picked",
+         [&](ScriptedWindow& w) {
+             platform.picks.push_back(files.File("board.html"));
+             w.Click(kIdBrowseLog);
+         },
+         "board.bak", nullptr},
+        {"log typed, then the update",
+         [&](ScriptedWindow& w) {
+             w.SetFieldText(kIdLogPath, files.File("board.html"));
+             w.Click(kIdUpdateLog);
+         },
+         "board.bak", "board.bak"},
+        {"log picked twice",
+         [&](ScriptedWindow& w) {
+             platform.picks.push_back(files.File("other.htm"));
+             w.Click(kIdBrowseLog);
+             platform.picks.push_back(files.File("board.html"));
+             w.Click(kIdBrowseLog);
+         },
+         "board.bak", nullptr},
+        {"a name of the user's",
+         [&](ScriptedWindow& w) {
+             w.SetFieldText(kIdBackupPath, "mine.bak");
+             w.SetFieldText(kIdLogPath, files.File("board.html"));
+             w.Click(kIdUpdateLog);
+         },
+         "mine.bak", "mine.bak"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(files.File("board.html"), WorkedExample("base_log.html"));
+        std::filesystem::remove(files.File("board.bak"));
+        std::filesystem::remove(files.File("mine.bak"));
+        std::string backupField;
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+            c.act(w);
+            backupField = w.FieldText(kIdBackupPath);
+        });
+        EXPECT_EQ(backupField, c.backupField);
+        if (c.backupFile != nullptr) {
+            EXPECT_EQ(Bytes(files.File(c.backupFile)), WorkedExample("base_log.html"));
+        }
+        EXPECT_FALSE(Exists(files.File("log.bak")));
+    }
 }
 
 }  // namespace

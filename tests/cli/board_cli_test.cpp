@@ -36,16 +36,7 @@ class BoardCliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (int i = 0; i < 3; ++i) {
-            board_.Post();
-        }
-        WriteBytes(Path("page0.html"), CrLf(board_.Page(0)));
-        const BoardProfile profile = SampleProfile();
-        ASSERT_EQ(CreateBaseLog(*fs_, Path("page0.html"), Path("log.html"), &profile,
-                                ExistingLog::Replace),
-                  Ending::BaseLogCreated);
-        ASSERT_EQ(UpdateLog(*fs_, Path("page0.html"), Path("log.html"), Path("log.bak")),
-                  Ending::WritingFinished);
+        LogOfThree(board_, "page0.html", "log.html", "log.bak");
         for (int i = 0; i < 5; ++i) {
             board_.Post();
         }
@@ -54,6 +45,19 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return dir_.File(name); }
+
+    // Posts 1 to 3 on `board`, its page at `page`, and a log of them.
+    void LogOfThree(SampleBoard& board, const char* page, const char* log, const char* backup)
+    {
+        for (int i = 0; i < 3; ++i) {
+            board.Post();
+        }
+        WriteBytes(Path(page), CrLf(board.Page(0)));
+        const BoardProfile profile = SampleProfile();
+        ASSERT_EQ(CreateBaseLog(*fs_, Path(page), Path(log), &profile, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
+        ASSERT_EQ(UpdateLog(*fs_, Path(page), Path(log), Path(backup)), Ending::WritingFinished);
+    }
 
     int Run(const std::vector<std::string>& args)
     {
@@ -93,7 +97,7 @@ TEST_F(BoardCliTest, UpdateEndingsOnStandardOutputAndWarningsOnStandardError)
         {"one page of two, the gap accepted",
          {"update", Path("page0.html"), Path("log.html"), Path("log.bak"), "--accept-gap"},
          0,
-         "書きこみ終了\n",
+         "書きこみ終了\n3 件の記事を追加しました。\n",
          missing,
          {1, 2, 3, 6, 7, 8}},
         {"a page of another board",
@@ -108,14 +112,14 @@ TEST_F(BoardCliTest, UpdateEndingsOnStandardOutputAndWarningsOnStandardError)
          {"update", Path("page0.html"), Path("log.html"), Path("log.bak"), "--next",
           Path("page1.html")},
          0,
-         "書きこみ終了\n",
+         "書きこみ終了\n5 件の記事を追加しました。\n",
          "",
          {1, 2, 3, 4, 5, 6, 7, 8}},
         {"a next page that is not there",
          {"update", Path("page0.html"), Path("log.html"), "--next", Path("page9.html")},
          1,
          "",
-         "更新分のファイルが開けません。\n",
+         "更新分のファイルが開けません。\n" + Path("page9.html") + "\n",
          {1, 2, 3}},
     };
     const auto before = ReadBytes(Path("log.html"));
@@ -160,6 +164,32 @@ TEST_F(BoardCliTest, ADryRunPrintsWhatWouldBeAppendedAndWritesNothing)
     EXPECT_EQ(err_.str(), std::string(MessageOf(Warning::PostsMayBeMissing)) + "\n");
     EXPECT_NE(out_.str().find("追加される記事: 3 件\n"), std::string::npos);
     EXPECT_EQ(dir_.Listing(), listing);
+}
+
+// A dry run tells what would happen: the deleted-newest note says the posts would be added,
+// the update itself that they were.
+TEST_F(BoardCliTest, TheDeletedNewestNoteOfADryRunSaysWhatWouldBeAdded)
+{
+    SampleBoard board(3);
+    LogOfThree(board, "small.html", "small-log.html", "small.bak");
+    board.Delete(3);
+    board.Post();
+    WriteBytes(Path("small.html"), CrLf(board.Page(0)));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"update", Path("small.html"), Path("small-log.html"), "--dry-run"},
+         "ログの最新の記事が掲示板のページにありません (削除されたようです)。\n"
+         "ログにある記事のうち最も新しいものより上の記事だけが追加されます。\n"},
+        {{"update", Path("small.html"), Path("small-log.html")},
+         std::string(MessageOf(Warning::NewestPostGone)) + "\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.args), 0);
+        EXPECT_EQ(err_.str(), c.err);
+    }
 }
 
 TEST_F(BoardCliTest, UpdateUsageErrors)
@@ -310,7 +340,7 @@ TEST_F(BoardCliTest, ProfilesByNameAreCheckedAndMakeTheSameLogs)
             // The made-up board's two pages share no post: the gap is taken, as for both formats.
             ASSERT_EQ(Run({"update", board.newer, log, log + ".bak", "--accept-gap"}), 0)
                 << err_.str();
-            EXPECT_EQ(out_.str(), "書きこみ終了\n");
+            EXPECT_EQ(out_.str().rfind("書きこみ終了\n", 0), 0u) << out_.str();
         }
         const std::string log = ReadBytes(Path("log0.html")).value_or("");
         EXPECT_EQ(log.substr(0, 20), "<!--Tarvoli type0.6\r");

@@ -24,7 +24,7 @@ expect() {  # status stdout stderr -- command...
 expect 0 $'1\tサンプル掲示板 (標準)\n2\tSample board' "" -- "$cli" profiles
 expect 0 "基本ログを作成しました。" "" -- "$cli" create page.html log.html --profiles profile.tvl
 cmp log.html "$data/worked_example/base_log.html" || fail "base log differs"
-expect 0 "書きこみ終了" "" -- "$cli" update page.html log.html
+expect 0 $'書きこみ終了\n2 件の記事を追加しました。' "" -- "$cli" update page.html log.html
 cmp log.html "$data/worked_example/updated_log.html" || fail "updated log differs"
 cmp log.bak "$data/worked_example/base_log.html" || fail "backup differs"
 expect 0 "更新分はありません" "" -- "$cli" update page.html log.html
@@ -32,7 +32,7 @@ expect 0 "更新分はありません" "" -- "$cli" update page.html log.html
 grep -q "問題は見つかりませんでした。" out.txt || fail "check: $(cat out.txt)"
 "$cli" check page.html --log log.html >out.txt 2>err.txt || fail "check with the log"
 grep -q "更新分はありません" out.txt || fail "check with the log: $(cat out.txt)"
-expect 1 "" "ちゃんと入力してください。" -- "$cli" update page.html log.html ./log.html
+expect 1 "" $'ちゃんと入力してください。\nバックアップファイルとログファイルが同じファイルです。' -- "$cli" update page.html log.html ./log.html
 "$cli" frobnicate >/dev/null 2>&1 && fail "a usage error succeeded"
 expect 2 "" "$(printf "不明なコマンド: frobnicate\n"; "$cli" --help)" -- "$cli" frobnicate
 [[ $(ls -A) == $'err.txt\nlog.bak\nlog.html\nout.txt\npage.html\nprofile.tvl' ]] || fail "stray files: $(ls -A)"
@@ -50,6 +50,6 @@ expect 0 $'1\tサンプル掲示板 (標準)\n2\tMy board' "" -- "${installed[@]
 : > "$tree/config/tarvoli/bbs.tvl"
 expect 1 "" "掲示板情報がありません。" -- "${installed[@]}" profiles
 rm "$tree/config/tarvoli/bbs.tvl" "$tree/usr/share/tarvoli/bbs.tvl"
-expect 1 "" "bbs.tvlが開けません。" -- "${installed[@]}" profiles
+expect 1 "" "bbs.tvlが開けません。"$'\n'"$tree/usr/bin/../share/tarvoli/bbs.tvl" -- "${installed[@]}" profiles
 [[ ! -e $tree/home ]] || fail "a folder was made in HOME"
 echo "ok"

@@ -53,7 +53,7 @@ TEST_F(CliTest, CreatesAndUpdatesWithTheDefaultBackupBesideTheCurrentFolder)
     EXPECT_EQ(Run({"create", "page.html", "log.html"}), 0);
     EXPECT_EQ(out_.str(), "基本ログを作成しました。\n");
     EXPECT_EQ(Run({"update", "page.html", "log.html"}), 0);
-    EXPECT_EQ(out_.str(), "書きこみ終了\n");
+    EXPECT_EQ(out_.str(), "書きこみ終了\n2 件の記事を追加しました。\n");
     EXPECT_TRUE(Exists(dir_.File("log.bak")));
     EXPECT_EQ(Run({"update", "page.html", "log.html", "other.bak"}), 0);
     EXPECT_EQ(out_.str(), "更新分はありません\n");
@@ -154,12 +154,14 @@ TEST_F(CliTest, ABackupThatCannotBeOpenedIsNamedInTheMessage)
 TEST_F(CliTest, FailuresGoToStandardErrorWithStatusOne)
 {
     EXPECT_EQ(Run({"update", "missing.html", "log.html"}), 1);
-    EXPECT_EQ(err_.str(), "更新分のファイルが開けません。\n");
+    EXPECT_EQ(err_.str(), "更新分のファイルが開けません。\nmissing.html\n");
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(Run({"update", "page.html", "page.html"}), 1);
-    EXPECT_EQ(err_.str(), "ちゃんと入力してください。\n");
+    EXPECT_EQ(err_.str(),
+              "ちゃんと入力してください。\nログファイルと追加分のファイルが同じファイルです。\n");
     EXPECT_EQ(Run({"create", "page.html", "log.html", "--profile", "2"}), 1);
-    EXPECT_EQ(err_.str(), "ちゃんと入力してください。\n") << "no such profile";
+    EXPECT_EQ(err_.str(), "ちゃんと入力してください。\n掲示板情報が選ばれていません。\n")
+        << "no such profile";
 }
 
 TEST_F(CliTest, CreateRefusesAnExistingLogUnlessForced)
@@ -179,8 +181,9 @@ TEST_F(CliTest, CreateKeepsALogThatAppearedWhileItRan)
     CliContext context{fs, dir_.File("bbs.tvl"), out_, err_};
     EXPECT_EQ(RunCommandLine(context, {"create", "page.html", "log.html"}), 1);
     EXPECT_FILE_BYTES(dir_.File("log.html"), "copied here meanwhile");
-    EXPECT_EQ(err_.str(),
-              "ログファイルが既にあります。\n作り直すときは --force を付けてください。\n");
+    EXPECT_EQ(
+        err_.str(),
+        "ログファイルが既にあります。\nlog.html\n作り直すときは --force を付けてください。\n");
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(dir_.Listing(), "bbs.tvl\nlog.html\npage.html\n");
 }
@@ -191,12 +194,12 @@ TEST_F(CliTest, ProfileFilesLoadAsTheDialogLoadsThem)
     EXPECT_EQ(Run({"profiles"}), 0);
     EXPECT_EQ(out_.str(), "1\tSample board\n");
     EXPECT_EQ(Run({"profiles", "plain.txt"}), 1);
-    EXPECT_EQ(err_.str(), "掲示板情報ファイルではありません。\n");
+    EXPECT_EQ(err_.str(), "掲示板情報ファイルではありません。\nplain.txt\n");
     EXPECT_EQ(Run({"create", "page.html", "log.html", "--profiles", "missing.tvl"}), 1);
-    EXPECT_EQ(err_.str(), "ファイルが開けません。\n");
+    EXPECT_EQ(err_.str(), "ファイルが開けません。\nmissing.tvl\n");
     std::filesystem::remove(dir_.File("bbs.tvl"));
     EXPECT_EQ(Run({"create", "page.html", "log.html"}), 1);
-    EXPECT_EQ(err_.str(), "bbs.tvlが開けません。\n");
+    EXPECT_EQ(err_.str(), "bbs.tvlが開けません。\n" + dir_.File("bbs.tvl") + "\n");
 }
 
 TEST_F(CliTest, AFileWithoutProfilesSaysSo)
@@ -361,27 +364,50 @@ TEST_F(CliEndingsTest, UpdateEndings)
         int status;
     };
     const std::vector<Case> cases = {
-        {{"update", "", "log.html"}, "ちゃんと入力してください。", 1},
-        {{"update", "page.html", "log.html", "log.html"}, "ちゃんと入力してください。", 1},
-        {{"update", "none.html", "log.html"}, "更新分のファイルが開けません。", 1},
-        {{"update", "page.html", "none.html"}, "ログファイルが開けません。", 1},
-        {{"update", "page.html", "page.html", "x.bak"}, "ちゃんと入力してください。", 1},
-        {{"update", "page.html", "other.html", "x.bak"}, "ログファイルが違います。", 1},
+        {{"update", "", "log.html"},
+         "ちゃんと入力してください。\n追加分のファイルが指定されていません。",
+         1},
+        {{"update", "page.html", "log.html", "log.html"},
+         "ちゃんと入力してください。\nバックアップファイルとログファイルが同じファイルです。",
+         1},
+        {{"update", "page.html", "log.html", "page.html"},
+         "ちゃんと入力してください。\nバックアップファイルと追加分のファイルが同じファイルです。",
+         1},
+        {{"update", "page.html", "log.html", "--next", "log.html"},
+         "ちゃんと入力してください。\n次のページがほかのファイルと同じファイルです。",
+         1},
+        {{"update", "page.html", "log.html", "--next", ""},
+         "ちゃんと入力してください。\n次のページが指定されていません。",
+         1},
+        {{"update", "page.html", "log.html", ""},
+         "ちゃんと入力してください。\nバックアップファイル名が指定されていません。",
+         1},
+        {{"update", "page.html", ""},
+         "ちゃんと入力してください。\nログファイルが指定されていません。",
+         1},
+        {{"update", "none.html", "log.html"}, "更新分のファイルが開けません。\nnone.html", 1},
+        {{"update", "page.html", "none.html"}, "ログファイルが開けません。\nnone.html", 1},
+        {{"update", "page.html", "page.html", "x.bak"},
+         "ちゃんと入力してください。\nログファイルと追加分のファイルが同じファイルです。",
+         1},
+        {{"update", "page.html", "other.html", "x.bak"}, "ログファイルが違います。\nother.html", 1},
         {{"update", "log.html", "page.html", "x.bak"},
          "更新分のファイルはログファイルです。保存したページを選んでください。\nlog.html",
          1},
         {{"update", "page.html", "log.html", "--next", "nofooter.html"},
          "更新分のファイルはログファイルです。保存したページを選んでください。\nnofooter.html",
          1},
-        {{"update", "other.html", "log.html"}, "このファイルには対応してません。", 1},
+        {{"update", "other.html", "log.html"}, "このファイルには対応してません。\nother.html", 1},
         {{"update", "page.html", "log.html", "folder"},
          "バックアップファイルが開けません。\nfolder",
          1},
         {{"update", "page.html", "nofooter.html"},
-         "ログファイルにフッター文字列がないです。\n処理を中断しました。",
+         "ログファイルにフッター文字列がないです。\nnofooter.html\n処理を中断しました。",
          1},
-        {{"update", "cut.html", "log.html"}, "更新ファイルが壊れてます。\n処理を中断しました。", 1},
-        {{"update", "page.html", "log.html"}, "書きこみ終了", 0},
+        {{"update", "cut.html", "log.html"},
+         "更新ファイルが壊れてます。\ncut.html\n処理を中断しました。",
+         1},
+        {{"update", "page.html", "log.html"}, "書きこみ終了\n2 件の記事を追加しました。", 0},
         {{"update", "page.html", "log.html"}, "更新分はありません", 0},
     };
     for (const Case& c : cases) {
@@ -398,18 +424,40 @@ TEST_F(CliEndingsTest, UpdateEndings)
         const char* message;
     };
     const std::vector<Failing> failing = {
-        {"open", "lf.bak", "バックアップしたファイルが開けません。"},
-        {"create", "lf.html", "書き込み用にログファイルが開けません。"},
-        {"read", "page.html", "更新分のファイルが読み込めません。\n処理を中断しました。"},
-        {"read", "lf.html", "ログファイルが読み込めません。\n処理を中断しました。"},
-        {"write", "lf.bak", "バックアップファイルに書き込めません。\n処理を中断しました。"},
-        {"write", "lf.html", "ログファイルに書き込めません。\n処理を中断しました。"},
+        {"open", "lf.bak", "バックアップしたファイルが開けません。\nlf.bak"},
+        {"create", "lf.html", "書き込み用にログファイルが開けません。\nlf.html"},
+        {"read", "page.html",
+         "更新分のファイルが読み込めません。\npage.html\n処理を中断しました。"},
+        {"read", "lf.html", "ログファイルが読み込めません。\nlf.html\n処理を中断しました。"},
+        {"write", "lf.bak", "バックアップファイルに書き込めません。\nlf.bak\n処理を中断しました。"},
+        {"write", "lf.html", "ログファイルに書き込めません。\nlf.html\n処理を中断しました。"},
     };
     for (const Failing& f : failing) {
         const std::string before = *ReadBytes(dir_.File("lf.html"));
         EXPECT_EQ(RunFailing(update, f.kind, f.path), 1) << f.message;
         EXPECT_EQ(err_.str(), std::string(f.message) + "\n");
         EXPECT_FILE_BYTES(dir_.File("lf.html"), before);
+    }
+}
+
+// An update that fails keeps the backup it found: the log is as it was, and so is the backup
+// of the update before.
+TEST_F(CliEndingsTest, AFailedUpdateKeepsThePreviousBackup)
+{
+    ASSERT_EQ(Run({"create", "page.html", "log.html"}), 0);
+    const std::string log = *ReadBytes(dir_.File("log.html"));
+    const std::vector<std::string> update = {"update", "page.html", "log.html"};
+    struct Failing {
+        const char* kind;
+        const char* file;
+    };
+    const std::vector<Failing> failing = {
+        {"create", "log.html"}, {"write", "log.html"}, {"read", "page.html"}, {"read", "log.html"}};
+    for (const Failing& f : failing) {
+        WriteBytes(dir_.File("log.bak"), "previous backup\r\n");
+        EXPECT_EQ(RunFailing(update, f.kind, f.file), 1) << f.kind << " " << f.file;
+        EXPECT_FILE_BYTES(dir_.File("log.html"), log);
+        EXPECT_FILE_BYTES(dir_.File("log.bak"), "previous backup\r\n");
     }
 }
 
@@ -424,11 +472,20 @@ TEST_F(CliEndingsTest, CreateEndings)
         int status;
     };
     const std::vector<Case> cases = {
-        {{"create", "", "log.html"}, "ちゃんと入力してください。", 1},
-        {{"create", "page.html", "page.html", "--force"}, "ちゃんと入力してください。", 1},
-        {{"create", "none.html", "log.html"}, "ファイルが開けません。", 1},
-        {{"create", "page.html", "no/log.html"}, "ファイルが開けません。", 1},
-        {{"create", "short.html", "log.html"}, "作成元のファイルが正しくありません。", 1},
+        {{"create", "", "log.html"},
+         "ちゃんと入力してください。\n作成元のファイルが指定されていません。",
+         1},
+        {{"create", "page.html", ""},
+         "ちゃんと入力してください。\n基本ログファイル名が指定されていません。",
+         1},
+        {{"create", "page.html", "page.html", "--force"},
+         "ちゃんと入力してください。\n基本ログファイルと作成元のファイルが同じファイルです。",
+         1},
+        {{"create", "none.html", "log.html"}, "ファイルが開けません。\nnone.html", 1},
+        {{"create", "page.html", "no/log.html"}, "ファイルが開けません。\nno/log.html", 1},
+        {{"create", "short.html", "log.html"},
+         "作成元のファイルが正しくありません。\nshort.html",
+         1},
         {{"create", "old.html", "log.html"},
          "作成元のファイルはログファイルです。保存したページを選んでください。\nold.html",
          1},
@@ -442,10 +499,73 @@ TEST_F(CliEndingsTest, CreateEndings)
     }
     const std::vector<std::string> create = {"create", "page.html", "new.html"};
     EXPECT_EQ(RunFailing(create, "write", "new.html"), 1);
-    EXPECT_EQ(err_.str(), "ログファイルに書き込めません。\n処理を中断しました。\n");
+    EXPECT_EQ(err_.str(), "ログファイルに書き込めません。\nnew.html\n処理を中断しました。\n");
     EXPECT_EQ(RunFailing(create, "read", "page.html"), 1);
-    EXPECT_EQ(err_.str(), "作成元のファイルが読み込めません。\n処理を中断しました。\n");
+    EXPECT_EQ(err_.str(), "作成元のファイルが読み込めません。\npage.html\n処理を中断しました。\n");
     EXPECT_FALSE(Exists(dir_.File("new.html")));
+}
+
+// A page on which the profile finds no post still makes its log, with a warning that names
+// the page; a page with posts warns of nothing.
+TEST_F(CliEndingsTest, CreateWarnsOfAPageWithoutPosts)
+{
+    WriteBytes(dir_.File("noposts.html"),
+               "<html><head><title>Sample board</title></head>\r\n<body>\r\n"
+               "<h1>Sample board</h1>\r\n<dl>\r\n</dl>\r\n<hr>\r\n</body></html>\r\n");
+    struct Case {
+        const char* source;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"noposts.html",
+         "このページには、選んだ掲示板情報で記事が見つかりません。\nnoposts.html\n"
+         "掲示板情報が違うか、まだ記事のない掲示板です。tarvoli-cli check で確かめてください。\n"},
+        {"page.html", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run({"create", c.source, "new.html", "--force"}), 0) << c.source;
+        EXPECT_EQ(out_.str(), "基本ログを作成しました。\n");
+        EXPECT_EQ(err_.str(), c.err);
+        EXPECT_TRUE(Exists(dir_.File("new.html")));
+    }
+}
+
+// --add-posts runs the update with the same page at once, with its own ending and the
+// backup named after the log; without it the base log stays empty.
+TEST_F(CliEndingsTest, CreateCanAddThePagesPosts)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        const char* log;
+        bool backup;
+    };
+    const std::vector<Case> cases = {
+        {{"create", "page.html", "board.html", "--add-posts"},
+         "基本ログを作成しました。\n書きこみ終了\n2 件の記事を追加しました。\n",
+         "updated_log.html",
+         true},
+        {{"create", "page.html", "board.html"},
+         "基本ログを作成しました。\n",
+         "base_log.html",
+         false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir_.File("board.html"));
+        std::filesystem::remove(dir_.File("board.bak"));
+        EXPECT_EQ(Run(c.args), 0) << c.out;
+        EXPECT_EQ(out_.str(), c.out);
+        EXPECT_EQ(err_.str(), "");
+        EXPECT_FILE_BYTES(dir_.File("board.html"),
+                          *ReadBytes(std::string(TARVOLI_TEST_DATA "/worked_example/") + c.log));
+        EXPECT_EQ(Exists(dir_.File("board.bak")), c.backup);
+    }
+    // The update's own ending: here the page has no marker of the log.
+    WriteBytes(dir_.File("other.html"), "<p>\r\n<p>\r\n<p>\r\n");
+    EXPECT_EQ(Run({"create", "other.html", "board.html", "--force", "--add-posts"}), 1);
+    EXPECT_EQ(out_.str(), "基本ログを作成しました。\n");
+    EXPECT_NE(err_.str().find("このファイルには対応してません。\nother.html\n"), std::string::npos)
+        << err_.str();
 }
 
 }  // namespace

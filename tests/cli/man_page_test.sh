@@ -33,11 +33,11 @@ for command in $(awk '$2 !~ /^-/ { print $2 }' <<<"$help_synopsis" | sort -u); d
     grep -qE "^$command( |\$)" <<<"$commands" || fail "no entry for $command"
 done
 
-# The default backup, as the program names it.
-backup=$(grep -oE '省くと LOG の隣の "[^"]+"' <<<"$help" | sed 's/.*"\(.*\)"/\1/')
-[[ -n $backup ]] || fail "--help names no default backup"
-grep -qF "(by default $backup beside LOG, in the log's folder;" <<<"$commands" ||
-    fail "the update's entry does not name the default backup $backup beside the log"
+# The default backup, as the program names it: the log's name with .bak for its extension.
+backup=$(grep -oE '\(log\.html なら [^)]+\)' <<<"$help" | sed 's/.*なら \(.*\))/\1/')
+[[ $backup == log.bak ]] || fail "--help gives no default backup named after the log"
+grep -qF "(by default the log's name with .bak in place of its extension, beside the log:" \
+    <<<"$commands" || fail "the update's entry does not name the default backup after the log"
 
 # The files and folders that --help names are in FILES.
 files=$(section FILES)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tarvoli {
 namespace {
@@ -49,13 +50,32 @@ INSTANTIATE_TEST_SUITE_P(
                    "\\\\srv\\s\\log.bak"}),
     LabelOf);
 
-TEST(UpdateMessageTest, OnlyABackupThatCannotBeOpenedIsNamed)
+// Each log of a folder gets a backup of its own, never its own name.
+TEST(DefaultBackupNameTest, FollowsTheLogsFileName)
 {
-    EXPECT_EQ(UpdateMessageOf(Ending::CannotOpenBackup, "/logs/log.bak"),
-              "バックアップファイルが開けません。\n/logs/log.bak");
-    for (const Ending other : {Ending::WritingFinished, Ending::CannotReopenBackup,
-                               Ending::CannotWriteBackup, Ending::FillInProperly}) {
-        EXPECT_EQ(UpdateMessageOf(other, "/logs/log.bak"), MessageOf(other));
+    struct Case {
+        const char* separators;
+        std::string log;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"/", "/logs/log.html", "log.bak"},
+        {"/", "/logs/board.html", "board.bak"},
+        {"/", "/logs/board.htm", "board.bak"},
+        {"/", "/logs/a.b.html", "a.b.bak"},
+        {"/", "/logs/board", "board.bak"},
+        {"/", "/logs/.board", ".board.bak"},
+        {"/", "/logs/x.bak", "x.bak.bak"},
+        {"/", "/v1.2/board", "board.bak"},
+        {"/", "board.html", "board.bak"},
+        {"/", "/logs/", "log.bak"},
+        {"/", "", "log.bak"},
+        {"/", "/\x95\x5C/\x95\x5C.html", "\x95\x5C.bak"},
+        {"\\/", "C:\\logs\\board.html", "board.bak"},
+        {"\\/", "C:\\logs/board.html", "board.bak"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DefaultBackupName(c.log, c.separators), c.name) << c.log;
     }
 }
 

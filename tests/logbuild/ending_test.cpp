@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "logbuild/backup.h"
@@ -103,6 +105,63 @@ TEST(Ending, AFileChangedOnTheWayIsAFailureInTheVoiceOfTheOthers)
     for (const Case& c : cases) {
         EXPECT_EQ(MessageOf(c.ending), c.message);
         EXPECT_FALSE(IsSuccess(c.ending)) << c.message;
+    }
+}
+
+// What an ending says after its first line: the count, the wrong field, or the file, each
+// right after the first line.
+TEST(Ending, TheMessageSaysWhatTheDetailAdds)
+{
+    struct Case {
+        Ending ending;
+        const char* file;
+        WrongInput wrongInput;
+        std::int64_t postsAdded;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Ending::WritingFinished, "", WrongInput::None, 3,
+         "書きこみ終了\n3 件の記事を追加しました。"},
+        {Ending::WritingFinished, "", WrongInput::None, 20000,
+         "書きこみ終了\n20000 件の記事を追加しました。"},
+        {Ending::NothingNew, "", WrongInput::None, 0, "更新分はありません"},
+        {Ending::FillInProperly, "", WrongInput::BackupIsLog, 0,
+         "ちゃんと入力してください。\nバックアップファイルとログファイルが同じファイルです。"},
+        {Ending::FillInProperly, "", WrongInput::AdditionsEmpty, 0,
+         "ちゃんと入力してください。\n追加分のファイルが指定されていません。"},
+        {Ending::FillInProperly, "", WrongInput::NoProfile, 0,
+         "ちゃんと入力してください。\n掲示板情報が選ばれていません。"},
+        {Ending::CannotOpenBackup, "/logs/log.bak", WrongInput::None, 0,
+         "バックアップファイルが開けません。\n/logs/log.bak"},
+        {Ending::UnsupportedFile, "/p/page.html", WrongInput::None, 0,
+         "このファイルには対応してません。\n/p/page.html"},
+        {Ending::CannotOpenFile, "/p/page.html", WrongInput::None, 0,
+         "ファイルが開けません。\n/p/page.html"},
+        {Ending::NoFooter, "/logs/log.html", WrongInput::None, 0,
+         "ログファイルにフッター文字列がないです。\n/logs/log.html\n処理を中断しました。"},
+        {Ending::CannotWriteBackup, "", WrongInput::None, 0,
+         "バックアップファイルに書き込めません。\n処理を中断しました。"},
+    };
+    for (const Case& c : cases) {
+        EndingDetail detail;
+        detail.file = c.file;
+        detail.wrongInput = c.wrongInput;
+        detail.postsAdded = c.postsAdded;
+        EXPECT_EQ(MessageOf(c.ending, detail), c.message) << MessageOf(c.ending);
+    }
+}
+
+// Each field or pair that can be wrong has words of its own.
+TEST(Ending, EveryWrongInputIsNamedApart)
+{
+    std::vector<std::string> seen;
+    for (int i = static_cast<int>(WrongInput::AdditionsEmpty);
+         i <= static_cast<int>(WrongInput::NoProfile); ++i) {
+        const std::string message =
+            MessageOf(Ending::FillInProperly, EndingDetail{static_cast<WrongInput>(i), {}, 0});
+        EXPECT_GT(message.size(), MessageOf(Ending::FillInProperly).size() + 1) << i;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), message), 0) << message;
+        seen.push_back(message);
     }
 }
 

@@ -315,8 +315,6 @@ struct BrokenNextCase {
     // The next page's path and bytes (written unless empty), given the first page's path.
     std::string (*next)(BoardUpdate& update);
     Ending ending;
-    // An update that began writing leaves the old log as its backup.
-    bool backedUp = false;
 };
 
 const BrokenNextCase kBrokenNextCases[] = {
@@ -334,7 +332,7 @@ const BrokenNextCase kBrokenNextCases[] = {
          WriteBytes(u.File(1), CrLf(page.substr(0, page.find("<dd>Post 4."))));
          return u.File(1);
      },
-     Ending::AdditionsBroken, true},
+     Ending::AdditionsBroken},
     {"TheLog", [](BoardUpdate& u) { return u.log_; }, Ending::FillInProperly},
     {"TheBackup", [](BoardUpdate& u) { return u.backup_; }, Ending::FillInProperly},
     {"TheAdditionsPage", [](BoardUpdate& u) { return u.File(0); }, Ending::FillInProperly},
@@ -360,7 +358,8 @@ TEST_P(BrokenNextPageTest, EndsTheUpdateAndLeavesTheLogAndBackup)
         UpdateLog(*update.fs_, update.File(0), update.log_, update.backup_, options, &warnings),
         GetParam().ending);
     EXPECT_EQ(ReadBytes(update.log_), log);
-    EXPECT_EQ(ReadBytes(update.backup_), GetParam().backedUp ? log : backup);
+    // Also one that began writing: a failed update keeps the backup it found.
+    EXPECT_EQ(ReadBytes(update.backup_), backup);
     EXPECT_TRUE(warnings.Empty());
 }
 

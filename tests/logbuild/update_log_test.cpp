@@ -164,8 +164,8 @@ TEST_F(UpdateLogTest, AFooterThatGainedALineEndIsNotFoundAndNothingChanges)
     const std::string before = *ReadBytes(log_);
     EXPECT_EQ(Update(), Ending::NoFooter);
     EXPECT_FILE_BYTES(log_, before);
-    EXPECT_FILE_BYTES(backup_, before) << "the backup is made first";
-    EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
+    EXPECT_FALSE(Exists(backup_)) << "a failed update makes no backup";
+    EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n");
 }
 
 TEST_F(UpdateLogTest, APageCutBeforeItsEndBlockIsBrokenAndNothingChanges)
@@ -175,8 +175,8 @@ TEST_F(UpdateLogTest, APageCutBeforeItsEndBlockIsBrokenAndNothingChanges)
     const std::string before = *ReadBytes(log_);
     EXPECT_EQ(Update(), Ending::AdditionsBroken);
     EXPECT_FILE_BYTES(log_, before);
-    EXPECT_FILE_BYTES(backup_, before);
-    EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
+    EXPECT_FALSE(Exists(backup_)) << "a failed update makes no backup";
+    EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n");
 }
 
 TEST_F(UpdateLogTest, AnEndBlockLineAloneIsAnOrdinaryLine)
@@ -634,7 +634,7 @@ TEST_F(UpdateLogTest, AFileWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
                 break;
             case Target::PageInPlace:
                 EXPECT_FILE_BYTES(log_, base) << c.name;
-                EXPECT_FILE_BYTES(backup_, base) << c.name;
+                EXPECT_FALSE(Exists(backup_)) << c.name << ": a failed update makes no backup";
                 break;
             case Target::LogInPlace:
             case Target::LogRenamedOver:

@@ -467,10 +467,11 @@ TEST_P(BadInputTable, EndsWithAMessageAndChangesNothing)
     const auto system = MakeSystemFileSystem();
     const CliOutcome outcome = RunCli(*system, args);
     EXPECT_EQ(outcome.status, 1);
-    // A backup that cannot be opened is named on the line after its message.
-    const std::string named =
-        GetParam().message == MessageOf(Ending::CannotOpenBackup) ? "\n" + args.at(3) : "";
-    EXPECT_EQ(outcome.err, GetParam().message + named + "\n");
+    // The message's first line is the case's; the file it is about, one of the command's,
+    // follows on the next line.
+    const std::string& message = GetParam().message;
+    EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), message.substr(0, message.find('\n')));
+    EXPECT_TRUE(IsEndingMessage(outcome.err, {args.begin() + 1, args.end()})) << outcome.err;
     EXPECT_EQ(outcome.out, "");
     auto after = Snapshot(folder.Path());
     // The update makes its backup before it rewrites the log; an ending after that keeps it.

@@ -93,8 +93,10 @@ TEST_F(ConcurrentUpdate, TheSecondRunWaitsAndAddsOnlyItsOwnPosts)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const CliRun b = Start(pageB, {}, "b");
 
-    EXPECT_EQ(Finish(a), std::make_pair(0, std::string("書きこみ終了\n")));
-    EXPECT_EQ(Finish(b), std::make_pair(0, std::string("書きこみ終了\n")));
+    EXPECT_EQ(Finish(a),
+              std::make_pair(0, std::string("書きこみ終了\n3 件の記事を追加しました。\n")));
+    EXPECT_EQ(Finish(b),
+              std::make_pair(0, std::string("書きこみ終了\n2 件の記事を追加しました。\n")));
     EXPECT_EQ(ReadBytes(log), BoardLog(kPosts + 5));
     EXPECT_EQ(ReadBytes(backup), BoardLog(kPosts + 3));
 }
@@ -108,11 +110,15 @@ TEST_F(ConcurrentUpdate, AFileSavedOverWhileARunPausesIsRefused)
         bool page;  // the page is saved over, or else the log
         std::string message;
     };
-    const std::vector<Case> cases = {
-        {"the page", true, "更新分のファイルが途中で変わりました。\n処理を中断しました。\n"},
-        {"the log", false, "ログファイルが途中で変わりました。\n処理を中断しました。\n"},
+    std::vector<Case> cases = {
+        {"the page", true, "更新分のファイルが途中で変わりました。\n"},
+        {"the log", false, "ログファイルが途中で変わりました。\n"},
     };
     const std::string page = dir.File("page.html");
+    // The file that changed follows the message's first line.
+    for (Case& c : cases) {
+        c.message += (c.page ? page : log) + "\n処理を中断しました。\n";
+    }
     for (const Case& c : cases) {
         WriteBytes(log, BoardLog(kPosts));
         WriteBytes(page, BoardPage(kPosts + 3, kPosts - 2));
@@ -145,8 +151,9 @@ TEST_F(ConcurrentUpdate, RunsStartedTogetherAddEachPostOnce)
         for (const CliRun& run : runs) {
             const auto [code, message] = Finish(run);
             EXPECT_EQ(code, 0) << message;
-            written += message == "書きこみ終了\n";
-            EXPECT_TRUE(message == "書きこみ終了\n" || message == "更新分はありません\n")
+            written += message == "書きこみ終了\n4 件の記事を追加しました。\n";
+            EXPECT_TRUE(message == "書きこみ終了\n4 件の記事を追加しました。\n" ||
+                        message == "更新分はありません\n")
                 << message;
         }
         EXPECT_EQ(written, 1);
@@ -166,6 +173,7 @@ protected:
         std::string oldLog;  // on the disk, LF
         std::string backup;  // the old log's CR LF copy
         std::string newLog;
+        std::string written;  // the message of its success
     };
     Side a_ = MakeSide("a", kPosts, kPosts + 3);
     Side b_ = MakeSide("b", kPosts + 10, kPosts + 13);
@@ -174,8 +182,13 @@ protected:
     Side MakeSide(const std::string& name, int posts, int newest)
     {
         std::filesystem::create_directory(dir.File(name));
-        Side side{dir.File(name + "/log.html"), dir.File(name + "/page.html"),
-                  BoardLog(posts, false), BoardLog(posts), BoardLog(newest)};
+        Side side{
+            dir.File(name + "/log.html"),
+            dir.File(name + "/page.html"),
+            BoardLog(posts, false),
+            BoardLog(posts),
+            BoardLog(newest),
+            "書きこみ終了\n" + std::to_string(newest - posts) + " 件の記事を追加しました。\n"};
         WriteBytes(side.page, BoardPage(newest, posts - 2));
         return side;
     }
@@ -197,7 +210,7 @@ protected:
     {
         const auto& [code, message] = finished;
         if (code == 0) {
-            EXPECT_EQ(message, "書きこみ終了\n") << side.log;
+            EXPECT_EQ(message, side.written) << side.log;
             EXPECT_EQ(ReadBytes(side.log), side.newLog) << side.log;
             return true;
         }
@@ -270,7 +283,7 @@ TEST_F(ConcurrentUpdate, ARunThatHoldsOnTooLongMakesTheOtherGiveUp)
     const CliOutcome outcome = RunCli(late, {"update", page, log, backup});
     EXPECT_EQ(late.Asked(), kLogLockWait);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "ログファイルは他で更新中です。\n処理を中断しました。\n");
+    EXPECT_EQ(outcome.err, "ログファイルは他で更新中です。\n" + log + "\n処理を中断しました。\n");
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(ReadBytes(log), BoardLog(kPosts));
     EXPECT_FALSE(Exists(backup));
@@ -286,7 +299,8 @@ TEST_F(ConcurrentUpdate, AKilledRunDoesNotBlockTheNext)
         page, ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(held + 1)}), "killed");
     const int status = WaitFor(killed.pid);
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(Finish(Start(page, {}, "next")), std::make_pair(0, std::string("書きこみ終了\n")));
+    EXPECT_EQ(Finish(Start(page, {}, "next")),
+              std::make_pair(0, std::string("書きこみ終了\n2 件の記事を追加しました。\n")));
     EXPECT_EQ(ReadBytes(log), BoardLog(kPosts + 2));
 }
 

@@ -60,7 +60,8 @@ void Sweep(const std::vector<std::string>& args, const std::function<void()>& re
         ASSERT_EQ(RunCli(largeRecorder, args).status, 0);
         largeKinds = KindsOf(largeRecorder.Operations());
     }
-    const std::string backupPath = args.size() > 3 && args[0] == "update" ? args[3] : "";
+    // The files an ending may name: every path the command was given.
+    const std::vector<std::string> files(args.begin() + 1, args.end());
     FaultScenario<CliOutcome> scenario;
     scenario.reset = reset;
     scenario.run = [&](FileSystem& fs) { return RunCli(fs, args); };
@@ -78,7 +79,7 @@ void Sweep(const std::vector<std::string>& args, const std::function<void()>& re
     scenario.expectOld = [&](const CliOutcome& outcome, const InjectedFault&) {
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_TRUE(IsEndingMessage(outcome.err, backupPath)) << outcome.err;
+        EXPECT_TRUE(IsEndingMessage(outcome.err, files)) << outcome.err;
         check(outcome, false);
     };
     scenario.afterEach = [&](const InjectedFault&) { check(RunCli(*system, args), true); };
@@ -138,13 +139,20 @@ TEST_P(UpdateFaultSweep, NothingIsLostAtAnyFailedCall)
         if (outcome.status == 0) {
             EXPECT_EQ(*logNow, newLog) << "success claimed: " << ByteDiff(newLog, *logNow);
             EXPECT_EQ(backupNow, wholeBackup) << "success claimed without a whole backup";
-            EXPECT_TRUE(outcome.out == "書きこみ終了\n" ||
+            EXPECT_TRUE(outcome.out == "書きこみ終了\n" + std::to_string(kNewPosts) +
+                                           " 件の記事を追加しました。\n" ||
                         (clean && outcome.out == "更新分はありません\n"))
                 << outcome.out;
         } else {
             EXPECT_EQ(*logNow, oldLog) << outcome.err << ByteDiff(oldLog, *logNow);
-            EXPECT_TRUE(backupNow == untouched || backupNow == wholeBackup)
-                << (backupNow ? ByteDiff(wholeBackup, *backupNow) : "no backup");
+            // Where the old log becomes the backup, a failed update never makes one. A copy
+            // (LfLog) is put in place before the log is: a failure after it keeps the copy.
+            if (GetParam().crLfLog) {
+                EXPECT_EQ(backupNow, untouched) << "a failed update replaced the backup";
+            } else {
+                EXPECT_TRUE(backupNow == untouched || backupNow == wholeBackup)
+                    << (backupNow ? ByteDiff(wholeBackup, *backupNow) : "no backup");
+            }
         }
         EXPECT_EQ(dir.Listing(), backupNow ? listing : "log.html\npage.html\n");
         EXPECT_EQ(ReadBytes(page), pageBytes);

@@ -114,7 +114,8 @@ TEST_P(FolderNotFlushed, AfterTheRenameIsASuccessWithAWarning)
             const std::string what =
                 "call " + std::to_string(n) + ", errno " + std::to_string(error);
             EXPECT_EQ(status, 0) << what << ": " << ReadBytes(err_).value_or("");
-            EXPECT_EQ(ReadBytes(out_), std::string(MessageOf(success)) + "\n") << what;
+            const std::string added = GetParam().create ? "" : "3 件の記事を追加しました。\n";
+            EXPECT_EQ(ReadBytes(out_), std::string(MessageOf(success)) + "\n" + added) << what;
             EXPECT_EQ(ReadBytes(err_), std::string(MessageOf(Warning::FolderNotFlushed)) + "\n")
                 << what;
             EXPECT_TRUE(ReadBytes(log_) == NewLog()) << what << ": not the new log";

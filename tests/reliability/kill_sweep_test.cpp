@@ -38,6 +38,8 @@ namespace {
 constexpr int kRandomKills = 200;
 constexpr int kNewPosts = 5;
 const std::string kPreviousBackup = "previous backup\r\n";
+const std::string kWritten =
+    "書きこみ終了\n" + std::to_string(kNewPosts) + " 件の記事を追加しました。\n";
 
 struct Board {
     explicit Board(int posts)
@@ -145,7 +147,7 @@ std::string CheckAfterKill(const Workspace& ws, pid_t pid)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return "the run after the kill failed: " + ReadBytes(ws.err).value_or("");
     }
-    if (out != "書きこみ終了\n" && !(*log == board.newLog && out == "更新分はありません\n")) {
+    if (out != kWritten && !(*log == board.newLog && out == "更新分はありません\n")) {
         return "the run after the kill said " + out.value_or("");
     }
     if (ReadBytes(ws.log) != board.newLog) {
@@ -411,7 +413,7 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
     const auto backup = ReadBytes(ws.backup);
     const std::string err = ReadBytes(ws.err).value_or("");
     if (WEXITSTATUS(status) == 0) {
-        if (log != board.newLog || ReadBytes(ws.out) != "書きこみ終了\n") {
+        if (log != board.newLog || ReadBytes(ws.out) != kWritten) {
             return "success claimed without the new log";
         }
         if (backup != board.oldLog) {
@@ -420,12 +422,16 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
         if (!err.empty() && err != std::string(MessageOf(Warning::FolderNotFlushed)) + "\n") {
             return "success with " + err;
         }
-    } else if (WEXITSTATUS(status) == 1 && IsEndingMessage(err, ws.backup)) {
+    } else if (WEXITSTATUS(status) == 1 && IsEndingMessage(err, {ws.page, ws.log, ws.backup})) {
         if (log != board.oldLog) {
             return "failure claimed, the log is not the old one: " + err;
         }
+        // The old log (CR LF) becomes the backup only with the new log in place. When the new
+        // log's own flush fails, the swap is refused and the backup is copied instead, before
+        // the log's plain commit fails too: the backup is then a whole copy of the log as it is.
         if (backup != kPreviousBackup && backup != board.oldLog) {
-            return "backup is neither the previous one nor whole";
+            return "a failed update left a backup that is neither the previous one nor the log: " +
+                   err;
         }
     } else {
         return "ended with status " + std::to_string(WEXITSTATUS(status)) + ": " + err;
@@ -541,12 +547,12 @@ RenameOverOutcome SaveOverAt(const Workspace& ws, const std::string& wholeBackup
     if (code == 0) {
         outcome.when =
             backup == Edited(wholeBackup) ? SavedOver::BeforeTheRead : SavedOver::AfterTheCommit;
-        if (ReadBytes(ws.out) != "書きこみ終了\n" || log != Edited(ws.board().newLog)) {
+        if (ReadBytes(ws.out) != kWritten || log != Edited(ws.board().newLog)) {
             outcome.failure = "success without the new log and the edit";
         } else if (backup != wholeBackup && backup != Edited(wholeBackup)) {
             outcome.failure = "success without a whole backup";
         }
-    } else if (ReadBytes(ws.err) != std::string(MessageOf(Ending::LogChanged)) + "\n") {
+    } else if (ReadBytes(ws.err) != MessageOf(Ending::LogChanged, {{}, ws.log, 0}) + "\n") {
         outcome.failure =
             "status " + std::to_string(status) + ": " + ReadBytes(ws.err).value_or("");
     } else if (log != Edited(ws.board().oldLog)) {

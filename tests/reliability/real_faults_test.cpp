@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "logbuild/ending.h"
 #include "tests/support/case_label.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
@@ -41,14 +42,16 @@ Result RunCli(const std::vector<std::string>& args, const std::string& scratch, 
     return result;
 }
 
-const std::string kCannotWriteLog = "ログファイルに書き込めません。\n処理を中断しました。\n";
-const std::string kCannotWriteBackup =
-    "バックアップファイルに書き込めません。\n処理を中断しました。\n";
+// The message of `ending`, naming the file it is about, as standard error has it.
+std::string MessageNaming(Ending ending, const std::string& file)
+{
+    return MessageOf(ending, EndingDetail{WrongInput::None, file, 0}) + "\n";
+}
 
 struct LimitCase {
     const char* name;
-    bool crLfLog;  // CR LF: no copy is written for the backup, the new log hits the limit
-    const char* message;
+    bool crLfLog;   // CR LF: no copy is written for the backup, the new log hits the limit
+    Ending ending;  // about the log, or else the backup
 };
 
 using ::tarvoli::testing::PrintTo;
@@ -69,7 +72,7 @@ TEST_P(FileSizeLimit, AWriteBeyondItEndsTheUpdate)
 
     const Result limited = RunCli({"update", page, log, backup}, dir.path().string(), limit);
     EXPECT_EQ(limited.status, 1);
-    EXPECT_EQ(limited.message, GetParam().message);
+    EXPECT_EQ(limited.message, MessageNaming(GetParam().ending, GetParam().crLfLog ? log : backup));
     EXPECT_EQ(ReadBytes(log), oldLog);
     EXPECT_EQ(ReadBytes(backup), kPreviousBackup);
     EXPECT_EQ(dir.Listing(), "log.bak\nlog.html\npage.html\n");
@@ -81,8 +84,8 @@ TEST_P(FileSizeLimit, AWriteBeyondItEndsTheUpdate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, FileSizeLimit,
-                         ::testing::Values(LimitCase{"CrLfLog", true, kCannotWriteLog.c_str()},
-                                           LimitCase{"LfLog", false, kCannotWriteBackup.c_str()}),
+                         ::testing::Values(LimitCase{"CrLfLog", true, Ending::CannotWriteLog},
+                                           LimitCase{"LfLog", false, Ending::CannotWriteBackup}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FileSizeLimitCreate, ABaseLogBeyondItIsNotMade)
@@ -96,7 +99,7 @@ TEST(FileSizeLimitCreate, ABaseLogBeyondItIsNotMade)
         RunCli({"create", dir.File("page.html"), log, "--profiles", dir.File("board.tvl")},
                dir.path().string(), 128);
     EXPECT_EQ(limited.status, 1);
-    EXPECT_EQ(limited.message, kCannotWriteLog);
+    EXPECT_EQ(limited.message, MessageNaming(Ending::CannotWriteLog, log));
     EXPECT_EQ(dir.Listing(), "board.tvl\npage.html\n");
 }
 
@@ -132,7 +135,7 @@ void FillUpTo(const std::string& filler, std::size_t room)
 struct FullCase {
     const char* name;
     bool crLfLog;
-    const char* message;
+    Ending ending;  // as in LimitCase
 };
 
 class FullFileSystem : public ::testing::TestWithParam<FullCase> {};
@@ -156,7 +159,7 @@ TEST_P(FullFileSystem, TheUpdateEndsAndTheNextOneWorksOnceThereIsRoom)
 
     const Result full = RunCli({"update", page, log, backup}, dir.File("run"));
     EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(full.message, GetParam().message);
+    EXPECT_EQ(full.message, MessageNaming(GetParam().ending, GetParam().crLfLog ? log : backup));
     EXPECT_EQ(ReadBytes(log), oldLog);
     EXPECT_EQ(ReadBytes(backup), kPreviousBackup);
     std::filesystem::remove(filler);
@@ -174,8 +177,8 @@ TEST_P(FullFileSystem, TheUpdateEndsAndTheNextOneWorksOnceThereIsRoom)
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, FullFileSystem,
-                         ::testing::Values(FullCase{"CrLfLog", true, kCannotWriteLog.c_str()},
-                                           FullCase{"LfLog", false, kCannotWriteBackup.c_str()}),
+                         ::testing::Values(FullCase{"CrLfLog", true, Ending::CannotWriteLog},
+                                           FullCase{"LfLog", false, Ending::CannotWriteBackup}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // An append-only file (chattr +a) can be neither replaced nor renamed over, even by root.
@@ -215,15 +218,15 @@ TEST_P(AppendOnlyBackup, EndsNamingTheBackup)
     const Result result = RunCli({"update", page, log, backup}, dir.File("run"));
     ASSERT_TRUE(SetAppendOnly(backup, false));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.message, GetParam().message);
+    EXPECT_EQ(result.message, MessageNaming(GetParam().ending, backup));
     EXPECT_EQ(ReadBytes(log), BoardLog(kPosts, GetParam().crLfLog));
     EXPECT_EQ(ReadBytes(backup), kPreviousBackup);
     EXPECT_EQ(dir.Listing(), "log.bak\nlog.html\npage.html\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, AppendOnlyBackup,
-                         ::testing::Values(LimitCase{"CrLfLog", true, kCannotWriteBackup.c_str()},
-                                           LimitCase{"LfLog", false, kCannotWriteBackup.c_str()}),
+                         ::testing::Values(LimitCase{"CrLfLog", true, Ending::CannotWriteBackup},
+                                           LimitCase{"LfLog", false, Ending::CannotWriteBackup}),
                          CaseLabel());
 
 }  // namespace

@@ -493,6 +493,10 @@ PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
         result.message = "更新分はありません";
     } else {
         result.message = RewriteLog(additions, log, header, scan, result);
+        // A failed update keeps the backup it found.
+        if (!result.newLog) {
+            result.backup.reset();
+        }
     }
     return result;
 }

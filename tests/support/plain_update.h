@@ -6,8 +6,8 @@
 
 namespace tarvoli::testing {
 
-// What the plain update gives: the message it ends with, the backup once it got as far as
-// writing one, and the new log on "書きこみ終了".
+// What the plain update gives: the message it ends with, and the backup and the new log on
+// "書きこみ終了" (a failed update leaves the backup it found).
 struct PlainUpdate {
     std::string message;
     std::optional<std::string> backup;

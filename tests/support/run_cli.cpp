@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "cli/cli_commands.h"
-#include "logbuild/backup_path.h"
 #include "tests/support/sample_board.h"
 
 namespace tarvoli::testing {
@@ -25,12 +24,25 @@ int PostsFor(std::size_t bytes)
     return static_cast<int>(bytes / perPost);
 }
 
-bool IsEndingMessage(const std::string& text, const std::string& backupPath)
+bool IsEndingMessage(const std::string& text, const std::vector<std::string>& files)
 {
+    std::vector<std::string> named(files);
+    named.emplace_back();
     for (int e = static_cast<int>(Ending::WritingFinished);
          e <= static_cast<int>(Ending::NotProfileFile); ++e) {
-        if (text == UpdateMessageOf(static_cast<Ending>(e), backupPath) + "\n") {
-            return true;
+        for (const std::string& file : named) {
+            EndingDetail detail;
+            detail.file = file;
+            if (text == MessageOf(static_cast<Ending>(e), detail) + "\n") {
+                return true;
+            }
+        }
+        for (int w = static_cast<int>(WrongInput::AdditionsEmpty);
+             w <= static_cast<int>(WrongInput::NoProfile); ++w) {
+            const EndingDetail detail{static_cast<WrongInput>(w), {}, 0};
+            if (text == MessageOf(static_cast<Ending>(e), detail) + "\n") {
+                return true;
+            }
         }
     }
     return false;

@@ -22,8 +22,8 @@ CliOutcome RunCli(FileSystem& fs, const std::vector<std::string>& args);
 // How many posts of the sample board make a BoardLog of about `bytes`.
 int PostsFor(std::size_t bytes);
 
-// True when `text` is one ending's message, as an update that tried `backupPath` gives it,
-// followed by a line feed.
-bool IsEndingMessage(const std::string& text, const std::string& backupPath);
+// True when `text` is one ending's message followed by a line feed, naming one of `files` (the
+// paths a command was given), a wrong field, or nothing more.
+bool IsEndingMessage(const std::string& text, const std::vector<std::string>& files);
 
 }  // namespace tarvoli::testing

@@ -62,13 +62,13 @@ log=$(word "$logs/過去ログ.html")
     echo "# The view buttons: an empty field, a file that is not there, one the shell cannot open."
     step click Tarvoli 1010
     step message-over Tarvoli
-    step message ファイル名を入力してください。 ok ok
+    step message ファイル名を入力してください。 ok-icon ok
     step type Tarvoli 1001 "$(word "$logs/無い.html")"
     step click Tarvoli 1011
-    step message "ファイルが見つかりません。\\n$(word "$logs/無い.html")" ok ok
+    step message "ファイルが見つかりません。\\n$(word "$logs/無い.html")" ok-icon ok
     step type Tarvoli 1000 "$(word "$logs/登録なし.tarvoli-none")"
     step click Tarvoli 1010
-    step message i.e.が起動しません ok ok
+    step message i.e.が起動しません ok-icon ok
     step type Tarvoli 1000 ""
     step type Tarvoli 1001 ""
     echo "# Enter and Escape do nothing, on a field and on the default button alike."
@@ -89,24 +89,27 @@ log=$(word "$logs/過去ログ.html")
     step click 基本ログ作成 1
     echo "# Nothing is asked about a new file; the dialog has gone: its box stands over the main window."
     step message-over Tarvoli
-    step message 基本ログを作成しました。 ok ok
+    step message 基本ログを作成しました。 ok-icon ok
     step gone 基本ログ作成
     echo "# The new log is the one to update next."
     step field Tarvoli 1001 "$log"
+    echo "# The backup field, still the window's, is named after the new log."
+    step field Tarvoli 1002 過去ログ.bak
     echo "# A backup that cannot be written is named; the log's folder is where it is looked for."
     step type Tarvoli 1000 "$additions"
     step type Tarvoli 1001 "$log"
     step type Tarvoli 1002 壊.bak
     step click Tarvoli 1003
-    step message "バックアップファイルが開けません。\\n$(word "$logs/壊.bak")" ok ok
+    step message "バックアップファイルが開けません。\\n$(word "$logs/壊.bak")" ok-icon ok
     step type Tarvoli 1002 log.bak
     echo "# The End key updates the log; a second time there is nothing new."
     step key Tarvoli 1000 end
-    step message 書きこみ終了 ok ok
+    step message '書きこみ終了\n2 件の記事を追加しました。' ok-icon ok
+    step field Tarvoli 1002 log.bak
     echo "# Then the key has its ordinary effect."
     step caret Tarvoli 1000
     step key Tarvoli 1001 end
-    step message 更新分はありません ok ok
+    step message 更新分はありません ok-icon ok
     step field Tarvoli 1000 "$additions"
     echo "# The close box leaves as 終了 does."
     step close Tarvoli
@@ -120,9 +123,10 @@ drive run1.txt
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
 # The backup, beside the log and not in the program's folder, holds the log as it was.
+# The name typed is the user's own: it stays.
 same_bytes "$logs/log.bak" "$data/base_log.html"
-if [[ -e "$program/log.bak" ]]; then
-    echo "end_to_end.sh: a backup went to the program's folder" >&2
+if [[ -e "$program/log.bak" || -e "$logs/過去ログ.bak" ]]; then
+    echo "end_to_end.sh: a backup went to the program's folder or under the log's name" >&2
     exit 1
 fi
 
@@ -143,7 +147,7 @@ over=$(word "$logs/上書き.html")
     step field 基本ログ作成 1001 "$over"
     step select 基本ログ作成 1009 1
     step click 基本ログ作成 1
-    step message 基本ログを作成しました。 ok ok
+    step message 基本ログを作成しました。 ok-icon ok
     step gone 基本ログ作成
     echo "# A typed name of a file that is there is asked about; キャンセル goes back to the dialog."
     step click Tarvoli 1004
@@ -202,7 +206,7 @@ mv "$program/bbs.tvl" "$program/bbs.tvl.aside"
     echo "# The dialog ends before it is shown: its box stands over the main window."
     step click Tarvoli 1004
     step message-over Tarvoli
-    step message bbs.tvlが開けません。 ok ok
+    step message "bbs.tvlが開けません。\\n$(word "$program/bbs.tvl")" ok-icon ok
     step close Tarvoli
     step exit
 } > "$work/run4.txt"

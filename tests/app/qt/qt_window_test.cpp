@@ -469,11 +469,12 @@ private slots:
         OnMessage();
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        const QString fillIn = QStringLiteral("ちゃんと入力してください。");
+        const QString fillIn =
+            QStringLiteral("ちゃんと入力してください。\nログファイルが指定されていません。");
         // Once per key, also when the key travels from a button up to the window.
         QCOMPARE(MessageTexts(), QStringList({fillIn, fillIn, fillIn}));
         QCOMPARE(messages_[0].buttons, QStringList{QStringLiteral("OK")});
-        QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(messages_[0].icon, QMessageBox::Critical);
         QVERIFY(messages_[0].overMain);
         QVERIFY(Near(messages_[0].centre, messages_[0].parentCentre));
     }
@@ -530,8 +531,11 @@ private slots:
         OnMain("exit", [](QtWindow* w) { Click(w, tarvoli::kIdOk); });
         RunProgram();
 
-        QCOMPARE(MessageTexts(), QStringList({QStringLiteral("基本ログを作成しました。"),
-                                              QStringLiteral("書きこみ終了")}));
+        QCOMPARE(MessageTexts(),
+                 QStringList({QStringLiteral("基本ログを作成しました。"),
+                              QStringLiteral("書きこみ終了\n2 件の記事を追加しました。")}));
+        QCOMPARE(messages_[0].icon, QMessageBox::Information);
+        QCOMPARE(messages_[1].icon, QMessageBox::Information);
         QVERIFY2(!messages_[0].ownerVisible, "the outcome comes once the dialog has gone");
         QCOMPARE(Bytes(File("log.html")), WorkedExample("updated_log.html"));
         // "log.bak" goes beside the log, not into the folder that the last pick moved to.
@@ -563,6 +567,7 @@ private slots:
         QCOMPARE(
             MessageTexts(),
             QStringList{QStringLiteral("バックアップファイルが開けません。\n") + File("log.bak")});
+        QCOMPARE(messages_[0].icon, QMessageBox::Critical);
         QCOMPARE(Bytes(File("log.html")), WorkedExample("base_log.html"));
     }
 
@@ -611,7 +616,10 @@ private slots:
         OnMessage();
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("掲示板情報ファイルではありません。")});
+        QCOMPARE(MessageTexts(),
+                 QStringList{QStringLiteral("掲示板情報ファイルではありません。\n") +
+                             File("other.tvl")});
+        QCOMPARE(messages_[0].icon, QMessageBox::Critical);
         QVERIFY(baseLog_.isNull() || !baseLog_->isVisible());
     }
 
@@ -622,7 +630,8 @@ private slots:
         OnMessage();
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("bbs.tvlが開けません。")});
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("bbs.tvlが開けません。\n") +
+                                             ProgramFile("../share/tarvoli/bbs.tvl")});
         QVERIFY(baseLog_.isNull());
         // The dialog that asked was never shown: the box stands over the main window.
         QVERIFY(messages_[0].overMain);
