@@ -21,8 +21,10 @@ enum class MessageStyle {
     Ok,                   // an OK button only
     OkCancelInformation,  // OK and Cancel, with the information icon
     OkWarning,            // an OK button, with the warning icon
+    YesNoWarning,  // はい and いいえ, with the warning icon; いいえ is the safe answer
 };
 
+// はい comes back as Ok, いいえ as Cancel.
 enum class MessageChoice { Ok, Cancel };
 
 enum class OpenOutcome {
