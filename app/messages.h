@@ -11,6 +11,12 @@ inline constexpr std::string_view kViewerDoesNotStart = "i.e.が起動しませ�
 inline constexpr std::string_view kEnterFileName = "ファイル名を入力してください。";
 // Followed by the path, on a line of its own.
 inline constexpr std::string_view kFileNotFound = "ファイルが見つかりません。";
+// Before an update that would leave a gap; the note on another board's page may stand first.
+inline constexpr std::string_view kAskBeforeGap =
+    "ログの記事がどれもこのページにありません。\n"
+    "ログとこのページの間の記事が抜けているかもしれません。\n"
+    "掲示板の次のページをすぐに保存しておくのが一番です。\n"
+    "このまま更新しますか？";
 // At the exit, when the remembered folders could not be kept for the next start.
 inline constexpr std::string_view kSettingsNotSaved =
     "tarvoli.iniに書き込めません。\n前回のフォルダは次回に引き継がれません。";

@@ -23,8 +23,10 @@ enum class MessageStyle {
     OkWarning,            // an OK button, with the warning icon
     OkInformation,        // an OK button, with the information icon
     OkError,              // an OK button, with the error icon
+    YesNoWarning,  // はい and いいえ, with the warning icon; いいえ is the safe answer
 };
 
+// はい comes back as Ok, いいえ as Cancel.
 enum class MessageChoice { Ok, Cancel };
 
 enum class OpenOutcome {

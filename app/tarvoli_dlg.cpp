@@ -1,6 +1,7 @@
 #include "app/tarvoli_dlg.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "app/base_log_dlg.h"
@@ -10,9 +11,28 @@
 #include "app/warning_boxes.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/ending.h"
+#include "logbuild/page_check.h"
 #include "logbuild/update_log.h"
 
 namespace tarvoli {
+namespace {
+
+// A page of another board is said first: saving its next pages would not help.
+std::string GapQuestion(Platform& platform, FileSystem& fs, const std::string& additionsPath,
+                        const std::string& logPath)
+{
+    std::string question(kAskBeforeGap);
+    const BoardTitles titles = TitlesOf(fs, additionsPath, logPath);
+    if (titles.Differ()) {
+        // Titles are Shift-JIS, as profile names are.
+        question = OtherBoardNote(platform.DecodeProfileName(titles.page),
+                                  platform.DecodeProfileName(titles.log)) +
+                   '\n' + question;
+    }
+    return question;
+}
+
+}  // namespace
 
 CTarvoliDlg::CTarvoliDlg(Platform& platform, FileSystem& fs) : platform_(platform), fs_(fs) {}
 
@@ -139,12 +159,19 @@ void CTarvoliDlg::OnUpdateLog()
         BackupPathBeside(logPath, backupName, platform_.Folders().PathSeparators(),
                          platform_.IsAbsolutePath(backupName));
     Warnings warnings;
-    // The gap is taken, with its warning after it: this window does not ask before a gap.
     UpdateOptions options;
-    options.acceptGap = true;
     EndingDetail detail;
-    const Ending ending =
-        UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings, &detail);
+    Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings, &detail);
+    // Nothing is written yet: a gap taken now stays in the log for good.
+    if (ending == Ending::GapNotAccepted) {
+        if (window().ShowMessage(GapQuestion(platform_, fs_, additionsPath, logPath),
+                                 MessageStyle::YesNoWarning) == MessageChoice::Cancel) {
+            return;
+        }
+        options.acceptGap = true;
+        warnings = {};
+        ending = UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings, &detail);
+    }
     ShowEnding(window(), ending, MessageOf(ending, detail));
     ShowWarnings(window(), warnings);
 }

@@ -347,11 +347,17 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
     box.setWindowTitle(QStringLiteral("Tarvoli"));
     box.setText(FromUtf8(text));
     box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    const bool yesNo = style == MessageStyle::YesNoWarning;
+    QPushButton* ok = box.addButton(yesNo ? QStringLiteral("はい") : QStringLiteral("OK"),
+                                    QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
     if (style == MessageStyle::OkCancelInformation) {
         box.setIcon(QMessageBox::Information);
         cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+    } else if (yesNo) {
+        box.setIcon(QMessageBox::Warning);
+        cancel = box.addButton(QStringLiteral("いいえ"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else {
         if (style == MessageStyle::OkWarning) {
@@ -363,7 +369,8 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
         }
         box.setEscapeButton(ok);
     }
-    box.setDefaultButton(ok);
+    // Enter does not take a gap into the log for good.
+    box.setDefaultButton(yesNo ? cancel : ok);
     box.exec();
     return (cancel && box.clickedButton() == cancel) ? MessageChoice::Cancel : MessageChoice::Ok;
 }

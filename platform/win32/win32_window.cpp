@@ -231,6 +231,9 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
         type = static_cast<UINT>(MB_OK | MB_ICONINFORMATION);
     } else if (style == MessageStyle::OkError) {
         type = static_cast<UINT>(MB_OK | MB_ICONERROR);
+    } else if (style == MessageStyle::YesNoWarning) {
+        // Enter does not take a gap into the log for good.
+        type = static_cast<UINT>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
     }
     const HWND owner = BoxOwner();
     t_boxOwner = owner;
@@ -240,7 +243,7 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
         UnhookWindowsHookEx(t_boxHook);
         t_boxHook = nullptr;
     }
-    return answer == IDCANCEL ? MessageChoice::Cancel : MessageChoice::Ok;
+    return (answer == IDCANCEL || answer == IDNO) ? MessageChoice::Cancel : MessageChoice::Ok;
 }
 
 std::optional<std::string> Win32Window::PickFile(const PickRequest& request)

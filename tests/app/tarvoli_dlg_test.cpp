@@ -605,7 +605,8 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
                  b.Post();
              }
          },
-         {{"書きこみ終了\n3 件の記事を追加しました。", MessageStyle::OkInformation},
+         {{std::string(kAskBeforeGap), MessageStyle::YesNoWarning},
+          {"書きこみ終了\n3 件の記事を追加しました。", MessageStyle::OkInformation},
           {std::string(MessageOf(Warning::PostsMayBeMissing)), MessageStyle::OkWarning}}},
         {"newest deleted",
          [](testing::SampleBoard& b) {
@@ -643,6 +644,78 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
             shown.emplace_back(m.text, m.style);
         }
         EXPECT_EQ(shown, c.messages);
+    }
+}
+
+// A gap is asked about before anything is written: はい takes it with its warning, いいえ
+// leaves every file as it was.
+TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
+{
+    const std::string otherBoard =
+        "このページのタイトル「Other board」はログ「Sample board」と違います。"
+        "別の掲示板のページではありませんか。\n";
+    const struct {
+        const char* name;
+        const char* pageTitle;
+        MessageChoice answer;
+        std::string question;
+        bool written;
+    } cases[] = {
+        {"yes", "Sample board", MessageChoice::Ok, std::string(kAskBeforeGap), true},
+        {"no", "Sample board", MessageChoice::Cancel, std::string(kAskBeforeGap), false},
+        {"another board, no", "Other board", MessageChoice::Cancel,
+         otherBoard + std::string(kAskBeforeGap), false},
+        {"another board, yes", "Other board", MessageChoice::Ok,
+         otherBoard + std::string(kAskBeforeGap), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        testing::SampleBoard board(3);
+        for (int i = 0; i < 3; ++i) {
+            board.Post();
+        }
+        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
+        const BoardProfile profile = testing::SampleProfile();
+        ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
+                                ExistingLog::Replace),
+                  Ending::BaseLogCreated);
+        ASSERT_EQ(
+            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak")),
+            Ending::WritingFinished);
+        // The log's posts have all moved to the next page.
+        for (int i = 0; i < 4; ++i) {
+            board.Post();
+        }
+        std::string page = testing::CrLf(board.Page(0));
+        const std::string sampleTitle = "<title>Sample board";
+        const auto title = page.find(sampleTitle);
+        ASSERT_NE(title, std::string::npos);
+        page.replace(title, sampleTitle.size(), std::string("<title>") + c.pageTitle);
+        WriteBytes(files.File("page.html"), page);
+        const std::string logBefore = Bytes(files.File("log.html"));
+        const std::string backupBefore = Bytes(files.File("log.bak"));
+        platform.messageAnswers = {c.answer};
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+            w.SetFieldText(kIdLogPath, files.File("log.html"));
+            w.SetFieldText(kIdBackupPath, files.File("log.bak"));
+            w.Click(kIdUpdateLog);
+        });
+        ASSERT_FALSE(platform.messages.empty());
+        EXPECT_EQ(platform.messages[0].text, c.question);
+        EXPECT_EQ(platform.messages[0].style, MessageStyle::YesNoWarning);
+        if (c.written) {
+            ASSERT_EQ(platform.messages.size(), 3u);
+            EXPECT_EQ(platform.messages[1].text, "書きこみ終了\n3 件の記事を追加しました。");
+            EXPECT_EQ(platform.messages[2].text, MessageOf(Warning::PostsMayBeMissing));
+            EXPECT_NE(Bytes(files.File("log.html")), logBefore);
+            EXPECT_EQ(Bytes(files.File("log.bak")), logBefore);
+        } else {
+            EXPECT_EQ(platform.messages.size(), 1u) << "nothing after いいえ";
+            EXPECT_EQ(Bytes(files.File("log.html")), logBefore);
+            EXPECT_EQ(Bytes(files.File("log.bak")), backupBefore);
+        }
     }
 }
 
