@@ -37,7 +37,10 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
     LogHeader oldHeader;
     const bool isLog = ReadHeader(fs, oldHeader);
 
-    const Ending ending = UpdateLog(fs, "page", "log", "log.bak");
+    // The plain model takes a gap, as an update told to accept it does.
+    UpdateOptions options;
+    options.acceptGap = true;
+    const Ending ending = UpdateLog(fs, "page", "log", "log.bak", options);
     const std::string newLog = *fs.Get("log");
     const auto backup = fs.Get("log.bak");
     FUZZ_CHECK(MessageOf(ending) == plain.message);
@@ -45,7 +48,8 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
     FUZZ_CHECK(fs.FileCount() == 3);
     if (ending != Ending::WritingFinished) {
         FUZZ_CHECK(newLog == oldLog);
-        FUZZ_CHECK(backup == kPreviousBackup || backup == plain.backup);
+        FUZZ_CHECK(backup == kPreviousBackup || backup == plain.backup ||
+                   (plain.copiedBackup && backup == plain.copiedBackup));
         return;
     }
     FUZZ_CHECK(isLog);
@@ -57,7 +61,7 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
     if (ReadHeader(fs, newHeader) && newHeader.footerText.view() == oldHeader.footerText.view() &&
         newHeader.postMarker.view() == oldHeader.postMarker.view() &&
         newHeader.idLineNumber == oldHeader.idLineNumber) {
-        const Ending again = UpdateLog(fs, "page", "log", "log.bak");
+        const Ending again = UpdateLog(fs, "page", "log", "log.bak", options);
         FUZZ_CHECK(again == Ending::NothingNew);
         FUZZ_CHECK(*fs.Get("log") == newLog);
     }

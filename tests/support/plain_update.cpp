@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/file_io.h"
@@ -478,6 +479,12 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
 PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
 {
     PlainUpdate result;
+    // A log given as the page is refused before the log is even read.
+    PlainFile first(page);
+    if (Line line{}; first.ReadLine(line) && SameLine(line, kSignature)) {
+        result.message = "更新分のファイルはログファイルです。保存したページを選んでください。";
+        return result;
+    }
     PlainFile additions(page);
     PlainFile oldLog(log);
     Header header;
@@ -495,6 +502,7 @@ PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
         result.message = RewriteLog(additions, log, header, scan, result);
         // A failed update keeps the backup it found.
         if (!result.newLog) {
+            result.copiedBackup = std::move(result.backup);
             result.backup.reset();
         }
     }

@@ -12,6 +12,9 @@ struct PlainUpdate {
     std::string message;
     std::optional<std::string> backup;
     std::optional<std::string> newLog;
+    // On a failure after the backup was copied: that copy of the log (the one exception to
+    // "a failed update leaves the backup it found", where the backup cannot be swapped in).
+    std::optional<std::string> copiedBackup;
 };
 
 // The update done the plain way, to check the engine against: its own text-mode reading of
