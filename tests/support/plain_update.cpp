@@ -226,6 +226,9 @@ struct Header {
     int endBlockCount = 2;
     std::array<Line, 10> endBlockLines;
     Line footerText;
+    // Whether any post stands after the header; a log without one is fresh, whatever its
+    // line 2 holds.
+    bool holdsPosts = true;
 };
 
 // Reads `text` and decodes it; false at the end of the file.
@@ -316,7 +319,7 @@ Scan FindNewPosts(PlainFile& additions, const Header& header)
     Scan scan;
     ForEachPost(additions, header, [&](const Line& idLine) {
         scan.markerSeen = true;
-        if (SameLine(Stored(idLine), header.storedIdLine.view())) {
+        if (header.holdsPosts && SameLine(Stored(idLine), header.storedIdLine.view())) {
             scan.newestFound = true;
             return false;
         }
@@ -335,7 +338,7 @@ Scan FindNewPosts(PlainFile& additions, const Header& header)
 void CutAtKnownPost(PlainFile& additions, PlainFile& logAfterHeader, const Header& header,
                     Scan& scan)
 {
-    const bool fresh = SameLine(header.storedIdLine, "\n");
+    const bool fresh = !header.holdsPosts;
     const bool kept = header.idLineNumber <= 1 || static_cast<long long>(header.idLineNumber) <=
                                                       1 + static_cast<long long>(header.keptLines);
     if (scan.newestFound || fresh || !kept) {
@@ -491,6 +494,16 @@ PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
     if (!ReadHeader(oldLog, header)) {
         result.message = "ログファイルが違います。";
         return result;
+    }
+    if (SameLine(header.storedIdLine, "\n")) {
+        PlainFile rest(log);
+        Header again;
+        ReadHeader(rest, again);
+        header.holdsPosts = false;
+        ForEachPost(rest, header, [&](const Line&) {
+            header.holdsPosts = true;
+            return false;
+        });
     }
     Scan scan = FindNewPosts(additions, header);
     CutAtKnownPost(additions, oldLog, header, scan);
