@@ -317,7 +317,9 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
         context.out << "  " << MessageOf(ending) << '\n';
         problems += IsSuccess(ending) ? 0 : 1;
     }
-    warnings.ForEach([&](Warning warning) { context.out << "  " << MessageOf(warning) << '\n'; });
+    warnings.ForEach([&](Warning warning) {
+        context.out << "  " << WarningText(warnings, warning, ShownIdLine) << '\n';
+    });
     return Closing(context, problems);
 }
 

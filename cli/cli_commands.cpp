@@ -88,7 +88,9 @@ bool OutputWritten(CliContext& context)
 int Report(CliContext& context, Ending ending, const Warnings& warnings = {},
            std::string_view message = {})
 {
-    warnings.ForEach([&](Warning warning) { context.err << MessageOf(warning) << '\n'; });
+    warnings.ForEach([&](Warning warning) {
+        context.err << WarningText(warnings, warning, ShownIdLine) << '\n';
+    });
     if (message.empty()) {
         message = MessageOf(ending);
     }
@@ -213,7 +215,9 @@ int Update(CliContext& context, const std::vector<std::string>& args)
         if (fails) {
             context.err << UpdateEndingText(context, preview->ending, parsed, backup) << '\n';
         }
-        warnings.ForEach([&](Warning warning) { context.err << MessageOf(warning) << '\n'; });
+        warnings.ForEach([&](Warning warning) {
+            context.err << WarningText(warnings, warning, ShownIdLine) << '\n';
+        });
         ReportPreview(context, *preview);
         return OutputWritten(context) && !fails ? 0 : 1;
     }

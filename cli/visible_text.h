@@ -10,4 +10,10 @@ namespace tarvoli::cli {
 // "\n", other control bytes as \xNN, every other byte as it is. The file is untouched.
 std::string Shown(std::string_view text, bool utf8 = false);
 
+// An identifying line of a page, as Shown.
+inline std::string ShownIdLine(std::string_view text)
+{
+    return Shown(text);
+}
+
 }  // namespace tarvoli::cli

@@ -6,6 +6,7 @@
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
 #include "formats/text_reader.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 
@@ -17,7 +18,10 @@ public:
 
     void Add(const LineBuffer& idLine);
     // Byte for byte, as read.
-    bool Contains(const LineBuffer& idLine) const;
+    bool Contains(const LineBuffer& idLine) const { return Find(idLine) >= 0; }
+    // Which post added it, 0 for the first one added; the latest when several match. -1 when
+    // none of those held does.
+    std::int64_t Find(const LineBuffer& idLine) const;
     void AddAll(const KnownPosts& other);
     void Clear() { count_ = 0; }
     std::int64_t Count() const { return count_; }
@@ -40,5 +44,9 @@ bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds);
 // Reads the log's posts from the reader's position (just after the header's footer-text
 // line) and keeps their identifying lines. False on a read error.
 bool ReadKnownPosts(TextReader& log, const LogHeader& header, KnownPosts& known);
+
+// Keeps the identifying lines of the log's last 1,000 posts, read from its tail. False on a
+// read error.
+bool ReadLastKnownPosts(File& log, const LogHeader& header, KnownPosts& known);
 
 }  // namespace tarvoli
