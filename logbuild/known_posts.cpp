@@ -26,18 +26,18 @@ void KnownPosts::Add(const LineBuffer& idLine)
     ++count_;
 }
 
-std::int64_t KnownPosts::Find(const LineBuffer& idLine) const
+bool KnownPosts::Contains(const LineBuffer& idLine) const
 {
     const std::uint64_t hash = HashOf(idLine.view());
-    const std::int64_t capacity = static_cast<std::int64_t>(kCapacity);
-    const std::int64_t first = count_ > capacity ? count_ - capacity : 0;
-    for (std::int64_t i = count_ - 1; i >= first; --i) {
-        const auto slot = static_cast<std::size_t>(i % capacity);
-        if (hashes_[slot] == hash && SameLine(lines_[slot].view(), idLine.view())) {
-            return i;
+    const std::size_t held = count_ < static_cast<std::int64_t>(kCapacity)
+                                 ? static_cast<std::size_t>(count_)
+                                 : kCapacity;
+    for (std::size_t i = 0; i < held; ++i) {
+        if (hashes_[i] == hash && SameLine(lines_[i].view(), idLine.view())) {
+            return true;
         }
     }
-    return -1;
+    return false;
 }
 
 void KnownPosts::AddAll(const KnownPosts& other)

@@ -18,10 +18,7 @@ public:
 
     void Add(const LineBuffer& idLine);
     // Byte for byte, as read.
-    bool Contains(const LineBuffer& idLine) const { return Find(idLine) >= 0; }
-    // Which post added it, 0 for the first one added; the latest when several match. -1 when
-    // none of those held does.
-    std::int64_t Find(const LineBuffer& idLine) const;
+    bool Contains(const LineBuffer& idLine) const;
     void AddAll(const KnownPosts& other);
     void Clear() { count_ = 0; }
     std::int64_t Count() const { return count_; }

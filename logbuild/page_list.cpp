@@ -87,11 +87,10 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool 
 }
 
 // Reads the pages again, from the top, until the post where the list ends. Each post the log
-// has is left out; above the first new post it is one the board pins, unless the log's
-// newest post, or the post before it in the log, comes right below it: then the page shows
-// the log's own posts from there, and the list ends at it. Below the first new post, the
-// list ends at the log's newest post, or where no page holds it further down, at the first
-// post the log has.
+// has is left out. Above the first new post it is one the board pins, unless it is the log's
+// newest and another post of the log comes right below it: the page then shows the log's own
+// posts, and the list ends there. Below the first new post, the list ends at the log's newest
+// post, or where no page holds it further down, at the first post the log has.
 std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const KnownPosts& known,
                                             Guarded& guarded)
 {
@@ -108,7 +107,6 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
     struct Held {
         std::size_t page = 0;
         std::int64_t k = 0;
-        std::int64_t number = -1;
         bool newest = false;
         LineBuffer idLine;
     };
@@ -147,10 +145,9 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
             }
             const bool newest = IsNewestInLog(idLine, header);
             guarded.newestSeen = guarded.newestSeen || newest;
-            const std::int64_t number = known.Find(idLine);
-            const bool inLog = newest || number >= 0;
+            const bool inLog = newest || known.Contains(idLine);
             if (held) {
-                if (inLog && (held->newest || (number >= 0 && number == held->number - 1))) {
+                if (inLog && held->newest) {
                     endAt(held->page, held->k);
                     return false;
                 }
@@ -167,7 +164,7 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
                 return true;
             }
             if (!taken) {
-                held = Held{j, k, number, newest, idLine};
+                held = Held{j, k, newest, idLine};
                 return true;
             }
             const bool newestBelow =

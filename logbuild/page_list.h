@@ -51,7 +51,7 @@ public:
     // Decides which posts are new. The list stops at the log's newest post; where no page
     // holds it, at the newest post the log still has. A post the log has among its last
     // 1,000 is never new: those above the first new post are taken for posts the board pins
-    // on top, unless the page goes on with the log's own posts in the log's order there.
+    // on top, unless the log's newest comes there with another post of the log below it.
     // A post shown on two pages is taken once. With `preview`, the oldest new post is
     // found too. What the user should know of the list goes to `warnings`.
     std::optional<Ending> Settle(File& log, const LogHeader& header, bool preview,
