@@ -375,6 +375,46 @@ TEST_P(BoardCaseTest, EveryPostOnceOldestFirst)
 INSTANTIATE_TEST_SUITE_P(Boards, BoardCaseTest, ::testing::ValuesIn(kBoardCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The other side of leaving out the posts on top that the log has: a page that shows more
+// posts than the one the log started from lists the log's newest first, then older posts the
+// log never had. None of those is appended.
+TEST(PageListTest, OlderPostsBelowTheLogsNewestAreNeverAppended)
+{
+    struct Case {
+        const char* name;
+        int newPosts;
+        Ending ending;
+        std::vector<int> logged;
+        int newest;
+    };
+    const Case cases[] = {
+        {"NothingNew", 0, Ending::NothingNew, {3, 4}, 4},
+        {"OneNew", 1, Ending::WritingFinished, {3, 4, 5}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto fs = MakeSystemFileSystem();
+        SampleBoard board(2);
+        PostMany(board, 4);
+        const std::string page = dir.File("page.html");
+        const std::string log = dir.File("log.html");
+        const std::string backup = dir.File("log.bak");
+        WriteBytes(page, CrLf(board.Page(0)));
+        const BoardProfile profile = SampleProfile();
+        ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
+        ASSERT_EQ(UpdateLog(*fs, page, log, backup), Ending::WritingFinished);
+        board.SetPerPage(5);
+        PostMany(board, c.newPosts);
+        WriteBytes(page, CrLf(board.Page(0)));
+        Warnings warnings;
+        EXPECT_EQ(UpdateLog(*fs, page, log, backup, &warnings), c.ending);
+        EXPECT_FILE_BYTES(log, SampleLogWith(board.Line2Of(c.newest), board.Logged(c.logged)));
+        EXPECT_TRUE(warnings.Empty());
+    }
+}
+
 TEST(PageListTest, AFreshBaseLogNeverWarns)
 {
     TempDir dir;
