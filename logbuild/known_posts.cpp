@@ -114,7 +114,7 @@ bool ReadLastKnownPosts(File& log, const LogHeader& header, KnownPosts& known)
     }
     // A stretch before the end, grown until it holds one post more than is kept: the first
     // post after the cut may have begun before it and is left out.
-    constexpr std::int64_t kFirstStretch = 256 * 1024;
+    constexpr std::int64_t kFirstStretch = std::int64_t{256} * 1024;
     const auto wanted = static_cast<std::int64_t>(KnownPosts::kCapacity) + 1;
     for (std::int64_t stretch = kFirstStretch;; stretch *= 2) {
         const std::int64_t from = state.size - stretch;
