@@ -1,7 +1,5 @@
 #include "app/warning_boxes.h"
 
-#include "system/shift_jis.h"
-
 namespace tarvoli {
 
 void ShowEnding(Window& window, Ending ending, std::string_view message)
@@ -12,10 +10,8 @@ void ShowEnding(Window& window, Ending ending, std::string_view message)
 
 void ShowWarnings(Window& window, const Warnings& warnings)
 {
-    warnings.ForEach([&](Warning warning) {
-        window.ShowMessage(WarningText(warnings, warning, ShiftJisForDisplay),
-                           MessageStyle::OkWarning);
-    });
+    warnings.ForEach(
+        [&](Warning warning) { window.ShowMessage(MessageOf(warning), MessageStyle::OkWarning); });
 }
 
 }  // namespace tarvoli

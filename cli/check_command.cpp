@@ -317,9 +317,8 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
         context.out << "  " << MessageOf(ending) << '\n';
         problems += IsSuccess(ending) ? 0 : 1;
     }
-    warnings.ForEach([&](Warning warning) {
-        context.out << "  " << PreviewWarningText(warnings, warning) << '\n';
-    });
+    warnings.ForEach(
+        [&](Warning warning) { context.out << "  " << PreviewMessageOf(warning) << '\n'; });
     return Closing(context, problems);
 }
 
