@@ -237,11 +237,18 @@ TEST_F(SharedBackup, ARunWhoseBackupWasReplacedBeforeItReadItBackFails)
         renamed = line.rfind("rename", 0) == 0 ? n : 0;
     }
     ASSERT_GT(renamed, 0);
-    const CliRun a =
-        StartSide(a_, ShimEnvironment({"TARVOLI_SHIM_PAUSE_AT=" + std::to_string(renamed + 1),
-                                       "TARVOLI_SHIM_PAUSE_MS=1500"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // A holds still until B has finished, however long B takes.
+    const std::string paused = dir.File("a.paused");
+    const std::string resume = dir.File("a.resume");
+    const CliRun a = StartSide(
+        a_, ShimEnvironment({"TARVOLI_SHIM_PAUSE_AT=" + std::to_string(renamed + 1),
+                             "TARVOLI_SHIM_PAUSE_MS=600000", "TARVOLI_SHIM_PAUSED=" + paused,
+                             "TARVOLI_SHIM_RESUME=" + resume}));
+    while (!Exists(paused)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(Check(b_, Finish(StartSide(b_, {}))));
+    WriteBytes(resume, "");
     EXPECT_FALSE(Check(a_, Finish(a)));
     EXPECT_EQ(ReadBytes(shared_), b_.backup);
 }
