@@ -195,7 +195,9 @@ drive run3.txt
     printf '%s\r\n' "$(win "$korean")"
     printf '%s\r\n' "$(win "$logs")" | iconv -f UTF-8 -t CP932
     printf '%s\r\n' "$(win "$korean/page.html")"
-    printf '%s\r\n' "$(win "$logs/過去ログ.html")" log.bak | iconv -f UTF-8 -t CP932
+    # The backup named after the log that run 2 made comes back as it was: a name this start
+    # did not give is kept, as one of the user's would be.
+    printf '%s\r\n' "$(win "$logs/過去ログ.html")" 上書き.bak | iconv -f UTF-8 -t CP932
 } > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 
