@@ -92,9 +92,19 @@ DWORD RunChild(const std::vector<std::string>& args)
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        ADD_FAILURE() << "cannot start " << ChildProgram();
+    // Wine now and then fails a start under load; the kill sweep is about the child's run.
+    bool started = false;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &startup, &process) != 0;
+        if (!started) {
+            error = GetLastError();
+            Sleep(200);
+        }
+    }
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << ChildProgram() << " (error " << error << ")";
         return kNotRunnable;
     }
     WaitForSingleObject(process.hProcess, INFINITE);
