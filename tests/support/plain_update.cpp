@@ -283,6 +283,8 @@ struct Scan {
     bool newestFound = false;
     int newPostCount = 0;
     Line newestIdLine;
+    // The posts to append, by their number from the top of the page, the newest first.
+    std::vector<int> taken;
 };
 
 // Each post from the file's position on, by its identifying line: every marker line opens
@@ -326,22 +328,25 @@ Scan FindNewPosts(PlainFile& additions, const Header& header)
         if (scan.newPostCount == 0) {
             scan.newestIdLine = idLine;
         }
-        ++scan.newPostCount;
+        scan.taken.push_back(++scan.newPostCount);
         return true;
     });
     return scan;
 }
 
-// When the log's newest post is gone from the page, the first post on it that the log
-// holds (among its last 1,000, found as the page's are) ends the new posts. Only where the
-// log keeps identifying lines as the page has them: on the marker line or a kept line.
-void CutAtKnownPost(PlainFile& additions, PlainFile& logAfterHeader, const Header& header,
-                    Scan& scan)
+// The posts of the page that the log holds (among its last 1,000, found as the page's are)
+// are never appended. Those above the first new post are pinned by the board, unless the
+// log's newest stands among them with another post of the log below it: then nothing is
+// new. Below the first new post, the new posts end at the log's newest when it comes
+// further down, else at the first post the log holds. Only where the log keeps identifying
+// lines as the page has them: on the marker line or a kept line.
+void LeaveOutKnownPosts(PlainFile& additions, PlainFile& logAfterHeader, const Header& header,
+                        Scan& scan)
 {
     const bool fresh = !header.holdsPosts;
     const bool kept = header.idLineNumber <= 1 || static_cast<long long>(header.idLineNumber) <=
                                                       1 + static_cast<long long>(header.keptLines);
-    if (scan.newestFound || fresh || !kept) {
+    if (fresh || !kept) {
         return;
     }
     std::vector<std::string> known;
@@ -353,18 +358,47 @@ void CutAtKnownPost(PlainFile& additions, PlainFile& logAfterHeader, const Heade
     if (known.size() > kKnownMax) {
         known.erase(known.begin(), known.end() - kKnownMax);
     }
+    std::vector<Line> posts;
     additions.SeekTo(0);
-    int k = 0;
     ForEachPost(additions, header, [&](const Line& idLine) {
-        if (++k > scan.newPostCount) {
-            return false;
-        }
-        if (std::find(known.begin(), known.end(), idLine.view()) != known.end()) {
-            scan.newPostCount = k - 1;
-            return false;
-        }
+        posts.push_back(idLine);
         return true;
     });
+    const auto isNewest = [&](std::size_t i) {
+        return SameLine(Stored(posts[i]), header.storedIdLine.view());
+    };
+    const auto inLog = [&](std::size_t i) {
+        return isNewest(i) || std::find(known.begin(), known.end(), posts[i].view()) != known.end();
+    };
+    const std::size_t n = posts.size();
+    std::size_t firstNew = 0;
+    while (firstNew < n && inLog(firstNew)) {
+        ++firstNew;
+    }
+    std::size_t newest = 0;
+    while (newest < n && !isNewest(newest)) {
+        ++newest;
+    }
+    scan.taken.clear();
+    scan.newPostCount = 0;
+    if (firstNew == n || newest + 1 < firstNew) {
+        return;
+    }
+    std::size_t end = firstNew + 1;
+    if (newest < n && newest > firstNew) {
+        end = newest;
+    } else {
+        while (end < n && !inLog(end)) {
+            ++end;
+        }
+    }
+    for (std::size_t i = firstNew; i < end; ++i) {
+        if (!inLog(i)) {
+            scan.taken.push_back(static_cast<int>(i) + 1);
+        }
+    }
+    scan.newPostCount = static_cast<int>(scan.taken.size());
+    scan.newestIdLine = posts[firstNew];
 }
 
 bool LinesFollow(PlainFile& file, const Line* patterns, int count)
@@ -425,7 +459,8 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
     }
     written.resize(*footerAt);
 
-    for (int k = scan.newPostCount; k >= 1; --k) {
+    for (auto taken = scan.taken.rbegin(); taken != scan.taken.rend(); ++taken) {
+        const int k = *taken;
         additions.SeekTo(0);
         int markers = 0;
         while (markers < k) {
@@ -506,7 +541,7 @@ PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
         });
     }
     Scan scan = FindNewPosts(additions, header);
-    CutAtKnownPost(additions, oldLog, header, scan);
+    LeaveOutKnownPosts(additions, oldLog, header, scan);
     if (!scan.markerSeen) {
         result.message = "このファイルには対応してません。";
     } else if (scan.newPostCount == 0) {
