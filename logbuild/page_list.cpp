@@ -7,6 +7,30 @@
 
 namespace tarvoli {
 
+namespace {
+
+// Whether the log reads `post`'s identifying line as the page does, so that not finding it
+// there makes it new. A short post is known by its last line, which the log may follow with
+// the replacement text; a marker line that is a later piece of a long line may be cut
+// otherwise there. The reader is left where it was.
+bool ReadsAsInLog(TextReader& page, const PostHead& post)
+{
+    if (post.Short()) {
+        return false;
+    }
+    if (post.markerOffset == 0) {
+        return true;
+    }
+    const std::int64_t at = page.Position();
+    LineBuffer before;
+    const bool beginsLine =
+        page.Seek(post.markerOffset - 1) && page.ReadLine(before) && before.view() == "\n";
+    page.Seek(at);
+    return beginsLine;
+}
+
+}  // namespace
+
 bool ScannedPage::Skipped(std::int64_t k) const
 {
     return std::find(skipped.begin(), skipped.end(), k) != skipped.end();
@@ -108,6 +132,7 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
         std::size_t page = 0;
         std::int64_t k = 0;
         bool newest = false;
+        bool known = false;  // among the log's last posts as they read there
         LineBuffer idLine;
     };
     std::optional<Held> held;  // a post of the log above every new post, not yet told apart
@@ -137,7 +162,8 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
         }
         current->Clear();
         std::int64_t k = 0;
-        ForEachPost(page.in, header, [&](const LineBuffer& idLine) {
+        ForEachPostHead(page.in, header, [&](const PostHead& post) {
+            const LineBuffer& idLine = post.idLine;
             page.count = ++k;
             if (j > 0 && earlier->Contains(idLine)) {
                 page.skipped.push_back(k);
@@ -147,7 +173,9 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
             guarded.newestSeen = guarded.newestSeen || newest;
             const bool inLog = newest || known.Contains(idLine);
             if (held) {
-                if (inLog && held->newest) {
+                // The newest is told pinned only by a post that is surely new below it, and
+                // only as the log holds it: its stored form may stand for another line too.
+                if (held->newest && (inLog || !held->known || !ReadsAsInLog(page.in, post))) {
                     endAt(held->page, held->k);
                     return false;
                 }
@@ -164,7 +192,7 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
                 return true;
             }
             if (!taken) {
-                held = Held{j, k, newest, idLine};
+                held = Held{j, k, newest, known.Contains(idLine), idLine};
                 return true;
             }
             const bool newestBelow =

@@ -290,15 +290,25 @@ struct Scan {
 // Each post from the file's position on, by its identifying line: every marker line opens
 // one. A post that ends before that line (at the next marker line, or at the end of the
 // file) is identified by its last line. Ends when `visit` gives false.
+// `whole` tells whether the log reads the identifying line as the page does: not for a short
+// post (the log may follow its last line with the replacement text), nor for a marker line
+// that is a later piece of a long line (the log may cut that line otherwise).
 template <typename Visit>
 void ForEachPost(PlainFile& file, const Header& header, Visit visit)
 {
+    const auto endsLine = [](const Line& piece) {
+        return piece.length > 0 && piece.bytes[static_cast<std::size_t>(piece.length - 1)] == '\n';
+    };
     Line line;
+    bool atLineStart = true;
     while (file.ReadLine(line)) {
         if (!StartsWith(line, header.postMarker)) {
+            atLineStart = endsLine(line);
             continue;
         }
-        for (int i = 1; i < header.idLineNumber; ++i) {
+        bool whole = atLineStart;
+        int i = 1;
+        for (; i < header.idLineNumber; ++i) {
             const std::size_t at = file.Tell();
             Line next;
             if (!file.ReadLine(next)) {
@@ -310,7 +320,9 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
             }
             line = next;
         }
-        if (!visit(line)) {
+        whole = whole && i == std::max(header.idLineNumber, 1);
+        atLineStart = endsLine(line);
+        if (!visit(static_cast<const Line&>(line), whole)) {
             return;
         }
     }
@@ -319,7 +331,7 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
 Scan FindNewPosts(PlainFile& additions, const Header& header)
 {
     Scan scan;
-    ForEachPost(additions, header, [&](const Line& idLine) {
+    ForEachPost(additions, header, [&](const Line& idLine, bool) {
         scan.markerSeen = true;
         if (header.holdsPosts && SameLine(Stored(idLine), header.storedIdLine.view())) {
             scan.newestFound = true;
@@ -350,7 +362,7 @@ void LeaveOutKnownPosts(PlainFile& additions, PlainFile& logAfterHeader, const H
         return;
     }
     std::vector<std::string> known;
-    ForEachPost(logAfterHeader, header, [&](const Line& idLine) {
+    ForEachPost(logAfterHeader, header, [&](const Line& idLine, bool) {
         known.emplace_back(idLine.view());
         return true;
     });
@@ -359,17 +371,20 @@ void LeaveOutKnownPosts(PlainFile& additions, PlainFile& logAfterHeader, const H
         known.erase(known.begin(), known.end() - kKnownMax);
     }
     std::vector<Line> posts;
+    std::vector<bool> whole;
     additions.SeekTo(0);
-    ForEachPost(additions, header, [&](const Line& idLine) {
+    ForEachPost(additions, header, [&](const Line& idLine, bool readsWhole) {
         posts.push_back(idLine);
+        whole.push_back(readsWhole);
         return true;
     });
     const auto isNewest = [&](std::size_t i) {
         return SameLine(Stored(posts[i]), header.storedIdLine.view());
     };
-    const auto inLog = [&](std::size_t i) {
-        return isNewest(i) || std::find(known.begin(), known.end(), posts[i].view()) != known.end();
+    const auto held = [&](std::size_t i) {
+        return std::find(known.begin(), known.end(), posts[i].view()) != known.end();
     };
+    const auto inLog = [&](std::size_t i) { return isNewest(i) || held(i); };
     const std::size_t n = posts.size();
     std::size_t firstNew = 0;
     while (firstNew < n && inLog(firstNew)) {
@@ -381,7 +396,9 @@ void LeaveOutKnownPosts(PlainFile& additions, PlainFile& logAfterHeader, const H
     }
     scan.taken.clear();
     scan.newPostCount = 0;
-    if (firstNew == n || newest + 1 < firstNew) {
+    // The newest right above a post that the log may read otherwise is not told pinned.
+    if (firstNew == n || newest + 1 < firstNew ||
+        (newest + 1 == firstNew && (!whole[firstNew] || !held(newest)))) {
         return;
     }
     std::size_t end = firstNew + 1;
@@ -535,7 +552,7 @@ PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
         Header again;
         ReadHeader(rest, again);
         header.holdsPosts = false;
-        ForEachPost(rest, header, [&](const Line&) {
+        ForEachPost(rest, header, [&](const Line&, bool) {
             header.holdsPosts = true;
             return false;
         });
