@@ -1,5 +1,7 @@
 #include "app/warning_boxes.h"
 
+#include "system/shift_jis.h"
+
 namespace tarvoli {
 
 void ShowEnding(Window& window, Ending ending, std::string_view message)
@@ -10,8 +12,10 @@ void ShowEnding(Window& window, Ending ending, std::string_view message)
 
 void ShowWarnings(Window& window, const Warnings& warnings)
 {
-    warnings.ForEach(
-        [&](Warning warning) { window.ShowMessage(MessageOf(warning), MessageStyle::OkWarning); });
+    warnings.ForEach([&](Warning warning) {
+        window.ShowMessage(WarningText(warnings, warning, ShiftJisForDisplay),
+                           MessageStyle::OkWarning);
+    });
 }
 
 }  // namespace tarvoli

@@ -317,8 +317,9 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
         context.out << "  " << MessageOf(ending) << '\n';
         problems += IsSuccess(ending) ? 0 : 1;
     }
-    warnings.ForEach(
-        [&](Warning warning) { context.out << "  " << PreviewMessageOf(warning) << '\n'; });
+    warnings.ForEach([&](Warning warning) {
+        context.out << "  " << PreviewWarningText(warnings, warning) << '\n';
+    });
     return Closing(context, problems);
 }
 

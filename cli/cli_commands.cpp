@@ -93,7 +93,9 @@ bool OutputWritten(CliContext& context)
 int Report(CliContext& context, Ending ending, const Warnings& warnings = {},
            std::string_view message = {})
 {
-    warnings.ForEach([&](Warning warning) { context.err << MessageOf(warning) << '\n'; });
+    warnings.ForEach([&](Warning warning) {
+        context.err << WarningText(warnings, warning, ShownIdLine) << '\n';
+    });
     if (message.empty()) {
         message = MessageOf(ending);
     }
@@ -222,7 +224,7 @@ int Update(CliContext& context, const std::vector<std::string>& args)
         const PreviewOutcome outcome = PreviewUpdate(context.fs, parsed.paths[0], parsed.paths[1],
                                                      backup, parsed.options, &warnings, &detail);
         const auto warn = [&](Warning warning) {
-            context.err << PreviewMessageOf(warning) << '\n';
+            context.err << PreviewWarningText(warnings, warning) << '\n';
         };
         if (const auto* preview = std::get_if<UpdatePreview>(&outcome)) {
             // The ending the update would give, then what it would have appended.

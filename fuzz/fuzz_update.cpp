@@ -2,12 +2,16 @@
 // the plain update does; on success the new log and the backup are the plain update's, byte
 // for byte, and the same page again brings nothing new; on any other ending the log is as it
 // was and the backup the previous one or the plain update's whole copy.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/log_header.h"
 #include "fuzz/fuzz_check.h"
+#include "logbuild/find_new_posts.h"
+#include "logbuild/page_posts.h"
 #include "logbuild/update_log.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/plain_update.h"
@@ -23,6 +27,68 @@ bool ReadHeader(testing::MemoryFileSystem& fs, LogHeader& header)
     const auto file = fs.OpenRead("log");
     TextReader reader(*file);
     return ReadLogHeader(reader, header) == LogHeaderResult::Read;
+}
+
+bool HasLongLine(std::string_view bytes)
+{
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t lf = bytes.find('\n', start);
+        const std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
+        if (end - start >= 255) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// Whether line 2 of the log names its last post, as every update leaves it; or the log holds
+// none. A log edited otherwise may name a post it does not hold.
+bool NamesItsLastPost(std::string_view log)
+{
+    testing::MemoryFileSystem fs;
+    fs.Put("log", log);
+    const auto file = fs.OpenRead("log");
+    TextReader in(*file);
+    LogHeader header;
+    if (ReadLogHeader(in, header) != LogHeaderResult::Read) {
+        return false;
+    }
+    bool any = false;
+    LineBuffer last;
+    ForEachPost(in, header, [&](const LineBuffer& idLine) {
+        any = true;
+        last = idLine;
+        return true;
+    });
+    return !any ? header.storedIdLine.view() == "\n" : IsNewestInLog(last, header);
+}
+
+// Whether no two posts of the page share an identifying line, read with the log's profile:
+// where some do, the page cannot tell which of them the log holds.
+bool IdLinesDiffer(std::string_view log, std::string_view page)
+{
+    testing::MemoryFileSystem fs;
+    fs.Put("log", log);
+    fs.Put("page", page);
+    const auto logFile = fs.OpenRead("log");
+    TextReader logIn(*logFile);
+    LogHeader header;
+    if (ReadLogHeader(logIn, header) != LogHeaderResult::Read) {
+        return false;
+    }
+    const auto pageFile = fs.OpenRead("page");
+    TextReader in(*pageFile);
+    std::vector<std::string> seen;
+    bool differ = true;
+    ForEachPost(in, header, [&](const LineBuffer& idLine) {
+        const std::string line(idLine.view());
+        differ = std::find(seen.begin(), seen.end(), line) == seen.end();
+        seen.push_back(line);
+        return differ;
+    });
+    return differ;
 }
 
 // One update with reads of at most `chunk` bytes (0: whole), checked against `plain`.
@@ -61,9 +127,16 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
     if (ReadHeader(fs, newHeader) && newHeader.footerText.view() == oldHeader.footerText.view() &&
         newHeader.postMarker.view() == oldHeader.postMarker.view() &&
         newHeader.idLineNumber == oldHeader.idLineNumber) {
+        const testing::PlainUpdate plainAgain = testing::PlainUpdateOf(page, newLog);
         const Ending again = UpdateLog(fs, "page", "log", "log.bak", options);
-        FUZZ_CHECK(again == Ending::NothingNew);
-        FUZZ_CHECK(*fs.Get("log") == newLog);
+        FUZZ_CHECK(MessageOf(again) == plainAgain.message);
+        FUZZ_CHECK(*fs.Get("log") ==
+                   (again == Ending::WritingFinished ? plainAgain.newLog : newLog));
+        // Posts are known by their identifying lines as the log holds them: a line longer
+        // than one piece may be cut otherwise there, and its post then reads as another.
+        if (!HasLongLine(page) && NamesItsLastPost(oldLog) && IdLinesDiffer(oldLog, page)) {
+            FUZZ_CHECK(again == Ending::NothingNew);
+        }
     }
 }
 

@@ -5,17 +5,12 @@
 
 namespace tarvoli {
 
-namespace {
-
-// A post is the log's newest when its identifying line, in the form line 2 stores it,
-// equals line 2. An identifying line that the page ends without a line feed is stored
-// with one; compared as read, its post would be appended again at every update.
+// An identifying line that the page ends without a line feed is stored with one; compared
+// as read, its post would be appended again at every update.
 bool IsNewestInLog(const LineBuffer& idLine, const LogHeader& header)
 {
     return SameLine(StoredIdLineOf(idLine).view(), header.storedIdLine.view());
 }
-
-}  // namespace
 
 void FindNewPosts(TextReader& additions, const LogHeader& header, bool logHoldsPosts,
                   NewPostScan& scan)

@@ -20,6 +20,10 @@ struct NewPostScan {
     MarkerIndex markers;
 };
 
+// Whether a post of the page is the log's newest: its identifying line, in the form line 2
+// stores it, equals line 2.
+bool IsNewestInLog(const LineBuffer& idLine, const LogHeader& header);
+
 // Reads the page from the reader's position until the first post whose identifying line
 // matches the log's newest. The posts above it are new; the first of them is the newest.
 // A log that holds no post has no newest: every post on the page is new.

@@ -76,4 +76,69 @@ bool ReadKnownPosts(TextReader& log, const LogHeader& header, KnownPosts& known)
     return !log.Failed();
 }
 
+namespace {
+
+// Moves `in` to the start of the first line that begins after `offset` - 1: there the log's
+// pieces and marker lines fall as they do when it is read from the top. False at the end of
+// the file.
+bool ToLineStartFrom(TextReader& in, std::int64_t offset)
+{
+    if (!in.Seek(offset - 1)) {
+        return false;
+    }
+    LineBuffer piece;
+    while (in.ReadLine(piece)) {
+        if (!piece.view().empty() && piece.view().back() == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ReadLastKnownPosts(File& log, const LogHeader& header, KnownPosts& known)
+{
+    if (!log.Seek(0)) {
+        return false;
+    }
+    TextReader in(log);
+    LogHeader again;
+    if (ReadLogHeader(in, again) != LogHeaderResult::Read) {
+        return false;
+    }
+    const std::int64_t postsFrom = in.Position();
+    FileState state;
+    if (!log.Describe(state)) {
+        return ReadKnownPosts(in, header, known);
+    }
+    // A stretch before the end, grown until it holds one post more than is kept: the first
+    // post after the cut may have begun before it and is left out.
+    constexpr std::int64_t kFirstStretch = std::int64_t{256} * 1024;
+    const auto wanted = static_cast<std::int64_t>(KnownPosts::kCapacity) + 1;
+    for (std::int64_t stretch = kFirstStretch;; stretch *= 2) {
+        const std::int64_t from = state.size - stretch;
+        if (from <= postsFrom) {
+            known.Clear();
+            return in.Seek(postsFrom) && ReadKnownPosts(in, header, known);
+        }
+        known.Clear();
+        std::int64_t read = 0;
+        if (ToLineStartFrom(in, from)) {
+            ForEachPost(in, header, [&](const LineBuffer& idLine) {
+                if (read++ > 0) {
+                    known.Add(idLine);
+                }
+                return true;
+            });
+        }
+        if (in.Failed()) {
+            return false;
+        }
+        if (read >= wanted) {
+            return true;
+        }
+    }
+}
+
 }  // namespace tarvoli

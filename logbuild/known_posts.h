@@ -6,6 +6,7 @@
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
 #include "formats/text_reader.h"
+#include "system/file_system.h"
 
 namespace tarvoli {
 
@@ -40,5 +41,9 @@ bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds);
 // Reads the log's posts from the reader's position (just after the header's footer-text
 // line) and keeps their identifying lines. False on a read error.
 bool ReadKnownPosts(TextReader& log, const LogHeader& header, KnownPosts& known);
+
+// Keeps the identifying lines of the log's last 1,000 posts, read from its tail. False on a
+// read error.
+bool ReadLastKnownPosts(File& log, const LogHeader& header, KnownPosts& known);
 
 }  // namespace tarvoli

@@ -7,6 +7,30 @@
 
 namespace tarvoli {
 
+namespace {
+
+// Whether the log reads `post`'s identifying line as the page does, so that not finding it
+// there makes it new. A short post is known by its last line, which the log may follow with
+// the replacement text; a marker line that is a later piece of a long line may be cut
+// otherwise there. The reader is left where it was.
+bool ReadsAsInLog(TextReader& page, const PostHead& post)
+{
+    if (post.Short()) {
+        return false;
+    }
+    if (post.markerOffset == 0) {
+        return true;
+    }
+    const std::int64_t at = page.Position();
+    LineBuffer before;
+    const bool beginsLine =
+        page.Seek(post.markerOffset - 1) && page.ReadLine(before) && before.view() == "\n";
+    page.Seek(at);
+    return beginsLine;
+}
+
+}  // namespace
+
 bool ScannedPage::Skipped(std::int64_t k) const
 {
     return std::find(skipped.begin(), skipped.end(), k) != skipped.end();
@@ -41,6 +65,30 @@ std::optional<Ending> PageList::ScanLast(const LogHeader& header)
 std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool preview,
                                        Warnings& warnings)
 {
+    newest_ = pages_.front().scan.newestIdLine;
+    const bool fresh = !logHoldsPosts_;
+    if (!fresh && LogKeepsIdentifyingLines(header)) {
+        auto known = std::make_unique<KnownPosts>();
+        if (!ReadLastKnownPosts(log, header, *known)) {
+            return Ending::CannotReadLog;
+        }
+        Guarded guarded;
+        if (const auto failed = GuardedWalk(header, *known, guarded)) {
+            return failed;
+        }
+        if (!guarded.newestSeen) {
+            if (!guarded.cut) {
+                warnings.Add(Warning::PostsMayBeMissing);
+            } else {
+                warnings.Add(NewPostCount() == 0 ? Warning::PageOlderThanLog
+                                                 : Warning::NewestPostGone);
+            }
+        }
+        if (guarded.already > 0 && NewPostCount() > 0) {
+            warnings.AddAlreadyInLog(guarded.already, guarded.firstAlready);
+        }
+        return std::nullopt;
+    }
     used_ = pages_.size();
     for (std::size_t j = 0; j < pages_.size(); ++j) {
         pages_[j].count = pages_[j].scan.newPostCount;
@@ -51,43 +99,130 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool 
         }
     }
     const bool newestFound = pages_[used_ - 1].scan.newestFound;
-    const bool fresh = !logHoldsPosts_;
-    std::unique_ptr<KnownPosts> known;
-    if (!newestFound && !fresh && LogKeepsIdentifyingLines(header)) {
-        known = std::make_unique<KnownPosts>();
-        LogHeader again;
-        if (!log.Seek(0)) {
-            return Ending::CannotReadLog;
-        }
-        TextReader in(log);
-        if (ReadLogHeader(in, again) != LogHeaderResult::Read ||
-            !ReadKnownPosts(in, header, *known)) {
-            return Ending::CannotReadLog;
-        }
-    }
-    bool cut = false;
-    if (known || pages_.size() > 1 || preview) {
-        if (const auto failed = Walk(header, known.get(), cut)) {
+    if (pages_.size() > 1 || preview) {
+        if (const auto failed = Walk(header)) {
             return failed;
         }
     }
     if (!newestFound && !fresh) {
-        if (!cut) {
-            warnings.Add(Warning::PostsMayBeMissing);
-        } else {
-            warnings.Add(NewPostCount() == 0 ? Warning::PageOlderThanLog : Warning::NewestPostGone);
+        warnings.Add(Warning::PostsMayBeMissing);
+    }
+    return std::nullopt;
+}
+
+// Reads the pages again, from the top, until the post where the list ends. Each post the log
+// has is left out. Above the first new post it is one the board pins, unless it is the log's
+// newest and another post of the log comes right below it: the page then shows the log's own
+// posts, and the list ends there. Below the first new post, the list ends at the log's newest
+// post, or where no page holds it further down, at the first post the log has.
+std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const KnownPosts& known,
+                                            Guarded& guarded)
+{
+    // Where the scans found the log's newest post: page and post number.
+    std::size_t newestPage = pages_.size();
+    std::int64_t newestAt = 0;
+    for (std::size_t j = 0; j < pages_.size(); ++j) {
+        if (pages_[j].scan.newestFound) {
+            newestPage = j;
+            newestAt = pages_[j].scan.newPostCount + 1;
+            break;
         }
+    }
+    struct Held {
+        std::size_t page = 0;
+        std::int64_t k = 0;
+        bool newest = false;
+        bool known = false;  // among the log's last posts as they read there
+        LineBuffer idLine;
+    };
+    std::optional<Held> held;  // a post of the log above every new post, not yet told apart
+    bool taken = false;        // a new post was found
+    const auto leaveOut = [&](std::size_t page, std::int64_t k, const LineBuffer& idLine) {
+        pages_[page].skipped.push_back(k);
+        if (guarded.already++ == 0) {
+            guarded.firstAlready = idLine;
+        }
+    };
+    const auto endAt = [&](std::size_t page, std::int64_t k) {
+        pages_[page].count = k - 1;
+        used_ = page + 1;
+        guarded.cut = true;
+    };
+    auto earlier = std::make_unique<KnownPosts>();
+    auto current = std::make_unique<KnownPosts>();
+    used_ = pages_.size();
+    for (ScannedPage& page : pages_) {
+        page.count = 0;
+        page.skipped.clear();
+    }
+    for (std::size_t j = 0; j < pages_.size() && !guarded.cut; ++j) {
+        ScannedPage& page = pages_[j];
+        if (!page.in.Seek(0)) {
+            return Ending::CannotReadAdditions;
+        }
+        current->Clear();
+        std::int64_t k = 0;
+        ForEachPostHead(page.in, header, [&](const PostHead& post) {
+            const LineBuffer& idLine = post.idLine;
+            page.count = ++k;
+            if (j > 0 && earlier->Contains(idLine)) {
+                page.skipped.push_back(k);
+                return true;
+            }
+            const bool newest = IsNewestInLog(idLine, header);
+            guarded.newestSeen = guarded.newestSeen || newest;
+            const bool inLog = newest || known.Contains(idLine);
+            if (held) {
+                // The newest is told pinned only by a post that is surely new below it, and
+                // only as the log holds it: its stored form may stand for another line too.
+                if (held->newest && (inLog || !held->known || !ReadsAsInLog(page.in, post))) {
+                    endAt(held->page, held->k);
+                    return false;
+                }
+                leaveOut(held->page, held->k, held->idLine);
+                held.reset();
+            }
+            if (!inLog) {
+                current->Add(idLine);
+                if (!taken) {
+                    newest_ = idLine;
+                }
+                taken = true;
+                oldest_ = idLine;
+                return true;
+            }
+            if (!taken) {
+                held = Held{j, k, newest, known.Contains(idLine), idLine};
+                return true;
+            }
+            const bool newestBelow =
+                newestPage < pages_.size() && (j < newestPage || (j == newestPage && k < newestAt));
+            if (newest || !newestBelow) {
+                endAt(j, k);
+                return false;
+            }
+            leaveOut(j, k, idLine);
+            return true;
+        });
+        if (page.in.Failed()) {
+            return Ending::CannotReadAdditions;
+        }
+        earlier->AddAll(*current);
+    }
+    // Every post of the pages is in the log: the list ends at the last of them.
+    if (held) {
+        endAt(held->page, held->k);
     }
     return std::nullopt;
 }
 
 // Reads the pages again, each up to its new posts: a post whose identifying line an earlier
-// page showed is skipped, and the first one the log knows ends the list.
-std::optional<Ending> PageList::Walk(const LogHeader& header, const KnownPosts* known, bool& cut)
+// page showed is skipped.
+std::optional<Ending> PageList::Walk(const LogHeader& header)
 {
     auto earlier = std::make_unique<KnownPosts>();
     auto current = std::make_unique<KnownPosts>();
-    for (std::size_t j = 0; j < used_ && !cut; ++j) {
+    for (std::size_t j = 0; j < used_; ++j) {
         ScannedPage& page = pages_[j];
         if (!page.in.Seek(0)) {
             return Ending::CannotReadAdditions;
@@ -102,20 +237,12 @@ std::optional<Ending> PageList::Walk(const LogHeader& header, const KnownPosts* 
                 page.skipped.push_back(k);
                 return true;
             }
-            if (known != nullptr && known->Contains(idLine)) {
-                page.count = k - 1;
-                cut = true;
-                return false;
-            }
             current->Add(idLine);
             oldest_ = idLine;
             return true;
         });
         if (page.in.Failed()) {
             return Ending::CannotReadAdditions;
-        }
-        if (cut) {
-            used_ = j + 1;
         }
         earlier->AddAll(*current);
     }

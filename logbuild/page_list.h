@@ -49,14 +49,17 @@ public:
     std::optional<Ending> Scan(std::unique_ptr<File> page, const LogHeader& header);
 
     // Decides which posts are new. The list stops at the log's newest post; where no page
-    // holds it, at the newest post the log still has (the log is read once more for that).
+    // holds it, at the newest post the log still has. A post the log has among its last
+    // 1,000 is never new: those above the first new post are taken for posts the board pins
+    // on top, unless the log's newest comes there with another post of the log below it.
     // A post shown on two pages is taken once. With `preview`, the oldest new post is
     // found too. What the user should know of the list goes to `warnings`.
     std::optional<Ending> Settle(File& log, const LogHeader& header, bool preview,
                                  Warnings& warnings);
 
     std::int64_t NewPostCount() const;
-    const LineBuffer& NewestIdLine() const { return pages_.front().scan.newestIdLine; }
+    // The first post taken, in the page's order: line 2 names it.
+    const LineBuffer& NewestIdLine() const { return newest_; }
     // Found by a Settle for a preview.
     const LineBuffer& OldestIdLine() const { return oldest_; }
     // The pages up to the one where the list stops, the newest first.
@@ -64,11 +67,20 @@ public:
 
 private:
     std::optional<Ending> ScanLast(const LogHeader& header);
-    std::optional<Ending> Walk(const LogHeader& header, const KnownPosts* known, bool& cut);
+    std::optional<Ending> Walk(const LogHeader& header);
+    struct Guarded {
+        bool cut = false;          // the list ended at a post of the log
+        bool newestSeen = false;   // the log's newest post is on a page
+        std::int64_t already = 0;  // posts of the log left out above the end
+        LineBuffer firstAlready;
+    };
+    std::optional<Ending> GuardedWalk(const LogHeader& header, const KnownPosts& known,
+                                      Guarded& guarded);
 
     std::vector<ScannedPage> pages_;
     bool logHoldsPosts_ = true;
     std::size_t used_ = 1;  // pages up to the one where the list stops
+    LineBuffer newest_;
     LineBuffer oldest_;
 };
 

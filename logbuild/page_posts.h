@@ -20,4 +20,17 @@ void ForEachPost(TextReader& in, const LogHeader& header, Visit visit)
     }
 }
 
+// The same, giving `visit` the whole PostHead.
+template <typename Visit>
+void ForEachPostHead(TextReader& in, const LogHeader& header, Visit visit)
+{
+    PostReader posts(in, header);
+    PostHead post;
+    while (posts.Next(post)) {
+        if (!visit(static_cast<const PostHead&>(post))) {
+            return;
+        }
+    }
+}
+
 }  // namespace tarvoli

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "formats/line_buffer.h"
 #include "system/file_system.h"
 
 namespace tarvoli {
@@ -26,9 +28,11 @@ enum class Warning {
     BackupAttributesNotKept,
     // The log's newest post is gone from the page, and every post on it is in the log.
     PageOlderThanLog,
+    // Posts of the page that the log has already were left out (Warnings::AlreadyInLog).
+    PostsAlreadyInLog,
 };
 
-// The warning's text, UTF-8.
+// The warning's text, UTF-8. For PostsAlreadyInLog, the part after what WarningText adds.
 std::string_view MessageOf(Warning warning);
 
 // The warning's text after a dry run, which says what an update would do, not what it did.
@@ -38,7 +42,24 @@ std::string_view PreviewMessageOf(Warning warning);
 class Warnings {
 public:
     void Add(Warning warning) { bits_ |= Bit(warning); }
-    void AddAll(const Warnings& other) { bits_ |= other.bits_; }
+    void AddAll(const Warnings& other)
+    {
+        bits_ |= other.bits_;
+        if (other.Has(Warning::PostsAlreadyInLog)) {
+            alreadyInLog_ = other.alreadyInLog_;
+            firstAlreadyInLog_ = other.firstAlreadyInLog_;
+        }
+    }
+    // PostsAlreadyInLog: `count` posts left out, the first of them (in the page's order)
+    // identified by `firstIdLine`.
+    void AddAlreadyInLog(std::int64_t count, const LineBuffer& firstIdLine)
+    {
+        Add(Warning::PostsAlreadyInLog);
+        alreadyInLog_ = count;
+        firstAlreadyInLog_ = firstIdLine;
+    }
+    std::int64_t AlreadyInLogCount() const { return alreadyInLog_; }
+    const LineBuffer& FirstAlreadyInLog() const { return firstAlreadyInLog_; }
     bool Has(Warning warning) const { return (bits_ & Bit(warning)) != 0; }
     bool Empty() const { return bits_ == 0; }
 
@@ -48,7 +69,8 @@ public:
         for (const Warning warning :
              {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone,
               Warning::LogAclNotKept, Warning::LogAttributesNotKept, Warning::BackupAclNotKept,
-              Warning::BackupAttributesNotKept, Warning::PageOlderThanLog}) {
+              Warning::BackupAttributesNotKept, Warning::PageOlderThanLog,
+              Warning::PostsAlreadyInLog}) {
             if (Has(warning)) {
                 visit(warning);
             }
@@ -61,7 +83,26 @@ private:
         return std::uint32_t{1} << static_cast<unsigned>(warning);
     }
     std::uint32_t bits_ = 0;
+    std::int64_t alreadyInLog_ = 0;
+    LineBuffer firstAlreadyInLog_;
 };
+
+// The warning's whole text, UTF-8: `shown(bytes)` turns an identifying line of the page into
+// text the user can read.
+template <typename Shown>
+std::string WarningText(const Warnings& warnings, Warning warning, Shown shown)
+{
+    if (warning != Warning::PostsAlreadyInLog) {
+        return std::string(MessageOf(warning));
+    }
+    std::string_view idLine = warnings.FirstAlreadyInLog().view();
+    while (!idLine.empty() && (idLine.back() == '\n' || idLine.back() == '\r')) {
+        idLine.remove_suffix(1);
+    }
+    return "このページの " + std::to_string(warnings.AlreadyInLogCount()) +
+           " 件の記事はログにすでにあるので、追加していません。\n最初の記事の識別行: " +
+           std::string(shown(idLine)) + "\n" + std::string(MessageOf(warning));
+}
 
 // Adds `acl` or `attributes` when a new file did not carry all of the access it was to keep.
 void AddAccessWarnings(Warnings& warnings, ReplacementFile::Access access, Warning acl,

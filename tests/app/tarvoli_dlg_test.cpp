@@ -615,6 +615,16 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
          },
          {{one, MessageStyle::OkInformation},
           {std::string(MessageOf(Warning::NewestPostGone)), MessageStyle::OkWarning}}},
+        {"a notice pinned on top",
+         [](testing::SampleBoard& b) {
+             b.Pin(1);
+             b.Post();
+         },
+         {{one, MessageStyle::OkInformation},
+          {"このページの 1 件の記事はログにすでにあるので、追加していません。\n"
+           "最初の記事の識別行: <!-- id=1 -->\n" +
+               std::string(MessageOf(Warning::PostsAlreadyInLog)),
+           MessageStyle::OkWarning}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

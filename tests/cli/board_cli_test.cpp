@@ -356,5 +356,22 @@ TEST_F(BoardCliTest, ProfileNamesOfAUtf8FileAreShownAsTheyStand)
     EXPECT_EQ(out_.str(), "1\t" + name + "\n");
 }
 
+// A notice pinned above the newest posts is left out, and the warning names it so that the
+// user can tell a pinned post from a profile whose identifying line is shared.
+TEST_F(BoardCliTest, APostTheLogHasIsLeftOutAndNamed)
+{
+    board_.Pin(1);
+    WriteBytes(Path("page0.html"), CrLf(board_.Page(0)));
+    EXPECT_EQ(Run({"update", Path("page0.html"), Path("log.html"), Path("log.bak"), "--next",
+                   Path("page1.html")}),
+              0);
+    EXPECT_EQ(err_.str(),
+              "このページの 1 件の記事はログにすでにあるので、追加していません。\n"
+              "最初の記事の識別行: <!-- id=1 -->\n" +
+                  std::string(MessageOf(Warning::PostsAlreadyInLog)) + "\n");
+    EXPECT_FILE_BYTES(Path("log.html"),
+                      SampleLogWith(board_.Line2Of(8), board_.Logged({1, 2, 3, 4, 5, 6, 7, 8})));
+}
+
 }  // namespace
 }  // namespace tarvoli::cli

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "tests/support/memory_file.h"
+#include "tests/support/sample_board.h"
 
 namespace tarvoli {
 namespace {
@@ -75,6 +77,35 @@ TEST(KnownPostsTest, ReadsTheLogsPostsAsAPagesAreRead)
     EXPECT_FALSE(known->Contains(Line("<dt>id 2\n")));
     // The log ends among the last post's lines: the last line read stands.
     EXPECT_TRUE(known->Contains(Line("<dt>three\n")));
+}
+
+// The tail of the log gives the same last 1,000 posts as a reading from the top, for logs
+// shorter than the first stretch, about as long, and several times longer, with either line
+// end, read in small chunks or large.
+TEST(KnownPostsTest, TheTailHoldsTheLastThousandAsTheWholeLogDoes)
+{
+    for (const int posts : {0, 1, 999, 1000, 1001, 1002, 2500, 6000}) {
+        for (const bool crLf : {true, false}) {
+            for (const std::size_t chunk : {std::size_t{0}, std::size_t{7}}) {
+                SCOPED_TRACE(std::to_string(posts) + (crLf ? " CR LF" : " LF") + " chunk " +
+                             std::to_string(chunk));
+                testing::MemoryFile file(testing::BoardLog(posts, crLf), chunk);
+                TextReader in(file);
+                LogHeader header;
+                ASSERT_EQ(ReadLogHeader(in, header), LogHeaderResult::Read);
+                auto whole = std::make_unique<KnownPosts>();
+                ASSERT_TRUE(ReadKnownPosts(in, header, *whole));
+                auto tail = std::make_unique<KnownPosts>();
+                ASSERT_TRUE(ReadLastKnownPosts(file, header, *tail));
+                EXPECT_GE(tail->Count(), std::min<std::int64_t>(posts, 1000));
+                for (int id = 1; id <= posts + 1; ++id) {
+                    const LineBuffer idLine = Line("<!-- id=" + std::to_string(id) + " -->\n");
+                    ASSERT_EQ(tail->Contains(idLine), whole->Contains(idLine)) << id;
+                    ASSERT_EQ(tail->Contains(idLine), id <= posts && id > posts - 1000) << id;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

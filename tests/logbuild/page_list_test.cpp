@@ -89,6 +89,8 @@ struct BoardCase {
     std::vector<int> logged;  // serials, in log order, afterwards
     int newest;               // the serial on line 2 afterwards
     std::vector<Warning> warnings;
+    // When set, an update with these pages comes first and is expected to write.
+    std::vector<std::string> (*earlier)(SampleBoard& board) = nullptr;
 };
 
 using ::tarvoli::testing::PrintTo;
@@ -231,6 +233,113 @@ const BoardCase kBoardCases[] = {
      {1, 2, 3, 4, 5, 6, 7, 8},
      8,
      {}},
+    // A notice the board shows above its newest posts is in the log already: it is left out,
+    // and line 2 names the newest post appended.
+    {"PinnedNotice",
+     false,
+     [](SampleBoard& b) {
+         b.Pin(1);
+         PostMany(b, 2);
+         return std::vector{b.Page(0)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4, 5},
+     5,
+     {Warning::PostsAlreadyInLog}},
+    {"TwoPinnedNotices",
+     false,
+     [](SampleBoard& b) {
+         b.Pin(2);
+         b.Pin(1);
+         PostMany(b, 2);
+         return std::vector{b.Page(0)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4, 5},
+     5,
+     {Warning::PostsAlreadyInLog}},
+    {"PinnedNoticeAndNothingNew",
+     false,
+     [](SampleBoard& b) {
+         b.Pin(1);
+         return std::vector{b.Page(0)};
+     },
+     Ending::NothingNew,
+     {1, 2, 3},
+     3,
+     {}},
+    {"PinnedNoticeWithTheNewestDeleted",
+     false,
+     [](SampleBoard& b) {
+         b.Pin(1);
+         b.Delete(3);
+         PostMany(b, 2);
+         return std::vector{b.Page(0)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4, 5},
+     5,
+     {Warning::NewestPostGone, Warning::PostsAlreadyInLog}},
+    {"PinnedNoticeAndOverflow",
+     false,
+     [](SampleBoard& b) {
+         b.Pin(1);
+         PostMany(b, 5);
+         return std::vector{b.Page(0), b.Page(1)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4, 5, 6, 7, 8},
+     8,
+     {Warning::PostsAlreadyInLog}},
+    // The notice comes in as the newest post and stays on top: the next update leaves it
+    // out and takes the posts below it.
+    {"NoticePinnedFromItsFirstDay",
+     false,
+     [](SampleBoard& b) {
+         PostMany(b, 2);
+         return std::vector{b.Page(0)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 5, 4, 6, 7},
+     7,
+     {Warning::PostsAlreadyInLog},
+     [](SampleBoard& b) {
+         b.Pin(b.Post());
+         b.Post();
+         return std::vector{b.Page(0)};
+     }},
+    {"MovedToTheTopByAnEdit",
+     false,
+     [](SampleBoard& b) {
+         b.Post();
+         b.MoveToTop(2);
+         return std::vector{b.Page(0)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4},
+     4,
+     {Warning::PostsAlreadyInLog}},
+    {"MovedBelowANewPostByAnEdit",
+     false,
+     [](SampleBoard& b) {
+         b.MoveToTop(2);
+         b.Post();
+         return std::vector{b.Page(0)};
+     },
+     Ending::WritingFinished,
+     {1, 2, 3, 4},
+     4,
+     {Warning::PostsAlreadyInLog}},
+    {"MovedToTheTopAndNothingNew",
+     false,
+     [](SampleBoard& b) {
+         b.MoveToTop(2);
+         return std::vector{b.Page(0)};
+     },
+     Ending::NothingNew,
+     {1, 2, 3},
+     3,
+     {}},
 };
 
 class BoardCaseTest : public ::testing::TestWithParam<BoardCase> {};
@@ -241,6 +350,10 @@ TEST_P(BoardCaseTest, EveryPostOnceOldestFirst)
 {
     const BoardCase& c = GetParam();
     BoardUpdate update(c.idWithTime);
+    if (c.earlier != nullptr) {
+        Warnings first;
+        ASSERT_EQ(update.Update(c.earlier(update.board_), first), Ending::WritingFinished);
+    }
     const std::vector<std::string> pages = c.save(update.board_);
     const bool gap = std::find(c.warnings.begin(), c.warnings.end(), Warning::PostsMayBeMissing) !=
                      c.warnings.end();
@@ -261,6 +374,46 @@ TEST_P(BoardCaseTest, EveryPostOnceOldestFirst)
 
 INSTANTIATE_TEST_SUITE_P(Boards, BoardCaseTest, ::testing::ValuesIn(kBoardCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The other side of leaving out the posts on top that the log has: a page that shows more
+// posts than the one the log started from lists the log's newest first, then older posts the
+// log never had. None of those is appended.
+TEST(PageListTest, OlderPostsBelowTheLogsNewestAreNeverAppended)
+{
+    struct Case {
+        const char* name;
+        int newPosts;
+        Ending ending;
+        std::vector<int> logged;
+        int newest;
+    };
+    const Case cases[] = {
+        {"NothingNew", 0, Ending::NothingNew, {3, 4}, 4},
+        {"OneNew", 1, Ending::WritingFinished, {3, 4, 5}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto fs = MakeSystemFileSystem();
+        SampleBoard board(2);
+        PostMany(board, 4);
+        const std::string page = dir.File("page.html");
+        const std::string log = dir.File("log.html");
+        const std::string backup = dir.File("log.bak");
+        WriteBytes(page, CrLf(board.Page(0)));
+        const BoardProfile profile = SampleProfile();
+        ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Replace),
+                  Ending::BaseLogCreated);
+        ASSERT_EQ(UpdateLog(*fs, page, log, backup), Ending::WritingFinished);
+        board.SetPerPage(5);
+        PostMany(board, c.newPosts);
+        WriteBytes(page, CrLf(board.Page(0)));
+        Warnings warnings;
+        EXPECT_EQ(UpdateLog(*fs, page, log, backup, &warnings), c.ending);
+        EXPECT_FILE_BYTES(log, SampleLogWith(board.Line2Of(c.newest), board.Logged(c.logged)));
+        EXPECT_TRUE(warnings.Empty());
+    }
+}
 
 TEST(PageListTest, AFreshBaseLogNeverWarns)
 {

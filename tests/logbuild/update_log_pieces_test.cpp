@@ -233,6 +233,38 @@ INSTANTIATE_TEST_SUITE_P(Pages, UpdateAgainstPlain,
                                     ChunkName(std::get<2>(param.param));
                          });
 
+// A board that pins posts above its newest, or brings an edited post to the top: each page
+// in turn, its posts by number as the board lists them, against the plain update.
+TEST_P(UpdateAgainstPlain, PinnedAndMovedPosts)
+{
+    const auto& [c, ends, chunk] = GetParam();
+    const std::vector<std::vector<int>> pages = {
+        {2, 1}, {4, 1, 3, 2}, {4, 6, 5, 3}, {4, 1, 8, 7, 6}, {5, 9, 8}, {4, 1, 9, 8}, {2, 3, 1},
+    };
+    MemoryFileSystem fs;
+    fs.SplitReads(chunk);
+    std::string log = SampleBaseLog();
+    for (const std::vector<int>& numbers : pages) {
+        SCOPED_TRACE("page of " + std::to_string(numbers.size()) + " posts from post " +
+                     std::to_string(numbers.front()));
+        std::vector<std::string> posts;
+        for (const int n : numbers) {
+            posts.push_back(c.post(n));
+        }
+        const std::string page =
+            ends == LineEnds::CrLf ? CrLf(SamplePage(posts)) : SamplePage(posts);
+        const PlainUpdate plain = PlainUpdateOf(page, log);
+        fs.Put("page", page);
+        fs.Put("log", log);
+        UpdateOptions options;
+        options.acceptGap = true;
+        const Ending ending = UpdateLog(fs, "page", "log", "log.bak", options);
+        ASSERT_EQ(std::string(MessageOf(ending)), plain.message);
+        ASSERT_EQ(ByteDiff(plain.newLog.value_or(log), *fs.Get("log")), "");
+        log = *fs.Get("log");
+    }
+}
+
 // Logs that earlier versions and other writers leave: the footer found after pieces of
 // long lines or not at all, line ends other than CR LF.
 struct LogCase {

@@ -283,20 +283,32 @@ struct Scan {
     bool newestFound = false;
     int newPostCount = 0;
     Line newestIdLine;
+    // The posts to append, by their number from the top of the page, the newest first.
+    std::vector<int> taken;
 };
 
 // Each post from the file's position on, by its identifying line: every marker line opens
 // one. A post that ends before that line (at the next marker line, or at the end of the
 // file) is identified by its last line. Ends when `visit` gives false.
+// `whole` tells whether the log reads the identifying line as the page does: not for a short
+// post (the log may follow its last line with the replacement text), nor for a marker line
+// that is a later piece of a long line (the log may cut that line otherwise).
 template <typename Visit>
 void ForEachPost(PlainFile& file, const Header& header, Visit visit)
 {
+    const auto endsLine = [](const Line& piece) {
+        return piece.length > 0 && piece.bytes[static_cast<std::size_t>(piece.length - 1)] == '\n';
+    };
     Line line;
+    bool atLineStart = true;
     while (file.ReadLine(line)) {
         if (!StartsWith(line, header.postMarker)) {
+            atLineStart = endsLine(line);
             continue;
         }
-        for (int i = 1; i < header.idLineNumber; ++i) {
+        bool whole = atLineStart;
+        int i = 1;
+        for (; i < header.idLineNumber; ++i) {
             const std::size_t at = file.Tell();
             Line next;
             if (!file.ReadLine(next)) {
@@ -308,7 +320,9 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
             }
             line = next;
         }
-        if (!visit(line)) {
+        whole = whole && i == std::max(header.idLineNumber, 1);
+        atLineStart = endsLine(line);
+        if (!visit(static_cast<const Line&>(line), whole)) {
             return;
         }
     }
@@ -317,7 +331,7 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
 Scan FindNewPosts(PlainFile& additions, const Header& header)
 {
     Scan scan;
-    ForEachPost(additions, header, [&](const Line& idLine) {
+    ForEachPost(additions, header, [&](const Line& idLine, bool) {
         scan.markerSeen = true;
         if (header.holdsPosts && SameLine(Stored(idLine), header.storedIdLine.view())) {
             scan.newestFound = true;
@@ -326,26 +340,29 @@ Scan FindNewPosts(PlainFile& additions, const Header& header)
         if (scan.newPostCount == 0) {
             scan.newestIdLine = idLine;
         }
-        ++scan.newPostCount;
+        scan.taken.push_back(++scan.newPostCount);
         return true;
     });
     return scan;
 }
 
-// When the log's newest post is gone from the page, the first post on it that the log
-// holds (among its last 1,000, found as the page's are) ends the new posts. Only where the
-// log keeps identifying lines as the page has them: on the marker line or a kept line.
-void CutAtKnownPost(PlainFile& additions, PlainFile& logAfterHeader, const Header& header,
-                    Scan& scan)
+// The posts of the page that the log holds (among its last 1,000, found as the page's are)
+// are never appended. Those above the first new post are pinned by the board, unless the
+// log's newest stands among them with another post of the log below it: then nothing is
+// new. Below the first new post, the new posts end at the log's newest when it comes
+// further down, else at the first post the log holds. Only where the log keeps identifying
+// lines as the page has them: on the marker line or a kept line.
+void LeaveOutKnownPosts(PlainFile& additions, PlainFile& logAfterHeader, const Header& header,
+                        Scan& scan)
 {
     const bool fresh = !header.holdsPosts;
     const bool kept = header.idLineNumber <= 1 || static_cast<long long>(header.idLineNumber) <=
                                                       1 + static_cast<long long>(header.keptLines);
-    if (scan.newestFound || fresh || !kept) {
+    if (fresh || !kept) {
         return;
     }
     std::vector<std::string> known;
-    ForEachPost(logAfterHeader, header, [&](const Line& idLine) {
+    ForEachPost(logAfterHeader, header, [&](const Line& idLine, bool) {
         known.emplace_back(idLine.view());
         return true;
     });
@@ -353,18 +370,52 @@ void CutAtKnownPost(PlainFile& additions, PlainFile& logAfterHeader, const Heade
     if (known.size() > kKnownMax) {
         known.erase(known.begin(), known.end() - kKnownMax);
     }
+    std::vector<Line> posts;
+    std::vector<bool> whole;
     additions.SeekTo(0);
-    int k = 0;
-    ForEachPost(additions, header, [&](const Line& idLine) {
-        if (++k > scan.newPostCount) {
-            return false;
-        }
-        if (std::find(known.begin(), known.end(), idLine.view()) != known.end()) {
-            scan.newPostCount = k - 1;
-            return false;
-        }
+    ForEachPost(additions, header, [&](const Line& idLine, bool readsWhole) {
+        posts.push_back(idLine);
+        whole.push_back(readsWhole);
         return true;
     });
+    const auto isNewest = [&](std::size_t i) {
+        return SameLine(Stored(posts[i]), header.storedIdLine.view());
+    };
+    const auto held = [&](std::size_t i) {
+        return std::find(known.begin(), known.end(), posts[i].view()) != known.end();
+    };
+    const auto inLog = [&](std::size_t i) { return isNewest(i) || held(i); };
+    const std::size_t n = posts.size();
+    std::size_t firstNew = 0;
+    while (firstNew < n && inLog(firstNew)) {
+        ++firstNew;
+    }
+    std::size_t newest = 0;
+    while (newest < n && !isNewest(newest)) {
+        ++newest;
+    }
+    scan.taken.clear();
+    scan.newPostCount = 0;
+    // The newest right above a post that the log may read otherwise is not told pinned.
+    if (firstNew == n || newest + 1 < firstNew ||
+        (newest + 1 == firstNew && (!whole[firstNew] || !held(newest)))) {
+        return;
+    }
+    std::size_t end = firstNew + 1;
+    if (newest < n && newest > firstNew) {
+        end = newest;
+    } else {
+        while (end < n && !inLog(end)) {
+            ++end;
+        }
+    }
+    for (std::size_t i = firstNew; i < end; ++i) {
+        if (!inLog(i)) {
+            scan.taken.push_back(static_cast<int>(i) + 1);
+        }
+    }
+    scan.newPostCount = static_cast<int>(scan.taken.size());
+    scan.newestIdLine = posts[firstNew];
 }
 
 bool LinesFollow(PlainFile& file, const Line* patterns, int count)
@@ -425,7 +476,8 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
     }
     written.resize(*footerAt);
 
-    for (int k = scan.newPostCount; k >= 1; --k) {
+    for (auto taken = scan.taken.rbegin(); taken != scan.taken.rend(); ++taken) {
+        const int k = *taken;
         additions.SeekTo(0);
         int markers = 0;
         while (markers < k) {
@@ -500,13 +552,13 @@ PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
         Header again;
         ReadHeader(rest, again);
         header.holdsPosts = false;
-        ForEachPost(rest, header, [&](const Line&) {
+        ForEachPost(rest, header, [&](const Line&, bool) {
             header.holdsPosts = true;
             return false;
         });
     }
     Scan scan = FindNewPosts(additions, header);
-    CutAtKnownPost(additions, oldLog, header, scan);
+    LeaveOutKnownPosts(additions, oldLog, header, scan);
     if (!scan.markerSeen) {
         result.message = "このファイルには対応してません。";
     } else if (scan.newPostCount == 0) {

@@ -1,5 +1,6 @@
 #include "tests/support/sample_board.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -302,6 +303,7 @@ SampleBoard::SampleBoard(int perPage, bool idWithTime) : perPage_(perPage), idWi
 int SampleBoard::Add(int number)
 {
     entries_.push_back({number, static_cast<int>(entries_.size()) + 1, false});
+    shownOrder_.push_back(static_cast<int>(entries_.size()));
     return static_cast<int>(entries_.size());
 }
 
@@ -325,6 +327,17 @@ void SampleBoard::Delete(int serial)
     entries_.at(static_cast<std::size_t>(serial - 1)).deleted = true;
 }
 
+void SampleBoard::Pin(int serial)
+{
+    pinned_.push_back(serial);
+}
+
+void SampleBoard::MoveToTop(int serial)
+{
+    std::erase(shownOrder_, serial);
+    shownOrder_.push_back(serial);
+}
+
 std::string SampleBoard::IdCommentOf(const Entry& entry) const
 {
     const std::string n = std::to_string(entry.number);
@@ -335,15 +348,30 @@ std::string SampleBoard::IdCommentOf(const Entry& entry) const
 std::string SampleBoard::Page(int index) const
 {
     std::vector<std::string> shown;
+    const auto isPinned = [&](int serial) {
+        return std::find(pinned_.begin(), pinned_.end(), serial) != pinned_.end();
+    };
+    const auto entryOf = [&](int serial) -> const Entry& {
+        return entries_.at(static_cast<std::size_t>(serial - 1));
+    };
+    if (index == 0) {
+        for (const int serial : pinned_) {
+            if (!entryOf(serial).deleted) {
+                shown.push_back(SamplePost(entryOf(serial).number, IdCommentOf(entryOf(serial))));
+            }
+        }
+    }
+    const std::size_t pinnedShown = shown.size();
     int skip = index * perPage_;
-    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
-        if (entry->deleted || skip-- > 0) {
+    for (auto serial = shownOrder_.rbegin(); serial != shownOrder_.rend(); ++serial) {
+        const Entry& entry = entryOf(*serial);
+        if (entry.deleted || isPinned(*serial) || skip-- > 0) {
             continue;
         }
-        if (static_cast<int>(shown.size()) == perPage_) {
+        if (static_cast<int>(shown.size() - pinnedShown) == perPage_) {
             break;
         }
-        shown.push_back(SamplePost(entry->number, IdCommentOf(*entry)));
+        shown.push_back(SamplePost(entry.number, IdCommentOf(entry)));
     }
     return SamplePage(shown);
 }

@@ -79,6 +79,13 @@ public:
     // A new post that takes the number of the newest deleted one, as some boards do.
     int PostReusingNumber();
     void Delete(int serial);
+    // The board shows the post above the newest ones on the first page, in the order pinned,
+    // and no longer in its own place.
+    void Pin(int serial);
+    // An edit that brings the post to the top, as if it were the newest.
+    void MoveToTop(int serial);
+    // The board shows that many posts a page from now on.
+    void SetPerPage(int perPage) { perPage_ = perPage; }
 
     // Page `index` (0 is the newest) in memory form.
     std::string Page(int index) const;
@@ -99,7 +106,9 @@ private:
     int perPage_;
     bool idWithTime_;
     int nextNumber_ = 1;
-    std::vector<Entry> entries_;  // by serial - 1, oldest first
+    std::vector<Entry> entries_;   // by serial - 1, oldest first
+    std::vector<int> shownOrder_;  // serials as the board lists them, oldest first
+    std::vector<int> pinned_;
 };
 
 }  // namespace tarvoli::testing
