@@ -199,9 +199,14 @@ std::optional<std::vector<std::string>> ScriptedWindow::PickFiles(const PickRequ
         }
         return std::vector<std::string>{std::move(*one)};
     }
-    std::optional<std::vector<std::string>> answer = std::move(platform_.filePicks.front());
+    const bool cancelled = !platform_.filePicks.front();
+    std::vector<std::string> files =
+        cancelled ? std::vector<std::string>{} : std::move(*platform_.filePicks.front());
     platform_.filePicks.pop_front();
-    return answer;
+    if (cancelled) {
+        return std::nullopt;
+    }
+    return files;
 }
 
 OpenOutcome ScriptedWindow::OpenWithRegisteredProgram(const std::string& path)
