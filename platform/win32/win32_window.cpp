@@ -71,7 +71,14 @@ LRESULT CALLBACK CentreBoxHook(int code, WPARAM wParam, LPARAM lParam)
     if (code == HCBT_ACTIVATE) {
         UnhookWindowsHookEx(hook);
         t_boxHook = nullptr;
-        CentreOver(reinterpret_cast<HWND>(wParam), t_boxOwner);
+        const HWND box = reinterpret_cast<HWND>(wParam);
+        CentreOver(box, t_boxOwner);
+        // The box's text names its buttons in Japanese, whatever the system's language.
+        if (GetDlgItem(box, IDYES)) {
+            SetDlgItemTextW(box, IDYES, L"はい(&Y)");
+            SetDlgItemTextW(box, IDNO, L"いいえ(&N)");
+            SetDlgItemTextW(box, IDCANCEL, L"キャンセル");
+        }
         return 0;
     }
     return CallNextHookEx(hook, code, wParam, lParam);
