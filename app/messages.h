@@ -12,11 +12,20 @@ inline constexpr std::string_view kEnterFileName = "ファイル名を入力し�
 // Followed by the path, on a line of its own.
 inline constexpr std::string_view kFileNotFound = "ファイルが見つかりません。";
 // Before an update that would leave a gap; the note on another board's page may stand first.
+// はい and いいえ keep the meaning that they have in a box of two buttons: いいえ writes nothing
+// by itself.
 inline constexpr std::string_view kAskBeforeGap =
     "ログの記事がどれもこのページにありません。\n"
     "ログとこのページの間の記事が抜けているかもしれません。\n"
-    "掲示板の次のページをすぐに保存しておくのが一番です。\n"
-    "このまま更新しますか？";
+    "掲示板の次のページをすぐに保存して、一緒に追加するのが一番です。\n"
+    "このまま更新しますか？\n"
+    "\n"
+    "はい: このまま更新します (間の記事は抜けます)。\n"
+    "いいえ: 次のページのファイルを選んで、一緒に追加します。\n"
+    "キャンセル: 何も書き込みません。";
+// After the first of several picked pages, in its field: " （ほか 2 ファイル）".
+inline constexpr std::string_view kMorePagesBefore = " （ほか ";
+inline constexpr std::string_view kMorePagesAfter = " ファイル）";
 // At the exit, when the remembered folders could not be kept for the next start.
 inline constexpr std::string_view kSettingsNotSaved =
     "tarvoli.iniに書き込めません。\n前回のフォルダは次回に引き継がれません。";

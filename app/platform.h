@@ -24,10 +24,13 @@ enum class MessageStyle {
     OkInformation,        // an OK button, with the information icon
     OkError,              // an OK button, with the error icon
     YesNoWarning,  // はい and いいえ, with the warning icon; いいえ is the safe answer
+    // はい, いいえ and キャンセル, with the warning icon; いいえ is the default button and
+    // Escape is キャンセル.
+    YesNoCancelWarning,
 };
 
-// はい comes back as Ok, いいえ as Cancel.
-enum class MessageChoice { Ok, Cancel };
+// はい comes back as Ok; いいえ as Cancel, or as No in a box that has キャンセル too.
+enum class MessageChoice { Ok, Cancel, No };
 
 enum class OpenOutcome {
     Started,            // the registered program is on its way
@@ -95,6 +98,10 @@ public:
     // cancels. A confirmed pick makes the chosen file's folder the process's current
     // folder, so later relative paths are taken from there.
     virtual std::optional<std::string> PickFile(const PickRequest& request) = 0;
+    // The same for one or more files that exist (the request's mode is not looked at): their
+    // full paths, in the order that the system's picker gives them, or nothing when the
+    // user cancels. The current folder becomes the first file's folder.
+    virtual std::optional<std::vector<std::string>> PickFiles(const PickRequest& request) = 0;
 
     // Starts opening `path`, exactly as given, with the program registered for it, and
     // returns without waiting for that program.

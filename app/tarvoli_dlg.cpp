@@ -1,8 +1,10 @@
 #include "app/tarvoli_dlg.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/base_log_dlg.h"
 #include "app/dialog_templates.h"
@@ -82,7 +84,7 @@ void CTarvoliDlg::RestoreFields(const RememberedFields& stored)
 
 std::optional<RememberedFields> CTarvoliDlg::FieldsToRemember()
 {
-    RememberedFields fields{window().FieldText(kIdAdditionsPath), window().FieldText(kIdLogPath),
+    RememberedFields fields{PagesInField().page, window().FieldText(kIdLogPath),
                             window().FieldText(kIdBackupPath)};
     if (fields == RememberedFields{"", "", std::string(kDefaultBackupName)}) {
         return std::nullopt;
@@ -151,7 +153,8 @@ void CTarvoliDlg::OnUpdateLog()
 {
     // A log typed into the field has had no pick to name its backup.
     OfferBackupName();
-    const std::string additionsPath = window().FieldText(kIdAdditionsPath);
+    FieldPages pages = PagesInField();
+    const std::string additionsPath = pages.page;
     const std::string logPath = window().FieldText(kIdLogPath);
     const std::string backupName = window().FieldText(kIdBackupPath);
     // Beside the log, not in whatever folder the process stands in after the last pick.
@@ -160,16 +163,30 @@ void CTarvoliDlg::OnUpdateLog()
                          platform_.IsAbsolutePath(backupName));
     Warnings warnings;
     UpdateOptions options;
+    options.nextPages = std::move(pages.nextPages);
     EndingDetail detail;
     Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings, &detail);
-    // Nothing is written yet: a gap taken now stays in the log for good.
-    if (ending == Ending::GapNotAccepted) {
-        if (window().ShowMessage(GapQuestion(platform_, fs_, additionsPath, logPath),
-                                 MessageStyle::YesNoWarning) == MessageChoice::Cancel) {
+    // Nothing is written yet: a gap taken now stays in the log for good. The next pages that
+    // close it are asked about for as long as one is missing.
+    while (ending == Ending::GapNotAccepted) {
+        const MessageChoice choice = window().ShowMessage(
+            GapQuestion(platform_, fs_, additionsPath, logPath), MessageStyle::YesNoCancelWarning);
+        if (choice == MessageChoice::Cancel) {
             return;
         }
-        options.acceptGap = true;
+        if (choice == MessageChoice::Ok) {
+            options.acceptGap = true;
+        } else {
+            std::optional<std::vector<std::string>> nextPages = PickNextPages(additionsPath);
+            if (!nextPages) {
+                continue;
+            }
+            options.nextPages = *nextPages;
+            nextPages->insert(nextPages->begin(), additionsPath);
+            ShowPages(std::move(*nextPages));
+        }
         warnings = {};
+        detail = {};
         ending = UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings, &detail);
     }
     ShowEnding(window(), ending, MessageOf(ending, detail));
@@ -234,7 +251,51 @@ void CTarvoliDlg::OnOpenBaseLogDlg()
 
 void CTarvoliDlg::OnBrowseAdditions()
 {
-    Browse(kIdAdditionsPath, kAdditionsSlot);
+    std::optional<std::vector<std::string>> picked =
+        window().PickFiles(PagesRequest(kAdditionsSlot));
+    if (!picked || picked->empty()) {
+        return;
+    }
+    rememberedFolders_.slots[kAdditionsSlot] =
+        FolderOf(picked->front(), platform_.Folders().PathSeparators());
+    ShowPages(std::move(*picked));
+}
+
+void CTarvoliDlg::ShowPages(std::vector<std::string> pages)
+{
+    pickedPagesText_ = pages.front();
+    if (pages.size() > 1) {
+        pickedPagesText_ += std::string(kMorePagesBefore) + std::to_string(pages.size() - 1) +
+                            std::string(kMorePagesAfter);
+    }
+    pickedPages_ = std::move(pages);
+    window().SetFieldText(kIdAdditionsPath, pickedPagesText_);
+}
+
+CTarvoliDlg::FieldPages CTarvoliDlg::PagesInField() const
+{
+    std::string text = window().FieldText(kIdAdditionsPath);
+    if (pickedPages_.empty() || text != pickedPagesText_) {
+        return {std::move(text), {}};
+    }
+    return {pickedPages_.front(), {pickedPages_.begin() + 1, pickedPages_.end()}};
+}
+
+std::optional<std::vector<std::string>> CTarvoliDlg::PickNextPages(const std::string& page)
+{
+    const std::string_view separators = platform_.Folders().PathSeparators();
+    PickRequest request = PagesRequest(kAdditionsSlot);
+    // Saved at the same time, the next pages are most likely beside the page.
+    const std::string pageFolder = FolderOf(page, separators);
+    if (platform_.IsAbsolutePath(page) && platform_.Folders().IsFolder(pageFolder)) {
+        request.initialFolder = pageFolder;
+    }
+    std::optional<std::vector<std::string>> picked = window().PickFiles(request);
+    if (!picked || picked->empty()) {
+        return std::nullopt;
+    }
+    rememberedFolders_.slots[kAdditionsSlot] = FolderOf(picked->front(), separators);
+    return picked;
 }
 
 void CTarvoliDlg::OnBrowseLog()
@@ -256,22 +317,27 @@ void CTarvoliDlg::OfferBackupName()
 
 void CTarvoliDlg::OnViewAdditions()
 {
-    View(kIdAdditionsPath);
+    View(PagesInField().page);
 }
 
 void CTarvoliDlg::OnViewLog()
 {
-    View(kIdLogPath);
+    View(window().FieldText(kIdLogPath));
+}
+
+PickRequest CTarvoliDlg::PagesRequest(int slot)
+{
+    PickRequest request;
+    request.mode = PickMode::MustExist;
+    request.content = PickContent::HtmlPages;
+    request.initialFolder = StartFolder(slot);
+    return request;
 }
 
 bool CTarvoliDlg::Browse(int fieldId, int slot)
 {
     std::string& folder = rememberedFolders_.slots[static_cast<std::size_t>(slot)];
-    PickRequest request;
-    request.mode = PickMode::MustExist;
-    request.content = PickContent::HtmlPages;
-    request.initialFolder = StartFolder(slot);
-    const std::optional<std::string> picked = window().PickFile(request);
+    const std::optional<std::string> picked = window().PickFile(PagesRequest(slot));
     if (!picked) {
         return false;
     }
@@ -280,9 +346,8 @@ bool CTarvoliDlg::Browse(int fieldId, int slot)
     return true;
 }
 
-void CTarvoliDlg::View(int fieldId)
+void CTarvoliDlg::View(const std::string& path)
 {
-    const std::string path = window().FieldText(fieldId);
     if (path.empty()) {
         window().ShowMessage(kEnterFileName, MessageStyle::OkWarning);
         return;

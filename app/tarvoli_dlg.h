@@ -37,9 +37,23 @@ public:
     const FileLocations& fileLocations() const { return locations_; }
 
 private:
+    // The page that the update takes from the additions field, and the next pages picked
+    // with it.
+    struct FieldPages {
+        std::string page;
+        std::vector<std::string> nextPages;
+    };
+
     // False when the pick was cancelled.
     bool Browse(int fieldId, int slot);
-    void View(int fieldId);
+    // A picker of saved pages, in the slot's folder.
+    PickRequest PagesRequest(int slot);
+    FieldPages PagesInField() const;
+    // The page first, then its next pages; the field shows the page and how many follow it.
+    void ShowPages(std::vector<std::string> pages);
+    // Asked for by the gap box: next pages of `page`, picked in its folder.
+    std::optional<std::vector<std::string>> PickNextPages(const std::string& page);
+    void View(const std::string& path);
     void Leave(DialogResult result);
     void RestoreFields(const RememberedFields& stored);
     // What "tarvoli.ini" keeps of the fields; nothing while they stand as at a first start,
@@ -59,6 +73,11 @@ private:
     // The backup name the window last put in its field: a field that holds it still is the
     // window's to change.
     std::string offeredBackupName_;
+    // The pages last picked for the additions field and the text that they put there: while
+    // the field holds that text, the update takes them all; once edited, the field's text is
+    // the one page.
+    std::vector<std::string> pickedPages_;
+    std::string pickedPagesText_;
 };
 
 }  // namespace tarvoli

@@ -347,11 +347,18 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
     box.setWindowTitle(QStringLiteral("Tarvoli"));
     box.setText(FromUtf8(text));
     box.setTextFormat(Qt::PlainText);
-    const bool yesNo = style == MessageStyle::YesNoWarning;
+    const bool yesNoCancel = style == MessageStyle::YesNoCancelWarning;
+    const bool yesNo = style == MessageStyle::YesNoWarning || yesNoCancel;
     QPushButton* ok = box.addButton(yesNo ? QStringLiteral("はい") : QStringLiteral("OK"),
-                                    QMessageBox::AcceptRole);
+                                    yesNo ? QMessageBox::YesRole : QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
-    if (style == MessageStyle::OkCancelInformation) {
+    QPushButton* no = nullptr;
+    if (yesNoCancel) {
+        box.setIcon(QMessageBox::Warning);
+        no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+        cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+    } else if (style == MessageStyle::OkCancelInformation) {
         box.setIcon(QMessageBox::Information);
         cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
@@ -370,18 +377,46 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
         box.setEscapeButton(ok);
     }
     // Enter does not take a gap into the log for good.
-    box.setDefaultButton(yesNo ? cancel : ok);
+    box.setDefaultButton(no ? no : yesNo ? cancel : ok);
     box.exec();
+    if (no && box.clickedButton() == no) {
+        return MessageChoice::No;
+    }
     return (cancel && box.clickedButton() == cancel) ? MessageChoice::Cancel : MessageChoice::Ok;
 }
 
 std::optional<std::string> QtWindow::PickFile(const PickRequest& request)
 {
     const bool save = request.mode == PickMode::NewFile;
+    const std::optional<QStringList> picked =
+        RunPicker(request, save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!picked) {
+        return std::nullopt;
+    }
+    return picked->front().toStdString();
+}
+
+std::optional<std::vector<std::string>> QtWindow::PickFiles(const PickRequest& request)
+{
+    const std::optional<QStringList> picked = RunPicker(request, QFileDialog::ExistingFiles);
+    if (!picked) {
+        return std::nullopt;
+    }
+    std::vector<std::string> paths;
+    for (const QString& path : *picked) {
+        paths.push_back(path.toStdString());
+    }
+    return paths;
+}
+
+std::optional<QStringList> QtWindow::RunPicker(const PickRequest& request,
+                                               QFileDialog::FileMode mode)
+{
+    const bool save = mode == QFileDialog::AnyFile;
     QFileDialog picker(this, save ? QStringLiteral("名前を付けて保存") : QStringLiteral("開く"));
     // A save picker asks before a file that is there is chosen.
     picker.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    picker.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    picker.setFileMode(mode);
     picker.setOption(QFileDialog::HideNameFilterDetails);
     if (!request.initialFolder.empty()) {
         const QString folder = FromUtf8(request.initialFolder);
@@ -412,9 +447,12 @@ std::optional<std::string> QtWindow::PickFile(const PickRequest& request)
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    const QString path = QFileInfo(picker.selectedFiles().front()).absoluteFilePath();
-    QDir::setCurrent(QFileInfo(path).absolutePath());
-    return path.toStdString();
+    QStringList paths;
+    for (const QString& file : picker.selectedFiles()) {
+        paths << QFileInfo(file).absoluteFilePath();
+    }
+    QDir::setCurrent(QFileInfo(paths.front()).absolutePath());
+    return paths;
 }
 
 OpenOutcome QtWindow::OpenWithRegisteredProgram(const std::string& path)

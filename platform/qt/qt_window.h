@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
 #include <map>
 #include <optional>
@@ -34,6 +35,7 @@ public:
     void EndDialog(DialogResult result) override;
     MessageChoice ShowMessage(std::string_view text, MessageStyle style) override;
     std::optional<std::string> PickFile(const PickRequest& request) override;
+    std::optional<std::vector<std::string>> PickFiles(const PickRequest& request) override;
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
 
     // The control with this id; labels are reached through labels().
@@ -61,6 +63,8 @@ private:
     // A drag of local files over any control; true when it was taken.
     bool DropEvent(QObject* watched, QEvent* event);
     void Build(const DialogTemplate& form);
+    // The files confirmed in a picker of `mode`, as full paths in the picker's order.
+    std::optional<QStringList> RunPicker(const PickRequest& request, QFileDialog::FileMode mode);
     QWidget* MessageOwner();
     QLineEdit* Field(int controlId) const;
     QListWidget* List(int controlId) const;

@@ -167,6 +167,10 @@ MessageChoice ScriptedWindow::ShowMessage(std::string_view text, MessageStyle st
     }
     const MessageChoice answer = platform_.messageAnswers.front();
     platform_.messageAnswers.pop_front();
+    // A box without it has no such button to press.
+    if (answer == MessageChoice::No && style != MessageStyle::YesNoCancelWarning) {
+        throw std::logic_error("no いいえ of its own in this box");
+    }
     return answer;
 }
 
@@ -179,6 +183,30 @@ std::optional<std::string> ScriptedWindow::PickFile(const PickRequest& request)
     std::optional<std::string> answer = std::move(platform_.picks.front());
     platform_.picks.pop_front();
     return answer;
+}
+
+std::optional<std::vector<std::string>> ScriptedWindow::PickFiles(const PickRequest& request)
+{
+    platform_.pickRequests.push_back({form_.resourceId, request, true});
+    if (platform_.filePicks.empty()) {
+        if (platform_.picks.empty()) {
+            return std::nullopt;
+        }
+        std::optional<std::string> one = std::move(platform_.picks.front());
+        platform_.picks.pop_front();
+        if (!one) {
+            return std::nullopt;
+        }
+        return std::vector<std::string>{std::move(*one)};
+    }
+    const bool cancelled = !platform_.filePicks.front();
+    std::vector<std::string> files =
+        cancelled ? std::vector<std::string>{} : std::move(*platform_.filePicks.front());
+    platform_.filePicks.pop_front();
+    if (cancelled) {
+        return std::nullopt;
+    }
+    return files;
 }
 
 OpenOutcome ScriptedWindow::OpenWithRegisteredProgram(const std::string& path)

@@ -62,6 +62,7 @@ public:
     struct Pick {
         int ownerTemplate;
         PickRequest request;
+        bool severalFiles = false;  // a picker that takes one or more files
     };
     struct Run {
         int templateId;
@@ -100,7 +101,10 @@ public:
     std::deque<Session> sessions;                  // one per modal run, in order
     std::deque<MessageChoice> messageAnswers;      // default Ok
     std::deque<std::optional<std::string>> picks;  // default: cancelled
-    std::deque<OpenOutcome> openResults;           // default: started
+    // For pickers of several files; while it is empty they take their answer from `picks`,
+    // as one file.
+    std::deque<std::optional<std::vector<std::string>>> filePicks;
+    std::deque<OpenOutcome> openResults;  // default: started
     std::string openerFailure = "opener failed";
     // The settings file's folder lines; none: kept as they are.
     std::function<std::string(std::string_view)> fromSettings;
@@ -127,6 +131,7 @@ public:
     void EndDialog(DialogResult result) override;
     MessageChoice ShowMessage(std::string_view text, MessageStyle style) override;
     std::optional<std::string> PickFile(const PickRequest& request) override;
+    std::optional<std::vector<std::string>> PickFiles(const PickRequest& request) override;
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
 
     // The user's side.

@@ -1,12 +1,15 @@
 #include "platform/win32/win32_window.h"
 
+#include <cderr.h>
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "platform/win32/picked_files.h"
 #include "system/win32/wide_text.h"
 
 namespace tarvoli {
@@ -15,6 +18,10 @@ namespace {
 constexpr wchar_t kMessageCaption[] = L"Tarvoli";
 // Room for any path the picker can give, long paths included.
 constexpr DWORD kPickedPathRoom = 32768;
+// Room for the folder and the names of hundreds of files; a pick that needs more is asked
+// for again with more room, up to the last.
+constexpr DWORD kPickedFilesRoom = 65536;
+constexpr DWORD kPickedFilesRoomAtMost = 1u << 24;
 // Saved pages and logs; the second, every file, is chosen at first.
 constexpr std::string_view kHtmlPagesFilter =
     "HTMLファイル (*.html;*.htm)|*.html;*.htm|全て (*.*)|*.*||";
@@ -64,11 +71,44 @@ LRESULT CALLBACK CentreBoxHook(int code, WPARAM wParam, LPARAM lParam)
     if (code == HCBT_ACTIVATE) {
         UnhookWindowsHookEx(hook);
         t_boxHook = nullptr;
-        CentreOver(reinterpret_cast<HWND>(wParam), t_boxOwner);
+        const HWND box = reinterpret_cast<HWND>(wParam);
+        CentreOver(box, t_boxOwner);
+        // The box's text names its buttons in Japanese, whatever the system's language.
+        if (GetDlgItem(box, IDYES)) {
+            SetDlgItemTextW(box, IDYES, L"はい(&Y)");
+            SetDlgItemTextW(box, IDNO, L"いいえ(&N)");
+            SetDlgItemTextW(box, IDCANCEL, L"キャンセル");
+        }
         return 0;
     }
     return CallNextHookEx(hook, code, wParam, lParam);
 }
+
+// The texts that an OPENFILENAMEW points to, for as long as its picker runs.
+struct PickerTexts {
+    explicit PickerTexts(const PickRequest& request)
+        : htmlPages(request.content == PickContent::HtmlPages),
+          hasFilter(htmlPages || !request.filter.empty()),
+          filter(PickerFilter(htmlPages ? kHtmlPagesFilter : request.filter)),
+          extension(WideForDisplay(request.defaultExtension)),
+          folder(WideForDisplay(request.initialFolder))
+    {
+    }
+    void Fill(OPENFILENAMEW& dialog) const
+    {
+        dialog.lStructSize = sizeof dialog;
+        dialog.lpstrFilter = hasFilter ? filter.c_str() : nullptr;
+        dialog.nFilterIndex = htmlPages ? 2 : 1;
+        dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+        dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+    }
+
+    bool htmlPages;
+    bool hasFilter;
+    std::wstring filter;
+    std::wstring extension;
+    std::wstring folder;
+};
 
 }  // namespace
 
@@ -234,6 +274,8 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
     } else if (style == MessageStyle::YesNoWarning) {
         // Enter does not take a gap into the log for good.
         type = static_cast<UINT>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    } else if (style == MessageStyle::YesNoCancelWarning) {
+        type = static_cast<UINT>(MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
     }
     const HWND owner = BoxOwner();
     t_boxOwner = owner;
@@ -243,6 +285,8 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
         UnhookWindowsHookEx(t_boxHook);
         t_boxHook = nullptr;
     }
+    if (answer == IDNO && style == MessageStyle::YesNoCancelWarning)
+        return MessageChoice::No;
     return (answer == IDCANCEL || answer == IDNO) ? MessageChoice::Cancel : MessageChoice::Ok;
 }
 
@@ -251,20 +295,13 @@ std::optional<std::string> Win32Window::PickFile(const PickRequest& request)
     std::vector<wchar_t> path(kPickedPathRoom, L'\0');
     const std::wstring initialName = WideForDisplay(request.initialName);
     initialName.copy(path.data(), path.size() - 1);
-    const bool htmlPages = request.content == PickContent::HtmlPages;
-    const std::wstring filter = PickerFilter(htmlPages ? kHtmlPagesFilter : request.filter);
-    const std::wstring extension = WideForDisplay(request.defaultExtension);
-    const std::wstring folder = WideForDisplay(request.initialFolder);
+    const PickerTexts texts(request);
 
     OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
+    texts.Fill(dialog);
     dialog.hwndOwner = BoxOwner();
-    dialog.lpstrFilter = htmlPages || !request.filter.empty() ? filter.c_str() : nullptr;
-    dialog.nFilterIndex = htmlPages ? 2 : 1;
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = kPickedPathRoom;
-    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
     if (request.mode == PickMode::NewFile) {
         // The system asks before a file that is there is chosen.
         dialog.Flags = static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
@@ -277,6 +314,38 @@ std::optional<std::string> Win32Window::PickFile(const PickRequest& request)
     if (!GetOpenFileNameW(&dialog))
         return std::nullopt;
     return Utf8FromWide(path.data());
+}
+
+std::optional<std::vector<std::string>> Win32Window::PickFiles(const PickRequest& request)
+{
+    const PickerTexts texts(request);
+    DWORD room = kPickedFilesRoom;
+    for (;;) {
+        std::vector<wchar_t> buffer(room, L'\0');
+        OPENFILENAMEW dialog{};
+        texts.Fill(dialog);
+        dialog.hwndOwner = BoxOwner();
+        dialog.lpstrFile = buffer.data();
+        dialog.nMaxFile = room;
+        dialog.Flags = static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY |
+                                          OFN_ALLOWMULTISELECT | OFN_EXPLORER);
+        if (GetOpenFileNameW(&dialog)) {
+            const std::vector<std::wstring> picked =
+                PickedFilesOf(std::wstring_view(buffer.data(), buffer.size()));
+            if (picked.empty())
+                return std::nullopt;
+            std::vector<std::string> paths;
+            for (const std::wstring& path : picked)
+                paths.push_back(Utf8FromWide(path));
+            return paths;
+        }
+        if (CommDlgExtendedError() != FNERR_BUFFERTOOSMALL || room >= kPickedFilesRoomAtMost)
+            return std::nullopt;
+        // The first two bytes then hold the room needed, when it fits in them.
+        WORD needed = 0;
+        std::memcpy(&needed, buffer.data(), sizeof needed);
+        room = std::min(kPickedFilesRoomAtMost, std::max<DWORD>(room * 4, needed + 1u));
+    }
 }
 
 OpenOutcome Win32Window::OpenWithRegisteredProgram(const std::string& path)

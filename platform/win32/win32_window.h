@@ -40,6 +40,7 @@ public:
     void EndDialog(DialogResult result) override;
     MessageChoice ShowMessage(std::string_view text, MessageStyle style) override;
     std::optional<std::string> PickFile(const PickRequest& request) override;
+    std::optional<std::vector<std::string>> PickFiles(const PickRequest& request) override;
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
 
 private:

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "app/dialog_templates.h"
 #include "app/messages.h"
@@ -605,7 +607,7 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
                  b.Post();
              }
          },
-         {{std::string(kAskBeforeGap), MessageStyle::YesNoWarning},
+         {{std::string(kAskBeforeGap), MessageStyle::YesNoCancelWarning},
           {"書きこみ終了\n3 件の記事を追加しました。", MessageStyle::OkInformation},
           {std::string(MessageOf(Warning::PostsMayBeMissing)), MessageStyle::OkWarning}}},
         {"newest deleted",
@@ -657,7 +659,7 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
     }
 }
 
-// A gap is asked about before anything is written: はい takes it with its warning, いいえ
+// A gap is asked about before anything is written: はい takes it with its warning, キャンセル
 // leaves every file as it was.
 TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
 {
@@ -714,7 +716,7 @@ TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
         });
         ASSERT_FALSE(platform.messages.empty());
         EXPECT_EQ(platform.messages[0].text, c.question);
-        EXPECT_EQ(platform.messages[0].style, MessageStyle::YesNoWarning);
+        EXPECT_EQ(platform.messages[0].style, MessageStyle::YesNoCancelWarning);
         if (c.written) {
             ASSERT_EQ(platform.messages.size(), 3u);
             EXPECT_EQ(platform.messages[1].text, "書きこみ終了\n3 件の記事を追加しました。");
@@ -722,9 +724,225 @@ TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
             EXPECT_NE(Bytes(files.File("log.html")), logBefore);
             EXPECT_EQ(Bytes(files.File("log.bak")), logBefore);
         } else {
-            EXPECT_EQ(platform.messages.size(), 1u) << "nothing after いいえ";
+            EXPECT_EQ(platform.messages.size(), 1u) << "nothing after キャンセル";
             EXPECT_EQ(Bytes(files.File("log.html")), logBefore);
             EXPECT_EQ(Bytes(files.File("log.bak")), backupBefore);
+        }
+    }
+}
+
+// A log of the sample board's posts 1 to 3, and three saved pages of 3 posts each after seven
+// more: page0.html (10 to 8), page1.html (7 to 5) and page2.html (4 to 2), the last the first
+// to hold the log's newest post.
+class SeveralPagesTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; ++i) {
+            board.Post();
+        }
+        WriteBytes(files.File("page0.html"), testing::CrLf(board.Page(0)));
+        const BoardProfile profile = testing::SampleProfile();
+        ASSERT_EQ(CreateBaseLog(*fs, files.File("page0.html"), files.File("log.html"), &profile,
+                                ExistingLog::Replace),
+                  Ending::BaseLogCreated);
+        ASSERT_EQ(
+            UpdateLog(*fs, files.File("page0.html"), files.File("log.html"), files.File("log.bak")),
+            Ending::WritingFinished);
+        for (int i = 0; i < 7; ++i) {
+            board.Post();
+        }
+        for (int page = 0; page < 3; ++page) {
+            WriteBytes(Page(page), testing::CrLf(board.Page(page)));
+        }
+        logBefore = Bytes(files.File("log.html"));
+        backupBefore = Bytes(files.File("log.bak"));
+    }
+    std::string Page(int index) const
+    {
+        return files.File("page" + std::to_string(index) + ".html");
+    }
+    // The log after an update that took every post in turn.
+    std::string WholeLog() const
+    {
+        return testing::SampleLogWith(board.Line2Of(10),
+                                      board.Logged({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    }
+    void FillLogFields(ScriptedWindow& w) const
+    {
+        w.SetFieldText(kIdLogPath, files.File("log.html"));
+        w.SetFieldText(kIdBackupPath, files.File("log.bak"));
+    }
+
+    testing::SampleBoard board{3};
+    std::string logBefore;
+    std::string backupBefore;
+};
+
+// The additions picker takes several files: the page, then its next pages in the order the
+// picker gives them. The field names the page and how many follow it.
+TEST_F(SeveralPagesTest, APickOfSeveralPagesUpdatesWithTheRestAsNextPages)
+{
+    platform.filePicks.push_back(std::vector<std::string>{Page(0), Page(1), Page(2)});
+    std::string shown;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        FillLogFields(w);
+        w.Click(kIdBrowseAdditions);
+        shown = w.FieldText(kIdAdditionsPath);
+        w.Click(kIdUpdateLog);
+        w.Click(kIdViewAdditions);
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(shown, Page(0) + " （ほか 2 ファイル）");
+    ASSERT_EQ(platform.pickRequests.size(), 1u);
+    EXPECT_TRUE(platform.pickRequests[0].severalFiles);
+    EXPECT_EQ(platform.pickRequests[0].request.content, PickContent::HtmlPages);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"書きこみ終了\n7 件の記事を追加しました。"});
+    EXPECT_EQ(Bytes(files.File("log.html")), WholeLog());
+    EXPECT_EQ(Bytes(files.File("log.bak")), logBefore);
+    // The page itself is what is viewed, remembered and its folder the picker's.
+    EXPECT_EQ(platform.opened, std::vector<std::string>{Page(0)});
+    EXPECT_EQ(dialog->rememberedFolders().slots[0], files.path().string());
+    EXPECT_EQ(Bytes(SettingsPath()), files.path().string() + "\r\n\r\n" + Page(0) + "\r\n" +
+                                         files.File("log.html") + "\r\n" + files.File("log.bak") +
+                                         "\r\n");
+}
+
+// One file picked is the page alone; a path typed after a pick of several is the one page.
+TEST_F(SeveralPagesTest, AFieldEditedAfterThePickIsTheOnePage)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> picked;
+        std::function<void(ScriptedWindow&)> edit;
+        std::string shown;
+    } cases[] = {
+        {"one file", {Page(0)}, [](ScriptedWindow&) {}, Page(0)},
+        {"typed over",
+         {Page(0), Page(1), Page(2)},
+         [&](ScriptedWindow& w) { w.SetFieldText(kIdAdditionsPath, Page(0)); },
+         Page(0)},
+        {"count removed by hand",
+         {Page(1), Page(2)},
+         [&](ScriptedWindow& w) { w.SetFieldText(kIdAdditionsPath, Page(0)); },
+         Page(0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        platform.filePicks = {c.picked};
+        platform.messageAnswers = {MessageChoice::Cancel};
+        std::string shown;
+        Run([&](Dialog&, ScriptedWindow& w) {
+            FillLogFields(w);
+            w.Click(kIdBrowseAdditions);
+            c.edit(w);
+            shown = w.FieldText(kIdAdditionsPath);
+            w.Click(kIdUpdateLog);
+        });
+        EXPECT_EQ(shown, c.shown);
+        // Page 0 alone leaves a gap: the next pages picked with it were not taken.
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kAskBeforeGap)});
+        EXPECT_EQ(Bytes(files.File("log.html")), logBefore);
+        EXPECT_EQ(Bytes(files.File("log.bak")), backupBefore);
+    }
+}
+
+// The gap box: はい takes the gap, いいえ picks next pages and tries again (asking again while
+// a gap is left, or when the picker is cancelled), キャンセル leaves every file as it was.
+TEST_F(SeveralPagesTest, TheGapBoxPicksNextPagesTakesTheGapOrCancels)
+{
+    using Picked = std::optional<std::vector<std::string>>;
+    const std::string gap(kAskBeforeGap);
+    const std::string seven = "書きこみ終了\n7 件の記事を追加しました。";
+    const struct {
+        const char* name;
+        std::vector<MessageChoice> answers;
+        std::vector<Picked> picks;
+        std::vector<std::string> messages;
+        bool whole;    // the log holds every post, without a gap
+        bool written;  // the log was rewritten
+        std::string field;
+    } cases[] = {
+        {"next pages picked",
+         {MessageChoice::No},
+         {Picked{{Page(1), Page(2)}}},
+         {gap, seven},
+         true,
+         true,
+         Page(0) + " （ほか 2 ファイル）"},
+        {"too few, then enough",
+         {MessageChoice::No, MessageChoice::No},
+         {Picked{{Page(1)}}, Picked{{Page(1), Page(2)}}},
+         {gap, gap, seven},
+         true,
+         true,
+         Page(0) + " （ほか 2 ファイル）"},
+        {"too few, then the gap taken",
+         {MessageChoice::No, MessageChoice::Ok},
+         {Picked{{Page(1)}}},
+         {gap, gap, "書きこみ終了\n6 件の記事を追加しました。",
+          std::string(MessageOf(Warning::PostsMayBeMissing))},
+         false,
+         true,
+         Page(0) + " （ほか 1 ファイル）"},
+        {"picker cancelled, then cancel",
+         {MessageChoice::No, MessageChoice::Cancel},
+         {Picked{}},
+         {gap, gap},
+         false,
+         false,
+         Page(0)},
+        {"the gap taken",
+         {MessageChoice::Ok},
+         {},
+         {gap, "書きこみ終了\n3 件の記事を追加しました。",
+          std::string(MessageOf(Warning::PostsMayBeMissing))},
+         false,
+         true,
+         Page(0)},
+        {"cancel", {MessageChoice::Cancel}, {}, {gap}, false, false, Page(0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(files.File("log.html"), logBefore);
+        WriteBytes(files.File("log.bak"), backupBefore);
+        platform.messages.clear();
+        platform.pickRequests.clear();
+        platform.messageAnswers = {c.answers.begin(), c.answers.end()};
+        platform.filePicks = {c.picks.begin(), c.picks.end()};
+        platform.folders.documentsFolder = files.File("documents/");
+        std::string field;
+        Run([&](Dialog&, ScriptedWindow& w) {
+            FillLogFields(w);
+            w.SetFieldText(kIdAdditionsPath, Page(0));
+            w.Click(kIdUpdateLog);
+            field = w.FieldText(kIdAdditionsPath);
+        });
+        EXPECT_EQ(MessageTexts(), c.messages);
+        for (const auto& m : platform.messages) {
+            if (m.text == gap) {
+                EXPECT_EQ(m.style, MessageStyle::YesNoCancelWarning);
+            }
+        }
+        EXPECT_TRUE(platform.messageAnswers.empty()) << "every answer was asked for";
+        // The next pages are looked for beside the page.
+        ASSERT_EQ(platform.pickRequests.size(), c.picks.size());
+        for (const auto& pick : platform.pickRequests) {
+            EXPECT_TRUE(pick.severalFiles);
+            EXPECT_EQ(pick.request.initialFolder, files.path().string());
+        }
+        EXPECT_EQ(field, c.field);
+        if (c.whole) {
+            EXPECT_EQ(Bytes(files.File("log.html")), WholeLog());
+        } else if (c.written) {
+            EXPECT_NE(Bytes(files.File("log.html")), logBefore);
+        } else {
+            EXPECT_EQ(Bytes(files.File("log.html")), logBefore);
+            EXPECT_EQ(Bytes(files.File("log.bak")), backupBefore);
+        }
+        if (c.written) {
+            EXPECT_EQ(Bytes(files.File("log.bak")), logBefore);
         }
     }
 }

@@ -20,8 +20,9 @@
 //   close CAPTION                   the close box
 //   list CAPTION ID SELECTED ENTRY...  the list's entries and the selected index
 //   select CAPTION ID INDEX         select entry INDEX of list ID
-//   message TEXT STYLE BUTTON       a message box with TEXT and STYLE (ok, okcancel-info)
-//                                   is shown; press BUTTON (ok, cancel)
+//   message TEXT STYLE BUTTON       a message box with TEXT and STYLE (ok, okcancel-info,
+//                                   yesnocancel-icon) is shown; press BUTTON (ok, cancel,
+//                                   yes, no)
 //   no-message CAPTION              no message box is open over CAPTION's process
 //   pick PATH                       a file-open picker is shown; type PATH and open it
 //   pick-replacing PATH             a save picker is shown; type PATH of a file that is
@@ -334,6 +335,11 @@ std::wstring MessageStyleOf(HWND box)
         },
         reinterpret_cast<LPARAM>(&icon));
     const HWND cancel = GetDlgItem(box, IDCANCEL);
+    const HWND yes = GetDlgItem(box, IDYES);
+    const HWND no = GetDlgItem(box, IDNO);
+    if (yes && no && IsWindowVisible(yes) && IsWindowVisible(no))
+        return std::wstring(cancel && IsWindowVisible(cancel) ? L"yesnocancel" : L"yesno") +
+               (icon ? L"-icon" : L"");
     const bool okCancel = cancel && IsWindowVisible(cancel) && GetDlgItem(box, IDOK);
     if (okCancel && icon)
         return L"okcancel-info";
@@ -351,7 +357,11 @@ void Message(const std::wstring& text, const std::wstring& style, const std::wst
     Expect(TextOf(box), kMessageCaption, "message box caption");
     Expect(TextOf(GetDlgItem(box, kMessageTextId)), text, "message");
     Expect(MessageStyleOf(box), style, "message box style");
-    const int id = button == L"ok" ? IDOK : button == L"cancel" ? IDCANCEL : 0;
+    const int id = button == L"ok"       ? IDOK
+                   : button == L"cancel" ? IDCANCEL
+                   : button == L"yes"    ? IDYES
+                   : button == L"no"     ? IDNO
+                                         : 0;
     if (!id)
         Fail("unknown button " + Utf8FromWide(button));
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),

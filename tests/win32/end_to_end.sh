@@ -201,6 +201,30 @@ drive run3.txt
 } > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 
+# A gap: the page alone does not reach the log's newest post. いいえ picks the next pages,
+# beside the page, and the update takes them too.
+pages="$logs/続き"
+mkdir -p "$pages"
+cp "$data/../next_pages/"{log.html,page0.html,page1.html,page2.html} "$pages/"
+gap='ログの記事がどれもこのページにありません。\nログとこのページの間の記事が抜けているかもしれません。\n掲示板の次のページをすぐに保存して、一緒に追加するのが一番です。\nこのまま更新しますか？\n\nはい: このまま更新します (間の記事は抜けます)。\nいいえ: 次のページのファイルを選んで、一緒に追加します。\nキャンセル: 何も書き込みません。'
+{
+    step launch "$(word "$program/Tarvoli.exe")"
+    step window Tarvoli
+    step type Tarvoli 1000 "$(word "$pages/page0.html")"
+    step type Tarvoli 1001 "$(word "$pages/log.html")"
+    step type Tarvoli 1002 log.bak
+    step click Tarvoli 1003
+    step message "$gap" yesnocancel-icon no
+    step pick '"page1.html" "page2.html"'
+    step message '書きこみ終了\n7 件の記事を追加しました。' ok-icon ok
+    step field Tarvoli 1000 "$(word "$pages/page0.html") （ほか 2 ファイル）"
+    step click Tarvoli 1
+    step exit
+} > "$work/run5.txt"
+drive run5.txt
+same_bytes "$pages/log.html" "$data/../next_pages/whole_log.html"
+same_bytes "$pages/log.bak" "$data/../next_pages/log.html"
+
 mv "$program/bbs.tvl" "$program/bbs.tvl.aside"
 {
     step launch "$(word "$program/Tarvoli.exe")"

@@ -24,7 +24,9 @@
 #include <optional>
 
 #include "app/dialog_templates.h"
+#include "app/messages.h"
 #include "app/tarvoli_app.h"
+#include "gap_board.h"
 #include "modal_driver.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_translations.h"
@@ -89,6 +91,8 @@ struct SeenMessage {
     bool overMain;      // it stands over the main window
     QPoint centre;
     QPoint parentCentre;  // of the window it stands over, or of the screen
+    QString defaultButton = {};
+    QString escapeButton = {};
 };
 
 QPoint ScreenCentre()
@@ -186,6 +190,12 @@ private:
                 seen.buttons << b->text();
             }
             seen.ownerVisible = baseLog_ ? baseLog_->isVisible() : (main_ && main_->isVisible());
+            if (box->defaultButton()) {
+                seen.defaultButton = box->defaultButton()->text();
+            }
+            if (box->escapeButton()) {
+                seen.escapeButton = box->escapeButton()->text();
+            }
             messages_.push_back(seen);
             for (QAbstractButton* b : box->buttons()) {
                 if (b->text() == answer) {
@@ -777,6 +787,73 @@ private slots:
         // Neither UTF-8 nor Shift-JIS: kept, so that nothing is lost on saving.
         QCOMPARE(platform.FolderFromSettings("/\x81"), std::string("/\x81"));
         QCOMPARE(platform.FolderForSettings("/한"), std::string("/한"));
+    }
+
+    // Pages picked together are the page and its next pages: the field names the first and
+    // how many follow. A gap that they leave is asked about with three buttons; いいえ picks
+    // the next pages and the update runs again with them.
+    void severalPagesAndTheGapBox()
+    {
+        const std::string wholeLog =
+            tarvoli::qt::testing::WriteGapBoard(files_.path().toStdString());
+        QVERIFY(!wholeLog.empty());
+        const std::string logBefore = Bytes(File("log.html"));
+        // The user picks several files at once in the picker's own folder.
+        const auto chooseSeveral = [this](QFileDialog* picker, const QString& names) {
+            QCOMPARE(picker->fileMode(), QFileDialog::ExistingFiles);
+            picker->setDirectory(files_.path());
+            Choose(picker, names);
+        };
+        OnMain("browse", [](QtWindow* w) { Click(w, tarvoli::kIdBrowseAdditions); });
+        OnPicker([&](QFileDialog* picker) {
+            chooseSeveral(picker, QStringLiteral("\"page0.html\" \"page1.html\""));
+        });
+        OnMain(
+            "update",
+            [this](QtWindow* w) {
+                QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(),
+                         File("page0.html") + QStringLiteral(" （ほか 1 ファイル）"));
+                Type(w, tarvoli::kIdLogPath, File("log.html"));
+                Type(w, tarvoli::kIdBackupPath, File("log.bak"));
+                Click(w, tarvoli::kIdUpdateLog);
+            },
+            [](QtWindow* w) {
+                return !ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text().isEmpty();
+            });
+        // Two pages do not reach the log's newest post.
+        OnMessage(QStringLiteral("いいえ"));
+        OnPicker([&](QFileDialog* picker) {
+            chooseSeveral(picker, QStringLiteral("\"page1.html\" \"page2.html\""));
+        });
+        OnMessage();
+        OnMain("exit", [this](QtWindow* w) {
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text(),
+                     File("page0.html") + QStringLiteral(" （ほか 2 ファイル）"));
+            Click(w, tarvoli::kIdOk);
+        });
+        RunProgram();
+
+        QCOMPARE(MessageTexts(),
+                 QStringList({Text(tarvoli::kAskBeforeGap),
+                              QStringLiteral("書きこみ終了\n7 件の記事を追加しました。")}));
+        const SeenMessage& gap = messages_[0];
+        QCOMPARE(gap.icon, QMessageBox::Warning);
+        // In the order that the style lays them out.
+        QStringList buttons = gap.buttons;
+        buttons.sort();
+        QStringList expected = {QStringLiteral("はい"), QStringLiteral("いいえ"),
+                                QStringLiteral("キャンセル")};
+        expected.sort();
+        QCOMPARE(buttons, expected);
+        // Enter picks pages, Escape writes nothing: neither takes the gap.
+        QCOMPARE(gap.defaultButton, QStringLiteral("いいえ"));
+        QCOMPARE(gap.escapeButton, QStringLiteral("キャンセル"));
+        QVERIFY(gap.overMain);
+        QCOMPARE(Bytes(File("log.html")), wholeLog);
+        QCOMPARE(Bytes(File("log.bak")), logBefore);
+        // The page itself comes back at the next start.
+        QVERIFY(Bytes(ProgramFile("tarvoli.ini")).find(File("page0.html").toStdString() + "\r\n") !=
+                std::string::npos);
     }
 
     void theCloseBoxLeavesAsExitDoes()
