@@ -1,14 +1,19 @@
 #include "app/base_log_dlg.h"
 
+#include <memory>
 #include <utility>
 
+#include "app/check_texts.h"
 #include "app/dialog_templates.h"
 #include "app/folders.h"
 #include "app/messages.h"
 #include "app/warning_boxes.h"
 #include "formats/profile_file.h"
+#include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/ending.h"
+#include "logbuild/profile_check.h"
+#include "logbuild/update_log.h"
 
 namespace tarvoli {
 
@@ -28,6 +33,7 @@ CBaseLogDlg::CBaseLogDlg(Platform& platform, FileSystem& fs, std::string profile
     : platform_(platform),
       fs_(fs),
       profileFile_(std::move(profileFile)),
+      listedFile_(profileFile_),
       startFolders_(std::move(startFolders))
 {
 }
@@ -49,6 +55,7 @@ bool CBaseLogDlg::OnInitDialog()
         window().EndDialog(DialogResult::Cancel);
     } else {
         ListProfileNames();
+        ShowPageSummary();
     }
     return true;
 }
@@ -84,12 +91,32 @@ void CBaseLogDlg::OnDropFiles(int controlId, const std::vector<std::string>& pat
     // Anywhere else on the window, a dropped file is the page to start from.
     const bool onPathField = controlId == kIdSourcePath || controlId == kIdBaseLogPath;
     window().SetFieldText(onPathField ? controlId : kIdSourcePath, paths.front());
+    ShowPageSummary();
+}
+
+void CBaseLogDlg::OnControlChanged(int controlId)
+{
+    if (controlId == kIdSourcePath || controlId == kIdProfileList) {
+        ShowPageSummary();
+    }
 }
 
 void CBaseLogDlg::OnOK()
 {
     const std::string source = window().FieldText(kIdSourcePath);
     const std::string baseLog = window().FieldText(kIdBaseLogPath);
+    const int slot = window().ListSelection(kIdProfileList);
+    // No selection (an empty list) reads no slot: the create command then asks for
+    // proper input, as for an empty field.
+    const BoardProfile* profile = nullptr;
+    if (slot >= 0 && slot < table_.LoadedCount()) {
+        profile = &table_.slots[static_cast<std::size_t>(slot)];
+    }
+    // Paths that the create command refuses need no question first.
+    if (profile && !source.empty() && !baseLog.empty() && source != baseLog &&
+        !PageMayStartALog(source, *profile)) {
+        return;
+    }
     // Asked only about a file that is there and that the save picker has not asked about;
     // a "no" goes back to the dialog as it stood.
     if (baseLog != confirmedLog_ && IsReadableFile(fs_, baseLog) &&
@@ -99,17 +126,10 @@ void CBaseLogDlg::OnOK()
     }
     sourcePath_ = source;
     baseLogPath_ = baseLog;
-    const int slot = window().ListSelection(kIdProfileList);
     // Whatever follows, the dialog has done its part: the outcome is told over the main window.
     window().EndDialog(DialogResult::Ok);
 
     // A log already there is replaced: the user agreed to that, here or in the picker.
-    // No selection (an empty list) reads no slot: the create command then asks for
-    // proper input, as for an empty field.
-    const BoardProfile* profile = nullptr;
-    if (slot >= 0 && slot < table_.LoadedCount()) {
-        profile = &table_.slots[static_cast<std::size_t>(slot)];
-    }
     Warnings warnings;
     EndingDetail detail;
     const Ending ending = CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile,
@@ -119,11 +139,80 @@ void CBaseLogDlg::OnOK()
     }
     ShowEnding(window(), ending, MessageOf(ending, detail));
     ShowWarnings(window(), warnings);
+    if (IsSuccess(ending)) {
+        OfferToAddPagePosts(sourcePath_, baseLogPath_);
+    }
+}
+
+bool CBaseLogDlg::PageMayStartALog(const std::string& source, const BoardProfile& profile)
+{
+    const PageCheck page = CheckPage(fs_, source, HeaderOf(profile), -1, table_.utf8);
+    if (!page.NoPostFound()) {
+        return true;
+    }
+    const std::string question =
+        std::string(kNoPostOnPage) + '\n' + source + '\n' + std::string(kAskCreateWithoutPosts);
+    return window().ShowMessage(question, MessageStyle::YesNoQuestion) == MessageChoice::Ok;
+}
+
+void CBaseLogDlg::OfferToAddPagePosts(const std::string& source, const std::string& log)
+{
+    if (window().ShowMessage(kAskAddPagePosts, MessageStyle::YesNoQuestion) ==
+        MessageChoice::Cancel) {
+        return;
+    }
+    // The backup that the main window would offer for this log.
+    const std::string backup = DefaultBackupPath(log, platform_.Folders().PathSeparators());
+    Warnings warnings;
+    EndingDetail detail;
+    const Ending ending = UpdateLog(fs_, source, log, backup, {}, &warnings, &detail);
+    ShowEnding(window(), ending, MessageOf(ending, detail));
+    ShowWarnings(window(), warnings);
+}
+
+void CBaseLogDlg::ShowPageSummary()
+{
+    window().SetFieldText(kIdPageSummary, PageSummary());
+}
+
+std::string CBaseLogDlg::PageSummary()
+{
+    const std::string source = window().FieldText(kIdSourcePath);
+    const int slot = window().ListSelection(kIdProfileList);
+    if (source.empty() || slot < 0 || slot >= table_.LoadedCount()) {
+        return {};
+    }
+    // The check command's own reading of the profile and the page, so that both tell alike.
+    auto check = std::make_unique<ProfileCheck>();
+    if (CheckProfileFile(fs_, listedFile_, listedFileSigned_, slot, *check) !=
+        ProfileLoadResult::Loaded) {
+        return {};
+    }
+    // A page's line is shown as the profile names are, without its line feed.
+    const auto shown = [&](std::string_view bytes) {
+        if (!bytes.empty() && bytes.back() == '\n') {
+            bytes.remove_suffix(1);
+        }
+        return check->utf8 ? std::string(bytes) : platform_.DecodeProfileName(bytes);
+    };
+    if (!check->findings.empty()) {
+        const ProfileFinding& finding = check->findings.front();
+        return "掲示板情報ファイル " + CheckLineText(finding.line) + ": " +
+               ProfileProblemText(finding, shown(finding.bytes));
+    }
+    const PageCheck page = CheckPage(fs_, source, HeaderOf(check->profile),
+                                     check->profile.pageHeaderLines, check->utf8);
+    if (const auto problem = FirstPageProblem(page, true, shown(page.sharedIdLine.view()))) {
+        return "問題: " + *problem;
+    }
+    return "記事の数: " + std::to_string(page.postCount) + "\n最新の記事 (" +
+           std::to_string(page.firstIdLineAt) + " 行目): " + shown(page.firstIdLine.view());
 }
 
 void CBaseLogDlg::OnBrowseSource()
 {
     PickInto(kIdSourcePath, PickMode::MustExist, startFolders_.source);
+    ShowPageSummary();
 }
 
 void CBaseLogDlg::OnBrowseBaseLog()
@@ -154,9 +243,12 @@ void CBaseLogDlg::OnChangeProfileFile()
         window().EndDialog(DialogResult::Cancel);
         return;
     }
+    listedFile_ = *picked;
+    listedFileSigned_ = true;
     ListProfileNames();
     window().SetFieldText(kIdSourcePath, sourcePath_);
     window().SetFieldText(kIdBaseLogPath, baseLogPath_);
+    ShowPageSummary();
 }
 
 void CBaseLogDlg::ListProfileNames()

@@ -28,6 +28,7 @@ public:
     bool OnInitDialog() override;
     void OnCommand(int controlId) override;
     void OnDropFiles(int controlId, const std::vector<std::string>& paths) override;
+    void OnControlChanged(int controlId) override;
 
     // The create command.
     void OnOK();
@@ -41,6 +42,13 @@ public:
 
 private:
     void ListProfileNames();
+    // What the chosen profile finds on the chosen page, under the list.
+    void ShowPageSummary();
+    std::string PageSummary();
+    // A bad page's question before the log is made; true to go on.
+    bool PageMayStartALog(const std::string& source, const BoardProfile& profile);
+    // The log's first update, from the page it was made from, when the user wants it.
+    void OfferToAddPagePosts(const std::string& source, const std::string& log);
     // The picked path, also put into the field; nothing when cancelled.
     std::optional<std::string> PickInto(int fieldId, PickMode mode, const std::string& folder);
     std::string StartIn(const std::string& folder);
@@ -48,6 +56,9 @@ private:
     Platform& platform_;
     FileSystem& fs_;
     std::string profileFile_;
+    // The profile file the list shows, as the check reads it again.
+    std::string listedFile_;
+    bool listedFileSigned_ = false;
     BaseLogStartFolders startFolders_;
     ProfileTable table_;
     // Bound to the two fields; the fields only ever get these empty texts back.

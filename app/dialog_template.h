@@ -32,6 +32,9 @@ enum ControlStyle : std::uint32_t {
     kGrowHeight = 1u << 9,     // its bottom edge keeps its distance to the window's
     kFollowRight = 1u << 10,   // it moves with the window's right edge
     kFollowBottom = 1u << 11,  // it moves with the window's bottom edge
+    // A label whose text comes from files: shown as it stands (no access key, no markup) and
+    // wrapped to its width.
+    kVerbatim = 1u << 12,
 };
 
 // Window styles of the dialog itself.

@@ -73,6 +73,8 @@ inline constexpr int kIdBrowseSource = 1003;
 inline constexpr int kIdBrowseBaseLog = 1004;
 inline constexpr int kIdChangeProfileFile = 1005;
 inline constexpr int kIdProfileList = 1009;
+// What the chosen profile finds on the chosen page.
+inline constexpr int kIdPageSummary = 1010;
 
 inline constexpr std::array kBaseLogDialogControls = {
     ControlDef{kIdStatic, ControlKind::Label, "作成元となるログファイル(&S)", 5, 5, 150, 8,
@@ -89,11 +91,13 @@ inline constexpr std::array kBaseLogDialogControls = {
     ControlDef{
         kIdProfileList, ControlKind::ListBox, "", 5, 85, 190, 50,
         kBorder | kVScroll | kNotify | kNoIntegralHeight | kTabStop | kGrowWidth | kGrowHeight},
-    ControlDef{kIdOk, ControlKind::DefaultPushButton, "作成(&M)", 5, 145, 50, 14,
+    ControlDef{kIdPageSummary, ControlKind::Label, "", 5, 139, 190, 26,
+               kLeftAligned | kVerbatim | kGrowWidth | kFollowBottom},
+    ControlDef{kIdOk, ControlKind::DefaultPushButton, "作成(&M)", 5, 170, 50, 14,
                kTabStop | kFollowBottom},
-    ControlDef{kIdChangeProfileFile, ControlKind::PushButton, "&tvlファイル変更", 70, 145, 70, 14,
+    ControlDef{kIdChangeProfileFile, ControlKind::PushButton, "&tvlファイル変更", 70, 170, 70, 14,
                kTabStop | kFollowRight | kFollowBottom},
-    ControlDef{kIdCancel, ControlKind::PushButton, "ｷｬﾝｾﾙ(&C)", 145, 145, 50, 14,
+    ControlDef{kIdCancel, ControlKind::PushButton, "ｷｬﾝｾﾙ(&C)", 145, 170, 50, 14,
                kTabStop | kFollowRight | kFollowBottom},
 };
 
@@ -101,7 +105,7 @@ inline constexpr DialogTemplate kBaseLogDialogTemplate{
     kBaseLogDialogResourceId,
     "基本ログ作成",
     200,
-    165,
+    190,
     kDialogFontName,
     kDialogFontPoints,
     kModalFrame | kPopup | kVisible | kCaption | kSystemMenu | kCentred | kResizable,

@@ -29,6 +29,14 @@ inline constexpr std::string_view kMorePagesAfter = " ファイル）";
 // At the exit, when the remembered folders could not be kept for the next start.
 inline constexpr std::string_view kSettingsNotSaved =
     "tarvoli.iniに書き込めません。\n前回のフォルダは次回に引き継がれません。";
+// The first line of what is said when a profile finds no post on the page to start from.
+inline constexpr std::string_view kNoPostOnPage =
+    "このページには、選んだ掲示板情報で記事が見つかりません。";
+// After kNoPostOnPage and the page's path, before a base log is made from that page.
+inline constexpr std::string_view kAskCreateWithoutPosts = "このまま基本ログを作成しますか？";
+// Once a base log is made: its first update, from the page it was made from.
+inline constexpr std::string_view kAskAddPagePosts =
+    "続けて、このページの記事をログに追加しますか？";
 inline constexpr std::string_view kProfileFileFilter =
     "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||";
 inline constexpr std::string_view kProfileFileExtension = "tvl";

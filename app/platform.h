@@ -23,7 +23,8 @@ enum class MessageStyle {
     OkWarning,            // an OK button, with the warning icon
     OkInformation,        // an OK button, with the information icon
     OkError,              // an OK button, with the error icon
-    YesNoWarning,  // はい and いいえ, with the warning icon; いいえ is the safe answer
+    YesNoWarning,   // はい and いいえ, with the warning icon; いいえ is the safe answer
+    YesNoQuestion,  // はい and いいえ, with the question icon; はい is the default
     // はい, いいえ and キャンセル, with the warning icon; いいえ is the default button and
     // Escape is キャンセル.
     YesNoCancelWarning,
@@ -168,6 +169,10 @@ public:
         (void)controlId;
         (void)paths;
     }
+
+    // The text of the edit field or the selection of the list `controlId` has changed: by the
+    // user, and on some platforms also through the window's own setters.
+    virtual void OnControlChanged(int controlId) { (void)controlId; }
 
     // The close box, the system menu's close, Escape.
     virtual void OnCancel() { window().EndDialog(DialogResult::Cancel); }

@@ -1,10 +1,10 @@
 #include "cli/check_command.h"
 
 #include <charconv>
-#include <cstdio>
 #include <memory>
 #include <ostream>
 
+#include "app/check_texts.h"
 #include "cli/visible_text.h"
 #include "formats/profile_file.h"
 #include "formats/text_ops.h"
@@ -51,67 +51,12 @@ std::string SettingName(const ProfileSetting& setting)
 
 std::string LineText(std::int64_t line)
 {
-    return line > 0 ? std::to_string(line) + " 行目" : "ファイルの終わり";
-}
-
-// The Unicode code point of the one character that `utf8` holds, or 0.
-unsigned CodePointOf(std::string_view utf8)
-{
-    if (utf8.size() < 2) {
-        return 0;
-    }
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-    if (utf8.size() == 2) {
-        return ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
-    }
-    return ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+    return CheckLineText(line);
 }
 
 std::string ProblemText(const ProfileFinding& finding)
 {
-    switch (finding.problem) {
-        case ProfileProblem::NoteAfterNumber:
-            return "1 つ目か 2 つ目の数の後に文字があります。3 "
-                   "つの数のうち、後ろに注記を書けるのは "
-                   "3 つ目だけです。これより後の設定がずれて読まれています。";
-        case ProfileProblem::NumberMissing:
-            return "数がありません。0 として読みました。";
-        case ProfileProblem::LineTooLong:
-            return "255 バイト以上の行です。255 "
-                   "バイトずつ別の行として読まれ、これより後の設定がずれます。";
-        case ProfileProblem::BackslashInCharacter: {
-            char hex[32];
-            std::snprintf(hex, sizeof hex, "0x%02X 0x%02X",
-                          static_cast<unsigned char>(finding.bytes[0]),
-                          static_cast<unsigned char>(finding.bytes[1]));
-            const std::string shown = ShiftJisForDisplay(finding.bytes);
-            const unsigned code = CodePointOf(shown);
-            return "「" + shown + "」(" + hex +
-                   ") は 2 バイト目が \\ (0x5C) なので、改行に変わってしまいます。" +
-                   (code != 0 ? "&#" + std::to_string(code) + "; と書くか、" : std::string()) +
-                   "別の文字にしてください。";
-        }
-        case ProfileProblem::ArrowInText:
-            return "\"-->\" があります。ログのヘッダー (HTML のコメント) "
-                   "がそこで終わってしまいます。";
-        case ProfileProblem::FooterEmpty:
-            return "フッターが空です。更新のたびに「ログファイルにフッター文字列がないです。」で止"
-                   "まります。";
-        case ProfileProblem::FooterHasLineBreak:
-            return "フッターに \\ (改行) があります。どの 1 行とも一致しないので、更新のたびに"
-                   "「ログファイルにフッター文字列がないです。」で止まります。";
-        case ProfileProblem::AfterHeaderNotEnded:
-            return "ページの先頭の後の文字列が \\ "
-                   "で終わっていません。フッターがその行に続いて書かれ、"
-                   "更新できないログになります。";
-        case ProfileProblem::TooManyEndBlockLines:
-            return "終わりの行が " + std::to_string(finding.count) +
-                   " 行あります。使われるのは 10 行までで、残りは読み飛ばされます。";
-        case ProfileProblem::TooManyProfiles:
-            return "掲示板情報が " + std::to_string(finding.count) +
-                   " 個あります。読めるのは 50 個までです。";
-    }
-    return {};
+    return ProfileProblemText(finding, ShiftJisForDisplay(finding.bytes));
 }
 
 std::string Decoded(const std::string& stored)
@@ -173,7 +118,7 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
     };
     context.out << "ページ " << path << ":\n";
     if (!page.opened) {
-        problem("ページが開けません。");
+        problem(std::string(kPageNotOpened));
         return problems;
     }
     context.out << "  記事の数: " << page.postCount << '\n';
@@ -183,30 +128,18 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
                     << "  最後の記事の識別行 (" << page.lastIdLineAt
                     << " 行目): " << Shown(page.lastIdLine.view(), utf8) << '\n';
     } else {
-        problem(
-            "記事の始まりに一致する行がありません。更新は「このファイルには対応してません。」で終わ"
-            "ります。");
+        problem(std::string(kNoPostMarkerOnPage));
     }
     if (page.sharedSecond != 0) {
-        problem(std::to_string(page.sharedFirst) + " 番目と " + std::to_string(page.sharedSecond) +
-                " 番目の記事の識別行が同じです (" + Shown(page.sharedIdLine.view(), utf8) +
-                ")。ログの最新の記事がこれなら、更新は " + std::to_string(page.sharedFirst) +
-                " 番目で止まります。");
+        problem(SharedIdLineProblem(page, Shown(page.sharedIdLine.view(), utf8)));
     }
     if (!page.shortPosts.empty()) {
-        std::string numbers;
-        for (const std::int64_t post : page.shortPosts) {
-            numbers += (numbers.empty() ? "" : ", ") + std::to_string(post);
-        }
-        problem("識別行の前に終わる記事があります (" + numbers +
-                " 番目)。識別行の番号が大きすぎるかもしれません。");
+        problem(ShortPostsProblem(page));
     }
     if (page.endBlockAt > 0) {
         context.out << "  終わりの行: " << page.endBlockAt << " 行目から\n";
     } else if (page.postCount > 0) {
-        problem(
-            "終わりの行が見つかりません。ページの最後の記事を取り込むと、更新は"
-            "「更新ファイルが壊れてます。」で終わります。");
+        problem(std::string(kNoEndBlockOnPage));
     }
     if (withHead) {
         context.out << "  基本ログに写すページの先頭 (" << page.headLines.size() << " 行):\n";
@@ -214,9 +147,7 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
             context.out << "    " << i + 1 << ": " << Shown(page.headLines[i].view(), utf8) << '\n';
         }
         if (!page.headComplete) {
-            problem(
-                "ページが写す行数より短いので、基本ログの作成は「作成元のファイルが正しくありません"
-                "。」で終わります。");
+            problem(std::string(kPageHeadTooShort));
         }
     }
     if (page.markerMatchesIgnoringCase) {

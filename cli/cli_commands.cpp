@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/messages.h"
 #include "cli/check_command.h"
 #include "cli/visible_text.h"
 #include "formats/profile_file.h"
@@ -66,8 +67,6 @@ constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでい�
 constexpr std::string_view kVersion = "tarvoli-cli " TARVOLI_VERSION_TEXT;
 constexpr std::string_view kLogExistsFirstLine = "ログファイルが既にあります。";
 constexpr std::string_view kLogExistsAdvice = "作り直すときは --force を付けてください。";
-constexpr std::string_view kNoPostOnSource =
-    "このページには、選んだ掲示板情報で記事が見つかりません。";
 constexpr std::string_view kNoPostOnSourceAdvice =
     "掲示板情報が違うか、まだ記事のない掲示板です。tarvoli-cli check で確かめてください。";
 constexpr std::string_view kCannotWriteOutput = "標準出力に書き込めません。";
@@ -169,13 +168,6 @@ bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
     return parsed.paths.size() == 2 || parsed.paths.size() == 3;
 }
 
-// The default backup goes beside the log, named after it, as in the desktop programs.
-std::string DefaultBackupPath(const CliContext& context, const std::string& logPath)
-{
-    return BackupPathBeside(logPath, DefaultBackupName(logPath, context.pathSeparators),
-                            context.pathSeparators, false);
-}
-
 // The message of an update's ending as the command line gives it: the file it names, and
 // for a gap, a note on another board's page first and what to do after.
 std::string UpdateEndingText(CliContext& context, Ending ending, const UpdateArgs& parsed,
@@ -216,8 +208,9 @@ int Update(CliContext& context, const std::vector<std::string>& args)
         return UsageError(context);
     }
     // A BACKUP that is typed is the shell's: relative to the current folder.
-    const std::string backup =
-        parsed.paths.size() == 3 ? parsed.paths[2] : DefaultBackupPath(context, parsed.paths[1]);
+    const std::string backup = parsed.paths.size() == 3
+                                   ? parsed.paths[2]
+                                   : DefaultBackupPath(parsed.paths[1], context.pathSeparators);
     Warnings warnings;
     EndingDetail detail;
     if (parsed.dryRun) {
@@ -322,8 +315,8 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     // not be read again says nothing either way.
     const PageCheck page =
         CheckPage(context.fs, options.source, HeaderOf(*profile), -1, table->utf8);
-    if (page.opened && !page.readFailed && page.postCount == 0) {
-        context.err << kNoPostOnSource << '\n'
+    if (page.NoPostFound()) {
+        context.err << kNoPostOnPage << '\n'
                     << options.source << '\n'
                     << kNoPostOnSourceAdvice << '\n';
     }
@@ -333,9 +326,9 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     }
     Warnings updateWarnings;
     EndingDetail updateDetail;
-    const Ending updated =
-        UpdateLog(context.fs, options.source, options.log, DefaultBackupPath(context, options.log),
-                  {}, &updateWarnings, &updateDetail);
+    const Ending updated = UpdateLog(context.fs, options.source, options.log,
+                                     DefaultBackupPath(options.log, context.pathSeparators), {},
+                                     &updateWarnings, &updateDetail);
     return Report(context, updated, updateWarnings, MessageOf(updated, updateDetail));
 }
 

@@ -42,4 +42,9 @@ std::string BackupPathBeside(std::string_view logPath, std::string_view backupNa
     return path;
 }
 
+std::string DefaultBackupPath(std::string_view logPath, std::string_view separators)
+{
+    return BackupPathBeside(logPath, DefaultBackupName(logPath, separators), separators, false);
+}
+
 }  // namespace tarvoli

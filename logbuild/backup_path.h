@@ -24,4 +24,7 @@ std::string DefaultBackupName(std::string_view logPath, std::string_view separat
 std::string BackupPathBeside(std::string_view logPath, std::string_view backupName,
                              std::string_view separators, bool nameIsAbsolute);
 
+// The backup of an update that the user names none for: the default name, beside the log.
+std::string DefaultBackupPath(std::string_view logPath, std::string_view separators);
+
 }  // namespace tarvoli

@@ -106,6 +106,9 @@ struct PageCheck {
         return !opened || postCount == 0 || sharedSecond != 0 || !shortPosts.empty() ||
                endBlockAt == 0 || !headComplete;
     }
+    // The page was read whole and holds no post: a log made from it can never be updated.
+    // A page that could not be read says nothing either way.
+    bool NoPostFound() const { return opened && !readFailed && postCount == 0; }
 };
 
 // Reads the page at `path` with `settings`. `pageHeaderLines` below 0 skips the head.

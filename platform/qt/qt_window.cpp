@@ -145,6 +145,12 @@ void QtWindow::Build(const DialogTemplate& form)
                 // A long path shows whole when the pointer rests on it.
                 connect(edit, &QLineEdit::textChanged, edit, &QWidget::setToolTip);
                 edit->setToolTip(text);
+                const int id = c.id;
+                connect(edit, &QLineEdit::textChanged, this, [this, id] {
+                    if (!result_) {
+                        dialog_.OnControlChanged(id);
+                    }
+                });
                 widget = edit;
                 break;
             }
@@ -156,6 +162,12 @@ void QtWindow::Build(const DialogTemplate& form)
                                                                       : Qt::ScrollBarAlwaysOff);
                 list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                 list->setFrameShape((c.style & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+                const int id = c.id;
+                connect(list, &QListWidget::itemSelectionChanged, this, [this, id] {
+                    if (!result_) {
+                        dialog_.OnControlChanged(id);
+                    }
+                });
                 widget = list;
                 break;
             }
@@ -180,7 +192,13 @@ void QtWindow::Build(const DialogTemplate& form)
                 auto* label = new QLabel(text, this);
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 labels_.push_back(label);
-                waitingLabel = label;
+                if (c.style & kVerbatim) {
+                    // A page's line may look like markup; it is shown as it stands.
+                    label->setTextFormat(Qt::PlainText);
+                    label->setWordWrap(true);
+                } else {
+                    waitingLabel = label;
+                }
                 widget = label;
                 break;
             }
@@ -266,11 +284,18 @@ QListWidget* QtWindow::List(int controlId) const
 
 std::string QtWindow::FieldText(int controlId) const
 {
+    if (auto* label = qobject_cast<QLabel*>(Control(controlId))) {
+        return label->text().toStdString();
+    }
     return Field(controlId)->text().toStdString();
 }
 
 void QtWindow::SetFieldText(int controlId, std::string_view text)
 {
+    if (auto* label = qobject_cast<QLabel*>(Control(controlId))) {
+        label->setText(FromUtf8(text));
+        return;
+    }
     Field(controlId)->setText(FromUtf8(text));
 }
 
@@ -348,7 +373,8 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
     box.setText(FromUtf8(text));
     box.setTextFormat(Qt::PlainText);
     const bool yesNoCancel = style == MessageStyle::YesNoCancelWarning;
-    const bool yesNo = style == MessageStyle::YesNoWarning || yesNoCancel;
+    const bool question = style == MessageStyle::YesNoQuestion;
+    const bool yesNo = style == MessageStyle::YesNoWarning || question || yesNoCancel;
     QPushButton* ok = box.addButton(yesNo ? QStringLiteral("はい") : QStringLiteral("OK"),
                                     yesNo ? QMessageBox::YesRole : QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
@@ -363,7 +389,7 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
         cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else if (yesNo) {
-        box.setIcon(QMessageBox::Warning);
+        box.setIcon(question ? QMessageBox::Question : QMessageBox::Warning);
         cancel = box.addButton(QStringLiteral("いいえ"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else {
@@ -377,7 +403,7 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
         box.setEscapeButton(ok);
     }
     // Enter does not take a gap into the log for good.
-    box.setDefaultButton(no ? no : yesNo ? cancel : ok);
+    box.setDefaultButton(no ? no : style == MessageStyle::YesNoWarning ? cancel : ok);
     box.exec();
     if (no && box.clickedButton() == no) {
         return MessageChoice::No;

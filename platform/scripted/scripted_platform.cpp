@@ -88,7 +88,7 @@ ScriptedWindow::ScriptedWindow(ScriptedPlatform& platform, const DialogTemplate&
     : platform_(platform), form_(form), dialog_(dialog)
 {
     for (const ControlDef& c : form.controls) {
-        if (c.kind == ControlKind::Edit) {
+        if (c.kind == ControlKind::Edit || (c.kind == ControlKind::Label && c.id != kIdStatic)) {
             fields_[c.id] = std::string(c.text);
         }
         if (c.kind == ControlKind::ListBox) {
@@ -108,16 +108,37 @@ const ControlDef& ScriptedWindow::Control(int controlId, ControlKind kind) const
     return *c;
 }
 
+const ControlDef& ScriptedWindow::TextControl(int controlId) const
+{
+    const ControlDef* c = form_.Find(controlId);
+    if (!c || (c->kind != ControlKind::Edit && c->kind != ControlKind::Label)) {
+        throw std::logic_error("no such field or label in the template");
+    }
+    return *c;
+}
+
 std::string ScriptedWindow::FieldText(int controlId) const
 {
-    Control(controlId, ControlKind::Edit);
+    TextControl(controlId);
     return fields_.at(controlId);
 }
 
 void ScriptedWindow::SetFieldText(int controlId, std::string_view text)
 {
-    Control(controlId, ControlKind::Edit);
+    const bool field = TextControl(controlId).kind == ControlKind::Edit;
     fields_[controlId] = std::string(text);
+    // As on both desktops, a field tells of every new text, a label of none.
+    if (field && open()) {
+        dialog_.OnControlChanged(controlId);
+    }
+}
+
+void ScriptedWindow::ClickListEntry(int controlId, int index)
+{
+    SelectListEntry(controlId, index);
+    if (open()) {
+        dialog_.OnControlChanged(controlId);
+    }
 }
 
 void ScriptedWindow::ResetList(int controlId)

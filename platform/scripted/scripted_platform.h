@@ -142,8 +142,9 @@ public:
     void CloseBox();
     // Files dropped on the control `controlId`, or on the window elsewhere (kIdStatic).
     void DropFiles(int controlId, const std::vector<std::string>& paths);
-    // The user clicks an entry of a list.
-    void ClickListEntry(int controlId, int index) { SelectListEntry(controlId, index); }
+    // The user clicks an entry of a list. A selection made through SelectListEntry tells the
+    // dialog nothing, as on Windows.
+    void ClickListEntry(int controlId, int index);
 
     const std::vector<std::string>& ListEntries(int controlId) const;
     bool open() const { return !result_.has_value(); }
@@ -152,6 +153,8 @@ public:
 
 private:
     const ControlDef& Control(int controlId, ControlKind kind) const;
+    // An edit field, or a label with an id of its own.
+    const ControlDef& TextControl(int controlId) const;
 
     ScriptedPlatform& platform_;
     const DialogTemplate& form_;

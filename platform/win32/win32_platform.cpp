@@ -109,6 +109,13 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case WM_COMMAND:
             if (HIWORD(wParam) == EN_CHANGE) {
                 run->window->FieldChanged(LOWORD(wParam));
+                run->dialog.OnControlChanged(LOWORD(wParam));
+                return FALSE;
+            }
+            if (HIWORD(wParam) == LBN_SELCHANGE) {
+                const ControlDef* control = run->dialog.Template().Find(LOWORD(wParam));
+                if (control && control->kind == ControlKind::ListBox)
+                    run->dialog.OnControlChanged(LOWORD(wParam));
                 return FALSE;
             }
             if (HIWORD(wParam) != BN_CLICKED)

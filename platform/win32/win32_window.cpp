@@ -135,6 +135,9 @@ void Win32Window::SetFieldText(int controlId, std::string_view text)
 {
     const HWND field = Control(controlId);
     SetWindowTextW(field, WideForDisplay(text).c_str());
+    wchar_t className[16] = {};
+    if (GetClassNameW(field, className, 16) && lstrcmpiW(className, L"Static") == 0)
+        return;
     // The end of a path names the file: scroll it into view.
     const auto length = static_cast<WPARAM>(GetWindowTextLengthW(field));
     SendMessageW(field, EM_SETSEL, length, static_cast<LPARAM>(length));
@@ -276,6 +279,8 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
         type = static_cast<UINT>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
     } else if (style == MessageStyle::YesNoCancelWarning) {
         type = static_cast<UINT>(MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
+    } else if (style == MessageStyle::YesNoQuestion) {
+        type = static_cast<UINT>(MB_YESNO | MB_ICONQUESTION);
     }
     const HWND owner = BoxOwner();
     t_boxOwner = owner;

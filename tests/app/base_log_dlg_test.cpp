@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/dialog_templates.h"
+#include "app/messages.h"
 #include "app/tarvoli_dlg.h"
 #include "formats/named_profile_file.h"
 #include "formats/profile_file.h"
@@ -29,6 +30,8 @@ using testing::WriteBytes;
 constexpr std::string_view kConfirm = "ログファイルは初期化されます。\nよろしいですか？";
 constexpr std::string_view kFillInProperly = "ちゃんと入力してください。";
 constexpr std::string_view kCannotOpenFile = "ファイルが開けません。";
+constexpr std::string_view kCreated = "基本ログを作成しました。";
+constexpr std::string_view kAskAddPosts = "続けて、このページの記事をログに追加しますか？";
 // "表" ends in a backslash byte in Shift-JIS; the name must arrive whole.
 constexpr std::string_view kWideName = "\x95\x5C board";
 
@@ -361,6 +364,12 @@ TEST_P(ConfirmTest, AsksOnlyAboutATypedNameOfAFileThatIsThere)
         WriteBytes(files.File("other.html"), "other\r\n");
     }
     platform.picks.push_back(files.File("log.html"));
+    if (c.asks) {
+        platform.messageAnswers.push_back(MessageChoice::Ok);
+    }
+    // The ending's box, then no to adding the posts.
+    platform.messageAnswers.insert(platform.messageAnswers.end(),
+                                   {MessageChoice::Ok, MessageChoice::Cancel});
     Run([&](Dialog&, ScriptedWindow& w) {
         w.SetFieldText(kIdSourcePath, files.File("page.html"));
         if (c.picked) {
@@ -373,7 +382,7 @@ TEST_P(ConfirmTest, AsksOnlyAboutATypedNameOfAFileThatIsThere)
         }
         w.Click(kIdOk);
     });
-    std::vector<std::string> expected{"基本ログを作成しました。"};
+    std::vector<std::string> expected{std::string(kCreated), std::string(kAskAddPosts)};
     if (c.asks) {
         expected.insert(expected.begin(), std::string(kConfirm));
     }
@@ -402,6 +411,7 @@ struct CreateCase {
     std::string message;                  // "{}" as above
     std::optional<std::string> logAfter;  // nothing: no log file
     bool asks;                            // the log field names a file that is there
+    bool pageWithoutPosts = false;        // the profile finds no post on the source
 };
 
 class CreateTest : public BaseLogDialogTest, public ::testing::WithParamInterface<CreateCase> {
@@ -424,6 +434,11 @@ TEST_P(CreateTest, ConfirmsThenEndsWithOneMessage)
     if (c.oldLog) {
         WriteBytes(files.File("log.html"), *c.oldLog);
     }
+    const bool created = c.logAfter == std::string(WorkedExample("base_log.html"));
+    // Yes to each question before the log is made and OK to the ending; no to adding the posts.
+    platform.messageAnswers.assign(std::size_t{c.asks} + std::size_t{c.pageWithoutPosts} + 1,
+                                   MessageChoice::Ok);
+    platform.messageAnswers.push_back(MessageChoice::Cancel);
     Run([&](Dialog&, ScriptedWindow& w) {
         w.SetFieldText(kIdSourcePath, Expand(c.sourceField));
         w.SetFieldText(kIdBaseLogPath, Expand(c.logField));
@@ -433,14 +448,19 @@ TEST_P(CreateTest, ConfirmsThenEndsWithOneMessage)
     if (c.asks) {
         expected.insert(expected.begin(), std::string(kConfirm));
     }
+    if (c.pageWithoutPosts) {
+        expected.insert(expected.begin(), Expand(std::string(kNoPostOnPage) + "\n{}/page.html\n" +
+                                                 std::string(kAskCreateWithoutPosts)));
+    }
+    if (created) {
+        expected.emplace_back(kAskAddPosts);
+    }
     EXPECT_EQ(MessageTexts(), expected);
     ASSERT_FALSE(platform.messages.empty());
+    const auto& outcome = platform.messages[expected.size() - (created ? 2 : 1)];
     // The information icon for the log made, the error icon for every other ending.
-    EXPECT_EQ(platform.messages.back().style,
-              c.logAfter == std::string(WorkedExample("base_log.html"))
-                  ? MessageStyle::OkInformation
-                  : MessageStyle::OkError);
-    EXPECT_FALSE(platform.messages.back().ownerOpen) << "the outcome comes once the dialog is gone";
+    EXPECT_EQ(outcome.style, created ? MessageStyle::OkInformation : MessageStyle::OkError);
+    EXPECT_FALSE(outcome.ownerOpen) << "the outcome comes once the dialog is gone";
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
     if (c.logAfter) {
         EXPECT_EQ(Bytes(files.File("log.html")), *c.logAfter);
@@ -475,7 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "{}/page.html", "{}/no/log.html",
                    std::string(kCannotOpenFile) + "\n{}/no/log.html", std::nullopt, false},
         CreateCase{"SourceTooShort", kShortPage, std::string("old"), "{}/page.html", "{}/log.html",
-                   "作成元のファイルが正しくありません。\n{}/page.html", std::string("old"), true},
+                   "作成元のファイルが正しくありません。\n{}/page.html", std::string("old"), true,
+                   true},
         CreateCase{"Created", std::string(WorkedExample("page.html")), std::nullopt, "{}/page.html",
                    "{}/log.html", "基本ログを作成しました。",
                    std::string(WorkedExample("base_log.html")), false},
@@ -494,18 +515,213 @@ TEST_F(BaseLogDialogTest, CreatesFromTheSelectedProfile)
     profiles.replace(last, 1, "1");
     WriteBytes(program.File("bbs.tvl"), profiles);
     WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    // The ending's box, then no to adding the posts.
+    platform.messageAnswers.insert(platform.messageAnswers.end(),
+                                   {MessageChoice::Ok, MessageChoice::Cancel});
     Run([&](Dialog&, ScriptedWindow& w) {
         w.SetFieldText(kIdSourcePath, files.File("page.html"));
         w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
         w.ClickListEntry(kIdProfileList, 1);
         w.Click(kIdOk);
     });
-    EXPECT_EQ(platform.messages.back().text, "基本ログを作成しました。");
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{std::string(kCreated), std::string(kAskAddPosts)}));
     const std::string log = Bytes(files.File("log.html"));
     EXPECT_NE(log.find("<html><head><title>Sample board</title></head>\r\n<p>Past"),
               std::string::npos)
         << log;
 }
+
+// Profile 2 has an empty footer, on line 24 of the file.
+std::string ProfilesWithAFaultySecond()
+{
+    std::string profiles = ProfileFileOf({"Good", "No footer"});
+    const std::string footer = "</dl></body></html>\r\n3\r\n";
+    profiles.replace(profiles.rfind(footer), footer.size(), "\r\n3\r\n");
+    return profiles;
+}
+
+constexpr std::string_view kGoodSummary = "記事の数: 2\n最新の記事 (7 行目): <!-- id=2 -->";
+constexpr std::string_view kFaultySecondSummary =
+    "掲示板情報ファイル 24 行目: フッターが空です。更新のたびに"
+    "「ログファイルにフッター文字列がないです。」で止まります。";
+
+struct SummaryCase {
+    const char* label;
+    std::optional<std::string> page;  // written to page.html when given
+    int profile;
+    std::string summary;
+};
+
+class SummaryTest : public BaseLogDialogTest, public ::testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(SummaryTest, TellsWhatTheProfileFindsOnThePage)
+{
+    const SummaryCase& c = GetParam();
+    WriteBytes(program.File("bbs.tvl"), ProfilesWithAFaultySecond());
+    if (c.page) {
+        WriteBytes(files.File("page.html"), *c.page);
+    }
+    std::string summary = "<not run>";
+    Run([&](Dialog&, ScriptedWindow& w) {
+        EXPECT_EQ(w.FieldText(kIdPageSummary), "") << "no page chosen yet";
+        w.ClickListEntry(kIdProfileList, c.profile);
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        summary = w.FieldText(kIdPageSummary);
+    });
+    EXPECT_EQ(summary, c.summary);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, SummaryTest,
+    ::testing::Values(
+        SummaryCase{"GoodPage", std::string(WorkedExample("page.html")), 0,
+                    std::string(kGoodSummary)},
+        SummaryCase{"NoPost", std::string("<html>\r\n<body>\r\n</body></html>\r\n"), 0,
+                    "問題: 記事の始まりに一致する行がありません。更新は"
+                    "「このファイルには対応してません。」で終わります。"},
+        SummaryCase{"NoEndBlock",
+                    std::string(WorkedExample("page.html"))
+                        .substr(0, std::string_view(WorkedExample("page.html")).find("</dl>")),
+                    0,
+                    "問題: 終わりの行が見つかりません。ページの最後の記事を取り込むと、更新は"
+                    "「更新ファイルが壊れてます。」で終わります。"},
+        SummaryCase{"MissingPage", std::nullopt, 0, "問題: ページが開けません。"},
+        SummaryCase{"ProfileProblem", std::string(WorkedExample("page.html")), 1,
+                    std::string(kFaultySecondSummary)}),
+    ::tarvoli::testing::CaseLabel());
+
+TEST_F(BaseLogDialogTest, TheSummaryFollowsThePageAndTheProfile)
+{
+    WriteBytes(program.File("bbs.tvl"), ProfilesWithAFaultySecond());
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    WriteBytes(files.File("other.tvl"), ProfileFileOf({"Other"}));
+    platform.picks.push_back(files.File("page.html"));
+    platform.picks.push_back(files.File("other.tvl"));
+    std::vector<std::string> seen;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        const auto see = [&] { seen.push_back(w.FieldText(kIdPageSummary)); };
+        w.Click(kIdBrowseSource);
+        see();
+        w.ClickListEntry(kIdProfileList, 1);
+        see();
+        w.ClickListEntry(kIdProfileList, 0);
+        see();
+        w.SetFieldText(kIdSourcePath, files.File("none.html"));
+        see();
+        w.DropFiles(kIdStatic, {files.File("page.html")});
+        see();
+        w.SetFieldText(kIdSourcePath, "");
+        see();
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        see();
+        // The new file's list, and the emptied fields.
+        w.Click(kIdChangeProfileFile);
+        see();
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        std::string(kGoodSummary), std::string(kFaultySecondSummary),
+                        std::string(kGoodSummary), "問題: ページが開けません。",
+                        std::string(kGoodSummary), "", std::string(kGoodSummary), ""}));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+// A page on which the profile finds no post makes a log that no update can fill: asked first.
+struct NoPostCase {
+    const char* label;
+    MessageChoice answer;
+    bool created;
+};
+
+class NoPostTest : public BaseLogDialogTest, public ::testing::WithParamInterface<NoPostCase> {};
+
+TEST_P(NoPostTest, AsksBeforeMakingALogFromAPageWithoutPosts)
+{
+    const NoPostCase& c = GetParam();
+    const std::string page = "<html>\r\n<body>\r\n<h1>Sample board</h1>\r\n</body></html>\r\n";
+    WriteBytes(files.File("page.html"), page);
+    platform.messageAnswers = {c.answer, MessageChoice::Ok, MessageChoice::Cancel};
+    bool openAfterNo = false;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
+        w.Click(kIdOk);
+        openAfterNo = w.open();
+    });
+    const std::string question = std::string(kNoPostOnPage) + "\n" + files.File("page.html") +
+                                 "\n" + std::string(kAskCreateWithoutPosts);
+    EXPECT_EQ(question.substr(0, question.find('\n')),
+              "このページには、選んだ掲示板情報で記事が見つかりません。");
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages[0].text, question);
+    EXPECT_EQ(platform.messages[0].style, MessageStyle::YesNoQuestion);
+    EXPECT_TRUE(platform.messages[0].ownerOpen) << "asked over the dialog";
+    if (c.created) {
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{question, std::string(kCreated),
+                                                            std::string(kAskAddPosts)}));
+        EXPECT_TRUE(Exists(files.File("log.html")));
+        EXPECT_EQ(dialog->createdLog(), files.File("log.html"));
+    } else {
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{question}));
+        EXPECT_TRUE(openAfterNo) << "back in the dialog, to choose another profile";
+        EXPECT_FALSE(Exists(files.File("log.html")));
+        EXPECT_FALSE(dialog->createdLog());
+    }
+    EXPECT_EQ(Bytes(files.File("page.html")), page);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NoPostTest,
+                         ::testing::Values(NoPostCase{"Yes", MessageChoice::Ok, true},
+                                           NoPostCase{"No", MessageChoice::Cancel, false}),
+                         ::tarvoli::testing::CaseLabel());
+
+// After the log is made, its first update can take the page's own posts.
+struct AddPostsCase {
+    const char* label;
+    MessageChoice answer;
+    std::string logAfter;     // worked example file
+    std::string backupAfter;  // worked example file; empty: none
+};
+
+class AddPostsTest : public BaseLogDialogTest,
+                     public ::testing::WithParamInterface<AddPostsCase> {};
+
+TEST_P(AddPostsTest, OffersToAddThePagesPosts)
+{
+    const AddPostsCase& c = GetParam();
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    platform.messageAnswers = {MessageChoice::Ok, c.answer};
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
+        w.Click(kIdOk);
+    });
+    std::vector<std::string> expected{std::string(kCreated), std::string(kAskAddPosts)};
+    if (c.answer == MessageChoice::Ok) {
+        expected.emplace_back("書きこみ終了\n2 件の記事を追加しました。");
+    }
+    EXPECT_EQ(MessageTexts(), expected);
+    ASSERT_GE(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages[1].style, MessageStyle::YesNoQuestion);
+    EXPECT_EQ(platform.messages.back().style, c.answer == MessageChoice::Ok
+                                                  ? MessageStyle::OkInformation
+                                                  : MessageStyle::YesNoQuestion);
+    EXPECT_EQ(Bytes(files.File("log.html")), WorkedExample(c.logAfter));
+    // The backup that the main window offers for this log, beside it.
+    if (c.backupAfter.empty()) {
+        EXPECT_FALSE(Exists(files.File("log.bak")));
+    } else {
+        EXPECT_EQ(Bytes(files.File("log.bak")), WorkedExample(c.backupAfter));
+    }
+    EXPECT_EQ(dialog->createdLog(), files.File("log.html"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AddPostsTest,
+    ::testing::Values(AddPostsCase{"Yes", MessageChoice::Ok, "updated_log.html", "base_log.html"},
+                      AddPostsCase{"No", MessageChoice::Cancel, "base_log.html", ""}),
+    ::tarvoli::testing::CaseLabel());
 
 TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput)
 {

@@ -79,5 +79,23 @@ TEST(DefaultBackupNameTest, FollowsTheLogsFileName)
     }
 }
 
+TEST(DefaultBackupPathTest, PutsTheDefaultNameBesideTheLog)
+{
+    struct Case {
+        std::string_view separators;
+        std::string_view log;
+        std::string_view backup;
+    };
+    const Case cases[] = {
+        {"/", "/logs/board.html", "/logs/board.bak"},
+        {"/", "board.html", "board.bak"},
+        {"/", "/logs/x.bak", "/logs/x.bak.bak"},
+        {"\\/", "C:\\logs\\board.html", "C:\\logs\\board.bak"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DefaultBackupPath(c.log, c.separators), c.backup) << c.log;
+    }
+}
+
 }  // namespace
 }  // namespace tarvoli

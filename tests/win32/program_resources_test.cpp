@@ -187,7 +187,7 @@ DWORD Win32Style(const ControlDef& control)
         {kTabStop, WS_TABSTOP},         {kBorder, WS_BORDER},
         {kAutoHScroll, ES_AUTOHSCROLL}, {kVScroll, WS_VSCROLL},
         {kNotify, LBS_NOTIFY},          {kNoIntegralHeight, LBS_NOINTEGRALHEIGHT},
-        {kMultiline, BS_MULTILINE},
+        {kMultiline, BS_MULTILINE},     {kVerbatim, SS_NOPREFIX},
     };
     for (const auto& [ours, win32] : styles) {
         if (control.style & ours)

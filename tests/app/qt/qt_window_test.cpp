@@ -302,8 +302,9 @@ private:
                 case tarvoli::ControlKind::Label: {
                     auto* label = qobject_cast<QLabel*>(control);
                     QCOMPARE(label->text(), text);
-                    // Its access key leads to the control after it.
-                    QCOMPARE(label->buddy(), w->controls()[i + 1]);
+                    // Its access key leads to the control after it; a text from files has none.
+                    QCOMPARE(label->buddy(),
+                             (c.style & tarvoli::kVerbatim) ? nullptr : w->controls()[i + 1]);
                     QVERIFY2(
                         metrics.horizontalAdvance(QString(text).remove(u'&')) <= control->width(),
                         qPrintable(text));
@@ -343,7 +344,7 @@ private:
         // Access keys: one on every label and button, none twice in a window.
         QSet<QChar> keys;
         for (const tarvoli::ControlDef& c : form.controls) {
-            if (c.kind == tarvoli::ControlKind::Label ||
+            if ((c.kind == tarvoli::ControlKind::Label && !(c.style & tarvoli::kVerbatim)) ||
                 c.kind == tarvoli::ControlKind::PushButton ||
                 c.kind == tarvoli::ControlKind::DefaultPushButton) {
                 const QString text = Text(c.text);
@@ -507,13 +508,19 @@ private slots:
             [this](QtWindow* w) {
                 QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text(),
                          File("pages/page.html"));
+                // What the profile finds on the page, shown as it stands.
+                QCOMPARE(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text(),
+                         QStringLiteral("記事の数: 2\n最新の記事 (7 行目): <!-- id=2 -->"));
+                QCOMPARE(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->textFormat(),
+                         Qt::PlainText);
                 Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
                 Click(w, tarvoli::kIdOk);
             },
             [](QtWindow* w) {
                 return !ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text().isEmpty();
             });
-        OnMessage();  // the outcome: nothing is asked about a new file
+        OnMessage();                          // the outcome: nothing is asked about a new file
+        OnMessage(QStringLiteral("いいえ"));  // the posts come with the update below
         OnMain("pick the additions", [this](QtWindow* w) {
             // The new log is the one to update next.
             QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->text(), File("log.html"));
@@ -543,9 +550,13 @@ private slots:
 
         QCOMPARE(MessageTexts(),
                  QStringList({QStringLiteral("基本ログを作成しました。"),
+                              QStringLiteral("続けて、このページの記事をログに追加しますか？"),
                               QStringLiteral("書きこみ終了\n2 件の記事を追加しました。")}));
         QCOMPARE(messages_[0].icon, QMessageBox::Information);
-        QCOMPARE(messages_[1].icon, QMessageBox::Information);
+        QCOMPARE(messages_[1].icon, QMessageBox::Question);
+        QCOMPARE(messages_[1].buttons,
+                 QStringList({QStringLiteral("はい"), QStringLiteral("いいえ")}));
+        QCOMPARE(messages_[2].icon, QMessageBox::Information);
         QVERIFY2(!messages_[0].ownerVisible, "the outcome comes once the dialog has gone");
         QCOMPARE(Bytes(File("log.html")), WorkedExample("updated_log.html"));
         // "log.bak" goes beside the log, not into the folder that the last pick moved to.
@@ -579,6 +590,39 @@ private slots:
             QStringList{QStringLiteral("バックアップファイルが開けません。\n") + File("log.bak")});
         QCOMPARE(messages_[0].icon, QMessageBox::Critical);
         QCOMPARE(Bytes(File("log.html")), WorkedExample("base_log.html"));
+    }
+
+    // The summary tells of the page without posts, and いいえ to the question writes nothing.
+    void aPageWithoutPostsIsAskedAbout()
+    {
+        Write(File("page.html"), "<html>\r\n<body>\r\n<h1>Sample board</h1>\r\n</body></html>\r\n");
+        OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnBaseLog("create", [this](QtWindow* w) {
+            QCOMPARE(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text(), QString());
+            Type(w, tarvoli::kIdSourcePath, File("page.html"));
+            QVERIFY(
+                ControlOf<QLabel>(w, tarvoli::kIdPageSummary)
+                    ->text()
+                    .startsWith(QStringLiteral("問題: 記事の始まりに一致する行がありません。")));
+            Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
+            Click(w, tarvoli::kIdOk);
+        });
+        OnMessage(QStringLiteral("いいえ"));
+        OnBaseLog("back in the dialog", [](QtWindow* w) {
+            QVERIFY(w->isVisible());
+            Soon([w] { w->close(); });
+        });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QCOMPARE(MessageTexts(),
+                 QStringList{
+                     QStringLiteral("このページには、選んだ掲示板情報で記事が見つかりません。\n") +
+                     File("page.html") + QStringLiteral("\nこのまま基本ログを作成しますか？")});
+        QCOMPARE(messages_[0].icon, QMessageBox::Question);
+        QCOMPARE(messages_[0].buttons,
+                 QStringList({QStringLiteral("はい"), QStringLiteral("いいえ")}));
+        QVERIFY2(messages_[0].ownerVisible, "asked over the dialog");
+        QVERIFY(!QFile::exists(File("log.html")));
     }
 
     void aCancelledConfirmationWritesNothing()
@@ -1023,9 +1067,12 @@ private slots:
                 return !ControlOf<QLineEdit>(w, tarvoli::kIdBaseLogPath)->text().isEmpty();
             });
         OnMessage();
+        OnMessage(QStringLiteral("いいえ"));
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("基本ログを作成しました。")});
+        QCOMPARE(MessageTexts(),
+                 QStringList({QStringLiteral("基本ログを作成しました。"),
+                              QStringLiteral("続けて、このページの記事をログに追加しますか？")}));
         QCOMPARE(Bytes(File("log.html")), WorkedExample("base_log.html"));
     }
 };
