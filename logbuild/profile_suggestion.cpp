@@ -412,22 +412,33 @@ private:
         if (!length) {
             return false;
         }
-        // The kind ends a post only where it first stands from the shortest post's end on.
+        // The kind ends a post where it first stands from some line on, the same in every post.
+        std::size_t from = 0;
         const auto firstOfKind = [&](const Page& page, std::size_t start, std::size_t end) {
-            for (std::size_t l = start + shortest - 1; l < end; ++l) {
+            for (std::size_t l = start + from; l < end; ++l) {
                 if (KindOf(page.lines[l]) == *lastKind) {
                     return l;
                 }
             }
             return end;
         };
-        for (std::size_t p = 0; sameLastKind && p < pages_.size(); ++p) {
-            const auto& starts = posts[p].starts;
-            for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
-                sameLastKind =
-                    sameLastKind &&
-                    firstOfKind(pages_[p], starts[i], starts[i + 1]) + 1 == starts[i + 1];
+        const auto endsEveryPost = [&] {
+            for (std::size_t p = 0; p < pages_.size(); ++p) {
+                const auto& starts = posts[p].starts;
+                for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+                    if (firstOfKind(pages_[p], starts[i], starts[i + 1]) + 1 != starts[i + 1]) {
+                        return false;
+                    }
+                }
             }
+            return true;
+        };
+        if (sameLastKind) {
+            from = std::min<std::size_t>(1, shortest - 1);
+            while (from < shortest && !endsEveryPost()) {
+                ++from;
+            }
+            sameLastKind = from < shortest;
         }
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const Page& page = pages_[p];
