@@ -248,27 +248,49 @@ public:
     SuggestionOutcome Run()
     {
         std::optional<Candidate> best;
-        SuggestionFault fault = SuggestionFault::NoRepeatedBlock;
+        // Without a profile, what stopped the marker that would have been chosen.
+        std::optional<std::pair<Rank, SuggestionFault>> failed;
         for (const std::string& marker : MarkerCandidates()) {
             const auto tried = Try(marker);
             if (const auto* candidate = std::get_if<Candidate>(&tried)) {
-                const bool better = !best || candidate->postCount > best->postCount ||
-                                    (candidate->postCount == best->postCount &&
-                                     candidate->firstMarker < best->firstMarker);
-                if (better) {
+                if (!best || RankOf(*candidate) > RankOf(*best)) {
                     best = *candidate;
                 }
-            } else {
-                fault = std::max(fault, std::get<SuggestionFault>(tried));
+            } else if (const Rank rank = RankOf(marker); !failed || rank > failed->first) {
+                failed = {rank, std::get<SuggestionFault>(tried)};
             }
         }
-        if (!best) {
-            return fault;
+        if (best) {
+            return best->suggestion;
         }
-        return best->suggestion;
+        return failed ? failed->second : SuggestionFault::NoRepeatedBlock;
     }
 
 private:
+    // More posts first, then the marker that stands first on the first page.
+    using Rank = std::pair<std::int64_t, std::int64_t>;
+    static Rank RankOf(const Candidate& candidate)
+    {
+        return {candidate.postCount, -static_cast<std::int64_t>(candidate.firstMarker)};
+    }
+    Rank RankOf(const std::string& marker) const
+    {
+        std::int64_t count = 0;
+        std::optional<std::size_t> first;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            const auto& lines = pages_[p].lines;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (StartsWith(lines[i], marker)) {
+                    ++count;
+                    if (p == 0 && !first) {
+                        first = i;
+                    }
+                }
+            }
+        }
+        return {count, -static_cast<std::int64_t>(first.value_or(SIZE_MAX / 2))};
+    }
+
     // The shared beginnings of the kinds of line that every page has and one page has twice.
     std::vector<std::string> MarkerCandidates() const
     {
