@@ -7,6 +7,7 @@
 
 #include "app/messages.h"
 #include "cli/check_command.h"
+#include "cli/suggest_command.h"
 #include "cli/visible_text.h"
 #include "formats/profile_file.h"
 #include "logbuild/backup_path.h"
@@ -28,6 +29,7 @@ constexpr std::string_view kUsage =
     "  tarvoli-cli profiles [FILE]\n"
     "  tarvoli-cli check PAGE [--profiles FILE] [--profile N]\n"
     "  tarvoli-cli check PAGE --log LOG\n"
+    "  tarvoli-cli suggest PAGE [PAGE]... [--output FILE] [--force]\n"
     "  tarvoli-cli --help | --version\n"
     "\n"
     "update   保存したページ ADDITIONS の新しい投稿をログ LOG に追加します。\n"
@@ -48,6 +50,11 @@ constexpr std::string_view kUsage =
     "         PAGE に何が見つかるかを表示します。掲示板情報を書くときの最初の一歩に。\n"
     "         --log LOG      掲示板情報の代わりにログ LOG の設定で調べ、更新の結果も表示\n"
     "         問題がなければ 0、見つかれば 1 で終わります。\n"
+    "suggest  保存したページ PAGE から掲示板情報を作り、設定ごとに理由のコメントを付けて\n"
+    "         表示します。同じ掲示板を 2 回保存したページか、1 ページ目と 2 ページ目を渡すと\n"
+    "         確かになります。\n"
+    "         --output FILE  表示する代わりに FILE に書きます\n"
+    "         --force        既にある FILE を上書きします\n"
     "\n"
     "掲示板情報ファイル bbs.tvl の場所:\n"
     "  プログラムのフォルダに bbs.tvl があって書き込めるとき (持ち運び用) はそのフォルダ。\n"
@@ -381,6 +388,10 @@ int RunCommandLine(CliContext& context, const std::vector<std::string>& args)
     }
     if (command == "check") {
         const int status = Check(context, args);
+        return status < 0 ? UsageError(context) : status;
+    }
+    if (command == "suggest") {
+        const int status = Suggest(context, args);
         return status < 0 ? UsageError(context) : status;
     }
     context.err << kUnknownCommand << command << '\n';

@@ -394,3 +394,40 @@ std::string SampleBoard::Line2Of(int serial) const
 }
 
 }  // namespace tarvoli::testing
+
+namespace tarvoli::testing {
+
+std::string OwnLinesPost(std::int64_t id)
+{
+    const std::string n = std::to_string(id);
+    char date[64];
+    std::snprintf(date, sizeof date, "2026/03/%02lld %02lld:%02lld",
+                  static_cast<long long>(id % 28 + 1), static_cast<long long>(id % 24),
+                  static_cast<long long>(id * 7 % 60));
+    std::string post = "<div class=\"post\">\n<span class=\"no\">No." + n +
+                       "</span>\n<span class=\"name\">" +
+                       std::string(kNames[static_cast<std::size_t>(id) % kNames.size()]) +
+                       "</span>\n<span class=\"date\">" + date + "</span>\n";
+    for (std::int64_t line = 0; line <= id % 3; ++line) {
+        post += "<p>\x96\x7B\x95\xB6 " + n + "-" + std::to_string(line) + "</p>\n";
+    }
+    post += "<form action=\"./bbs.cgi\"><input type=\"hidden\" name=\"re\" value=\"" + n +
+            "\"><input type=\"submit\" value=\"\x95\xD4\x90\x4D\"></form>\n</div>\n";
+    return CrLf(post);
+}
+
+std::string OwnLinesPage(int newest, int oldest)
+{
+    std::string page = CrLf(
+        "<html><head><title>Own lines board</title></head>\n<body>\n<h1>Own lines board</h1>\n"
+        "<form action=\"./bbs.cgi\" method=\"post\">\n<input type=\"text\" name=\"name\">\n"
+        "<input type=\"submit\" value=\"post\">\n</form>\n<div class=\"posts\">\n");
+    for (int n = newest; n >= oldest; --n) {
+        page += OwnLinesPost(n);
+    }
+    return page + CrLf(
+                      "</div>\n<div class=\"pager\"><a href=\"./bbs.cgi?page=2\">next</a></div>\n"
+                      "</body></html>\n");
+}
+
+}  // namespace tarvoli::testing

@@ -112,3 +112,13 @@ private:
 };
 
 }  // namespace tarvoli::testing
+
+namespace tarvoli::testing {
+
+// A board whose posts give their number, name and date on lines of their own, then one to
+// three lines of text and a reply form, so that the form stands at no fixed line: CR LF,
+// Shift-JIS, posts newest first between a posting form and a pager.
+std::string OwnLinesPost(std::int64_t id);
+std::string OwnLinesPage(int newest, int oldest);
+
+}  // namespace tarvoli::testing

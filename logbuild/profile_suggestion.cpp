@@ -1,0 +1,747 @@
+#include "logbuild/profile_suggestion.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "formats/line_buffer.h"
+#include "formats/line_pieces.h"
+#include "formats/text_encoding.h"
+#include "formats/text_ops.h"
+
+namespace tarvoli {
+
+namespace {
+
+// A value holds at most this many bytes on its line of a profile file.
+constexpr std::size_t kValueMax = kLineMax - 1;
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWord)
+{
+    for (std::size_t at = 0; at + lowerWord.size() <= text.size(); ++at) {
+        std::size_t i = 0;
+        while (i < lowerWord.size() && Lower(text[at + i]) == lowerWord[i]) {
+            ++i;
+        }
+        if (i == lowerWord.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string_view WithoutLineEnd(std::string_view line)
+{
+    return !line.empty() && line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
+}
+
+std::size_t DigitCount(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsDigit));
+}
+
+// A page as an update reads it: its line pieces, each with its line feed when it has one.
+struct Page {
+    std::vector<std::string> lines;
+};
+
+Page PiecesOf(std::string_view bytes)
+{
+    Page page;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const LinePiece piece = FirstPiece(bytes.substr(at));
+        std::string line(bytes.substr(at, piece.size));
+        if (piece.EndsLine()) {
+            line += '\n';
+        }
+        page.lines.push_back(std::move(line));
+        at += piece.End();
+    }
+    return page;
+}
+
+// How a line begins, for telling lines of one kind: up to its first tag's end, a digit, or
+// (outside a tag) a space. Lines of one kind share it whatever number or text follows.
+std::string_view KindOf(std::string_view line)
+{
+    const bool tag = !line.empty() && line.front() == '<';
+    std::size_t end = 0;
+    while (end < line.size()) {
+        const char c = line[end];
+        if (c == '\n' || c == '\r' || IsDigit(c) || (c == ' ' && !tag)) {
+            break;
+        }
+        ++end;
+        if (c == '>') {
+            break;
+        }
+    }
+    return line.substr(0, end);
+}
+
+// Cuts a text that is to be a value: before a backslash (it would stand for a line break),
+// before "-->" (it would close the log's header comment), at the value's limit, and never
+// inside a character.
+std::string_view ValueCut(std::string_view text, bool utf8)
+{
+    text = text.substr(0, std::min(text.size(), kValueMax));
+    text = text.substr(0, std::min(text.find('\\'), text.size()));
+    text = text.substr(0, std::min(text.find("-->"), text.size()));
+    std::size_t whole = 0;
+    while (whole < text.size()) {
+        const std::string_view rest = text.substr(whole);
+        const std::size_t length =
+            utf8 ? ReadUtf8Character(rest).length : ShiftJisCharacterLength(rest);
+        if (length == 0 || length > rest.size()) {
+            break;
+        }
+        whole += length;
+    }
+    return text.substr(0, whole);
+}
+
+// The marker out of the beginning that every post's first line shares: up to the end of
+// its last tag and a word such as "No." after it, without a number that only some share.
+std::string MarkerOf(std::string_view shared, bool utf8)
+{
+    shared = WithoutLineEnd(shared);
+    const std::size_t tagEnd = shared.rfind('>');
+    std::size_t end = shared.size();
+    if (tagEnd != std::string_view::npos) {
+        end = tagEnd + 1;
+        while (end < shared.size()) {
+            const char c = shared[end];
+            const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' ||
+                              c == ':' || c == '#' || c == '_';
+            if (!word) {
+                break;
+            }
+            ++end;
+        }
+    } else {
+        while (end > 0 && (IsDigit(shared[end - 1]) || shared[end - 1] == ' ')) {
+            --end;
+        }
+    }
+    return std::string(ValueCut(shared.substr(0, end), utf8));
+}
+
+std::string_view SharedBeginning(std::string_view a, std::string_view b)
+{
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) {
+        ++n;
+    }
+    return a.substr(0, n);
+}
+
+// A line of a form, a button or a link back to the live board, with little text of its own.
+bool IsControlLine(std::string_view line)
+{
+    static constexpr std::string_view kControls[] = {"<form",   "</form",  "<input",   "<button",
+                                                     "<select", "<option", "<textarea"};
+    bool control = false;
+    for (const std::string_view word : kControls) {
+        control = control || ContainsIgnoringCase(line, word);
+    }
+    const bool liveLink =
+        ContainsIgnoringCase(line, "<a ") &&
+        (ContainsIgnoringCase(line, ".cgi") || ContainsIgnoringCase(line, ".php"));
+    if (!control && !liveLink) {
+        return false;
+    }
+    std::size_t text = 0;
+    bool inTag = false;
+    for (const char c : WithoutLineEnd(line)) {
+        if (c == '<') {
+            inTag = true;
+        } else if (c == '>') {
+            inTag = false;
+        } else if (!inTag && c != ' ' && c != '\t' && c != '\r') {
+            ++text;
+        }
+    }
+    return text <= 24;
+}
+
+std::size_t CountIgnoringCase(std::string_view text, std::string_view lowerWord)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (ContainsIgnoringCase(text.substr(at, lowerWord.size()), lowerWord)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The tag names that the lines close without opening them: what the log's footer must close.
+std::string ClosingTags(const std::vector<std::string>& lines, std::size_t from)
+{
+    std::vector<std::string> open;
+    std::string closing;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        for (std::size_t at = line.find('<'); at != std::string::npos;
+             at = line.find('<', at + 1)) {
+            const bool closes = at + 1 < line.size() && line[at + 1] == '/';
+            std::size_t name = at + (closes ? 2 : 1);
+            std::string tag;
+            while (name < line.size() &&
+                   ((line[name] >= 'a' && line[name] <= 'z') ||
+                    (line[name] >= 'A' && line[name] <= 'Z') || IsDigit(line[name]))) {
+                tag += Lower(line[name++]);
+            }
+            if (tag.empty()) {
+                continue;
+            }
+            if (!closes) {
+                open.push_back(tag);
+                continue;
+            }
+            const auto opened = std::find(open.rbegin(), open.rend(), tag);
+            if (opened != open.rend()) {
+                open.erase(std::next(opened).base(), open.end());
+            } else {
+                closing += "</" + line.substr(at + 2, tag.size()) + ">";
+            }
+        }
+    }
+    return closing;
+}
+
+// The posts that one marker finds on a page.
+struct Posts {
+    std::vector<std::size_t> starts;  // the marker lines
+    std::size_t lastEnd = 0;          // just after the last post: the end block's first line
+
+    std::size_t EndOf(const Page& page, std::size_t post) const
+    {
+        (void)page;
+        return post + 1 < starts.size() ? starts[post + 1] : lastEnd;
+    }
+};
+
+struct Candidate {
+    ProfileSuggestion suggestion;
+    std::int64_t postCount = 0;
+    std::size_t firstMarker = 0;  // on the first page
+};
+
+class Analysis {
+public:
+    Analysis(std::vector<Page> pages, bool utf8) : pages_(std::move(pages)), utf8_(utf8) {}
+
+    // The best marker's profile, or why none would do.
+    SuggestionOutcome Run()
+    {
+        std::optional<Candidate> best;
+        // Without a profile, what stopped the marker that would have been chosen.
+        std::optional<std::pair<Rank, SuggestionFault>> failed;
+        for (const std::string& marker : MarkerCandidates()) {
+            const auto tried = Try(marker);
+            if (const auto* candidate = std::get_if<Candidate>(&tried)) {
+                if (!best || RankOf(*candidate) > RankOf(*best)) {
+                    best = *candidate;
+                }
+            } else if (const Rank rank = RankOf(marker); !failed || rank > failed->first) {
+                failed = {rank, std::get<SuggestionFault>(tried)};
+            }
+        }
+        if (best) {
+            return best->suggestion;
+        }
+        return failed ? failed->second : SuggestionFault::NoRepeatedBlock;
+    }
+
+private:
+    // More posts first, then the marker that stands first on the first page.
+    using Rank = std::pair<std::int64_t, std::int64_t>;
+    static Rank RankOf(const Candidate& candidate)
+    {
+        return {candidate.postCount, -static_cast<std::int64_t>(candidate.firstMarker)};
+    }
+    Rank RankOf(const std::string& marker) const
+    {
+        std::int64_t count = 0;
+        std::optional<std::size_t> first;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            const auto& lines = pages_[p].lines;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (StartsWith(lines[i], marker)) {
+                    ++count;
+                    if (p == 0 && !first) {
+                        first = i;
+                    }
+                }
+            }
+        }
+        return {count, -static_cast<std::int64_t>(first.value_or(SIZE_MAX / 2))};
+    }
+
+    // The shared beginnings of the kinds of line that every page has and one page has twice.
+    std::vector<std::string> MarkerCandidates() const
+    {
+        std::map<std::string_view, std::vector<std::int64_t>> counts;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            for (const std::string& line : pages_[p].lines) {
+                const std::string_view kind = KindOf(line);
+                if (kind.empty()) {
+                    continue;
+                }
+                auto& count = counts[kind];
+                count.resize(pages_.size());
+                ++count[p];
+            }
+        }
+        std::set<std::string> markers;
+        for (const auto& [kind, count] : counts) {
+            if (*std::min_element(count.begin(), count.end()) < 1 ||
+                *std::max_element(count.begin(), count.end()) < 2) {
+                continue;
+            }
+            std::optional<std::string_view> shared;
+            for (const Page& page : pages_) {
+                for (const std::string& line : page.lines) {
+                    if (KindOf(line) == kind) {
+                        shared = shared ? SharedBeginning(*shared, line) : std::string_view(line);
+                    }
+                }
+            }
+            std::string marker = MarkerOf(*shared, utf8_);
+            if (!marker.empty()) {
+                markers.insert(std::move(marker));
+            }
+        }
+        return {markers.begin(), markers.end()};
+    }
+
+    std::variant<Candidate, SuggestionFault> Try(const std::string& marker) const
+    {
+        std::vector<Posts> posts(pages_.size());
+        std::int64_t total = 0;
+        std::size_t most = 0;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            const auto& lines = pages_[p].lines;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (StartsWith(lines[i], marker)) {
+                    posts[p].starts.push_back(i);
+                }
+            }
+            if (posts[p].starts.empty()) {
+                return SuggestionFault::NoRepeatedBlock;
+            }
+            total += static_cast<std::int64_t>(posts[p].starts.size());
+            most = std::max(most, posts[p].starts.size());
+        }
+        if (most < 2 || !Regular(posts)) {
+            return SuggestionFault::NoRepeatedBlock;
+        }
+        if (!FindLastPostEnds(posts)) {
+            return SuggestionFault::NoEndBlock;
+        }
+        Candidate candidate;
+        ProfileSuggestion& s = candidate.suggestion;
+        s.utf8 = utf8_;
+        s.postMarker = marker;
+        s.reasons.pagesCompared = static_cast<int>(pages_.size());
+        for (const Posts& found : posts) {
+            s.reasons.postCounts.push_back(static_cast<std::int64_t>(found.starts.size()));
+        }
+        if (!ChooseIdLine(posts, s)) {
+            return SuggestionFault::NoIdLine;
+        }
+        if (!ChooseEndBlock(posts, s)) {
+            return SuggestionFault::NoEndBlock;
+        }
+        ChooseDroppedLines(posts, s);
+        ChooseHead(posts, s);
+        s.footerText = ClosingTags(pages_[0].lines, posts[0].lastEnd);
+        if (s.footerText.empty() || s.footerText.size() > kValueMax) {
+            s.footerText = "</body></html>";
+        }
+        candidate.postCount = total;
+        candidate.firstMarker = posts[0].starts.front();
+        return candidate;
+    }
+
+    // What a post looks like apart from its text: the kinds of its second and last lines.
+    std::string ShapeOf(const Page& page, std::size_t start, std::size_t end) const
+    {
+        std::string shape(end - start > 1 ? KindOf(page.lines[start + 1]) : "-");
+        shape += '\n';
+        shape += KindOf(page.lines[end - 1]);
+        return shape;
+    }
+
+    // One marker line to a post: neighbouring posts look alike. A line that stands several
+    // times in each post makes posts that take turns in their shapes.
+    bool Regular(const std::vector<Posts>& posts) const
+    {
+        std::int64_t pairs = 0;
+        std::int64_t alike = 0;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            const auto& starts = posts[p].starts;
+            for (std::size_t i = 0; i + 2 < starts.size(); ++i) {
+                ++pairs;
+                alike += ShapeOf(pages_[p], starts[i], starts[i + 1]) ==
+                                 ShapeOf(pages_[p], starts[i + 1], starts[i + 2])
+                             ? 1
+                             : 0;
+            }
+        }
+        return pairs == 0 || alike * 2 >= pairs;
+    }
+
+    // Where the last post of each page ends, judged by the posts before it: by the kind of
+    // line they all end with, else by the length they all have, else at the first line of
+    // a kind that no post holds.
+    bool FindLastPostEnds(std::vector<Posts>& posts) const
+    {
+        std::optional<std::string_view> lastKind;
+        bool sameLastKind = true;
+        std::size_t shortest = SIZE_MAX;
+        std::optional<std::size_t> length;
+        bool sameLength = true;
+        std::set<std::string_view> kinds;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            const auto& starts = posts[p].starts;
+            for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+                const std::size_t n = starts[i + 1] - starts[i];
+                const std::string_view kind = KindOf(pages_[p].lines[starts[i + 1] - 1]);
+                sameLastKind = sameLastKind && (!lastKind || *lastKind == kind);
+                lastKind = kind;
+                sameLength = sameLength && (!length || *length == n);
+                length = n;
+                shortest = std::min(shortest, n);
+                for (std::size_t l = starts[i] + 1; l < starts[i + 1]; ++l) {
+                    kinds.insert(KindOf(pages_[p].lines[l]));
+                }
+            }
+        }
+        if (!length) {
+            return false;
+        }
+        // The kind ends a post where it first stands from some line on, the same in every post.
+        std::size_t from = 0;
+        const auto firstOfKind = [&](const Page& page, std::size_t start, std::size_t end) {
+            for (std::size_t l = start + from; l < end; ++l) {
+                if (KindOf(page.lines[l]) == *lastKind) {
+                    return l;
+                }
+            }
+            return end;
+        };
+        const auto endsEveryPost = [&] {
+            for (std::size_t p = 0; p < pages_.size(); ++p) {
+                const auto& starts = posts[p].starts;
+                for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+                    if (firstOfKind(pages_[p], starts[i], starts[i + 1]) + 1 != starts[i + 1]) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        if (sameLastKind) {
+            from = std::min<std::size_t>(1, shortest - 1);
+            while (from < shortest && !endsEveryPost()) {
+                ++from;
+            }
+            sameLastKind = from < shortest;
+        }
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            const Page& page = pages_[p];
+            const std::size_t start = posts[p].starts.back();
+            std::size_t end = page.lines.size();
+            if (sameLastKind) {
+                end = firstOfKind(page, start, page.lines.size()) + 1;
+            } else if (sameLength) {
+                end = start + *length;
+            } else {
+                for (std::size_t l = start + shortest; l < page.lines.size(); ++l) {
+                    if (kinds.count(KindOf(page.lines[l])) == 0) {
+                        end = l;
+                        break;
+                    }
+                }
+            }
+            if (end >= page.lines.size()) {
+                return false;
+            }
+            posts[p].lastEnd = end;
+        }
+        return true;
+    }
+
+    std::size_t ShortestPost(const std::vector<Posts>& posts) const
+    {
+        std::size_t shortest = SIZE_MAX;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            for (std::size_t i = 0; i < posts[p].starts.size(); ++i) {
+                shortest = std::min(shortest, posts[p].EndOf(pages_[p], i) - posts[p].starts[i]);
+            }
+        }
+        return shortest;
+    }
+
+    // The line of a post unique on each page and the same on every page that shows the post:
+    // of those, the one that holds the most digits in every post (a number with its date
+    // beats a number alone), the earliest of equals.
+    bool ChooseIdLine(const std::vector<Posts>& posts, ProfileSuggestion& s) const
+    {
+        struct Line {
+            std::int32_t position = 0;
+            std::int64_t shared = 0;
+            std::size_t digits = 0;
+        };
+        std::vector<Line> unique;
+        const std::size_t shortest = ShortestPost(posts);
+        for (std::size_t at = 0; at < shortest; ++at) {
+            std::vector<std::set<std::string_view>> seen(pages_.size());
+            bool isUnique = true;
+            std::size_t digits = SIZE_MAX;
+            for (std::size_t p = 0; p < pages_.size() && isUnique; ++p) {
+                for (const std::size_t start : posts[p].starts) {
+                    const std::string_view line = pages_[p].lines[start + at];
+                    isUnique = seen[p].insert(line).second;
+                    digits = std::min(digits, DigitCount(line));
+                }
+            }
+            if (!isUnique) {
+                continue;
+            }
+            std::int64_t shared = 0;
+            for (std::size_t p = 0; p < pages_.size(); ++p) {
+                for (std::size_t q = p + 1; q < pages_.size(); ++q) {
+                    for (const std::string_view line : seen[p]) {
+                        shared += static_cast<std::int64_t>(seen[q].count(line));
+                    }
+                }
+            }
+            unique.push_back({static_cast<std::int32_t>(at + 1), shared, digits});
+        }
+        if (unique.empty()) {
+            return false;
+        }
+        // A line that changes between saves finds fewer posts again than one that does not.
+        std::int64_t mostShared = 0;
+        for (const Line& line : unique) {
+            mostShared = std::max(mostShared, line.shared);
+        }
+        const Line* best = nullptr;
+        for (const Line& line : unique) {
+            if (line.shared == mostShared && (best == nullptr || line.digits > best->digits)) {
+                best = &line;
+            }
+        }
+        s.idLines = {best->position};
+        s.reasons.idLineHasDigits = best->digits > 0;
+        s.reasons.postsOnSeveralPages = mostShared;
+        s.reasons.sampleIdLine = std::string(WithoutLineEnd(
+            pages_[0]
+                .lines[posts[0].starts.front() + static_cast<std::size_t>(best->position) - 1]));
+        return true;
+    }
+
+    // The lines after the last post, each by how it begins up to its first digit, as far as
+    // every page has them alike: as few as tell the end from every line of the posts.
+    bool ChooseEndBlock(const std::vector<Posts>& posts, ProfileSuggestion& s) const
+    {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; lines.size() < static_cast<std::size_t>(10); ++i) {
+            std::optional<std::string_view> shared;
+            bool whole = true;
+            for (std::size_t p = 0; p < pages_.size(); ++p) {
+                const std::size_t at = posts[p].lastEnd + i;
+                if (at >= pages_[p].lines.size()) {
+                    shared.reset();
+                    break;
+                }
+                const std::string_view line = WithoutLineEnd(pages_[p].lines[at]);
+                whole = whole && (!shared || *shared == line);
+                shared = shared ? SharedBeginning(*shared, line) : line;
+            }
+            if (!shared) {
+                break;
+            }
+            std::string_view beginning = *shared;
+            beginning = beginning.substr(
+                0, std::min(beginning.size(),
+                            static_cast<std::size_t>(
+                                std::find_if(beginning.begin(), beginning.end(), IsDigit) -
+                                beginning.begin())));
+            const std::string value(ValueCut(beginning, utf8_));
+            if (value.empty()) {
+                break;
+            }
+            lines.push_back(value);
+            if (!whole || value.size() < shared->size()) {
+                break;
+            }
+        }
+        for (std::size_t count = 1; count <= lines.size(); ++count) {
+            if (!EndBlockMatchesEarly(posts, lines, count)) {
+                s.endBlockLines.assign(lines.begin(), lines.begin() + static_cast<long>(count));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool EndBlockMatchesEarly(const std::vector<Posts>& posts,
+                              const std::vector<std::string>& lines, std::size_t count) const
+    {
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            const auto& page = pages_[p].lines;
+            for (std::size_t at = posts[p].starts.front(); at < posts[p].lastEnd; ++at) {
+                std::size_t i = 0;
+                while (i < count && at + i < page.size() && StartsWith(page[at + i], lines[i])) {
+                    ++i;
+                }
+                if (i == count) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Form and button lines that stand at the same place in every post after its
+    // identifying line are dropped; any other line is kept.
+    void ChooseDroppedLines(const std::vector<Posts>& posts, ProfileSuggestion& s) const
+    {
+        const std::size_t shortest = ShortestPost(posts);
+        const auto controlEverywhere = [&](std::size_t at) {
+            for (std::size_t p = 0; p < pages_.size(); ++p) {
+                for (const std::size_t start : posts[p].starts) {
+                    if (!IsControlLine(pages_[p].lines[start + at])) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        std::size_t first = static_cast<std::size_t>(s.idLines.back());  // 0-based: after it
+        while (first < shortest && !controlEverywhere(first)) {
+            ++first;
+        }
+        std::size_t end = first;
+        while (end < shortest && controlEverywhere(end)) {
+            ++end;
+        }
+        // A form opened in the dropped lines must close in them.
+        for (std::size_t p = 0; end > first && p < pages_.size(); ++p) {
+            for (const std::size_t start : posts[p].starts) {
+                std::string run;
+                for (std::size_t at = first; at < end; ++at) {
+                    run += pages_[p].lines[start + at];
+                }
+                if (CountIgnoringCase(run, "<form") != CountIgnoringCase(run, "</form")) {
+                    end = first;
+                }
+            }
+        }
+        if (end == first) {
+            return;
+        }
+        s.keptLines = static_cast<std::int32_t>(first - 1);
+        s.droppedLines = static_cast<std::int32_t>(end - first);
+        s.reasons.formsDropped = true;
+    }
+
+    // The lines above the first post, up to a posting form; the lines between the form and
+    // the first post follow them as the after-header text.
+    void ChooseHead(const std::vector<Posts>& posts, ProfileSuggestion& s) const
+    {
+        const auto& lines = pages_[0].lines;
+        std::size_t head = posts[0].starts.front();
+        for (std::size_t p = 1; p < pages_.size(); ++p) {
+            head = std::min(head, posts[p].starts.front());
+        }
+        for (std::size_t i = 0; i < head; ++i) {
+            if (s.title.empty()) {
+                const std::string_view line = WithoutLineEnd(lines[i]);
+                const std::size_t open = line.find("<title>");
+                const std::size_t close = line.find("</title>");
+                if (open != std::string_view::npos && close != std::string_view::npos &&
+                    close > open) {
+                    s.title = std::string(ValueCut(line.substr(open + 7, close - open - 7), utf8_));
+                }
+            }
+        }
+        std::size_t form = 0;
+        while (form < head && !ContainsIgnoringCase(lines[form], "<form")) {
+            ++form;
+        }
+        s.pageHeaderLines = static_cast<std::int32_t>(form);
+        if (form == head) {
+            return;
+        }
+        s.reasons.headFormLeftOut = true;
+        std::size_t after = form;
+        while (after < head && !ContainsIgnoringCase(lines[after], "</form")) {
+            ++after;
+        }
+        std::string text;
+        for (std::size_t i = after + 1; i < posts[0].starts.front(); ++i) {
+            const std::string_view line = WithoutLineEnd(lines[i]);
+            if (ValueCut(line, utf8_).size() != line.size()) {
+                text.clear();
+                break;
+            }
+            text += std::string(line) + "\\";
+        }
+        if (text.size() <= kValueMax) {
+            s.afterHeaderText = text;
+        }
+    }
+
+    std::vector<Page> pages_;
+    bool utf8_;
+};
+
+}  // namespace
+
+std::string_view MessageOf(SuggestionFault fault)
+{
+    switch (fault) {
+        case SuggestionFault::NoRepeatedBlock:
+            return "記事の区切りが見つかりません。";
+        case SuggestionFault::NoIdLine:
+            return "どのページでも記事ごとに違う行 (識別行) が見つかりません。";
+        case SuggestionFault::NoEndBlock:
+            return "最後の記事の後に、どのページにも同じ記事一覧の終わりが見つかりません。";
+    }
+    return {};
+}
+
+SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages)
+{
+    if (pages.empty()) {
+        return SuggestionFault::NoRepeatedBlock;
+    }
+    bool utf8 = true;
+    bool nonAscii = false;
+    std::vector<Page> read;
+    for (const std::string_view page : pages) {
+        utf8 = utf8 && IsValidUtf8(page);
+        nonAscii = nonAscii || HasNonAscii(page);
+        read.push_back(PiecesOf(page));
+    }
+    return Analysis(std::move(read), utf8 && nonAscii).Run();
+}
+
+}  // namespace tarvoli

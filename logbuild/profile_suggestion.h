@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tarvoli {
+
+// What the pages showed that made a setting what it is: the reasons a suggested profile
+// gives for its settings.
+struct SuggestionReasons {
+    std::vector<std::int64_t> postCounts;  // posts found on each page, in the order given
+    // Every identifying line holds a digit (a number or a date); when false only a line of
+    // the posts' text was unique.
+    bool idLineHasDigits = true;
+    std::int64_t postsOnSeveralPages = 0;  // posts found again on another page by that line
+    std::string sampleIdLine;              // the first post's identifying line, without its end
+    bool formsDropped = false;             // droppedLines are form or button lines
+    bool headFormLeftOut = false;          // the page head stops before a posting form
+    int pagesCompared = 0;
+};
+
+// A board profile worked out from saved pages. Texts are values as a profile file of
+// settings by name holds them: a backslash stands for a line break.
+struct ProfileSuggestion {
+    bool utf8 = false;  // the pages are UTF-8: the profile file must be too
+    std::string title;  // the board's title, from the first page's <title>; may be empty
+    std::string postMarker;
+    // Lines within a post (the marker line is 1) that together identify it; one for now.
+    std::vector<std::int32_t> idLines;
+    std::int32_t keptLines = 0;
+    std::int32_t droppedLines = 0;
+    std::string replacementText;
+    std::vector<std::string> endBlockLines;
+    std::string footerText;
+    std::int32_t pageHeaderLines = 0;
+    std::string afterHeaderText;
+    SuggestionReasons reasons;
+};
+
+enum class SuggestionFault {
+    NoRepeatedBlock,  // no line beginning repeats once per post
+    NoIdLine,         // posts were found, but no line of theirs is unique on every page
+    NoEndBlock,       // nothing follows the last post that closes the list alike on every page
+};
+
+// The message that tells the fault, UTF-8.
+std::string_view MessageOf(SuggestionFault fault);
+
+using SuggestionOutcome = std::variant<ProfileSuggestion, SuggestionFault>;
+
+// Works out the profile of the board that `pages` (saved pages as their files hold them, one
+// board: two saves, or its page 1 and page 2) show, from their line pieces as an update reads
+// them. The profile finds every post of every page, each post's identifying line unique on
+// its page and equal on every page that shows the post, and the end block on every page.
+SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages);
+
+}  // namespace tarvoli

@@ -1,0 +1,175 @@
+#include "logbuild/profile_suggestion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/line_ends.h"
+#include "tests/support/sample_board.h"
+
+namespace tarvoli {
+namespace {
+
+using namespace tarvoli::testing;
+
+struct Expected {
+    const char* name;
+    std::vector<std::string> pages;
+    std::string postMarker;
+    std::vector<std::int32_t> idLines;
+    std::int32_t keptLines;
+    std::int32_t droppedLines;
+    std::vector<std::string> endBlockLines;
+    std::string footerText;
+    std::int32_t pageHeaderLines;
+    std::string afterHeaderText;
+    std::int64_t postsOnSeveralPages;
+};
+
+// A table whose rows hold a cell a line: only the row's line opens a post.
+std::string TablePage()
+{
+    std::string page = "<html><body>\n<table>\n";
+    for (int n = 9; n >= 1; --n) {
+        const std::string id = std::to_string(n);
+        page += "<tr><td>No." + id + "</td>\n<td>name</td>\n<td>2026/01/0" + id +
+                "</td>\n<td>text</td></tr>\n";
+    }
+    return page + "</table>\n</body></html>\n";
+}
+
+TEST(ProfileSuggestion, FindsEachBoardsSettings)
+{
+    const Expected cases[] = {
+        {"sample",
+         {CrLf(SamplePageOf({5, 4, 3})), CrLf(SamplePageOf({3, 2, 1}))},
+         "<dt>No.",
+         {1},
+         2,
+         1,
+         {"</dl>"},
+         "</dl></body></html>",
+         4,
+         "",
+         1},
+        // Post 6's text has a line beginning "</dl>": the end block takes its second line.
+        {"realistic",
+         {BoardPage(10, 4), BoardPage(6, 1)},
+         "<dt>No.",
+         {1},
+         2,
+         1,
+         {"</dl>", "<hr>"},
+         "</dl></body></html>",
+         4,
+         "",
+         3},
+        {"own_lines",
+         {OwnLinesPage(10, 4), OwnLinesPage(6, 1)},
+         "<div class=\"post\">",
+         {4},
+         0,
+         0,
+         {"</div>", "<div class=\"pager\"><a href=\"./bbs.cgi?page="},
+         "</div></body></html>",
+         3,
+         "<div class=\"posts\">\\",
+         3},
+        {"table_rows",
+         {TablePage()},
+         "<tr><td>No.",
+         {3},
+         0,
+         0,
+         {"</table>"},
+         "</table></body></html>",
+         2,
+         "",
+         0},
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SuggestionOutcome outcome =
+            SuggestProfile(std::vector<std::string_view>(c.pages.begin(), c.pages.end()));
+        ASSERT_TRUE(std::holds_alternative<ProfileSuggestion>(outcome));
+        const ProfileSuggestion& s = std::get<ProfileSuggestion>(outcome);
+        EXPECT_EQ(s.postMarker, c.postMarker);
+        EXPECT_EQ(s.idLines, c.idLines);
+        EXPECT_EQ(s.keptLines, c.keptLines);
+        EXPECT_EQ(s.droppedLines, c.droppedLines);
+        EXPECT_EQ(s.replacementText, "");
+        EXPECT_EQ(s.endBlockLines, c.endBlockLines);
+        EXPECT_EQ(s.footerText, c.footerText);
+        EXPECT_EQ(s.pageHeaderLines, c.pageHeaderLines);
+        EXPECT_EQ(s.afterHeaderText, c.afterHeaderText);
+        EXPECT_EQ(s.reasons.postsOnSeveralPages, c.postsOnSeveralPages);
+        EXPECT_EQ(s.reasons.formsDropped, c.droppedLines > 0);
+        EXPECT_TRUE(s.reasons.idLineHasDigits);
+        EXPECT_FALSE(s.utf8);
+    }
+}
+
+TEST(ProfileSuggestion, TellsWhatItCouldNotFind)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> pages;
+        SuggestionFault fault;
+    };
+    const Case cases[] = {
+        {"no_posts",
+         {"<html><body>\n<p>hello</p>\n</body></html>\n"},
+         SuggestionFault::NoRepeatedBlock},
+        {"no_pages", {}, SuggestionFault::NoRepeatedBlock},
+        {"one_post", {CrLf(SamplePageOf({1}))}, SuggestionFault::NoRepeatedBlock},
+        {"posts_alike",
+         {"<body>\n<dt>x\n<dd>y\n<dt>x\n<dd>y\n</body>\n"},
+         SuggestionFault::NoIdLine},
+        {"page_ends_with_a_post",
+         {"<body>\n<dt>1\n<dd>a\n<dt>2\n<dd>b\n"},
+         SuggestionFault::NoEndBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SuggestionOutcome outcome =
+            SuggestProfile(std::vector<std::string_view>(c.pages.begin(), c.pages.end()));
+        ASSERT_TRUE(std::holds_alternative<SuggestionFault>(outcome));
+        EXPECT_EQ(std::get<SuggestionFault>(outcome), c.fault);
+    }
+    EXPECT_EQ(MessageOf(SuggestionFault::NoRepeatedBlock), "記事の区切りが見つかりません。");
+}
+
+TEST(ProfileSuggestion, UnstableLineIsNotTheIdentity)
+{
+    // Line 2 counts the views, which change between saves; line 3 does not.
+    const auto page = [](int views) {
+        std::string text = "<body>\n<dl>\n";
+        for (int n = 3; n >= 1; --n) {
+            text += "<dt>post\n<dd>views " + std::to_string(views + n) + " 10" + std::to_string(n) +
+                    "\n<dd>id " + std::to_string(n) + "\n</dt>\n";
+        }
+        return text + "</dl>\n</body>\n";
+    };
+    const std::string older = page(10);
+    const std::string newer = page(20);
+    const SuggestionOutcome outcome = SuggestProfile({newer, older});
+    ASSERT_TRUE(std::holds_alternative<ProfileSuggestion>(outcome));
+    EXPECT_EQ(std::get<ProfileSuggestion>(outcome).idLines, std::vector<std::int32_t>{3});
+}
+
+TEST(ProfileSuggestion, UnknownTextIdentityIsMarked)
+{
+    const std::string page =
+        "<body>\n<dt>post\n<dd>first words\n<dt>post\n<dd>other words\n"
+        "</body>\n";
+    const SuggestionOutcome outcome = SuggestProfile({page});
+    ASSERT_TRUE(std::holds_alternative<ProfileSuggestion>(outcome));
+    const ProfileSuggestion& s = std::get<ProfileSuggestion>(outcome);
+    EXPECT_EQ(s.idLines, std::vector<std::int32_t>{2});
+    EXPECT_FALSE(s.reasons.idLineHasDigits);
+    EXPECT_EQ(s.reasons.sampleIdLine, "<dd>first words");
+}
+
+}  // namespace
+}  // namespace tarvoli
