@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
 #include "formats/profile_file_fault.h"
 
@@ -25,6 +26,7 @@ struct BoardProfile {
     LineBuffer footerText;
     std::int32_t pageHeaderLines = 0;
     LineBuffer afterHeaderText;
+    IdentityRule rule;  // only a profile file of the second format sets it
 };
 
 // The profiles of one profile file; slot i is entry i of the profile list.

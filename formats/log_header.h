@@ -28,6 +28,10 @@ struct LogHeader {
     std::int32_t endBlockCount = 2;
     std::array<LineBuffer, kEndBlockMax> endBlockLines;
     LineBuffer footerText;
+    // Beyond a log of type 0.6: the profile's identity rule, and the newest post's whole
+    // identity in stored forms (one line, storedIdLine, in a log of type 0.6).
+    IdentityRule rule;
+    PostIdentity newest;
 };
 
 enum class LogHeaderResult { Read, NotLog, ReadError };
