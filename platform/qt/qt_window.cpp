@@ -375,8 +375,9 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
     const bool yesNoCancel = style == MessageStyle::YesNoCancelWarning;
     const bool question = style == MessageStyle::YesNoQuestion;
     const bool yesNo = style == MessageStyle::YesNoWarning || question || yesNoCancel;
-    QPushButton* ok = box.addButton(yesNo ? QStringLiteral("はい") : QStringLiteral("OK"),
-                                    yesNo ? QMessageBox::YesRole : QMessageBox::AcceptRole);
+    QPushButton* ok =
+        box.addButton(yesNo ? QStringLiteral("はい") : QStringLiteral("OK"),
+                      yesNo && !question ? QMessageBox::YesRole : QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
     QPushButton* no = nullptr;
     if (yesNoCancel) {

@@ -1086,6 +1086,8 @@ TEST_F(MainWindowTest, ANewBaseLogSetsTheLogPickersFolder)
     platform.picks.push_back(files.File("page.html"));
     platform.picks.push_back(files.File("page.html"));
     platform.picks.push_back(files.File("logs/new.html"));
+    // 基本ログを作成しました。, then いいえ to adding the page's posts.
+    platform.messageAnswers = {MessageChoice::Ok, MessageChoice::Cancel};
     platform.sessions.push_back([](Dialog&, ScriptedWindow& main) {
         main.Click(kIdBrowseAdditions);
         main.Click(kIdOpenBaseLogDlg);
@@ -1100,7 +1102,8 @@ TEST_F(MainWindowTest, ANewBaseLogSetsTheLogPickersFolder)
     dialog = std::make_unique<CTarvoliDlg>(platform, *fs);
     platform.RunModal(*dialog, nullptr);
     ASSERT_EQ(platform.pickRequests.size(), 4u);
-    EXPECT_TRUE(platform.messages.size() == 1u) << "no question about a new file";
+    // The ending and the offer to add the page's posts; no question about a new file.
+    EXPECT_EQ(platform.messages.size(), 2u);
     EXPECT_EQ(platform.pickRequests[0].request.initialFolder, files.File("documents/"));
     // The base-log dialog's source starts where pages were picked, its log in documents.
     EXPECT_EQ(platform.pickRequests[1].request.initialFolder, files.path().string());
