@@ -16,6 +16,7 @@ struct NewPostScan {
     // The scan stopped at the log's newest post rather than at the end of the page.
     bool newestFound = false;
     LineBuffer newestIdLine;
+    PostIdentity newestIdentity;
     // Every marker line read on the way, by the rewrite's count.
     MarkerIndex markers;
 };
@@ -23,6 +24,9 @@ struct NewPostScan {
 // Whether a post of the page is the log's newest: its identifying line, in the form line 2
 // stores it, equals line 2.
 bool IsNewestInLog(const LineBuffer& idLine, const LogHeader& header);
+// The same for a whole identity: under an identity rule, each of its lines in stored form
+// equals the newest's line there; a post without an identity is never the newest.
+bool IsNewestInLog(const PostIdentity& identity, const LogHeader& header);
 
 // Reads the page from the reader's position until the first post whose identifying line
 // matches the log's newest. The posts above it are new; the first of them is the newest.

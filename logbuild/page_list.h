@@ -60,6 +60,8 @@ public:
     std::int64_t NewPostCount() const;
     // The first post taken, in the page's order: line 2 names it.
     const LineBuffer& NewestIdLine() const { return newest_; }
+    // Its whole identity, what the next update stops at under an identity rule.
+    const PostIdentity& NewestIdentity() const { return newestIdentity_; }
     // Found by a Settle for a preview.
     const LineBuffer& OldestIdLine() const { return oldest_; }
     // The pages up to the one where the list stops, the newest first.
@@ -81,6 +83,7 @@ private:
     bool logHoldsPosts_ = true;
     std::size_t used_ = 1;  // pages up to the one where the list stops
     LineBuffer newest_;
+    PostIdentity newestIdentity_;
     LineBuffer oldest_;
 };
 
