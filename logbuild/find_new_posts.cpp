@@ -29,7 +29,7 @@ bool IsNewestInLog(const PostIdentity& identity, const LogHeader& header)
 }
 
 void FindNewPosts(TextReader& additions, const LogHeader& header, bool logHoldsPosts,
-                  NewPostScan& scan)
+                  NewPostScan& scan, PostIdentity* newestIdentity)
 {
     scan.markerSeen = false;
     scan.newPostCount = 0;
@@ -46,7 +46,9 @@ void FindNewPosts(TextReader& additions, const LogHeader& header, bool logHoldsP
         }
         if (scan.newPostCount == 0) {
             scan.newestIdLine = post.idLine;
-            scan.newestIdentity = post.identity;
+            if (newestIdentity != nullptr) {
+                *newestIdentity = post.identity;
+            }
         }
         ++scan.newPostCount;
     }

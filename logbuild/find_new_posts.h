@@ -16,7 +16,6 @@ struct NewPostScan {
     // The scan stopped at the log's newest post rather than at the end of the page.
     bool newestFound = false;
     LineBuffer newestIdLine;
-    PostIdentity newestIdentity;
     // Every marker line read on the way, by the rewrite's count.
     MarkerIndex markers;
 };
@@ -30,8 +29,9 @@ bool IsNewestInLog(const PostIdentity& identity, const LogHeader& header);
 
 // Reads the page from the reader's position until the first post whose identifying line
 // matches the log's newest. The posts above it are new; the first of them is the newest.
-// A log that holds no post has no newest: every post on the page is new.
+// A log that holds no post has no newest: every post on the page is new. The first new
+// post's whole identity goes to `newestIdentity` when given.
 void FindNewPosts(TextReader& additions, const LogHeader& header, bool logHoldsPosts,
-                  NewPostScan& scan);
+                  NewPostScan& scan, PostIdentity* newestIdentity = nullptr);
 
 }  // namespace tarvoli

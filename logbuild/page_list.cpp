@@ -52,7 +52,7 @@ std::optional<Ending> PageList::Scan(std::unique_ptr<File> page, const LogHeader
 std::optional<Ending> PageList::ScanLast(const LogHeader& header)
 {
     ScannedPage& page = pages_.back();
-    FindNewPosts(page.in, header, logHoldsPosts_, page.scan);
+    FindNewPosts(page.in, header, logHoldsPosts_, page.scan, &page.newestIdentity);
     if (page.in.Failed()) {
         return Ending::CannotReadAdditions;
     }
@@ -66,7 +66,7 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool 
                                        Warnings& warnings)
 {
     newest_ = pages_.front().scan.newestIdLine;
-    newestIdentity_ = pages_.front().scan.newestIdentity;
+    newestIdentity_ = pages_.front().newestIdentity;
     const bool fresh = !logHoldsPosts_;
     if (!fresh && LogKeepsIdentifyingLines(header)) {
         auto known = std::make_unique<KnownPosts>();

@@ -26,6 +26,7 @@ struct ScannedPage {
     std::unique_ptr<File> file;  // a following page's; the additions page's file is the run's
     TextReader in;
     NewPostScan scan;
+    PostIdentity newestIdentity;  // of the scan's first new post
     // Its new posts are posts 1 to `count` from the top, less those `skipped` (shown on an
     // earlier page too).
     std::int64_t count = 0;
