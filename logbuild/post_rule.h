@@ -43,6 +43,12 @@ public:
     // The post's next line; gives the index of the identity line it is, or -1.
     std::int32_t Take(std::string_view line);
     bool Complete() const { return found_ == rule_.IdentityCount(); }
+    // Starts over at a new post's marker line.
+    void Restart()
+    {
+        number_ = 0;
+        found_ = 0;
+    }
     std::int32_t Found() const { return found_; }
     std::int32_t Number() const { return number_; }
 
