@@ -6,6 +6,7 @@
 #include "formats/text_writer.h"
 #include "logbuild/page_list.h"
 #include "logbuild/post_copy.h"
+#include "logbuild/profile_check.h"
 #include "logbuild/update_run.h"
 #include "tests/support/memory_file.h"
 #include "tests/support/memory_file_system.h"
@@ -219,6 +220,40 @@ TEST(IdentityRuleTest, ALowerCaseSaveIsReadOnlyWhenCaseIsIgnored)
         } else {
             EXPECT_EQ(appended.ending, Ending::UnsupportedFile);
         }
+    }
+}
+
+TEST(IdentityRuleTest, CheckTellsPostsWithoutIdentityDroppedIdentityLinesAndSharedIdentities)
+{
+    testing::MemoryFileSystem fs;
+    std::string page = FieldsPage({{3, 3}, {2, 2}, {1, 1}});
+    // Post 2 loses its date line; post 3 is given post 1's number and date.
+    page.erase(page.find("Date: 09/2\n"), 11);
+    page.replace(page.find("No.3\nName: poster\nDate: 09/3"), 28, "No.1\nName: poster\nDate: 09/1");
+    fs.Put("page.html", page);
+    struct Case {
+        Profile profile;
+        std::vector<std::int64_t> withoutIdentity;
+        std::vector<std::int64_t> droppedIdentity;
+        std::int64_t sharedSecond;
+    };
+    const Case cases[] = {
+        {{2, {}, {"No.", "Date:"}, {}, false}, {2}, {}, 3},
+        {{2, {}, {"No.", "<DD>"}, {"<DD>"}, false}, {}, {1, 3}, 0},  // post 2: kept
+        {{2, {}, {"No."}, {}, false}, {}, {}, 3},
+        {{2, {2, 4}, {}, {}, false}, {}, {}, 3},
+        {{2, {}, {"No.", "Name:"}, {}, false}, {}, {}, 3},
+        {{2, {}, {"No.", "Date:"}, {"Date:"}, false}, {2}, {}, 3},  // a kept line stays
+    };
+    for (const Case& c : cases) {
+        const PageCheck check =
+            CheckPage(fs, "page.html", HeaderFor(c.profile, {"No.0\n"}), -1, false);
+        EXPECT_EQ(check.postCount, 3);
+        EXPECT_EQ(check.postsWithoutIdentity, c.withoutIdentity);
+        EXPECT_EQ(check.droppedIdentityPosts, c.droppedIdentity);
+        EXPECT_EQ(check.sharedSecond, c.sharedSecond);
+        EXPECT_EQ(check.HasProblem(),
+                  !c.withoutIdentity.empty() || !c.droppedIdentity.empty() || c.sharedSecond != 0);
     }
 }
 
