@@ -90,6 +90,31 @@ std::string ShortPostsProblem(const PageCheck& page)
            " 番目)。識別行の番号が大きすぎるかもしれません。";
 }
 
+namespace {
+
+std::string NumbersOf(const std::vector<std::int64_t>& posts)
+{
+    std::string numbers;
+    for (const std::int64_t post : posts) {
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(post);
+    }
+    return numbers;
+}
+
+}  // namespace
+
+std::string PostsWithoutIdentityProblem(const PageCheck& page)
+{
+    return "識別行の始まりの行がない記事があります (" + NumbersOf(page.postsWithoutIdentity) +
+           " 番目)。その記事はいつも新しい記事として追加されます。";
+}
+
+std::string DroppedIdentityProblem(const PageCheck& page)
+{
+    return "識別行が削る行の始まりで始まる記事があります (" + NumbersOf(page.droppedIdentityPosts) +
+           " 番目)。識別行は削られずにログに残ります。";
+}
+
 std::optional<std::string> FirstPageProblem(const PageCheck& page, bool withHead,
                                             std::string_view shownSharedIdLine)
 {
@@ -104,6 +129,12 @@ std::optional<std::string> FirstPageProblem(const PageCheck& page, bool withHead
     }
     if (!page.shortPosts.empty()) {
         return ShortPostsProblem(page);
+    }
+    if (!page.postsWithoutIdentity.empty()) {
+        return PostsWithoutIdentityProblem(page);
+    }
+    if (!page.droppedIdentityPosts.empty()) {
+        return DroppedIdentityProblem(page);
     }
     if (page.endBlockAt == 0) {
         return std::string(kNoEndBlockOnPage);

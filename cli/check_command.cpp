@@ -136,6 +136,12 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
     if (!page.shortPosts.empty()) {
         problem(ShortPostsProblem(page));
     }
+    if (!page.postsWithoutIdentity.empty()) {
+        problem(PostsWithoutIdentityProblem(page));
+    }
+    if (!page.droppedIdentityPosts.empty()) {
+        problem(DroppedIdentityProblem(page));
+    }
     if (page.endBlockAt > 0) {
         context.out << "  終わりの行: " << page.endBlockAt << " 行目から\n";
     } else if (page.postCount > 0) {

@@ -12,8 +12,24 @@ bool IsNewestInLog(const LineBuffer& idLine, const LogHeader& header)
     return SameLine(StoredIdLineOf(idLine).view(), header.storedIdLine.view());
 }
 
+bool IsNewestInLog(const PostIdentity& identity, const LogHeader& header)
+{
+    if (!header.rule.Used()) {
+        return identity.count == 1 && IsNewestInLog(identity.lines[0], header);
+    }
+    if (identity.count == 0 || identity.count != header.newest.count) {
+        return false;
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(identity.count); ++i) {
+        if (!SameLine(StoredIdLineOf(identity.lines[i]).view(), header.newest.lines[i].view())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void FindNewPosts(TextReader& additions, const LogHeader& header, bool logHoldsPosts,
-                  NewPostScan& scan)
+                  NewPostScan& scan, PostIdentity* newestIdentity)
 {
     scan.markerSeen = false;
     scan.newPostCount = 0;
@@ -24,12 +40,15 @@ void FindNewPosts(TextReader& additions, const LogHeader& header, bool logHoldsP
     PostHead post;
     while (posts.Next(post)) {
         scan.markerSeen = true;
-        if (logHoldsPosts && IsNewestInLog(post.idLine, header)) {
+        if (logHoldsPosts && IsNewestInLog(post.identity, header)) {
             scan.newestFound = true;
             return;
         }
         if (scan.newPostCount == 0) {
             scan.newestIdLine = post.idLine;
+            if (newestIdentity != nullptr) {
+                *newestIdentity = post.identity;
+            }
         }
         ++scan.newPostCount;
     }

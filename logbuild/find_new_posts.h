@@ -23,11 +23,15 @@ struct NewPostScan {
 // Whether a post of the page is the log's newest: its identifying line, in the form line 2
 // stores it, equals line 2.
 bool IsNewestInLog(const LineBuffer& idLine, const LogHeader& header);
+// The same for a whole identity: under an identity rule, each of its lines in stored form
+// equals the newest's line there; a post without an identity is never the newest.
+bool IsNewestInLog(const PostIdentity& identity, const LogHeader& header);
 
 // Reads the page from the reader's position until the first post whose identifying line
 // matches the log's newest. The posts above it are new; the first of them is the newest.
-// A log that holds no post has no newest: every post on the page is new.
+// A log that holds no post has no newest: every post on the page is new. The first new
+// post's whole identity goes to `newestIdentity` when given.
 void FindNewPosts(TextReader& additions, const LogHeader& header, bool logHoldsPosts,
-                  NewPostScan& scan);
+                  NewPostScan& scan, PostIdentity* newestIdentity = nullptr);
 
 }  // namespace tarvoli

@@ -2,38 +2,80 @@
 
 #include "formats/text_ops.h"
 #include "logbuild/page_posts.h"
+#include "logbuild/post_rule.h"
 
 namespace tarvoli {
 
 namespace {
 
-std::uint64_t HashOf(std::string_view bytes)
+std::uint64_t HashOf(const PostIdentity& identity)
 {
     std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(identity.count); ++i) {
+        for (const char c : identity.lines[i].view()) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        // Lines "ab" + "c" and "a" + "bc" part here.
+        hash = (hash ^ identity.lines[i].length) * 1099511628211ull;
     }
     return hash;
+}
+
+bool SameIdentity(const PostIdentity& a, const PostIdentity& b)
+{
+    if (a.count != b.count) {
+        return false;
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(a.count); ++i) {
+        if (!SameLine(a.lines[i].view(), b.lines[i].view())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+PostIdentity IdentityOf(const LineBuffer& idLine)
+{
+    PostIdentity identity;
+    identity.lines[0] = idLine;
+    identity.count = 1;
+    return identity;
 }
 
 }  // namespace
 
 void KnownPosts::Add(const LineBuffer& idLine)
 {
+    Add(IdentityOf(idLine));
+}
+
+void KnownPosts::Add(const PostIdentity& identity)
+{
+    if (identity.count == 0) {
+        return;
+    }
     const auto slot = static_cast<std::size_t>(count_ % static_cast<std::int64_t>(kCapacity));
-    lines_[slot] = idLine;
-    hashes_[slot] = HashOf(idLine.view());
+    identities_[slot] = identity;
+    hashes_[slot] = HashOf(identity);
     ++count_;
 }
 
 bool KnownPosts::Contains(const LineBuffer& idLine) const
 {
-    const std::uint64_t hash = HashOf(idLine.view());
+    return Contains(IdentityOf(idLine));
+}
+
+bool KnownPosts::Contains(const PostIdentity& identity) const
+{
+    if (identity.count == 0) {
+        return false;
+    }
+    const std::uint64_t hash = HashOf(identity);
     const std::size_t held = count_ < static_cast<std::int64_t>(kCapacity)
                                  ? static_cast<std::size_t>(count_)
                                  : kCapacity;
     for (std::size_t i = 0; i < held; ++i) {
-        if (hashes_[i] == hash && SameLine(lines_[i].view(), idLine.view())) {
+        if (hashes_[i] == hash && SameIdentity(identities_[i], identity)) {
             return true;
         }
     }
@@ -45,12 +87,34 @@ void KnownPosts::AddAll(const KnownPosts& other)
     const std::int64_t capacity = static_cast<std::int64_t>(kCapacity);
     const std::int64_t first = other.count_ > capacity ? other.count_ - capacity : 0;
     for (std::int64_t i = first; i < other.count_; ++i) {
-        Add(other.lines_[static_cast<std::size_t>(i % capacity)]);
+        Add(other.identities_[static_cast<std::size_t>(i % capacity)]);
     }
 }
 
 bool LogKeepsIdentifyingLines(const LogHeader& header)
 {
+    const PostRule rule = PostRuleOf(header);
+    if (rule.startCount > 0) {
+        if (header.droppedLines > 0) {
+            return false;
+        }
+        for (std::string_view rest = header.replacementText.view(); !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view line =
+                rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(rule.startCount); ++i) {
+                if (LineBegins(line, rule.starts[i].view(), rule.ignoreCase)) {
+                    return false;
+                }
+            }
+            rest.remove_prefix(line.size());
+        }
+        return true;
+    }
+    if (rule.used) {
+        return rule.headLength <= 1 || static_cast<std::int64_t>(rule.headLength) <=
+                                           1 + static_cast<std::int64_t>(header.keptLines);
+    }
     return header.idLineNumber <= 1 || static_cast<std::int64_t>(header.idLineNumber) <=
                                            1 + static_cast<std::int64_t>(header.keptLines);
 }
@@ -58,7 +122,9 @@ bool LogKeepsIdentifyingLines(const LogHeader& header)
 bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds)
 {
     holds = true;
-    if (!SameLine(header.storedIdLine.view(), "\n")) {
+    const bool named =
+        header.rule.Used() ? header.newest.count > 0 : !SameLine(header.storedIdLine.view(), "\n");
+    if (named) {
         return true;
     }
     LineBuffer line;
@@ -69,8 +135,8 @@ bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds)
 
 bool ReadKnownPosts(TextReader& log, const LogHeader& header, KnownPosts& known)
 {
-    ForEachPost(log, header, [&](const LineBuffer& idLine) {
-        known.Add(idLine);
+    ForEachPostHead(log, header, [&](const PostHead& post) {
+        known.Add(post.identity);
         return true;
     });
     return !log.Failed();
@@ -125,9 +191,9 @@ bool ReadLastKnownPosts(File& log, const LogHeader& header, KnownPosts& known)
         known.Clear();
         std::int64_t read = 0;
         if (ToLineStartFrom(in, from)) {
-            ForEachPost(in, header, [&](const LineBuffer& idLine) {
+            ForEachPostHead(in, header, [&](const PostHead& post) {
                 if (read++ > 0) {
-                    known.Add(idLine);
+                    known.Add(post.identity);
                 }
                 return true;
             });

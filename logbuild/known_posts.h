@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
 #include "formats/text_reader.h"
@@ -10,27 +11,33 @@
 
 namespace tarvoli {
 
-// The identifying lines of the last 1,000 posts added, in fixed memory; older ones are
-// forgotten as new ones come.
+// The identities of the last 1,000 posts added, in fixed memory; older ones are forgotten
+// as new ones come. Two identities are the same when all their lines are.
 class KnownPosts {
 public:
     static constexpr std::size_t kCapacity = 1000;
 
     void Add(const LineBuffer& idLine);
+    // A post without an identity is not kept.
+    void Add(const PostIdentity& identity);
     // Byte for byte, as read.
     bool Contains(const LineBuffer& idLine) const;
+    bool Contains(const PostIdentity& identity) const;
     void AddAll(const KnownPosts& other);
     void Clear() { count_ = 0; }
     std::int64_t Count() const { return count_; }
 
 private:
-    std::array<LineBuffer, kCapacity> lines_{};
+    std::array<PostIdentity, kCapacity> identities_{};
     std::array<std::uint64_t, kCapacity> hashes_{};
     std::int64_t count_ = 0;  // added in all; slot i % kCapacity holds the i-th
 };
 
-// Whether a log keeps each post's identifying line where the page had it: only the marker
-// line and the kept lines are copied as they stand.
+// Whether a log keeps each post's identity lines where the page had them: only the marker
+// line and the kept lines are copied as they stand. Lines found by begin-with texts may
+// stand anywhere in the post: they are kept when no line is dropped by number (dropping by
+// a begin-with text spares identity lines) and no line of the replacement text, written
+// before them, begins with one of the texts.
 bool LogKeepsIdentifyingLines(const LogHeader& header);
 
 // Whether the log holds a post: a log whose line 2 names one does; a base log that took none
@@ -39,10 +46,10 @@ bool LogKeepsIdentifyingLines(const LogHeader& header);
 bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds);
 
 // Reads the log's posts from the reader's position (just after the header's footer-text
-// line) and keeps their identifying lines. False on a read error.
+// line) and keeps their identities. False on a read error.
 bool ReadKnownPosts(TextReader& log, const LogHeader& header, KnownPosts& known);
 
-// Keeps the identifying lines of the log's last 1,000 posts, read from its tail. False on a
+// Keeps the identities of the log's last 1,000 posts, read from its tail. False on a
 // read error.
 bool ReadLastKnownPosts(File& log, const LogHeader& header, KnownPosts& known);
 

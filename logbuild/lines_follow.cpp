@@ -1,16 +1,16 @@
 #include "logbuild/lines_follow.h"
 
-#include "formats/text_ops.h"
+#include "logbuild/post_rule.h"
 
 namespace tarvoli {
 
-bool LinesFollow(TextReader& file, const LineBuffer* patterns, int count)
+bool LinesFollow(TextReader& file, const LineBuffer* patterns, int count, bool ignoreCase)
 {
     const std::int64_t start = file.Position();
     bool follow = true;
     LineBuffer line;
     for (int i = 0; i < count && follow; ++i) {
-        follow = file.ReadLine(line) && StartsWith(line.view(), patterns[i].view());
+        follow = file.ReadLine(line) && LineBegins(line.view(), patterns[i].view(), ignoreCase);
     }
     file.Seek(start);
     return follow;

@@ -52,7 +52,7 @@ std::optional<Ending> PageList::Scan(std::unique_ptr<File> page, const LogHeader
 std::optional<Ending> PageList::ScanLast(const LogHeader& header)
 {
     ScannedPage& page = pages_.back();
-    FindNewPosts(page.in, header, logHoldsPosts_, page.scan);
+    FindNewPosts(page.in, header, logHoldsPosts_, page.scan, &page.newestIdentity);
     if (page.in.Failed()) {
         return Ending::CannotReadAdditions;
     }
@@ -66,6 +66,7 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool 
                                        Warnings& warnings)
 {
     newest_ = pages_.front().scan.newestIdLine;
+    newestIdentity_ = pages_.front().newestIdentity;
     const bool fresh = !logHoldsPosts_;
     if (!fresh && LogKeepsIdentifyingLines(header)) {
         auto known = std::make_unique<KnownPosts>();
@@ -164,14 +165,15 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
         std::int64_t k = 0;
         ForEachPostHead(page.in, header, [&](const PostHead& post) {
             const LineBuffer& idLine = post.idLine;
+            const PostIdentity& identity = post.identity;
             page.count = ++k;
-            if (j > 0 && earlier->Contains(idLine)) {
+            if (j > 0 && earlier->Contains(identity)) {
                 page.skipped.push_back(k);
                 return true;
             }
-            const bool newest = IsNewestInLog(idLine, header);
+            const bool newest = IsNewestInLog(identity, header);
             guarded.newestSeen = guarded.newestSeen || newest;
-            const bool inLog = newest || known.Contains(idLine);
+            const bool inLog = newest || known.Contains(identity);
             if (held) {
                 // The newest is told pinned only by a post that is surely new below it, and
                 // only as the log holds it: its stored form may stand for another line too.
@@ -183,16 +185,17 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
                 held.reset();
             }
             if (!inLog) {
-                current->Add(idLine);
+                current->Add(identity);
                 if (!taken) {
                     newest_ = idLine;
+                    newestIdentity_ = identity;
                 }
                 taken = true;
                 oldest_ = idLine;
                 return true;
             }
             if (!taken) {
-                held = Held{j, k, newest, known.Contains(idLine), idLine};
+                held = Held{j, k, newest, known.Contains(identity), idLine};
                 return true;
             }
             const bool newestBelow =
@@ -216,8 +219,8 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
     return std::nullopt;
 }
 
-// Reads the pages again, each up to its new posts: a post whose identifying line an earlier
-// page showed is skipped.
+// Reads the pages again, each up to its new posts: a post whose identity an earlier page
+// showed is skipped.
 std::optional<Ending> PageList::Walk(const LogHeader& header)
 {
     auto earlier = std::make_unique<KnownPosts>();
@@ -229,16 +232,16 @@ std::optional<Ending> PageList::Walk(const LogHeader& header)
         }
         current->Clear();
         std::int64_t k = 0;
-        ForEachPost(page.in, header, [&](const LineBuffer& idLine) {
+        ForEachPostHead(page.in, header, [&](const PostHead& post) {
             if (++k > page.count) {
                 return false;
             }
-            if (j > 0 && earlier->Contains(idLine)) {
+            if (j > 0 && earlier->Contains(post.identity)) {
                 page.skipped.push_back(k);
                 return true;
             }
-            current->Add(idLine);
-            oldest_ = idLine;
+            current->Add(post.identity);
+            oldest_ = post.idLine;
             return true;
         });
         if (page.in.Failed()) {

@@ -26,6 +26,7 @@ struct ScannedPage {
     std::unique_ptr<File> file;  // a following page's; the additions page's file is the run's
     TextReader in;
     NewPostScan scan;
+    PostIdentity newestIdentity;  // of the scan's first new post
     // Its new posts are posts 1 to `count` from the top, less those `skipped` (shown on an
     // earlier page too).
     std::int64_t count = 0;
@@ -60,6 +61,8 @@ public:
     std::int64_t NewPostCount() const;
     // The first post taken, in the page's order: line 2 names it.
     const LineBuffer& NewestIdLine() const { return newest_; }
+    // Its whole identity, what the next update stops at under an identity rule.
+    const PostIdentity& NewestIdentity() const { return newestIdentity_; }
     // Found by a Settle for a preview.
     const LineBuffer& OldestIdLine() const { return oldest_; }
     // The pages up to the one where the list stops, the newest first.
@@ -81,6 +84,7 @@ private:
     bool logHoldsPosts_ = true;
     std::size_t used_ = 1;  // pages up to the one where the list stops
     LineBuffer newest_;
+    PostIdentity newestIdentity_;
     LineBuffer oldest_;
 };
 

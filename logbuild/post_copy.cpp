@@ -6,6 +6,7 @@
 #include "formats/text_copy.h"
 #include "formats/text_ops.h"
 #include "logbuild/lines_follow.h"
+#include "logbuild/post_rule.h"
 #include "logbuild/post_seeker.h"
 
 namespace tarvoli {
@@ -17,10 +18,13 @@ Ending BrokenOrUnreadable(const TextReader& additions)
     return additions.Failed() ? Ending::CannotReadAdditions : Ending::AdditionsBroken;
 }
 
-bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer& line)
+bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer& line,
+                bool ignoreCase = false)
 {
-    return header.endBlockCount > 0 && StartsWith(line.view(), header.endBlockLines[0].view()) &&
-           LinesFollow(additions, header.endBlockLines.data() + 1, header.endBlockCount - 1);
+    return header.endBlockCount > 0 &&
+           LineBegins(line.view(), header.endBlockLines[0].view(), ignoreCase) &&
+           LinesFollow(additions, header.endBlockLines.data() + 1, header.endBlockCount - 1,
+                       ignoreCase);
 }
 
 enum class Body { Going, Ended, FileEnded };
@@ -129,6 +133,84 @@ Body CopyBody(TextReader& additions, TextWriter& out, const LogHeader& header)
     return body;
 }
 
+// Post k under an identity rule, its marker line in `line`: every marker line ends it; after
+// the kept lines, the lines that begin with a drop text are left out but for its identity
+// lines, the replacement text standing for the first run of them (or, with lines dropped by
+// number, for those).
+std::optional<Ending> CopyPostByRule(TextReader& additions, PostSeeker& posts, TextWriter& out,
+                                     const LogHeader& header, LineBuffer& line)
+{
+    const PostRule& rule = posts.Rule();
+    IdentityFinder identity(rule);
+    identity.Take(line.view());
+    out.Write(line.view());
+    const auto next = [&](bool& ended) -> std::optional<Ending> {
+        const std::int64_t at = additions.Position();
+        if (!additions.ReadLine(line)) {
+            return BrokenOrUnreadable(additions);
+        }
+        ended = posts.IsMarker(line);
+        if (ended && !additions.Seek(at)) {
+            return BrokenOrUnreadable(additions);
+        }
+        return std::nullopt;
+    };
+    bool ended = false;
+    for (std::int32_t i = 0; i < header.keptLines && !ended; ++i) {
+        if (const auto failed = next(ended)) {
+            return failed;
+        }
+        if (!ended) {
+            identity.Take(line.view());
+            out.Write(line.view());
+        }
+    }
+    for (std::int32_t i = 0; i < header.droppedLines && !ended; ++i) {
+        if (const auto failed = next(ended)) {
+            return failed;
+        }
+        if (!ended) {
+            identity.Take(line.view());
+        }
+    }
+    bool replaced = header.droppedLines > 0 || rule.dropCount == 0;
+    if (replaced) {
+        out.Write(header.replacementText.view());
+    }
+    if (ended) {
+        return std::nullopt;
+    }
+    if (!rule.ignoreCase && rule.dropCount == 0) {
+        return CopyBody(additions, out, header) == Body::FileEnded
+                   ? std::optional<Ending>(BrokenOrUnreadable(additions))
+                   : std::nullopt;
+    }
+    // A line read in pieces is dropped or kept whole, as its first piece decides.
+    bool lineStart = true;
+    bool drop = false;
+    for (;;) {
+        if (!additions.ReadLine(line)) {
+            return BrokenOrUnreadable(additions);
+        }
+        if (posts.IsMarker(line) || AtEndBlock(additions, header, line, rule.ignoreCase)) {
+            break;
+        }
+        const bool isIdentity = identity.Take(line.view()) >= 0;
+        if (lineStart) {
+            drop = !isIdentity && DroppedByStart(rule, line.view());
+        }
+        lineStart = line.EndsWithLineFeed();
+        if (drop && !replaced) {
+            out.Write(header.replacementText.view());
+            replaced = true;
+        }
+        if (!drop) {
+            out.Write(line.view());
+        }
+    }
+    return std::nullopt;
+}
+
 // Writes post k as the rewrite's steps say.
 std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
                                const LogHeader& header, std::int64_t k)
@@ -141,6 +223,12 @@ std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWri
             return BrokenOrUnreadable(additions);
         case PostSeeker::Sought::Moved:
             return Ending::AdditionsChanged;
+    }
+    if (posts.Rule().used) {
+        if (const auto failed = CopyPostByRule(additions, posts, out, header, line)) {
+            return failed;
+        }
+        return out.Ok() ? std::nullopt : std::optional<Ending>(Ending::CannotWriteLog);
     }
     out.Write(line.view());
     // A marker line among the post's lines up to its identifying line opens the next post

@@ -4,11 +4,14 @@
 #include <string_view>
 #include <type_traits>
 
+#include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
+#include "logbuild/lines_follow.h"
 #include "logbuild/marker_index.h"
+#include "logbuild/post_rule.h"
 
 namespace tarvoli {
 
@@ -30,6 +33,10 @@ struct PostHead {
     LineBuffer idLine;
     bool pageEndedFirst = false;  // the page ended before the identifying line
     bool markerInHead = false;    // a marker line stood among its lines up to that line
+    // Its whole identity: idLine alone under a first-format rule. Under begin-with texts a
+    // post that ends before it finds each has none (count 0); under line numbers, the
+    // numbers past its end stand for its last line.
+    PostIdentity identity;
 
     // Ends before its identifying line.
     bool Short() const { return pageEndedFirst || markerInHead; }
@@ -43,14 +50,18 @@ enum class PieceRole {
 };
 
 // Reads a page's posts from the reader's position on: a line that begins with the marker
-// opens a post, and the line at the identifying line's number identifies it.
+// opens a post, and the line at the identifying line's number identifies it; under an
+// identity rule, its identity lines do (see PostRule), and every marker line opens a post.
 class PostReader {
 public:
     PostReader(TextReader& page, const LogHeader& header, MarkerInHead rule = kMarkerInHead)
         : page_(page),
+          header_(header),
           marker_(header.postMarker.view()),
           idLineNumber_(header.idLineNumber),
-          rule_(rule)
+          rule_(rule),
+          reading_(PostRuleOf(header)),
+          skipPrefix_(reading_.ignoreCase ? CaseFreePrefix(marker_) : marker_)
     {
     }
 
@@ -58,7 +69,19 @@ public:
     // count the copy of the new posts goes by.
     void IndexMarkersIn(MarkerIndex& markers) { markers_ = &markers; }
 
-    bool IsMarker(std::string_view piece) const { return StartsWith(piece, marker_); }
+    bool IsMarker(std::string_view piece) const
+    {
+        return reading_.ignoreCase ? LineBegins(piece, marker_, true) : StartsWith(piece, marker_);
+    }
+    // `piece` begins the page's end block.
+    bool AtEndBlock(const LineBuffer& piece)
+    {
+        return header_.endBlockCount > 0 &&
+               LineBegins(piece.view(), header_.endBlockLines[0].view(), reading_.ignoreCase) &&
+               LinesFollow(page_, header_.endBlockLines.data() + 1, header_.endBlockCount - 1,
+                           reading_.ignoreCase);
+    }
+    const PostRule& Rule() const { return reading_; }
 
     // Reads on to the next marker line, wherever it stands, into `line`; `offset` is where it
     // starts. False when none is left. The pieces before it are moved over unread where
@@ -83,11 +106,28 @@ private:
 
     template <typename Seen>
     bool NextMarker(LineBuffer& line, std::int64_t& offset, Seen&& seen);
+    template <typename Seen>
+    void ReadIdentity(PostHead& post, Seen&& seen);
+
+    // The marker's bytes up to its first ASCII letter: what the fast skip may compare as
+    // they stand when case is ignored.
+    static std::string_view CaseFreePrefix(std::string_view marker)
+    {
+        std::size_t n = 0;
+        while (n < marker.size() && !((marker[n] >= 'A' && marker[n] <= 'Z') ||
+                                      (marker[n] >= 'a' && marker[n] <= 'z'))) {
+            ++n;
+        }
+        return marker.substr(0, n);
+    }
 
     TextReader& page_;
+    const LogHeader& header_;
     std::string_view marker_;
     std::int32_t idLineNumber_;
     MarkerInHead rule_;
+    PostRule reading_;
+    std::string_view skipPrefix_;
     MarkerIndex* markers_ = nullptr;
     LineBuffer held_;  // a line of the post's head, while the next one may turn out a marker
 };
@@ -98,7 +138,7 @@ bool PostReader::NextMarker(LineBuffer& line, std::int64_t& offset, Seen&& seen)
     constexpr bool watched = !std::is_same_v<std::remove_cvref_t<Seen>, Unwatched>;
     for (;;) {
         if constexpr (!watched) {
-            page_.SkipPiecesNotStartingWith(marker_);
+            page_.SkipPiecesNotStartingWith(skipPrefix_);
         }
         offset = page_.Position();
         if (!page_.ReadLine(line)) {
@@ -123,6 +163,10 @@ bool PostReader::Next(PostHead& post, Seen&& seen)
     }
     post.pageEndedFirst = false;
     post.markerInHead = false;
+    if (reading_.used) {
+        ReadIdentity(post, seen);
+        return true;
+    }
     const bool opens = rule_ == MarkerInHead::OpensPost;
     // Read on past the end of the page, the last line read stands as the identifying line.
     LineBuffer& line = opens ? held_ : post.idLine;
@@ -147,7 +191,57 @@ bool PostReader::Next(PostHead& post, Seen&& seen)
             post.idLine = line;
         }
     }
+    post.identity.lines[0] = post.idLine;
+    post.identity.count = 1;
     return true;
+}
+
+template <typename Seen>
+void PostReader::ReadIdentity(PostHead& post, Seen&& seen)
+{
+    PostIdentity& identity = post.identity;
+    IdentityFinder finder(reading_);
+    if (const std::int32_t at = finder.Take(post.idLine.view()); at >= 0) {
+        identity.lines[static_cast<std::size_t>(at)] = post.idLine;
+    }
+    const bool byStarts = reading_.startCount > 0;
+    while (!finder.Complete()) {
+        const std::int64_t offset = page_.Position();
+        if (!page_.ReadLine(held_)) {
+            post.pageEndedFirst = true;
+            break;
+        }
+        // Texts looked for past the post's head may lie beyond the last post: the end block
+        // ends it too.
+        if (IsMarker(held_.view()) || (byStarts && AtEndBlock(held_))) {
+            post.markerInHead = IsMarker(held_.view());
+            post.pageEndedFirst = !post.markerInHead;
+            page_.Seek(offset);
+            break;
+        }
+        seen(static_cast<const LineBuffer&>(held_), PieceRole::Head);
+        post.idLine = held_;
+        if (const std::int32_t at = finder.Take(held_.view()); at >= 0) {
+            identity.lines[static_cast<std::size_t>(at)] = held_;
+        }
+    }
+    identity.count = reading_.IdentityCount();
+    if (finder.Complete()) {
+        if (byStarts) {
+            post.idLine = identity.lines[static_cast<std::size_t>(identity.count - 1)];
+        }
+        return;
+    }
+    if (byStarts) {
+        identity.count = 0;
+        return;
+    }
+    // The numbers not reached stand for the last line read, as one identifying line does.
+    for (std::size_t i = 0; i < static_cast<std::size_t>(reading_.numberCount); ++i) {
+        if (reading_.numbers[i] > finder.Number()) {
+            identity.lines[i] = post.idLine;
+        }
+    }
 }
 
 }  // namespace tarvoli

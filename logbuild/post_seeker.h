@@ -32,6 +32,7 @@ public:
     Sought Seek(std::int64_t k, LineBuffer& line);
 
     bool IsMarker(const LineBuffer& line) const { return markers_.IsMarker(line.view()); }
+    const PostRule& Rule() const { return markers_.Rule(); }
 
 private:
     void Remember(std::int64_t offset)

@@ -8,6 +8,7 @@
 #include "formats/text_reader.h"
 #include "logbuild/lines_follow.h"
 #include "logbuild/post_reader.h"
+#include "logbuild/post_rule.h"
 
 namespace tarvoli {
 
@@ -335,6 +336,7 @@ LogHeader HeaderOf(const BoardProfile& profile)
         header.endBlockLines[at] = decoded(profile.endBlockLines[at]);
     }
     header.footerText = decoded(profile.footerText);
+    header.rule = profile.rule;
     return header;
 }
 
@@ -364,19 +366,36 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
     std::int64_t lineNumber = 1;  // of the next piece
     std::int64_t idAt = 0;        // the line of the last piece read of a post
     bool caseOnly = false;
+    const PostRule rule = PostRuleOf(settings);
+    IdentityFinder finder(rule);
+    std::int64_t ownLine = 0;  // of the post, its marker line 1
     const auto seen = [&](const LineBuffer& piece, PieceRole role) {
         const std::int64_t at = lineNumber;
         if (piece.EndsWithLineFeed()) {
             ++lineNumber;
         }
+        if (role == PieceRole::Marker) {
+            finder.Restart();
+            ownLine = 0;
+        }
         if (role != PieceRole::Between) {
             idAt = at;
+            ++ownLine;
+            const bool identityLine = finder.Take(piece.view()) >= 0;
+            const std::int64_t post = check.postCount + 1;
+            std::vector<std::int64_t>& dropped = check.droppedIdentityPosts;
+            if (identityLine && ownLine > 1 + std::int64_t{settings.keptLines} &&
+                DroppedByStart(rule, piece.view()) && dropped.size() < 10 &&
+                (dropped.empty() || dropped.back() != post)) {
+                dropped.push_back(post);
+            }
             return;
         }
         caseOnly |= StartsWithIgnoringCase(piece.view(), marker);
         if (check.postCount > 0 && check.endBlockAt == 0 && settings.endBlockCount > 0 &&
-            StartsWith(piece.view(), settings.endBlockLines[0].view()) &&
-            LinesFollow(page, settings.endBlockLines.data() + 1, settings.endBlockCount - 1)) {
+            LineBegins(piece.view(), settings.endBlockLines[0].view(), rule.ignoreCase) &&
+            LinesFollow(page, settings.endBlockLines.data() + 1, settings.endBlockCount - 1,
+                        rule.ignoreCase)) {
             check.endBlockAt = at;
         }
     };
@@ -385,7 +404,12 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
     PostHead head;
     while (posts.Next(head, seen)) {
         const std::int64_t post = ++check.postCount;
-        if (head.Short() && check.shortPosts.size() < 10) {
+        const bool withoutIdentity = rule.startCount > 0 && head.identity.count == 0;
+        if (withoutIdentity) {
+            if (check.postsWithoutIdentity.size() < 10) {
+                check.postsWithoutIdentity.push_back(post);
+            }
+        } else if (head.Short() && check.shortPosts.size() < 10) {
             check.shortPosts.push_back(post);
         }
         if (post == 1) {
@@ -394,8 +418,12 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
         }
         check.lastIdLine = head.idLine;
         check.lastIdLineAt = idAt;
-        const std::string id(head.idLine.view());
-        if (check.sharedSecond == 0) {
+        std::string id;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(head.identity.count); ++i) {
+            id += std::to_string(head.identity.lines[i].length) + ":";
+            id += head.identity.lines[i].view();
+        }
+        if (check.sharedSecond == 0 && !withoutIdentity) {
             const auto same = std::find(ids.begin(), ids.end(), id);
             if (same != ids.end()) {
                 check.sharedFirst = (same - ids.begin()) + 1;

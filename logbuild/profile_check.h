@@ -86,13 +86,19 @@ struct PageCheck {
     std::int64_t firstIdLineAt = 0;  // line number
     LineBuffer lastIdLine;
     std::int64_t lastIdLineAt = 0;
-    // Two posts with one identifying line: an update stops at the second.
+    // Two posts with one identity (every identity line the same): an update stops at the
+    // second. `sharedIdLine` is its last line.
     std::int64_t sharedFirst = 0;
     std::int64_t sharedSecond = 0;
     LineBuffer sharedIdLine;
     // Posts that end before their identifying line (a marker line or the end of the page
     // comes first), by number; at most ten.
     std::vector<std::int64_t> shortPosts;
+    // Under begin-with identity texts: posts that end before one of them is found, and posts
+    // whose identity line begins with a drop text (kept, so the log shows it), by number; at
+    // most ten each.
+    std::vector<std::int64_t> postsWithoutIdentity;
+    std::vector<std::int64_t> droppedIdentityPosts;
     std::int64_t endBlockAt = 0;  // the line the end block starts at; 0 when it never does
     // The lines a base log copies as its page head, and whether the page had that many.
     std::vector<LineBuffer> headLines;
@@ -104,7 +110,8 @@ struct PageCheck {
     bool HasProblem() const
     {
         return !opened || postCount == 0 || sharedSecond != 0 || !shortPosts.empty() ||
-               endBlockAt == 0 || !headComplete;
+               !postsWithoutIdentity.empty() || !droppedIdentityPosts.empty() || endBlockAt == 0 ||
+               !headComplete;
     }
     // The page was read whole and holds no post: a log made from it can never be updated.
     // A page that could not be read says nothing either way.

@@ -431,3 +431,43 @@ std::string OwnLinesPage(int newest, int oldest)
 }
 
 }  // namespace tarvoli::testing
+
+namespace tarvoli::testing {
+
+std::string FieldsPostText(const FieldsPost& post, bool savedLowerCase)
+{
+    const std::string number = std::to_string(post.number);
+    std::string text = savedLowerCase ? "<dt>\n" : "<DT>\n";
+    if (post.mail) {
+        text += "Mail: sage\n";
+    }
+    if (post.url) {
+        text += "URL: http://127.0.0.1/~poster" + number + "\n";
+    }
+    text += "No." + number + "\n";
+    text += "Name: poster\n";
+    text += "Date: 09/" + std::to_string(post.day) + "\n";
+    for (int i = 1; i <= post.textLines; ++i) {
+        text += (savedLowerCase ? "<dd>" : "<DD>") + std::string("text ") + std::to_string(i) +
+                " of No." + number + "\n";
+    }
+    text += savedLowerCase ? "<form action=\"reply\">\n" : "<FORM action=\"reply\">\n";
+    text += (savedLowerCase ? "<input" : "<INPUT") + std::string(" name=\"to\" value=\"") + number +
+            "\">\n";
+    text += savedLowerCase ? "</form>\n" : "</FORM>\n";
+    return text;
+}
+
+std::string FieldsPage(const std::vector<FieldsPost>& newestFirst, bool savedLowerCase)
+{
+    std::string page = savedLowerCase ? "<html>\n<body>\n<form action=\"post\">\n</form>\n<dl>\n"
+                                      : "<HTML>\n<BODY>\n<FORM action=\"post\">\n</FORM>\n<DL>\n";
+    for (const FieldsPost& post : newestFirst) {
+        page += FieldsPostText(post, savedLowerCase);
+    }
+    page += savedLowerCase ? "</dl>\n<hr>\n<a href=\"2.html\">next</a>\n</body></html>\n"
+                           : "</DL>\n<HR>\n<A href=\"2.html\">next</A>\n</BODY></HTML>\n";
+    return page;
+}
+
+}  // namespace tarvoli::testing

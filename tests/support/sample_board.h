@@ -122,3 +122,25 @@ std::string OwnLinesPost(std::int64_t id);
 std::string OwnLinesPage(int newest, int oldest);
 
 }  // namespace tarvoli::testing
+
+namespace tarvoli::testing {
+
+// A post of a board that gives number, name and date on lines of their own, after a
+// mail line (the same for every poster) and a URL line the poster may leave out, then its text and
+// a reply form after one to three text lines. A board may reuse a deleted post's number; the date
+// tells them apart.
+struct FieldsPost {
+    int number = 0;
+    int day = 0;  // the date line: "Date: 09/<day>"
+    bool mail = false;
+    bool url = false;
+    int textLines = 1;
+};
+
+// The board's tags are upper case; `savedLowerCase` gives the page as a browser that writes
+// them in lower case saves it. Posts are given newest first, between a form and a pager;
+// LF line ends.
+std::string FieldsPostText(const FieldsPost& post, bool savedLowerCase = false);
+std::string FieldsPage(const std::vector<FieldsPost>& newestFirst, bool savedLowerCase = false);
+
+}  // namespace tarvoli::testing

@@ -1,0 +1,93 @@
+#include "logbuild/post_rule.h"
+
+#include <algorithm>
+
+#include "formats/text_ops.h"
+
+namespace tarvoli {
+
+namespace {
+
+LineBuffer Decoded(const LineBuffer& stored)
+{
+    LineBuffer text = stored;
+    DecodeProfileText(text);
+    return text;
+}
+
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+PostRule PostRuleOf(const LogHeader& header)
+{
+    const IdentityRule& rule = header.rule;
+    PostRule reading;
+    reading.used = rule.Used();
+    reading.ignoreCase = rule.ignoreCase;
+    if (rule.lineCount > 1) {
+        reading.numberCount = std::min(rule.lineCount, kIdentityLinesMax);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(reading.numberCount); ++i) {
+            reading.numbers[i] = std::max(rule.lineNumbers[i], 1);
+        }
+    } else {
+        reading.numberCount = 1;
+        reading.numbers[0] = std::max(header.idLineNumber, 1);
+    }
+    reading.headLength =
+        *std::max_element(reading.numbers.begin(), reading.numbers.begin() + reading.numberCount);
+    reading.startCount = std::clamp(rule.startCount, 0, kIdentityLinesMax);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(reading.startCount); ++i) {
+        reading.starts[i] = Decoded(rule.lineStarts[i]);
+    }
+    reading.dropCount = std::clamp(rule.dropStartCount, 0, kDropStartsMax);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(reading.dropCount); ++i) {
+        reading.drops[i] = Decoded(rule.dropStarts[i]);
+    }
+    return reading;
+}
+
+bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase)
+{
+    if (!ignoreCase) {
+        return StartsWith(line, pattern);
+    }
+    return line.size() >= pattern.size() &&
+           std::equal(pattern.begin(), pattern.end(), line.begin(),
+                      [](char a, char b) { return Lower(a) == Lower(b); });
+}
+
+bool DroppedByStart(const PostRule& rule, std::string_view line)
+{
+    for (std::size_t i = 0; i < static_cast<std::size_t>(rule.dropCount); ++i) {
+        if (LineBegins(line, rule.drops[i].view(), rule.ignoreCase)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::int32_t IdentityFinder::Take(std::string_view line)
+{
+    ++number_;
+    if (rule_.startCount > 0) {
+        if (number_ > 1 && found_ < rule_.startCount &&
+            LineBegins(line, rule_.starts[static_cast<std::size_t>(found_)].view(),
+                       rule_.ignoreCase)) {
+            return found_++;
+        }
+        return -1;
+    }
+    for (std::int32_t i = 0; i < rule_.numberCount; ++i) {
+        if (rule_.numbers[static_cast<std::size_t>(i)] == number_) {
+            ++found_;
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace tarvoli
