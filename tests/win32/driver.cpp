@@ -19,10 +19,10 @@
 //   click CAPTION ID                press button ID
 //   close CAPTION                   the close box
 //   list CAPTION ID SELECTED ENTRY...  the list's entries and the selected index
-//   select CAPTION ID INDEX         select entry INDEX of list ID
+//   select CAPTION ID INDEX         select entry INDEX of list ID, as a click on it does
 //   message TEXT STYLE BUTTON       a message box with TEXT and STYLE (ok, okcancel-info,
-//                                   yesnocancel-icon) is shown; press BUTTON (ok, cancel,
-//                                   yes, no)
+//                                   yesno-icon, yesnocancel-icon) is shown; press BUTTON
+//                                   (ok, cancel, yes, no)
 //   no-message CAPTION              no message box is open over CAPTION's process
 //   pick PATH                       a file-open picker is shown; type PATH and open it
 //   pick-replacing PATH             a save picker is shown; type PATH of a file that is
@@ -555,8 +555,13 @@ void RunStep(const std::vector<std::wstring>& w)
         ExpectList(Control(w[1], w[2]), std::vector<std::wstring>(w.begin() + 3, w.end()));
     } else if (step == L"select") {
         Need(w, 4);
-        SendMessageTimeoutW(Control(w[1], w[2]), LB_SETCURSEL, std::stoul(w[3]), 0,
-                            SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+        const HWND list = Control(w[1], w[2]);
+        SendMessageTimeoutW(list, LB_SETCURSEL, std::stoul(w[3]), 0, SMTO_ABORTIFHUNG, kWaitMs,
+                            &ignored);
+        // A click tells the dialog of the new selection; LB_SETCURSEL alone does not.
+        SendMessageTimeoutW(GetParent(list), WM_COMMAND,
+                            MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
+                            reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG, kWaitMs, &ignored);
     } else if (step == L"message") {
         Need(w, 4);
         Message(w[1], w[2], w[3]);

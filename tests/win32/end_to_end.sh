@@ -52,6 +52,10 @@ same_bytes() {
 
 additions=$(word "$logs/新着.html")
 log=$(word "$logs/過去ログ.html")
+# Under the base-log dialog's list: what each profile of bbs.tvl finds on the page.
+no_posts='問題: 記事の始まりに一致する行がありません。更新は「このファイルには対応してません。」で終わります。'
+two_posts='記事の数: 2\n最新の記事 (7 行目): <!-- id=2 -->'
+add_posts=続けて、このページの記事をログに追加しますか？
 {
     step launch "$(word "$program/Tarvoli.exe")"
     step window Tarvoli
@@ -83,13 +87,19 @@ log=$(word "$logs/過去ログ.html")
     step window 基本ログ作成
     step centred 基本ログ作成
     step list 基本ログ作成 1009 0 "サンプル掲示板 (標準)" "Sample board"
+    step field 基本ログ作成 1010 ""
     step type 基本ログ作成 1000 "$additions"
+    step field 基本ログ作成 1010 "$no_posts"
     step type 基本ログ作成 1001 "$log"
     step select 基本ログ作成 1009 1
+    step field 基本ログ作成 1010 "$two_posts"
     step click 基本ログ作成 1
     echo "# Nothing is asked about a new file; the dialog has gone: its box stands over the main window."
     step message-over Tarvoli
     step message 基本ログを作成しました。 ok-icon ok
+    echo "# いいえ leaves the new log without posts, for the update below."
+    step message-over Tarvoli
+    step message "$add_posts" yesno-icon no
     step gone 基本ログ作成
     echo "# The new log is the one to update next."
     step field Tarvoli 1001 "$log"
@@ -148,12 +158,22 @@ over=$(word "$logs/上書き.html")
     step select 基本ログ作成 1009 1
     step click 基本ログ作成 1
     step message 基本ログを作成しました。 ok-icon ok
+    echo "# はい updates the new log from its page, with the backup named after it."
+    step message "$add_posts" yesno-icon yes
+    step message '書きこみ終了\n2 件の記事を追加しました。' ok-icon ok
     step gone 基本ログ作成
-    echo "# A typed name of a file that is there is asked about; キャンセル goes back to the dialog."
+    echo "# A profile that finds no post on the page is asked about first; いいえ goes back."
     step click Tarvoli 1004
     step window 基本ログ作成
     step type 基本ログ作成 1000 "$additions"
     step type 基本ログ作成 1001 "$over"
+    step click 基本ログ作成 1
+    step message-over 基本ログ作成
+    step message "このページには、選んだ掲示板情報で記事が見つかりません。\\n$additions\\nこのまま基本ログを作成しますか？" yesno-icon no
+    step window 基本ログ作成
+    step field 基本ログ作成 1010 "$no_posts"
+    echo "# A typed name of a file that is there is asked about; キャンセル goes back to the dialog."
+    step select 基本ログ作成 1009 1
     step click 基本ログ作成 1
     step message-over 基本ログ作成
     step message 'ログファイルは初期化されます。\nよろしいですか？' okcancel-info cancel
@@ -169,7 +189,8 @@ over=$(word "$logs/上書き.html")
 } > "$work/run2.txt"
 printf 'old\r\n' > "$logs/上書き.html"
 drive run2.txt
-same_bytes "$logs/上書き.html" "$data/base_log.html"
+same_bytes "$logs/上書き.html" "$data/updated_log.html"
+same_bytes "$logs/上書き.bak" "$data/base_log.html"
 
 {
     step launch "$(word "$program/Tarvoli.exe")"
