@@ -96,8 +96,8 @@ DWORD RunChild(const std::vector<std::string>& args)
     bool started = false;
     DWORD error = 0;
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 nullptr, &startup, &process) != 0;
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process) != 0;
         if (!started) {
             error = GetLastError();
             Sleep(200);
