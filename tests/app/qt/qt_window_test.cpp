@@ -930,9 +930,10 @@ private slots:
             Click(w, kIdOpenBaseLogDlg);
         });
         OnBaseLog("base log", [](QtWindow* w) {
-            QCOMPARE(TabOrder(w), (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath,
-                                                    kIdBrowseBaseLog, kIdProfileList, kIdOk,
-                                                    kIdChangeProfileFile, kIdCancel}));
+            QCOMPARE(TabOrder(w),
+                     (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath,
+                                       kIdBrowseBaseLog, kIdProfileList, kIdSuggestProfile, kIdOk,
+                                       kIdChangeProfileFile, kIdCancel}));
             Soon([w] { w->close(); });
         });
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
