@@ -12,6 +12,7 @@
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
 #include "tests/support/app_files.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_system_doubles.h"
 #include "tests/support/sample_board.h"
@@ -836,6 +837,52 @@ TEST_F(SuggestProfileTest, TheNewProfileMakesALogThatTakesThePagesPosts)
     const std::string logged = Bytes(log);
     for (int id = 1; id <= 10; ++id) {
         EXPECT_NE(logged.find("<!-- id=" + std::to_string(id) + " -->"), std::string::npos) << id;
+    }
+}
+
+// Any call of the write that fails leaves no file and the list as it was.
+TEST_F(SuggestProfileTest, AFailedWriteLeavesNoFile)
+{
+    const std::string saved = files.File("board.tvl");
+    const std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
+    // The write's calls: from the new file's creation up to its commit.
+    std::vector<std::int64_t> points;
+    {
+        testing::FaultyFileSystem recorder(*real);
+        CBaseLogDlg probe(platform, recorder, program.File("bbs.tvl"));
+        platform.picks.push_back(saved);
+        platform.sessions.push_back([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdSourcePath, files.File("page.html"));
+            w.Click(kIdSuggestProfile);
+        });
+        platform.RunModal(probe, nullptr);
+        const auto& ops = recorder.Operations();
+        bool writing = false;
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            writing = writing || (ops[i].kind == "create" && ops[i].path == saved);
+            if (writing) {
+                points.push_back(static_cast<std::int64_t>(i));
+            }
+            if (writing && ops[i].kind == "commit") {
+                break;
+            }
+        }
+        ASSERT_TRUE(Exists(saved));
+        std::filesystem::remove(saved);
+    }
+    ASSERT_GE(points.size(), 3u) << "create, write, commit";
+    for (const std::int64_t point : points) {
+        SCOPED_TRACE(point);
+        auto faulty = std::make_unique<testing::FaultyFileSystem>(*real);
+        faulty->FailAt(point, testing::Fault::IoError, false);
+        fs = std::move(faulty);
+        platform.messages.clear();
+        platform.picks.push_back(saved);
+        const Shown shown = Suggest(files.File("page.html"));
+        EXPECT_EQ(MessageTexts(),
+                  std::vector<std::string>{"掲示板情報ファイルに書き込めません。\n" + saved});
+        EXPECT_FALSE(Exists(saved));
+        EXPECT_EQ(shown.list, kBbsTvlNames);
     }
 }
 
