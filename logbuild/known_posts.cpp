@@ -122,8 +122,15 @@ bool LogKeepsIdentifyingLines(const LogHeader& header)
 bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds)
 {
     holds = true;
-    const bool named =
-        header.rule.Used() ? header.newest.count > 0 : !SameLine(header.storedIdLine.view(), "\n");
+    // A new log's identity lines are all empty; so may be those of a post, and only a post
+    // after the header then tells.
+    bool named = false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(header.newest.count); ++i) {
+        named = named || !SameLine(header.newest.lines[i].view(), "\n");
+    }
+    if (!header.rule.Used()) {
+        named = !SameLine(header.storedIdLine.view(), "\n");
+    }
     if (named) {
         return true;
     }

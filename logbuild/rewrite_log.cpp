@@ -10,13 +10,16 @@ namespace tarvoli {
 
 namespace {
 
-// Names the newest post appended, where the next update stops. A log of type 0.6 names it
-// on line 2; a log with an identity rule needs its whole identity, `newest`, in the block
-// the header's own writer keeps for it.
-void WriteNewestPost(TextWriter& out, [[maybe_unused]] const LogHeader& header,
-                     [[maybe_unused]] const PostIdentity& newest, const LineBuffer& newestIdLine)
+// Line 1 and the newest post appended, where the next update stops: on line 2 of a log of
+// type 0.6, as its whole identity in the block a log of type 2 keeps for it.
+void WriteLogStartFor(TextWriter& out, const LogHeader& header, const PageList& pages)
 {
-    WriteIdLine(out, newestIdLine);
+    if (header.type == LogType::Type2) {
+        WriteLogStart(out, header, pages.NewestIdentity());
+        return;
+    }
+    out.Write(kLogSignature);
+    WriteIdLine(out, pages.NewestIdLine());
 }
 
 std::optional<Ending> WriteFooter(TextWriter& out, const LogHeader& header)
@@ -89,8 +92,7 @@ std::optional<Ending> RewriteLog(UpdateRun& run)
         }
         TextReader oldLog(*oldLogFile);
         TextWriter out(*newLog);
-        out.Write(kLogSignature);
-        WriteNewestPost(out, run.header, run.pages.NewestIdentity(), run.pages.NewestIdLine());
+        WriteLogStartFor(out, run.header, run.pages);
         const OldLogCopy copied = CopyOldLog(oldLog, out, run.header, backup.Deferred());
         if (const auto* failed = std::get_if<Ending>(&copied)) {
             return EndEarly(backup, run.inputs, *failed);
