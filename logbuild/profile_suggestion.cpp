@@ -883,7 +883,7 @@ private:
             for (std::size_t p = 0; p < pages_.size() && isUnique; ++p) {
                 for (const std::size_t start : posts[p].starts) {
                     const std::string_view line = pages_[p].lines[start + at];
-                    isUnique = seen[p].insert(line).second;
+                    isUnique = seen[p].insert(line).second && isUnique;
                     digits = std::min(digits, DigitCount(line));
                 }
             }
