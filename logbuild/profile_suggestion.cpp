@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
 #include "formats/line_pieces.h"
 #include "formats/text_encoding.h"
@@ -70,6 +71,38 @@ Page PiecesOf(std::string_view bytes)
         at += piece.End();
     }
     return page;
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Calls `letter` with each letter of the page's tag names ("DT" in "<DT>", "FORM" in "</FORM>").
+template <typename Letter>
+void ForEachTagNameLetter(Page& page, Letter letter)
+{
+    for (std::string& line : page.lines) {
+        for (std::size_t at = line.find('<'); at != std::string::npos;
+             at = line.find('<', at + 1)) {
+            std::size_t name = at + 1;
+            if (name < line.size() && line[name] == '/') {
+                ++name;
+            }
+            for (; name < line.size() && IsLetter(line[name]); ++name) {
+                letter(line[name]);
+            }
+        }
+    }
+}
+
+// Whether most letters of the page's tag names are upper case.
+bool TagsUpperCase(Page& page)
+{
+    std::int64_t upper = 0;
+    std::int64_t lower = 0;
+    ForEachTagNameLetter(page, [&](char c) { (c <= 'Z' ? upper : lower) += 1; });
+    return upper > lower;
 }
 
 // How a line begins, for telling lines of one kind: up to its first tag's end, a digit, or
@@ -360,13 +393,17 @@ private:
         for (const Posts& found : posts) {
             s.reasons.postCounts.push_back(static_cast<std::int64_t>(found.starts.size()));
         }
-        if (!ChooseIdLine(posts, s)) {
+        if (!ChooseIdentity(posts, s)) {
             return SuggestionFault::NoIdLine;
         }
         if (!ChooseEndBlock(posts, s)) {
             return SuggestionFault::NoEndBlock;
         }
-        ChooseDroppedLines(posts, s);
+        if (s.idLineStarts.empty()) {
+            ChooseDroppedLines(posts, s);
+        } else {
+            ChooseDropStarts(posts, s);
+        }
         ChooseHead(posts, s);
         s.footerText = ClosingTags(pages_[0].lines, posts[0].lastEnd);
         if (s.footerText.empty() || s.footerText.size() > kValueMax) {
@@ -402,7 +439,25 @@ private:
                              : 0;
             }
         }
-        return pairs == 0 || alike * 2 >= pairs;
+        return pairs == 0 || alike * 2 >= pairs || EndAlike(posts);
+    }
+
+    // Every post but the last ends with a line of one kind: posts with lines that others
+    // lack still end alike, where a line standing several times in a post would not.
+    bool EndAlike(const std::vector<Posts>& posts) const
+    {
+        std::optional<std::string_view> kind;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            const auto& starts = posts[p].starts;
+            for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+                const std::string_view last = KindOf(pages_[p].lines[starts[i + 1] - 1]);
+                if (last.empty() || (kind && *kind != last)) {
+                    return false;
+                }
+                kind = last;
+            }
+        }
+        return kind.has_value();
     }
 
     // Where the last post of each page ends, judged by the posts before it: by the kind of
@@ -497,6 +552,318 @@ private:
         return shortest;
     }
 
+    // One line at a fixed place where posts have their lines alike up to it; else several
+    // lines at fixed places together; else, when posts have lines that others lack, the
+    // lines found by how they begin.
+    bool ChooseIdentity(const std::vector<Posts>& posts, ProfileSuggestion& s) const
+    {
+        const bool single = ChooseIdLine(posts, s);
+        if (single && KindsAlike(posts, static_cast<std::size_t>(s.idLines.back()))) {
+            return true;
+        }
+        if (!single && ChooseIdLines(posts, s)) {
+            return true;
+        }
+        return ChooseIdStarts(posts, s) || single;
+    }
+
+    // The post's line at `at` (0-based), the marker line 0.
+    const std::string& LineOf(std::size_t p, std::size_t start, std::size_t at) const
+    {
+        return pages_[p].lines[start + at];
+    }
+
+    // Whether the first `count` lines of every post are of one kind each.
+    bool KindsAlike(const std::vector<Posts>& posts, std::size_t count) const
+    {
+        for (std::size_t at = 0; at < count; ++at) {
+            std::optional<std::string_view> kind;
+            for (std::size_t p = 0; p < pages_.size(); ++p) {
+                for (const std::size_t start : posts[p].starts) {
+                    const std::string_view k = KindOf(LineOf(p, start, at));
+                    if (kind && *kind != k) {
+                        return false;
+                    }
+                    kind = k;
+                }
+            }
+        }
+        return true;
+    }
+
+    // How many identities of one page stand on a later page too; nullopt when one page
+    // holds an identity twice.
+    std::optional<std::int64_t> SharedIdentities(
+        const std::vector<std::vector<std::vector<std::string_view>>>& identities) const
+    {
+        std::vector<std::set<std::vector<std::string_view>>> seen(identities.size());
+        for (std::size_t p = 0; p < identities.size(); ++p) {
+            for (const auto& identity : identities[p]) {
+                if (!seen[p].insert(identity).second) {
+                    return std::nullopt;
+                }
+            }
+        }
+        std::int64_t shared = 0;
+        for (std::size_t p = 0; p < seen.size(); ++p) {
+            for (std::size_t q = p + 1; q < seen.size(); ++q) {
+                for (const auto& identity : seen[p]) {
+                    shared += static_cast<std::int64_t>(seen[q].count(identity));
+                }
+            }
+        }
+        return shared;
+    }
+
+    // Two to four lines at fixed places that together are unique on each page, where no
+    // one line is: lines with digits first, as few as will do, then the most posts found
+    // again on another page, then the earliest.
+    bool ChooseIdLines(const std::vector<Posts>& posts, ProfileSuggestion& s) const
+    {
+        const std::size_t shortest = ShortestPost(posts);
+        std::vector<std::size_t> withDigits;
+        std::vector<std::size_t> all;
+        for (std::size_t at = 0; at < shortest; ++at) {
+            bool digits = true;
+            for (std::size_t p = 0; p < pages_.size(); ++p) {
+                for (const std::size_t start : posts[p].starts) {
+                    digits = digits && DigitCount(LineOf(p, start, at)) > 0;
+                }
+            }
+            all.push_back(at);
+            if (digits) {
+                withDigits.push_back(at);
+            }
+        }
+        for (const auto* positions : {&withDigits, &all}) {
+            for (std::size_t size = 2; size <= static_cast<std::size_t>(kIdentityLinesMax);
+                 ++size) {
+                std::optional<std::pair<std::int64_t, std::vector<std::size_t>>> best;
+                ForEachChoice(*positions, size, [&](const std::vector<std::size_t>& chosen) {
+                    if (!KindsAlike(posts, chosen.back() + 1)) {
+                        return;
+                    }
+                    std::vector<std::vector<std::vector<std::string_view>>> identities(
+                        pages_.size());
+                    for (std::size_t p = 0; p < pages_.size(); ++p) {
+                        for (const std::size_t start : posts[p].starts) {
+                            auto& identity = identities[p].emplace_back();
+                            for (const std::size_t at : chosen) {
+                                identity.push_back(LineOf(p, start, at));
+                            }
+                        }
+                    }
+                    const auto shared = SharedIdentities(identities);
+                    if (shared && (!best || *shared > best->first)) {
+                        best = {{*shared, chosen}};
+                    }
+                });
+                if (!best) {
+                    continue;
+                }
+                s.idLines.clear();
+                s.reasons.sampleIdLines.clear();
+                for (const std::size_t at : best->second) {
+                    s.idLines.push_back(static_cast<std::int32_t>(at + 1));
+                    s.reasons.sampleIdLines.emplace_back(
+                        WithoutLineEnd(LineOf(0, posts[0].starts.front(), at)));
+                }
+                s.reasons.sampleIdLine = s.reasons.sampleIdLines.front();
+                s.reasons.idLineHasDigits = positions == &withDigits;
+                s.reasons.postsOnSeveralPages = best->first;
+                s.reasons.idLineRepeats = true;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Calls `take` with every choice of `size` of `from`, in order, the earliest first.
+    template <typename Take>
+    static void ForEachChoice(const std::vector<std::size_t>& from, std::size_t size, Take take)
+    {
+        if (from.size() < size) {
+            return;
+        }
+        std::vector<std::size_t> index(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            index[i] = i;
+        }
+        std::vector<std::size_t> chosen(size);
+        for (;;) {
+            for (std::size_t i = 0; i < size; ++i) {
+                chosen[i] = from[index[i]];
+            }
+            take(chosen);
+            std::size_t i = size;
+            while (i > 0 && index[i - 1] == from.size() - size + i - 1) {
+                --i;
+            }
+            if (i == 0) {
+                return;
+            }
+            ++index[i - 1];
+            for (std::size_t j = i; j < size; ++j) {
+                index[j] = index[j - 1] + 1;
+            }
+        }
+    }
+
+    // The kinds of line after the marker that every post has exactly once, with a digit in
+    // every post (a number, a date) and no form: found by how they begin, in the order of
+    // the first post, they are unique together on each page.
+    bool ChooseIdStarts(const std::vector<Posts>& posts, ProfileSuggestion& s) const
+    {
+        std::vector<std::string_view> order;
+        std::map<std::string_view, bool> fits;  // a kind of the first post's lines
+        {
+            const std::size_t start = posts[0].starts.front();
+            const std::size_t end = posts[0].EndOf(pages_[0], 0);
+            for (std::size_t l = start + 1; l < end; ++l) {
+                const std::string_view kind = KindOf(pages_[0].lines[l]);
+                if (!kind.empty() && fits.emplace(kind, true).second) {
+                    order.push_back(kind);
+                }
+            }
+        }
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            for (std::size_t i = 0; i < posts[p].starts.size(); ++i) {
+                std::map<std::string_view, int> count;
+                for (std::size_t l = posts[p].starts[i] + 1; l < posts[p].EndOf(pages_[p], i);
+                     ++l) {
+                    const std::string& line = pages_[p].lines[l];
+                    const std::string_view kind = KindOf(line);
+                    auto found = fits.find(kind);
+                    if (found == fits.end()) {
+                        continue;
+                    }
+                    ++count[kind];
+                    if (IsControlLine(line) || DigitCount(line) == 0 || !StartsWith(line, kind)) {
+                        found->second = false;
+                    }
+                }
+                for (auto& [kind, fit] : fits) {
+                    fit = fit && count[kind] == 1;
+                }
+            }
+        }
+        std::vector<std::string> starts;
+        for (const std::string_view kind : order) {
+            if (fits[kind] && ValueCut(kind, utf8_).size() == kind.size() &&
+                starts.size() < static_cast<std::size_t>(kIdentityLinesMax)) {
+                starts.emplace_back(kind);
+            }
+        }
+        if (starts.empty()) {
+            return false;
+        }
+        // As an update finds them: each the first line after the one before that begins so.
+        std::vector<std::vector<std::vector<std::string_view>>> identities(pages_.size());
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            for (std::size_t i = 0; i < posts[p].starts.size(); ++i) {
+                auto& identity = identities[p].emplace_back();
+                for (std::size_t l = posts[p].starts[i] + 1;
+                     l < posts[p].EndOf(pages_[p], i) && identity.size() < starts.size(); ++l) {
+                    if (StartsWith(pages_[p].lines[l], starts[identity.size()])) {
+                        identity.push_back(pages_[p].lines[l]);
+                    }
+                }
+                if (identity.size() < starts.size()) {
+                    return false;
+                }
+            }
+        }
+        const auto shared = SharedIdentities(identities);
+        if (!shared) {
+            return false;
+        }
+        s.idLines.clear();
+        s.idLineStarts = starts;
+        s.reasons.sampleIdLines.clear();
+        for (const std::string_view line : identities[0].front()) {
+            s.reasons.sampleIdLines.emplace_back(WithoutLineEnd(line));
+        }
+        s.reasons.sampleIdLine = s.reasons.sampleIdLines.front();
+        s.reasons.idLineHasDigits = true;
+        s.reasons.idLineRepeats = false;
+        s.reasons.optionalLines = true;
+        s.reasons.postsOnSeveralPages = *shared;
+        return true;
+    }
+
+    // Form and button lines wherever they stand in a post: dropped by how they begin, up to
+    // the tag's name, when no other line of a post begins so and the forms close in them.
+    void ChooseDropStarts(const std::vector<Posts>& posts, ProfileSuggestion& s) const
+    {
+        std::vector<std::string> starts;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            for (std::size_t i = 0; i < posts[p].starts.size(); ++i) {
+                for (std::size_t l = posts[p].starts[i] + 1; l < posts[p].EndOf(pages_[p], i);
+                     ++l) {
+                    const std::string& line = pages_[p].lines[l];
+                    if (!IsControlLine(line)) {
+                        continue;
+                    }
+                    const std::string start = TagNameStart(line);
+                    if (start.empty()) {
+                        return;
+                    }
+                    if (std::find(starts.begin(), starts.end(), start) == starts.end()) {
+                        starts.push_back(start);
+                    }
+                }
+            }
+        }
+        if (starts.empty() || starts.size() > static_cast<std::size_t>(kDropStartsMax)) {
+            return;
+        }
+        const auto dropped = [&](std::string_view line) {
+            return std::any_of(starts.begin(), starts.end(),
+                               [&](const std::string& start) { return StartsWith(line, start); });
+        };
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            for (std::size_t i = 0; i < posts[p].starts.size(); ++i) {
+                std::string run;
+                for (std::size_t l = posts[p].starts[i] + 1; l < posts[p].EndOf(pages_[p], i);
+                     ++l) {
+                    const std::string& line = pages_[p].lines[l];
+                    if (!dropped(line)) {
+                        continue;
+                    }
+                    if (!IsControlLine(line)) {
+                        return;
+                    }
+                    run += line;
+                }
+                if (CountIgnoringCase(run, "<form") != CountIgnoringCase(run, "</form")) {
+                    return;
+                }
+            }
+        }
+        s.dropLineStarts = starts;
+        s.reasons.formsDropped = true;
+    }
+
+    // The line's first tag up to the end of its name: "<FORM", "</FORM".
+    static std::string TagNameStart(std::string_view line)
+    {
+        std::size_t end = 0;
+        if (end < line.size() && line[end] == '<') {
+            ++end;
+        } else {
+            return {};
+        }
+        if (end < line.size() && line[end] == '/') {
+            ++end;
+        }
+        const std::size_t name = end;
+        while (end < line.size() &&
+               ((line[end] >= 'a' && line[end] <= 'z') || (line[end] >= 'A' && line[end] <= 'Z'))) {
+            ++end;
+        }
+        return end > name ? std::string(line.substr(0, end)) : std::string();
+    }
+
     // The line of a post unique on each page and the same on every page that shows the post:
     // of those, the one that holds the most digits in every post (a number with its date
     // beats a number alone), the earliest of equals.
@@ -516,7 +883,7 @@ private:
             for (std::size_t p = 0; p < pages_.size() && isUnique; ++p) {
                 for (const std::size_t start : posts[p].starts) {
                     const std::string_view line = pages_[p].lines[start + at];
-                    isUnique = seen[p].insert(line).second;
+                    isUnique = seen[p].insert(line).second && isUnique;
                     digits = std::min(digits, DigitCount(line));
                 }
             }
@@ -553,6 +920,7 @@ private:
         s.reasons.sampleIdLine = std::string(WithoutLineEnd(
             pages_[0]
                 .lines[posts[0].starts.front() + static_cast<std::size_t>(best->position) - 1]));
+        s.reasons.sampleIdLines = {s.reasons.sampleIdLine};
         return true;
     }
 
@@ -741,7 +1109,26 @@ SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages)
         nonAscii = nonAscii || HasNonAscii(page);
         read.push_back(PiecesOf(page));
     }
-    return Analysis(std::move(read), utf8 && nonAscii).Run();
+    // Pages saved with tags in another case are read in the first page's case; the profile
+    // then matches its texts whatever the case.
+    const bool upper = TagsUpperCase(read.front());
+    bool caseDiffers = false;
+    for (Page& page : read) {
+        caseDiffers = caseDiffers || TagsUpperCase(page) != upper;
+    }
+    if (caseDiffers) {
+        for (Page& page : read) {
+            ForEachTagNameLetter(page, [&](char& c) {
+                c = upper ? static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c) : Lower(c);
+            });
+        }
+    }
+    SuggestionOutcome outcome = Analysis(std::move(read), utf8 && nonAscii).Run();
+    if (auto* s = std::get_if<ProfileSuggestion>(&outcome); s != nullptr && caseDiffers) {
+        s->ignoreCase = true;
+        s->reasons.tagCaseDiffers = true;
+    }
+    return outcome;
 }
 
 }  // namespace tarvoli

@@ -15,10 +15,16 @@ struct SuggestionReasons {
     // Every identifying line holds a digit (a number or a date); when false only a line of
     // the posts' text was unique.
     bool idLineHasDigits = true;
-    std::int64_t postsOnSeveralPages = 0;  // posts found again on another page by that line
-    std::string sampleIdLine;              // the first post's identifying line, without its end
-    bool formsDropped = false;             // droppedLines are form or button lines
-    bool headFormLeftOut = false;          // the page head stops before a posting form
+    std::int64_t postsOnSeveralPages = 0;    // posts found again on another page by that line
+    std::string sampleIdLine;                // the first post's identifying line, without its end
+    std::vector<std::string> sampleIdLines;  // all its identity lines, without their ends
+    // No one line is unique on every page: the identity is several lines together.
+    bool idLineRepeats = false;
+    // Posts have lines that others lack, so identity lines stand at no fixed place.
+    bool optionalLines = false;
+    bool tagCaseDiffers = false;   // some pages were saved with tags in another letter case
+    bool formsDropped = false;     // droppedLines are form or button lines
+    bool headFormLeftOut = false;  // the page head stops before a posting form
     int pagesCompared = 0;
 };
 
@@ -28,8 +34,12 @@ struct ProfileSuggestion {
     bool utf8 = false;  // the pages are UTF-8: the profile file must be too
     std::string title;  // the board's title, from the first page's <title>; may be empty
     std::string postMarker;
-    // Lines within a post (the marker line is 1) that together identify it; one for now.
+    // Lines within a post (the marker line is 1) that together identify it; empty when
+    // idLineStarts names them.
     std::vector<std::int32_t> idLines;
+    std::vector<std::string> idLineStarts;    // how each identity line begins, in order
+    std::vector<std::string> dropLineStarts;  // how the form lines to drop begin
+    bool ignoreCase = false;                  // the pages' tags differ in letter case
     std::int32_t keptLines = 0;
     std::int32_t droppedLines = 0;
     std::string replacementText;

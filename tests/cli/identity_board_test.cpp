@@ -93,26 +93,6 @@ const BoardCase kCases[] = {
      {"1/1", "2/2", "3/3"}},
 };
 
-// The posts of a log as "number/day", oldest first.
-std::vector<std::string> PostsOf(const std::string& onDisk)
-{
-    const std::string log = ToLf(onDisk);
-    std::vector<std::string> posts;
-    std::string number;
-    std::size_t at = log.find("\n-->\n");
-    while (at != std::string::npos && at < log.size()) {
-        const std::size_t end = log.find('\n', at + 1);
-        const std::string line = log.substr(at + 1, end == std::string::npos ? end : end - at - 1);
-        if (line.rfind("No.", 0) == 0) {
-            number = line.substr(3);
-        } else if (line.rfind("Date: 09/", 0) == 0) {
-            posts.push_back(number + "/" + line.substr(9));
-        }
-        at = end;
-    }
-    return posts;
-}
-
 using ::tarvoli::testing::PrintTo;
 
 class IdentityBoardTest : public ::testing::TestWithParam<BoardCase> {};
@@ -152,7 +132,7 @@ TEST_P(IdentityBoardTest, EveryPostArrivesOnce)
         EXPECT_EQ(checked.status, step.status == 0 ? 0 : 1) << checked.out;
     }
     const std::string log = fs.Get("log.html").value_or("");
-    EXPECT_EQ(PostsOf(log), c.logged);
+    EXPECT_EQ(FieldsPostsOf(log), c.logged);
     if (c.profile.find("<FORM") != std::string::npos) {
         EXPECT_EQ(log.find("<FORM action=\"reply\">"), std::string::npos) << "forms dropped";
         EXPECT_EQ(log.find("<form action=\"reply\">"), std::string::npos) << "forms dropped";

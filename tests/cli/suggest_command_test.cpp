@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "formats/named_profile_file.h"
 #include "formats/profile_file.h"
 #include "tests/support/file_io.h"
 #include "tests/support/line_ends.h"
@@ -144,6 +146,181 @@ TEST(SuggestCommand, EveryBoardArchivesEveryPostOnce)
                                log.substr(logHeaderEnd)),
                       "");
         }
+    }
+}
+
+// A board saved as the pages of its history, archived with the profile suggested from
+// some of them: each post arrives exactly once.
+struct Save {
+    std::string page;
+    std::vector<std::string> posts;  // what identifies each post in the log
+};
+
+struct Setting {
+    ProfileKeyId key;
+    std::string value;
+};
+
+// The key as a profile file of pages in Shift-JIS spells it.
+std::string KeyText(ProfileKeyId id)
+{
+    for (const ProfileKey& key : kProfileKeys) {
+        if (key.id == id) {
+            return std::string(key.shiftJis);
+        }
+    }
+    return "?";
+}
+
+struct SuggestedBoard {
+    const char* name;
+    std::vector<Save> suggestFrom;
+    std::vector<Save> updates;              // the log is created from the first
+    std::vector<Setting> settings;          // lines the profile holds
+    std::vector<ProfileKeyId> notSettings;  // keys it must not hold
+    std::function<std::vector<std::string>(const std::string& log)> postsOf;
+};
+
+Save Fields(const std::vector<FieldsPost>& posts, bool lowerCase = false)
+{
+    std::vector<std::string> ids;
+    for (const FieldsPost& post : posts) {
+        ids.push_back(std::to_string(post.number) + "/" + std::to_string(post.day));
+    }
+    return {FieldsPage(posts, lowerCase), ids};
+}
+
+// A board that shows a number and a date on lines of their own, where neither alone is
+// unique on a page: several posts share a number (it starts again), several a date.
+Save Repeats(const std::vector<std::pair<int, int>>& numberAndDay)
+{
+    Save save{"<html><body>\n<dl>\n", {}};
+    for (const auto& [number, day] : numberAndDay) {
+        save.page += "<dt>No." + std::to_string(number) + "\n<dd>2026/01/" + std::to_string(day) +
+                     "\n<dd>hello\n";
+        save.posts.push_back(std::to_string(number) + "/" + std::to_string(day));
+    }
+    save.page += "</dl>\n</body></html>\n";
+    return save;
+}
+
+std::vector<std::string> RepeatsPostsOf(const std::string& log)
+{
+    std::vector<std::string> posts;
+    const std::string lf = ToLf(log);
+    for (std::size_t at = lf.find("\n<dt>No.", lf.find("\n-->\n")); at != std::string::npos;
+         at = lf.find("\n<dt>No.", at + 1)) {
+        const std::size_t date = lf.find("\n<dd>2026/01/", at + 1);
+        const std::size_t dateEnd = lf.find('\n', date + 1);
+        posts.push_back(lf.substr(at + 8, lf.find('\n', at + 1) - at - 8) + "/" +
+                        lf.substr(date + 13, dateEnd - date - 13));
+    }
+    return posts;
+}
+
+const FieldsPost kF1{1, 1};
+const FieldsPost kF2{2, 2, true, false, 2};
+const FieldsPost kF3{3, 3, false, true};
+const FieldsPost kF4{4, 20};
+const FieldsPost kF4Again{4, 21, true};  // No.4 deleted, its number given to the next post
+const FieldsPost kF5{5, 22, false, false, 3};
+const FieldsPost kF6{6, 23, true, true};
+
+using Key = ProfileKeyId;
+
+const std::vector<Setting> kFieldsSettings = {
+    {Key::IdentityLineStart, "No."}, {Key::IdentityLineStart, "Date:"},
+    {Key::DropLineStart, "<FORM"},   {Key::DropLineStart, "<INPUT"},
+    {Key::DropLineStart, "</FORM"},  {Key::KeptLines, "0"},
+    {Key::DroppedLines, "0"},        {Key::EndBlockLine, "</DL>"},
+};
+
+std::vector<Setting> With(std::vector<Setting> settings, const Setting& setting)
+{
+    settings.push_back(setting);
+    return settings;
+}
+
+const SuggestedBoard kSuggestedBoards[] = {
+    {"fields_number_given_again",
+     {Fields({kF4Again, kF3, kF2, kF1}), Fields({kF4, kF3, kF2, kF1})},
+     {Fields({kF3, kF2, kF1}), Fields({kF4, kF3, kF2, kF1}), Fields({kF4Again, kF3, kF2, kF1}),
+      Fields({kF6, kF5, kF4Again, kF3})},
+     kFieldsSettings,
+     {Key::IdLineNumber, Key::LetterCase},
+     FieldsPostsOf},
+    {"fields_saved_in_lower_case",
+     {Fields({kF4, kF3, kF2, kF1}), Fields({kF6, kF5, kF4, kF3}, true)},
+     {Fields({kF3, kF2, kF1}), Fields({kF6, kF5, kF4, kF3}, true), Fields({kF6, kF5, kF4})},
+     With(kFieldsSettings, {Key::LetterCase, std::string(kIgnoreCaseShiftJis)}),
+     {Key::IdLineNumber},
+     FieldsPostsOf},
+    {"fields_one_save",
+     {Fields({kF6, kF5, kF4, kF3, kF2, kF1})},
+     {Fields({kF2, kF1}), Fields({kF6, kF5, kF4, kF3, kF2, kF1})},
+     kFieldsSettings,
+     {Key::IdLineNumber, Key::LetterCase},
+     FieldsPostsOf},
+    {"number_and_date",
+     {Repeats({{3, 5}, {3, 4}, {2, 4}, {1, 3}}), Repeats({{2, 4}, {1, 3}, {2, 3}, {1, 2}})},
+     {Repeats({{2, 4}, {1, 3}, {2, 3}, {1, 2}}), Repeats({{3, 5}, {3, 4}, {2, 4}, {1, 3}})},
+     {{Key::IdLineNumber, "1, 2"}, {Key::KeptLines, "0"}, {Key::DroppedLines, "0"}},
+     {Key::IdentityLineStart, Key::DropLineStart, Key::LetterCase},
+     RepeatsPostsOf},
+};
+
+TEST(SuggestCommand, BoardsBeyondOneFixedLineArchiveEveryPostOnce)
+{
+    for (const SuggestedBoard& board : kSuggestedBoards) {
+        SCOPED_TRACE(board.name);
+        MemoryFileSystem fs;
+        std::vector<std::string> args = {"suggest"};
+        for (std::size_t i = 0; i < board.suggestFrom.size(); ++i) {
+            args.push_back("saved" + std::to_string(i) + ".html");
+            fs.Put(args.back(), board.suggestFrom[i].page);
+        }
+        const CliOutcome suggested = RunCli(fs, args);
+        ASSERT_EQ(suggested.status, 0) << suggested.err;
+        const std::string profile = "\n" + suggested.out;
+        for (const Setting& setting : board.settings) {
+            const std::string line = KeyText(setting.key) + " = " + setting.value;
+            EXPECT_NE(profile.find("\n" + line + "\n"), std::string::npos) << setting.value;
+        }
+        for (const ProfileKeyId key : board.notSettings) {
+            EXPECT_EQ(profile.find("\n" + KeyText(key) + " ="), std::string::npos)
+                << static_cast<int>(key);
+        }
+        fs.Put("board.tvl", suggested.out);
+
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < board.updates.size(); ++i) {
+            SCOPED_TRACE("update " + std::to_string(i));
+            const Save& save = board.updates[i];
+            fs.Put("page.html", save.page);
+            const CliOutcome checked =
+                RunCli(fs, {"check", "page.html", "--profiles", "board.tvl"});
+            EXPECT_EQ(checked.status, 0) << checked.out;
+            if (i == 0) {
+                const CliOutcome created =
+                    RunCli(fs, {"create", "page.html", "log.html", "--profiles", "board.tvl"});
+                ASSERT_EQ(created.status, 0) << created.err;
+            }
+            const CliOutcome updated = RunCli(fs, {"update", "page.html", "log.html", "log.bak"});
+            ASSERT_EQ(updated.status, 0) << updated.err;
+            // The newest post of the log is the page's newest: what is older is logged.
+            for (auto post = save.posts.rbegin(); post != save.posts.rend(); ++post) {
+                if (std::find(expected.begin(), expected.end(), *post) == expected.end()) {
+                    expected.push_back(*post);
+                }
+            }
+            const CliOutcome again = RunCli(fs, {"update", "page.html", "log.html", "log.bak"});
+            EXPECT_EQ(again.out.substr(0, again.out.find('\n')), "更新分はありません");
+        }
+        const std::string log = fs.Get("log.html").value_or("");
+        EXPECT_EQ(board.postsOf(log), expected);
+        EXPECT_EQ(ToLf(log).find("\n<FORM"), std::string::npos) << "forms dropped";
+        EXPECT_EQ(ToLf(log).find("\n<form"), std::string::npos) << "forms dropped";
+        EXPECT_EQ(ToLf(log).find("\n<INPUT"), std::string::npos) << "forms dropped";
     }
 }
 

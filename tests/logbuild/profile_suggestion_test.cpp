@@ -140,6 +140,87 @@ TEST(ProfileSuggestion, TellsWhatItCouldNotFind)
     EXPECT_EQ(MessageOf(SuggestionFault::NoRepeatedBlock), "記事の区切りが見つかりません。");
 }
 
+TEST(ProfileSuggestion, IdentityBeyondOneFixedLine)
+{
+    const FieldsPost f1{1, 1};
+    const FieldsPost f2{2, 2, true, false, 2};
+    const FieldsPost f3{3, 3, false, true};
+    const FieldsPost f4{4, 20, false, false, 3};
+    const auto repeats = [](const std::vector<std::pair<int, int>>& numberAndDay) {
+        std::string page = "<body>\n<dl>\n";
+        for (const auto& [number, day] : numberAndDay) {
+            page += "<dt>No." + std::to_string(number) + "\n<dd>day " + std::to_string(day) +
+                    "\n<dd>hello\n";
+        }
+        return page + "</dl>\n</body>\n";
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> pages;
+        std::string postMarker;
+        std::vector<std::int32_t> idLines;
+        std::vector<std::string> idLineStarts;
+        std::vector<std::string> dropLineStarts;
+        bool ignoreCase;
+        std::vector<std::string> sampleIdLines;
+    };
+    const std::vector<std::string> forms = {"<FORM", "<INPUT", "</FORM"};
+    const Case cases[] = {
+        {"optional_lines",
+         {FieldsPage({f4, f3, f2, f1})},
+         "<DT>",
+         {},
+         {"No.", "Date:"},
+         forms,
+         false,
+         {"No.4", "Date: 09/20"}},
+        {"saved_in_another_case",
+         {FieldsPage({f4, f3, f2}), FieldsPage({f3, f2, f1}, true)},
+         "<DT>",
+         {},
+         {"No.", "Date:"},
+         forms,
+         true,
+         {"No.4", "Date: 09/20"}},
+        {"first_save_in_lower_case",
+         {FieldsPage({f4, f3, f2}, true), FieldsPage({f3, f2, f1})},
+         "<dt>",
+         {},
+         {"No.", "Date:"},
+         {"<form", "<input", "</form"},
+         true,
+         {"No.4", "Date: 09/20"}},
+        // The text line is alike in every post; number and day each repeat on a page.
+        {"number_and_day",
+         {repeats({{2, 5}, {2, 4}, {1, 4}})},
+         "<dt>No.",
+         {1, 2},
+         {},
+         {},
+         false,
+         {"<dt>No.2", "<dd>day 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SuggestionOutcome outcome =
+            SuggestProfile(std::vector<std::string_view>(c.pages.begin(), c.pages.end()));
+        ASSERT_TRUE(std::holds_alternative<ProfileSuggestion>(outcome));
+        const ProfileSuggestion& s = std::get<ProfileSuggestion>(outcome);
+        EXPECT_EQ(s.postMarker, c.postMarker);
+        EXPECT_EQ(s.idLines, c.idLines);
+        EXPECT_EQ(s.idLineStarts, c.idLineStarts);
+        EXPECT_EQ(s.dropLineStarts, c.dropLineStarts);
+        EXPECT_EQ(s.ignoreCase, c.ignoreCase);
+        EXPECT_EQ(s.reasons.tagCaseDiffers, c.ignoreCase);
+        EXPECT_EQ(s.reasons.optionalLines, !c.idLineStarts.empty());
+        EXPECT_EQ(s.reasons.idLineRepeats, c.idLines.size() > 1);
+        EXPECT_EQ(s.reasons.formsDropped, !c.dropLineStarts.empty());
+        EXPECT_EQ(s.reasons.sampleIdLines, c.sampleIdLines);
+        EXPECT_EQ(s.keptLines, 0);
+        EXPECT_EQ(s.droppedLines, 0);
+    }
+}
+
 TEST(ProfileSuggestion, UnstableLineIsNotTheIdentity)
 {
     // Line 2 counts the views, which change between saves; line 3 does not.

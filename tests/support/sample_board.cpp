@@ -470,4 +470,23 @@ std::string FieldsPage(const std::vector<FieldsPost>& newestFirst, bool savedLow
     return page;
 }
 
+std::vector<std::string> FieldsPostsOf(const std::string& onDisk)
+{
+    const std::string log = ToLf(onDisk);
+    std::vector<std::string> posts;
+    std::string number;
+    std::size_t at = log.find("\n-->\n");
+    while (at != std::string::npos && at < log.size()) {
+        const std::size_t end = log.find('\n', at + 1);
+        const std::string line = log.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+        if (line.rfind("No.", 0) == 0) {
+            number = line.substr(3);
+        } else if (line.rfind("Date: 09/", 0) == 0) {
+            posts.push_back(number + "/" + line.substr(9));
+        }
+        at = end;
+    }
+    return posts;
+}
+
 }  // namespace tarvoli::testing

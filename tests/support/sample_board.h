@@ -142,5 +142,7 @@ struct FieldsPost {
 // LF line ends.
 std::string FieldsPostText(const FieldsPost& post, bool savedLowerCase = false);
 std::string FieldsPage(const std::vector<FieldsPost>& newestFirst, bool savedLowerCase = false);
+// The posts of a log of the board as "number/day", oldest first.
+std::vector<std::string> FieldsPostsOf(const std::string& onDisk);
 
 }  // namespace tarvoli::testing
