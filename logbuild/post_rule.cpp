@@ -70,24 +70,25 @@ bool DroppedByStart(const PostRule& rule, std::string_view line)
     return false;
 }
 
-std::int32_t IdentityFinder::Take(std::string_view line)
+std::uint32_t IdentityFinder::Take(std::string_view line)
 {
     ++number_;
     if (rule_.startCount > 0) {
         if (number_ > 1 && found_ < rule_.startCount &&
             LineBegins(line, rule_.starts[static_cast<std::size_t>(found_)].view(),
                        rule_.ignoreCase)) {
-            return found_++;
+            return 1u << found_++;
         }
-        return -1;
+        return 0;
     }
+    std::uint32_t lines = 0;
     for (std::int32_t i = 0; i < rule_.numberCount; ++i) {
         if (rule_.numbers[static_cast<std::size_t>(i)] == number_) {
             ++found_;
-            return i;
+            lines |= 1u << i;
         }
     }
-    return -1;
+    return lines;
 }
 
 }  // namespace tarvoli

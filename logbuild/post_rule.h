@@ -40,8 +40,9 @@ class IdentityFinder {
 public:
     explicit IdentityFinder(const PostRule& rule) : rule_(rule) {}
 
-    // The post's next line; gives the index of the identity line it is, or -1.
-    std::int32_t Take(std::string_view line);
+    // The post's next line; gives the identity lines it is, bit i for line i, 0 for none. One
+    // line may be several: a number named twice.
+    std::uint32_t Take(std::string_view line);
     bool Complete() const { return found_ == rule_.IdentityCount(); }
     // Starts over at a new post's marker line.
     void Restart()
