@@ -392,6 +392,8 @@ const PlainProfile kPlainProfiles[] = {
     {"NumbersAndDrops", {2, {2, 4}, {}, {"<FORM", "<INPUT", "</FORM"}, false}},
     {"Starts", {2, {}, {"No.", "Date:"}, {}, false}},
     {"StartsCaseFree", {2, {}, {"no.", "date:"}, {}, true}},
+    {"StartsOutOfOrder", {2, {}, {"Date:", "No."}, {}, false}},
+    {"StartsSharingALine", {2, {}, {"No.", "No"}, {}, false}},
     {"StartsAndDrops", {2, {}, {"No.", "Date:"}, {"<FORM", "<INPUT", "</FORM"}, false}},
     {"StartsAndDropsCaseFree", {2, {}, {"No.", "Date:"}, {"<form", "<input", "</form"}, true}},
     {"DropsSparingIdentityLines", {2, {}, {"No.", "Date:"}, {"Date:", "<DD>", "No."}, false}},
