@@ -2,17 +2,22 @@
 
 #include <memory>
 #include <utility>
+#include <variant>
 
 #include "app/check_texts.h"
 #include "app/dialog_templates.h"
 #include "app/folders.h"
 #include "app/messages.h"
+#include "app/suggested_profile_file.h"
 #include "app/warning_boxes.h"
 #include "formats/profile_file.h"
+#include "formats/text_writer.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/ending.h"
 #include "logbuild/profile_check.h"
+#include "logbuild/profile_suggestion.h"
+#include "logbuild/same_path.h"
 #include "logbuild/update_log.h"
 
 namespace tarvoli {
@@ -77,6 +82,9 @@ void CBaseLogDlg::OnCommand(int controlId)
             break;
         case kIdChangeProfileFile:
             OnChangeProfileFile();
+            break;
+        case kIdSuggestProfile:
+            OnSuggestProfile();
             break;
         default:
             break;
@@ -249,6 +257,113 @@ void CBaseLogDlg::OnChangeProfileFile()
     window().SetFieldText(kIdSourcePath, sourcePath_);
     window().SetFieldText(kIdBaseLogPath, baseLogPath_);
     ShowPageSummary();
+}
+
+void CBaseLogDlg::OnSuggestProfile()
+{
+    const std::string source = window().FieldText(kIdSourcePath);
+    if (source.empty()) {
+        window().ShowMessage(kEnterFileName, MessageStyle::OkWarning);
+        return;
+    }
+    std::string page;
+    switch (ReadSavedPage(fs_, source, page)) {
+        case PageRead::Read:
+            break;
+        case PageRead::CannotOpen:
+            window().ShowMessage(std::string(kPageNotOpened) + '\n' + source,
+                                 MessageStyle::OkError);
+            return;
+        case PageRead::CannotRead:
+            window().ShowMessage(std::string(kSuggestPageNotRead) + '\n' + source,
+                                 MessageStyle::OkError);
+            return;
+    }
+    // A page that shows nothing to go by needs no file name first.
+    const SuggestionOutcome outcome = SuggestProfile({page});
+    if (const auto* fault = std::get_if<SuggestionFault>(&outcome)) {
+        window().ShowMessage(MessageOf(*fault), MessageStyle::OkError);
+        return;
+    }
+    PickRequest request;
+    request.mode = PickMode::NewFile;
+    request.filter = kProfileFileFilter;
+    request.defaultExtension = kProfileFileExtension;
+    request.initialFolder = StartIn({});
+    const std::optional<std::string> picked = window().PickFile(request);
+    if (!picked) {
+        return;
+    }
+    if (SamePath(fs_, source, *picked)) {
+        window().ShowMessage(std::string(kSuggestOntoPage) + '\n' + *picked, MessageStyle::OkError);
+        return;
+    }
+    const std::string text =
+        SuggestedProfileFile(std::get<ProfileSuggestion>(outcome), SuggestedBy::BaseLogDialog);
+    if (!WriteProfileFile(*picked, text)) {
+        return;
+    }
+
+    // As a change of profile file loads it, but the fields keep the page, so that the summary
+    // tells what the new profile finds there.
+    auto loaded = std::make_unique<ProfileTable>();
+    if (const auto failed = EndingOf(LoadProfileFile(fs_, *picked, true, *loaded), true)) {
+        ShowEnding(window(), *failed,
+                   *failed == Ending::ProfileFileFaulty
+                       ? LoadFailureMessage(platform_, *failed, loaded->fault)
+                       : MessageOf(*failed, EndingDetail{{}, *picked, 0}));
+        return;
+    }
+    table_ = *loaded;
+    listedFile_ = *picked;
+    listedFileSigned_ = true;
+    ListProfileNames();
+    // The file holds the new profile alone.
+    window().SelectListEntry(kIdProfileList, table_.LoadedCount() - 1);
+    ShowPageSummary();
+}
+
+bool CBaseLogDlg::WriteProfileFile(const std::string& path, const std::string& text)
+{
+    const auto notWritten = [&] {
+        window().ShowMessage(std::string(kProfileFileNotWritten) + '\n' + path,
+                             MessageStyle::OkError);
+        return false;
+    };
+    // The save picker asked before a file that was there; one that has appeared since is
+    // asked about here.
+    bool replace = IsReadableFile(fs_, path);
+    for (;;) {
+        const auto file = fs_.CreateReplacement(path);
+        if (!file) {
+            return notWritten();
+        }
+        TextWriter out(*file);
+        out.Write(text);
+        if (!out.Flush()) {
+            return notWritten();
+        }
+        const auto committed = replace ? file->Commit() : file->CommitAsNew();
+        if (committed == ReplacementFile::Committed::NameTaken) {
+            const std::string question = std::string(kProfileFileAppeared) + '\n' + path + '\n' +
+                                         std::string(kAskReplaceProfileFileEnd);
+            if (window().ShowMessage(question, MessageStyle::YesNoWarning) ==
+                MessageChoice::Cancel) {
+                return false;
+            }
+            replace = true;
+            continue;
+        }
+        if (!IsDone(committed)) {
+            return notWritten();
+        }
+        if (committed == ReplacementFile::Committed::DoneNotFlushed) {
+            Warnings warnings;
+            warnings.Add(Warning::FolderNotFlushed);
+            ShowWarnings(window(), warnings);
+        }
+        return true;
+    }
 }
 
 void CBaseLogDlg::ListProfileNames()

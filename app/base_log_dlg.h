@@ -35,6 +35,9 @@ public:
     void OnBrowseSource();
     void OnBrowseBaseLog();
     void OnChangeProfileFile();
+    // Makes a profile file from the page to start from, saves it where the user says and
+    // lists it, its profile selected.
+    void OnSuggestProfile();
 
     const ProfileTable& profileTable() const { return table_; }
     // The path of the base log this opening made; nothing when it made none.
@@ -42,6 +45,8 @@ public:
 
 private:
     void ListProfileNames();
+    // The suggested profile file at `path`, whole or not at all; false when nothing was written.
+    bool WriteProfileFile(const std::string& path, const std::string& text);
     // What the chosen profile finds on the chosen page, under the list.
     void ShowPageSummary();
     std::string PageSummary();

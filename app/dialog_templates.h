@@ -75,6 +75,8 @@ inline constexpr int kIdChangeProfileFile = 1005;
 inline constexpr int kIdProfileList = 1009;
 // What the chosen profile finds on the chosen page.
 inline constexpr int kIdPageSummary = 1010;
+// Makes a profile file from the page to start from.
+inline constexpr int kIdSuggestProfile = 1011;
 
 inline constexpr std::array kBaseLogDialogControls = {
     ControlDef{kIdStatic, ControlKind::Label, "作成元となるログファイル(&S)", 5, 5, 150, 8,
@@ -87,10 +89,14 @@ inline constexpr std::array kBaseLogDialogControls = {
     ControlDef{kIdBaseLogPath, ControlKind::Edit, "", 5, 50, 158, 12, kPathFieldStyle},
     ControlDef{kIdBrowseBaseLog, ControlKind::PushButton, "...(&G)", 165, 50, 30, 12,
                kBesideFieldStyle},
-    ControlDef{kIdStatic, ControlKind::Label, "掲示板情報(&P)", 5, 75, 150, 8, kCaptionStyle},
+    ControlDef{kIdStatic, ControlKind::Label, "掲示板情報(&P)", 5, 75, 90, 8, kLeftAligned},
     ControlDef{
         kIdProfileList, ControlKind::ListBox, "", 5, 85, 190, 50,
         kBorder | kVScroll | kNotify | kNoIntegralHeight | kTabStop | kGrowWidth | kGrowHeight},
+    // Above the list's right end, after the list in tab order: the label's access key reaches
+    // the list.
+    ControlDef{kIdSuggestProfile, ControlKind::PushButton, "掲示板情報を作る(&B)...", 100, 71, 95,
+               12, kBesideFieldStyle},
     ControlDef{kIdPageSummary, ControlKind::Label, "", 5, 139, 190, 26,
                kLeftAligned | kVerbatim | kGrowWidth | kFollowBottom},
     ControlDef{kIdOk, ControlKind::DefaultPushButton, "作成(&M)", 5, 170, 50, 14,

@@ -37,6 +37,16 @@ inline constexpr std::string_view kAskCreateWithoutPosts = "このまま基本�
 // Once a base log is made: its first update, from the page it was made from.
 inline constexpr std::string_view kAskAddPagePosts =
     "続けて、このページの記事をログに追加しますか？";
+// The button that makes a profile file from the page to start from. Each is followed by the
+// path, on a line of its own.
+inline constexpr std::string_view kSuggestPageNotRead = "ページが読めません。";
+inline constexpr std::string_view kSuggestOntoPage =
+    "作成元のページと同じファイルには掲示板情報を書き込めません。";
+inline constexpr std::string_view kProfileFileNotWritten = "掲示板情報ファイルに書き込めません。";
+// Asked when a file has taken the name since the save picker was closed; the path follows it,
+// then kAskReplaceProfileFileEnd.
+inline constexpr std::string_view kProfileFileAppeared = "このファイルが既にあります。";
+inline constexpr std::string_view kAskReplaceProfileFileEnd = "置き換えますか？";
 inline constexpr std::string_view kProfileFileFilter =
     "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||";
 inline constexpr std::string_view kProfileFileExtension = "tvl";

@@ -88,8 +88,52 @@ void ReportSettings(CliContext& context, const ProfileCheck& check)
     }
 }
 
+std::string ShownStored(const LineBuffer& stored)
+{
+    LineBuffer text = stored;
+    DecodeProfileText(text);
+    return Shown(text.view());
+}
+
+// A log of type 2 names its settings; its lines follow the newest post's identity.
+void ReportType2Settings(CliContext& context, const LogHeader& header)
+{
+    const IdentityRule& rule = header.rule;
+    int line = 2 + kIdentityLinesMax;
+    const auto at = [&line] { return " (" + std::to_string(line++) + " 行目): "; };
+    context.out << "ログの設定 (種類 2):\n";
+    context.out << "  記事の始まり" << at() << Shown(header.postMarker.view()) << '\n';
+    context.out << "  識別行" << at() << header.idLineNumber;
+    for (int i = 1; i < rule.lineCount; ++i) {
+        context.out << ", " << rule.lineNumbers[static_cast<std::size_t>(i)];
+    }
+    context.out << '\n';
+    context.out << "  残す行数" << at() << header.keptLines << '\n';
+    context.out << "  置き換える行数" << at() << header.droppedLines << '\n';
+    context.out << "  置き換える文字列" << at() << Shown(header.replacementText.view()) << '\n';
+    for (int i = 0; i < header.endBlockCount; ++i) {
+        context.out << "  終わりの行 " << i + 1 << at()
+                    << Shown(header.endBlockLines[static_cast<std::size_t>(i)].view()) << '\n';
+    }
+    context.out << "  フッター" << at() << Shown(header.footerText.view()) << '\n';
+    for (int i = 0; i < rule.startCount; ++i) {
+        context.out << "  識別行の始まり " << i + 1 << at()
+                    << ShownStored(rule.lineStarts[static_cast<std::size_t>(i)]) << '\n';
+    }
+    for (int i = 0; i < rule.dropStartCount; ++i) {
+        context.out << "  削る行の始まり " << i + 1 << at()
+                    << ShownStored(rule.dropStarts[static_cast<std::size_t>(i)]) << '\n';
+    }
+    context.out << "  大文字小文字" << at() << (rule.ignoreCase ? "区別しない" : "区別する")
+                << '\n';
+}
+
 void ReportLogSettings(CliContext& context, const LogHeader& header)
 {
+    if (header.type == LogType::Type2) {
+        ReportType2Settings(context, header);
+        return;
+    }
     context.out << "ログの設定:\n"
                 << "  記事の始まり (4 行目): " << Shown(header.postMarker.view()) << '\n'
                 << "  識別行の番号 (5 行目): " << header.idLineNumber << '\n'

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
-#include "logbuild/profile_suggestion.h"
 
 namespace tarvoli::cli {
 
@@ -12,8 +11,5 @@ namespace tarvoli::cli {
 // pages, written as a profile file of settings by name, each setting after a comment that
 // says why. 0 when it was written, 1 when it could not be, 2 for a usage error.
 int Suggest(CliContext& context, const std::vector<std::string>& args);
-
-// The profile file that holds `suggestion` alone, in the pages' encoding, with its line feeds.
-std::string SuggestedProfileFile(const ProfileSuggestion& suggestion);
 
 }  // namespace tarvoli::cli

@@ -11,8 +11,25 @@
 
 namespace tarvoli {
 
-// Line 1 of every log.
+// Line 1 of a log of type 0.6.
 inline constexpr std::string_view kLogSignature = "<!--Tarvoli type0.6\n";
+// Line 1 of a log of type 2, version 1: its settings stand by name, and its lines 2 to
+// 1 + kIdentityLinesMax hold the newest post's identity.
+inline constexpr std::string_view kLogSignatureType2 = "<!--Tarvoli type2 v1\n";
+// The key that a later version of type 2 gives the reply rule of thread boards; version 1
+// writes and accepts only kNoReplyRule.
+inline constexpr std::string_view kReplyKeyShiftJis = "\x95\xD4\x90\x4D";  // 返信
+inline constexpr std::string_view kReplyKeyUtf8 = "\xE8\xBF\x94\xE4\xBF\xA1";
+inline constexpr std::string_view kNoReplyRuleShiftJis = "\x82\xC8\x82\xB5";  // なし
+inline constexpr std::string_view kNoReplyRuleUtf8 = "\xE3\x81\xAA\xE3\x81\x97";
+
+enum class LogType { Type06, Type2 };
+
+// A profile that uses an identity rule needs a log of type 2; every other one, type 0.6.
+LogType LogTypeOf(const BoardProfile& profile);
+
+// Whether `line`, a line 1 as read, opens a log of either type.
+bool IsLogSignature(std::string_view line);
 
 // What a log's header comment says; texts decoded.
 struct LogHeader {
@@ -32,13 +49,16 @@ struct LogHeader {
     // identity in stored forms (one line, storedIdLine, in a log of type 0.6).
     IdentityRule rule;
     PostIdentity newest;
+    LogType type = LogType::Type06;
 };
 
 enum class LogHeaderResult { Read, NotLog, ReadError };
 
-// Reads the header comment from the start of `log` up to its footer-text line. NotLog when
-// line 1 is not the signature, a number is missing, or the file ends before the footer
-// text. Line 2 may hold an identifying line cut at 255 bytes (see ReadIdLine).
+// Reads the header comment from the start of `log`: of type 0.6 up to its footer-text line,
+// of type 2 up to its closing "-->" line. NotLog when line 1 is neither signature, a number
+// is missing, or the file ends before the footer text; for type 2 also when any line is not
+// the one the type has at its place. Line 2 of type 0.6 may hold an identifying line cut at
+// 255 bytes (see ReadIdLine).
 LogHeaderResult ReadLogHeader(TextReader& log, LogHeader& header);
 
 // Reads line 2 of a log as one piece and leaves `log` at line 3, which the header reader
@@ -46,7 +66,8 @@ LogHeaderResult ReadLogHeader(TextReader& log, LogHeader& header);
 // layout that gave such a piece a line end of its own and then an empty line 3 reads the same.
 bool ReadIdLine(TextReader& log, LineBuffer& line);
 
-// Writes lines 1 to 11+n of a new log from `profile`, in stored forms.
+// Writes the header comment of a new log from `profile`, of the type LogTypeOf gives: for
+// type 0.6 lines 1 to 11+n in stored forms, for type 2 every line up to its "-->".
 void WriteLogHeader(TextWriter& out, const BoardProfile& profile);
 
 // Line 2 as a log holds it for `idLine`, and as ReadIdLine gives it back: escaped, and
@@ -56,5 +77,22 @@ LineBuffer StoredIdLineOf(const LineBuffer& idLine);
 // Writes line 2 of a log: StoredIdLineOf(idLine), with nothing added. Line 3, written after
 // it, ends a 255-byte piece.
 void WriteIdLine(TextWriter& out, const LineBuffer& idLine);
+
+// One identity line as a log of type 2 holds it: escaped and ended with a line feed; a
+// 255-byte piece gives up its last byte to the line feed.
+LineBuffer StoredIdentityLineOf(const LineBuffer& line);
+
+// Writes lines 2 to 1 + kIdentityLinesMax of a log of type 2: the stored form of each line of
+// `identity`, as read from a page, then an empty line for each unused one.
+void WriteIdentityBlock(TextWriter& out, const PostIdentity& identity);
+
+// Writes the lines that a rewrite puts before the copy of the old log: line 1 of the header's
+// type, then `newest`, the newest post's identity as read from a page (for type 0.6 its
+// first line alone).
+void WriteLogStart(TextWriter& out, const LogHeader& header, const PostIdentity& newest);
+
+// Moves an old log of the header's type, read from its start, over the lines that
+// WriteLogStart writes afresh, to the first line that a rewrite copies.
+bool SkipLogStart(TextReader& log, const LogHeader& header);
 
 }  // namespace tarvoli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "formats/profile_file.h"
 
@@ -40,6 +41,28 @@ std::optional<std::int32_t> NumberOf(std::string_view value, std::int32_t minimu
         return std::nullopt;
     }
     return static_cast<std::int32_t>(number);
+}
+
+// "6, 8": numbers of at least 1 between commas, blanks allowed around each.
+bool ReadNumberList(std::string_view value, IdentityRule& rule, bool& tooMany)
+{
+    rule.lineCount = 0;
+    for (;;) {
+        const std::size_t comma = value.find(',');
+        const auto number = NumberOf(Trimmed(value.substr(0, comma)), 1);
+        if (!number) {
+            return false;
+        }
+        if (rule.lineCount == kIdentityLinesMax) {
+            tooMany = true;
+            return false;
+        }
+        rule.lineNumbers[static_cast<std::size_t>(rule.lineCount++)] = *number;
+        if (comma == std::string_view::npos) {
+            return true;
+        }
+        value.remove_prefix(comma + 1);
+    }
 }
 
 // A "key = value" line: which key, and where its value starts.
@@ -141,6 +164,7 @@ private:
         }
         open_ = table_.profileCount++;
         seen_ = {};
+        texts_.clear();
         openedAt_ = number_;
         openedLine_ = line_;
         Profile().name.Assign(name);
@@ -170,6 +194,16 @@ private:
                                         static_cast<int>(k), utf8_};
             }
         }
+        // Such a profile makes a log that holds each text on a line of its own after its key.
+        if (Profile().rule.Used()) {
+            for (const TextAt& text : texts_) {
+                const ProfileKey& key = kProfileKeys[static_cast<std::size_t>(text.key)];
+                if (text.size > NamedValueMaxInLog(key)) {
+                    return ProfileFileFault{ProfileFault::ValueTooLongForLog, text.line, text.text,
+                                            text.key, utf8_};
+                }
+            }
+        }
         return std::nullopt;
     }
 
@@ -184,7 +218,15 @@ private:
             return Fault(ProfileFault::ValueTooLong, k);
         }
         std::int32_t number = 0;
-        if (key.number) {
+        if (key.id == ProfileKeyId::IdLineNumber && value.find(',') != std::string_view::npos) {
+            bool tooMany = false;
+            if (!ReadNumberList(value, Profile().rule, tooMany)) {
+                return Fault(
+                    tooMany ? ProfileFault::TooManyIdentityLines : ProfileFault::BadIdentityLines,
+                    k);
+            }
+            number = Profile().rule.lineNumbers[0];
+        } else if (key.number) {
             const auto read = NumberOf(value, key.minimum);
             if (!read) {
                 return Fault(ProfileFault::BadNumber, k);
@@ -196,6 +238,9 @@ private:
             offset_ + static_cast<std::int64_t>(line_.size());  // just after the digits
         BoardProfile& p = Profile();
         ProfileSource& where = Source();
+        if (!key.number && key.id != ProfileKeyId::LetterCase) {
+            texts_.push_back({k, number_, std::string(line_), value.size()});
+        }
         switch (key.id) {
             case ProfileKeyId::PostMarker:
                 p.postMarker.Assign(stored);
@@ -238,7 +283,30 @@ private:
             case ProfileKeyId::AfterHeaderText:
                 p.afterHeaderText.Assign(stored);
                 where.afterHeaderText = offset_;
+                texts_.pop_back();  // a log does not hold it
                 break;
+            case ProfileKeyId::IdentityLineStart:
+                if (p.rule.startCount == kIdentityLinesMax) {
+                    return Fault(ProfileFault::TooManyIdentityLines, k);
+                }
+                p.rule.lineStarts[static_cast<std::size_t>(p.rule.startCount++)].Assign(stored);
+                break;
+            case ProfileKeyId::DropLineStart:
+                if (p.rule.dropStartCount == kDropStartsMax) {
+                    return Fault(ProfileFault::TooManyDropStarts, k);
+                }
+                p.rule.dropStarts[static_cast<std::size_t>(p.rule.dropStartCount++)].Assign(stored);
+                break;
+            case ProfileKeyId::LetterCase:
+                if (value == (utf8_ ? kIgnoreCaseUtf8 : kIgnoreCaseShiftJis)) {
+                    p.rule.ignoreCase = true;
+                } else if (value != (utf8_ ? kMatchCaseUtf8 : kMatchCaseShiftJis)) {
+                    return Fault(ProfileFault::BadLetterCase, k);
+                }
+                break;
+        }
+        if (p.rule.IdentityLineCount() > kIdentityLinesMax) {
+            return Fault(ProfileFault::TooManyIdentityLines, k);
         }
         ++seen;
         return std::nullopt;
@@ -252,6 +320,14 @@ private:
     ProfileFileSource& source_;
     int open_ = -1;  // the slot of the profile being read
     std::array<int, kProfileKeys.size()> seen_{};
+    // The texts of the open profile, for the length a log of type 2 allows.
+    struct TextAt {
+        int key;
+        std::int64_t line;
+        std::string text;
+        std::size_t size;
+    };
+    std::vector<TextAt> texts_;
     std::int64_t openedAt_ = 0;
     std::string openedLine_;
     std::int64_t number_ = 0;

@@ -32,6 +32,9 @@ enum class ProfileKeyId {
     FooterText,
     PageHeaderLines,
     AfterHeaderText,
+    IdentityLineStart,
+    DropLineStart,
+    LetterCase,
 };
 
 struct ProfileKey {
@@ -45,7 +48,7 @@ struct ProfileKey {
 };
 
 // Every key of the format, in the order messages list them.
-inline constexpr std::array<ProfileKey, 9> kProfileKeys = {{
+inline constexpr std::array<ProfileKey, 12> kProfileKeys = {{
     {ProfileKeyId::PostMarker,
      "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
      "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8", true, false, false, 0},  // 記事の始まり
@@ -74,7 +77,33 @@ inline constexpr std::array<ProfileKey, 9> kProfileKeys = {{
      "\xE5\xAD\x97\xE5\x88\x97",
      "\x83\x77\x83\x62\x83\x5F\x81\x5B\x82\xCC\x8C\xE3\x82\xCC\x95\xB6\x8E\x9A\x97\xF1", false,
      false, false, 0},  // ヘッダーの後の文字列
+    {ProfileKeyId::IdentityLineStart,
+     "\xE8\xAD\x98\xE5\x88\xA5\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
+     "\x8E\xAF\x95\xCA\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8", false, true, false,
+     0},  // 識別行の始まり
+    {ProfileKeyId::DropLineStart,
+     "\xE5\x89\x8A\xE3\x82\x8B\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
+     "\x8D\xED\x82\xE9\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8", false, true, false,
+     0},  // 削る行の始まり
+    {ProfileKeyId::LetterCase,
+     "\xE5\xA4\xA7\xE6\x96\x87\xE5\xAD\x97\xE5\xB0\x8F\xE6\x96\x87\xE5\xAD\x97",
+     "\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A", false, false, false, 0},  // 大文字小文字
 }};
+
+// The values of 大文字小文字.
+inline constexpr std::string_view kIgnoreCaseUtf8 =
+    "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x97\xE3\x81\xAA\xE3\x81\x84";  // 区別しない
+inline constexpr std::string_view kIgnoreCaseShiftJis = "\x8B\xE6\x95\xCA\x82\xB5\x82\xC8\x82\xA2";
+inline constexpr std::string_view kMatchCaseUtf8 =
+    "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x99\xE3\x82\x8B";  // 区別する
+inline constexpr std::string_view kMatchCaseShiftJis = "\x8B\xE6\x95\xCA\x82\xB7\x82\xE9";
+
+// The longest value of `key` that a log of type 2 holds on one line of at most 255 bytes,
+// "key = value" and its line feed, the key in Shift-JIS.
+inline constexpr std::size_t NamedValueMaxInLog(const ProfileKey& key)
+{
+    return kLineMax - key.shiftJis.size() - 4;
+}
 
 // The longest value or name: what one line of the other format holds before its line feed.
 inline constexpr std::size_t kNamedValueMax = kLineMax - 1;

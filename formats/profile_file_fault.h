@@ -18,6 +18,11 @@ enum class ProfileFault {
     ValueTooLong,  // a value or a name of more than 254 bytes: one line of the other format
     TooManyEndBlockLines,
     TooManyProfiles,
+    BadIdentityLines,  // 識別行 with a comma, and not numbers of at least 1 between commas
+    TooManyIdentityLines,  // 識別行 and 識別行の始まり together name more than kIdentityLinesMax
+    TooManyDropStarts,
+    BadLetterCase,
+    ValueTooLongForLog,  // a text of a profile whose log holds "key = value" lines
 };
 
 // Where and why a load refused a profile file.

@@ -36,6 +36,13 @@ bool SameHeader(const LogHeader& a, const LogHeader& b)
                 a.keptLines == b.keptLines && a.droppedLines == b.droppedLines &&
                 a.replacementText.view() == b.replacementText.view() &&
                 a.endBlockCount == b.endBlockCount && a.footerText.view() == b.footerText.view();
+    same = same && a.type == b.type && a.newest.count == b.newest.count &&
+           a.rule.lineCount == b.rule.lineCount && a.rule.startCount == b.rule.startCount &&
+           a.rule.dropStartCount == b.rule.dropStartCount && a.rule.ignoreCase == b.rule.ignoreCase;
+    for (int i = 0; same && i < a.newest.count; ++i) {
+        same = a.newest.lines[static_cast<std::size_t>(i)].view() ==
+               b.newest.lines[static_cast<std::size_t>(i)].view();
+    }
     for (int i = 0; same && i < a.endBlockCount; ++i) {
         same = a.endBlockLines[static_cast<std::size_t>(i)].view() ==
                b.endBlockLines[static_cast<std::size_t>(i)].view();
@@ -56,8 +63,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LogHeaderResult result = Read(fs, 1 << 20, whole, wholeEnd);
     FUZZ_CHECK(wholeEnd >= 0 && static_cast<std::size_t>(wholeEnd) <= size);
     if (result == LogHeaderResult::Read) {
-        FUZZ_CHECK(bytes.substr(0, kLogSignature.size()) == kLogSignature ||
-                   bytes.substr(0, 21) == "<!--Tarvoli type0.6\r\n");
+        const std::string_view signature =
+            whole.type == LogType::Type2 ? kLogSignatureType2 : kLogSignature;
+        const std::string_view signatureText = signature.substr(0, signature.size() - 1);
+        FUZZ_CHECK(bytes.substr(0, signature.size()) == signature ||
+                   (bytes.substr(0, signatureText.size()) == signatureText &&
+                    bytes.substr(signatureText.size(), 2) == "\r\n"));
+        const IdentityRule& rule = whole.rule;
+        FUZZ_CHECK(rule.lineCount >= 0 && rule.lineCount <= kIdentityLinesMax);
+        FUZZ_CHECK(rule.startCount >= 0 && rule.startCount <= kIdentityLinesMax);
+        FUZZ_CHECK(rule.dropStartCount >= 0 && rule.dropStartCount <= kDropStartsMax);
+        FUZZ_CHECK(whole.newest.count >= 1 && whole.newest.count <= kIdentityLinesMax);
+        FUZZ_CHECK(whole.newest.lines[0].view() == whole.storedIdLine.view());
+        if (whole.type == LogType::Type2) {
+            // Every line of the identity block ends where its line does; the unused are empty.
+            FUZZ_CHECK(whole.newest.count == rule.IdentityLineCount());
+            for (int i = 0; i < kIdentityLinesMax; ++i) {
+                const LineBuffer& line = whole.newest.lines[static_cast<std::size_t>(i)];
+                FUZZ_CHECK(line.EndsWithLineFeed() &&
+                           (i < whole.newest.count || line.view() == "\n"));
+            }
+        }
         FUZZ_CHECK(whole.endBlockCount <= kEndBlockMax);
         FUZZ_CHECK(Fits(whole.storedIdLine) && Fits(whole.postMarker) &&
                    Fits(whole.replacementText) && Fits(whole.footerText));

@@ -4,9 +4,11 @@
 #include <memory>
 #include <string_view>
 
+#include "formats/log_header.h"
 #include "formats/named_profile_file.h"
 #include "formats/profile_file.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/memory_file.h"
 #include "tests/support/memory_file_system.h"
 
 using namespace tarvoli;
@@ -19,10 +21,42 @@ void CheckTable(const ProfileTable& table)
     FUZZ_CHECK(table.LoadedCount() >= 0 && table.LoadedCount() <= kProfileSlots);
     for (const BoardProfile& profile : table.slots) {
         FUZZ_CHECK(profile.endBlockCount <= kEndBlockMax);
+        const IdentityRule& rule = profile.rule;
+        FUZZ_CHECK(rule.lineCount == 0 ||
+                   (rule.lineCount > 1 && rule.lineCount <= kIdentityLinesMax &&
+                    rule.lineNumbers[0] == profile.idLineNumber));
+        FUZZ_CHECK(rule.startCount >= 0 && rule.dropStartCount >= 0 &&
+                   rule.dropStartCount <= kDropStartsMax &&
+                   rule.IdentityLineCount() <= kIdentityLinesMax);
         FUZZ_CHECK(profile.name.length <= kLineMax && profile.postMarker.length <= kLineMax &&
                    profile.replacementText.length <= kLineMax &&
                    profile.footerText.length <= kLineMax &&
                    profile.afterHeaderText.length <= kLineMax);
+    }
+}
+
+// A profile's log header reads back as its settings: every line within its limit.
+void CheckLogOf(const BoardProfile& profile)
+{
+    testing::MemoryFile file;
+    TextWriter out(file);
+    WriteLogHeader(out, profile);
+    FUZZ_CHECK(out.Flush());
+    file.Seek(0);
+    TextReader in(file);
+    LogHeader header;
+    FUZZ_CHECK(ReadLogHeader(in, header) == LogHeaderResult::Read);
+    FUZZ_CHECK(header.type == LogTypeOf(profile));
+    FUZZ_CHECK(header.idLineNumber == profile.idLineNumber &&
+               header.keptLines == profile.keptLines &&
+               header.droppedLines == profile.droppedLines);
+    if (header.type == LogType::Type2) {
+        FUZZ_CHECK(header.endBlockCount == profile.endBlockCount);
+        FUZZ_CHECK(header.rule.lineCount == profile.rule.lineCount &&
+                   header.rule.startCount == profile.rule.startCount &&
+                   header.rule.dropStartCount == profile.rule.dropStartCount &&
+                   header.rule.ignoreCase == profile.rule.ignoreCase);
+        FUZZ_CHECK(header.newest.count == profile.rule.IdentityLineCount());
     }
 }
 
@@ -45,6 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ProfileLoadResult first = LoadProfileFile(fs, "bbs.tvl", false, *initial);
     FUZZ_CHECK(first == ProfileLoadResult::Loaded || (named && first == ProfileLoadResult::Faulty));
     CheckTable(*initial);
+    if (first == ProfileLoadResult::Loaded && initial->named) {
+        for (int s = 0; s < initial->LoadedCount(); ++s) {
+            CheckLogOf(initial->slots[static_cast<std::size_t>(s)]);
+        }
+    }
     FUZZ_CHECK(initial->named == (named && first == ProfileLoadResult::Loaded));
     if (first == ProfileLoadResult::Faulty) {
         // A fault names a line after the signature, and the failed load holds no profiles.

@@ -191,6 +191,27 @@ std::string FaultText(const ProfileFileFault& fault)
             return "終わりの行が 10 行を超えています。書けるのは 10 行までです。";
         case ProfileFault::TooManyProfiles:
             return "掲示板情報が 50 個を超えています。1 つのファイルに書けるのは 50 個までです。";
+        case ProfileFault::BadIdentityLines:
+            return key +
+                   "には 1 以上の数を半角数字で書いてください。いくつも書くときは「6, "
+                   "8」のようにコンマで区切ります。";
+        case ProfileFault::TooManyIdentityLines:
+            return "識別行と識別行の始まりが合わせて " + std::to_string(kIdentityLinesMax) +
+                   " つを超えています。書けるのは " + std::to_string(kIdentityLinesMax) +
+                   " つまでです。";
+        case ProfileFault::TooManyDropStarts:
+            return "削る行の始まりが " + std::to_string(kDropStartsMax) +
+                   " 行を超えています。書けるのは " + std::to_string(kDropStartsMax) +
+                   " 行までです。";
+        case ProfileFault::BadLetterCase:
+            return key + "には「区別しない」か「区別する」と書いてください。";
+        case ProfileFault::ValueTooLongForLog:
+            return key +
+                   "が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 行ずつ書くので、"
+                   "値は " +
+                   std::to_string(
+                       NamedValueMaxInLog(kProfileKeys[static_cast<std::size_t>(fault.key)])) +
+                   " バイトまでです。";
     }
     return {};
 }

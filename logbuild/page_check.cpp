@@ -75,7 +75,7 @@ FirstLine FirstLineOf(FileSystem& fs, const std::string& path)
     if (!in.ReadLine(line)) {
         return in.Failed() ? FirstLine::Unreadable : FirstLine::Other;
     }
-    return SameLine(line.view(), kLogSignature) ? FirstLine::Log : FirstLine::Other;
+    return IsLogSignature(line.view()) ? FirstLine::Log : FirstLine::Other;
 }
 
 std::optional<Ending> RefuseLogAsPage(FileSystem& fs, const std::string& additionsPath,

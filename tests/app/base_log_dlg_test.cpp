@@ -12,13 +12,17 @@
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
 #include "tests/support/app_files.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_system_doubles.h"
+#include "tests/support/sample_board.h"
 
 namespace tarvoli {
 namespace {
 
 using ::tarvoli::testing::PrintTo;
 
+using testing::BoardPage;
 using testing::Bytes;
 using testing::CrLf;
 using testing::Exists;
@@ -755,6 +759,241 @@ TEST_F(BaseLogDialogTest, EnterRunsTheCreateCommandAndEscapeCancels)
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(platform.runs.at(2).result, DialogResult::Cancel);
 }
+
+// The button that makes a profile file from the page to start from.
+class SuggestProfileTest : public BaseLogDialogTest {
+protected:
+    SuggestProfileTest() { WriteBytes(files.File("page.html"), BoardPage(10, 1)); }
+
+    // Fills in the page, clicks the button; gives what the dialog then shows.
+    struct Shown {
+        std::vector<std::string> list;
+        int selection = -2;
+        std::string summary;
+    };
+    Shown Suggest(const std::string& page)
+    {
+        Shown shown;
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdSourcePath, page);
+            w.Click(kIdSuggestProfile);
+            EXPECT_TRUE(w.open());
+            shown = {w.ListEntries(kIdProfileList), w.ListSelection(kIdProfileList),
+                     w.FieldText(kIdPageSummary)};
+        });
+        return shown;
+    }
+    const std::vector<std::string> kBbsTvlNames = {"Alpha", std::string(kWideName), "Gamma"};
+};
+
+TEST_F(SuggestProfileTest, SavesTheProfileAndListsItSelected)
+{
+    const std::string saved = files.File("board.tvl");
+    platform.picks.push_back(saved);
+    const Shown shown = Suggest(files.File("page.html"));
+    EXPECT_TRUE(platform.messages.empty()) << MessageTexts().front();
+
+    ASSERT_EQ(platform.pickRequests.size(), 1u);
+    const PickRequest& request = platform.pickRequests[0].request;
+    EXPECT_EQ(request.mode, PickMode::NewFile);
+    EXPECT_EQ(request.filter, "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||");
+    EXPECT_EQ(request.defaultExtension, "tvl");
+    EXPECT_EQ(request.initialName, "");
+
+    // A profile file of settings by name, CR LF on disk, that says where it was made.
+    const std::string bytes = Bytes(saved);
+    EXPECT_EQ(bytes.rfind(CrLf(std::string(kNamedProfileFileSignature)), 0), 0u) << bytes;
+    EXPECT_NE(bytes.find("\r\n# \x8A\xEE\x96{\x83\x8D\x83O\x8D\xEC\x90\xAC"), std::string::npos)
+        << "基本ログ作成";
+    EXPECT_EQ(bytes.find("tarvoli-cli suggest"), std::string::npos);
+    EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
+    auto table = std::make_unique<ProfileTable>();
+    ASSERT_EQ(LoadProfileFile(*fs, saved, true, *table), ProfileLoadResult::Loaded);
+    ASSERT_EQ(table->LoadedCount(), 1);
+    EXPECT_FALSE(table->utf8);
+
+    EXPECT_EQ(shown.list, std::vector<std::string>{std::string(table->slots[0].name.view())});
+    EXPECT_EQ(shown.selection, 0);
+    EXPECT_EQ(shown.summary.rfind("記事の数: 10\n", 0), 0u) << shown.summary;
+    EXPECT_NE(shown.summary.find("<dt>No.10 "), std::string::npos) << shown.summary;
+    EXPECT_EQ(dialog->profileTable().LoadedCount(), 1);
+}
+
+// The new profile is the one a base log is then made from: its first update takes every post.
+TEST_F(SuggestProfileTest, TheNewProfileMakesALogThatTakesThePagesPosts)
+{
+    platform.picks.push_back(files.File("board.tvl"));
+    const std::string log = files.File("log.html");
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        w.Click(kIdSuggestProfile);
+        w.SetFieldText(kIdBaseLogPath, log);
+        w.Click(kIdOk);
+    });
+    ASSERT_EQ(MessageTexts().size(), 3u);
+    EXPECT_EQ(MessageTexts()[0], kCreated);
+    EXPECT_EQ(MessageTexts()[1], kAskAddPosts);
+    EXPECT_EQ(platform.messages[2].style, MessageStyle::OkInformation) << MessageTexts()[2];
+    const std::string logged = Bytes(log);
+    for (int id = 1; id <= 10; ++id) {
+        EXPECT_NE(logged.find("<!-- id=" + std::to_string(id) + " -->"), std::string::npos) << id;
+    }
+}
+
+// Any call of the write that fails leaves no file and the list as it was.
+TEST_F(SuggestProfileTest, AFailedWriteLeavesNoFile)
+{
+    const std::string saved = files.File("board.tvl");
+    const std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
+    // The write's calls: from the new file's creation up to its commit.
+    std::vector<std::int64_t> points;
+    {
+        testing::FaultyFileSystem recorder(*real);
+        CBaseLogDlg probe(platform, recorder, program.File("bbs.tvl"));
+        platform.picks.push_back(saved);
+        platform.sessions.push_back([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdSourcePath, files.File("page.html"));
+            w.Click(kIdSuggestProfile);
+        });
+        platform.RunModal(probe, nullptr);
+        const auto& ops = recorder.Operations();
+        bool writing = false;
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            writing = writing || (ops[i].kind == "create" && ops[i].path == saved);
+            if (writing) {
+                points.push_back(static_cast<std::int64_t>(i));
+            }
+            if (writing && ops[i].kind == "commit") {
+                break;
+            }
+        }
+        ASSERT_TRUE(Exists(saved));
+        std::filesystem::remove(saved);
+    }
+    ASSERT_GE(points.size(), 3u) << "create, write, commit";
+    for (const std::int64_t point : points) {
+        SCOPED_TRACE(point);
+        auto faulty = std::make_unique<testing::FaultyFileSystem>(*real);
+        faulty->FailAt(point, testing::Fault::IoError, false);
+        fs = std::move(faulty);
+        platform.messages.clear();
+        platform.picks.push_back(saved);
+        const Shown shown = Suggest(files.File("page.html"));
+        EXPECT_EQ(MessageTexts(),
+                  std::vector<std::string>{"掲示板情報ファイルに書き込めません。\n" + saved});
+        EXPECT_FALSE(Exists(saved));
+        EXPECT_EQ(shown.list, kBbsTvlNames);
+    }
+}
+
+struct SuggestFaultCase {
+    const char* label;
+    std::optional<std::string> page;  // written to bad.html when given
+    bool typed;                       // bad.html is in the source field; else it is empty
+    std::string message;              // "%p" stands for the page's path
+    MessageStyle style;
+};
+
+class SuggestFaultTest : public SuggestProfileTest,
+                         public ::testing::WithParamInterface<SuggestFaultCase> {};
+
+TEST_P(SuggestFaultTest, TellsWhyAndWritesNothing)
+{
+    const SuggestFaultCase& c = GetParam();
+    if (c.page) {
+        WriteBytes(files.File("bad.html"), *c.page);
+    }
+    platform.picks.push_back(files.File("board.tvl"));
+    const Shown shown = Suggest(c.typed ? files.File("bad.html") : "");
+    std::string message = c.message;
+    if (const auto at = message.find("%p"); at != std::string::npos) {
+        message.replace(at, 2, files.File("bad.html"));
+    }
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{message});
+    EXPECT_EQ(platform.messages.at(0).style, c.style);
+    EXPECT_TRUE(platform.pickRequests.empty());
+    EXPECT_FALSE(Exists(files.File("board.tvl")));
+    EXPECT_EQ(shown.list, kBbsTvlNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, SuggestFaultTest,
+    ::testing::Values(SuggestFaultCase{"NoPage", std::nullopt, false,
+                                       "ファイル名を入力してください。", MessageStyle::OkWarning},
+                      SuggestFaultCase{"MissingPage", std::nullopt, true,
+                                       "ページが開けません。\n%p", MessageStyle::OkError},
+                      SuggestFaultCase{"NothingFound",
+                                       std::string("<html>\r\n<body>\r\n</body></html>\r\n"), true,
+                                       "記事の区切りが見つかりません。", MessageStyle::OkError}),
+    ::tarvoli::testing::CaseLabel());
+
+TEST_F(SuggestProfileTest, ACancelledSaveOrThePageItselfWritesNothing)
+{
+    const std::string page = files.File("page.html");
+    const std::string before = Bytes(page);
+    platform.picks.push_back(std::nullopt);
+    platform.picks.push_back(page);
+    Suggest(page);
+    const Shown shown = Suggest(page);
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{
+                  "作成元のページと同じファイルには掲示板情報を書き込めません。\n" + page});
+    EXPECT_EQ(platform.messages.at(0).style, MessageStyle::OkError);
+    EXPECT_EQ(platform.pickRequests.size(), 2u);
+    EXPECT_EQ(Bytes(page), before);
+    EXPECT_EQ(shown.list, kBbsTvlNames);
+}
+
+// A file chosen in the save picker has been asked about there; one that has taken the name
+// since is asked about before it is replaced.
+struct ReplaceCase {
+    const char* label;
+    bool thereWhenPicked;
+    bool appearsMeanwhile;
+    std::vector<MessageChoice> answers;
+    bool replaced;
+};
+
+class ReplaceTest : public SuggestProfileTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplaceTest, AsksOnlyAboutAFileThePickerHasNotAskedAbout)
+{
+    const ReplaceCase& c = GetParam();
+    const std::string saved = files.File("board.tvl");
+    const std::string other = ProfileFileOf({"Other"});
+    if (c.thereWhenPicked) {
+        WriteBytes(saved, other);
+    }
+    const std::unique_ptr<FileSystem> real = MakeSystemFileSystem();
+    if (c.appearsMeanwhile) {
+        fs = std::make_unique<testing::LogAppearsMeanwhile>(*real, saved, other);
+    }
+    platform.messageAnswers.assign(c.answers.begin(), c.answers.end());
+    platform.picks.push_back(saved);
+    const Shown shown = Suggest(files.File("page.html"));
+
+    const std::string asked = "このファイルが既にあります。\n" + saved + "\n置き換えますか？";
+    std::vector<std::string> expected(c.answers.size(), asked);
+    EXPECT_EQ(MessageTexts(), expected);
+    for (const auto& m : platform.messages) {
+        EXPECT_EQ(m.style, MessageStyle::YesNoWarning);
+    }
+    EXPECT_EQ(Bytes(saved) != other, c.replaced);
+    EXPECT_EQ(shown.list.size(), c.replaced ? 1u : 3u);
+    if (!c.replaced) {
+        EXPECT_EQ(shown.list, kBbsTvlNames);
+        EXPECT_EQ(dialog->profileTable().LoadedCount(), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReplaceTest,
+    ::testing::Values(ReplaceCase{"New", false, false, {}, true},
+                      ReplaceCase{"ChosenInThePicker", true, false, {}, true},
+                      ReplaceCase{
+                          "AppearedAndRefused", false, true, {MessageChoice::Cancel}, false},
+                      ReplaceCase{"AppearedAndAccepted", false, true, {MessageChoice::Ok}, true}),
+    ::tarvoli::testing::CaseLabel());
 
 }  // namespace
 }  // namespace tarvoli

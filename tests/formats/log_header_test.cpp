@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "formats/text_ops.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/memory_file.h"
 
@@ -24,9 +26,9 @@ struct Read {
     std::string rest;  // the next piece after the header
 };
 
-Read ReadHeader(const std::string& text)
+Read ReadHeaderOnDisk(const std::string& bytes)
 {
-    MemoryFile file(CrLf(text));
+    MemoryFile file(bytes);
     TextReader reader(file);
     Read read{ReadLogHeader(reader, read.header), {}, {}};
     LineBuffer next;
@@ -34,6 +36,11 @@ Read ReadHeader(const std::string& text)
         read.rest = std::string(next.view());
     }
     return read;
+}
+
+Read ReadHeader(const std::string& text)
+{
+    return ReadHeaderOnDisk(CrLf(text));
 }
 
 TEST(ReadLogHeader, ReadsTheHeaderCommentDecoded)
@@ -204,6 +211,280 @@ TEST(WriteLogHeader, WritesStoredFormsAndNumbers)
     ASSERT_TRUE(out.Flush());
     EXPECT_EQ(file.bytes(),
               CrLf("<!--Tarvoli type0.6\n\n\n<dt>\n3\n2\n-1\n<br>\\\n1\n</dl>\n</body>\n-->\n"));
+}
+
+// A profile with every setting of the rule, as a profile file of settings by name gives it.
+BoardProfile RuleProfile()
+{
+    BoardProfile profile;
+    profile.postMarker.Assign("<dt>\n");
+    profile.idLineNumber = 6;
+    profile.keptLines = 2;
+    profile.droppedLines = 1;
+    profile.replacementText.Assign("<br>\\\n");
+    profile.endBlockCount = 2;
+    profile.endBlockLines[0].Assign("</dl>\n");
+    profile.endBlockLines[1].Assign("<hr -->\n");
+    profile.footerText.Assign("</dl></body></html>\n");
+    profile.rule.lineNumbers = {6, 8};
+    profile.rule.lineCount = 2;
+    profile.rule.lineStarts[0].Assign("<!-- id=\n");
+    profile.rule.startCount = 1;
+    profile.rule.dropStarts[0].Assign("<form\n");
+    profile.rule.dropStarts[1].Assign("<input\n");
+    profile.rule.dropStartCount = 2;
+    profile.rule.ignoreCase = true;
+    return profile;
+}
+
+// Shift-JIS: 記事の始まり, 識別行, 残す行数, 削る行数, 置き換え文字列, 終わりの行, フッター,
+// 識別行の始まり, 削る行の始まり, 大文字小文字 (区別しない), 返信 (なし).
+const std::string kMarkerKey = "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8";
+const std::string kIdKey = "\x8E\xAF\x95\xCA\x8D\x73";
+const std::string kKeptKey = "\x8E\x63\x82\xB7\x8D\x73\x90\x94";
+const std::string kDroppedKey = "\x8D\xED\x82\xE9\x8D\x73\x90\x94";
+const std::string kReplacementKey = "\x92\x75\x82\xAB\x8A\xB7\x82\xA6\x95\xB6\x8E\x9A\x97\xF1";
+const std::string kEndKey = "\x8F\x49\x82\xED\x82\xE8\x82\xCC\x8D\x73";
+const std::string kFooterKey = "\x83\x74\x83\x62\x83\x5E\x81\x5B";
+const std::string kStartKey = kIdKey + "\x82\xCC\x8E\x6E\x82\xDC\x82\xE8";
+const std::string kDropKey = "\x8D\xED\x82\xE9\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8";
+const std::string kCaseKey = "\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A";
+const std::string kIgnore = "\x8B\xE6\x95\xCA\x82\xB5\x82\xC8\x82\xA2";
+const std::string kMatch = "\x8B\xE6\x95\xCA\x82\xB7\x82\xE9";
+const std::string kReply = "\x95\xD4\x90\x4D = \x82\xC8\x82\xB5\n";
+
+// The header of a new log of type 2 for RuleProfile, every line in its place.
+const std::string kType2Header =
+    "<!--Tarvoli type2 v1\n\n\n\n\n" + kMarkerKey + " = <dt>\n" + kIdKey + " = 6, 8\n" + kKeptKey +
+    " = 2\n" + kDroppedKey + " = 1\n" + kReplacementKey + " = <br>\\\n" + kEndKey + " = </dl>\n" +
+    kEndKey + " = <hr *->\n" + kFooterKey + " = </dl></body></html>\n" + kStartKey +
+    " = <!-- id=\n" + kDropKey + " = <form\n" + kDropKey + " = <input\n" + kCaseKey + " = " +
+    kIgnore + "\n" + kReply + "-->\n";
+
+std::string Written(const BoardProfile& profile)
+{
+    MemoryFile file;
+    TextWriter out(file);
+    WriteLogHeader(out, profile);
+    EXPECT_TRUE(out.Flush());
+    return file.bytes();
+}
+
+TEST(LogOfType2, AProfileWithTheRuleWritesItsSettingsByName)
+{
+    EXPECT_EQ(Written(RuleProfile()), CrLf(kType2Header));
+    EXPECT_EQ(LogTypeOf(RuleProfile()), LogType::Type2);
+}
+
+// Only a profile that uses the rule changes the log: every other one writes type 0.6.
+TEST(LogOfType2, AProfileWithoutTheRuleWritesType06)
+{
+    BoardProfile profile = RuleProfile();
+    profile.rule = {};
+    profile.endBlockLines[1].Assign("<hr>\n");
+    EXPECT_EQ(LogTypeOf(profile), LogType::Type06);
+    EXPECT_EQ(Written(profile), CrLf("<!--Tarvoli type0.6\n\n\n<dt>\n6\n2\n1\n<br>\\\n2\n</dl>\n"
+                                     "<hr>\n</dl></body></html>\n-->\n"));
+    profile.rule.lineCount = 0;
+    profile.rule.ignoreCase = false;
+    profile.rule.lineStarts[0].Assign("unused\n");
+    EXPECT_EQ(LogTypeOf(profile), LogType::Type06) << "texts beyond the counts do not count";
+}
+
+void ExpectHeaderOf(const LogHeader& header, const BoardProfile& profile)
+{
+    const auto decoded = [](const LineBuffer& stored) {
+        LineBuffer text = stored;
+        DecodeProfileText(text);
+        return std::string(text.view());
+    };
+    EXPECT_EQ(header.type, LogType::Type2);
+    EXPECT_EQ(header.postMarker.view(), decoded(profile.postMarker));
+    EXPECT_EQ(header.idLineNumber, profile.idLineNumber);
+    EXPECT_EQ(header.keptLines, profile.keptLines);
+    EXPECT_EQ(header.droppedLines, profile.droppedLines);
+    EXPECT_EQ(header.replacementText.view(), decoded(profile.replacementText));
+    ASSERT_EQ(header.endBlockCount, profile.endBlockCount);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(header.endBlockCount); ++i) {
+        EXPECT_EQ(header.endBlockLines[i].view(), decoded(profile.endBlockLines[i])) << i;
+    }
+    EXPECT_EQ(header.footerText.view(), decoded(profile.footerText));
+    const IdentityRule& a = header.rule;
+    const IdentityRule& b = profile.rule;
+    ASSERT_EQ(a.lineCount, b.lineCount);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(a.lineCount); ++i) {
+        EXPECT_EQ(a.lineNumbers[i], b.lineNumbers[i]) << i;
+    }
+    ASSERT_EQ(a.startCount, b.startCount);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(a.startCount); ++i) {
+        EXPECT_EQ(a.lineStarts[i].view(), b.lineStarts[i].view()) << i;
+    }
+    ASSERT_EQ(a.dropStartCount, b.dropStartCount);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(a.dropStartCount); ++i) {
+        EXPECT_EQ(a.dropStarts[i].view(), b.dropStarts[i].view()) << i;
+    }
+    EXPECT_EQ(a.ignoreCase, b.ignoreCase);
+    EXPECT_EQ(header.newest.count, b.IdentityLineCount());
+}
+
+// Whatever the profile, the header it writes reads back as its settings, and the reader
+// stops after the closing line.
+TEST(LogOfType2, WrittenThenReadBackEqual)
+{
+    std::vector<std::pair<const char*, BoardProfile>> cases;
+    cases.emplace_back("every setting", RuleProfile());
+    BoardProfile least = RuleProfile();
+    least.rule = {};
+    least.rule.ignoreCase = true;
+    least.endBlockCount = 0;
+    least.idLineNumber = 1;
+    least.keptLines = -3;
+    cases.emplace_back("letter case alone, no end lines", least);
+    BoardProfile most = RuleProfile();
+    most.endBlockCount = kEndBlockMax;
+    for (std::size_t i = 0; i < kEndBlockMax; ++i) {
+        most.endBlockLines[i].Assign("<e" + std::to_string(i) + ">\n");
+    }
+    most.idLineNumber = 1;  // the first of the list, as a profile file gives it
+    most.rule.lineNumbers = {1, 2147483647, 3, 4};
+    most.rule.lineCount = 4;
+    most.rule.startCount = 0;
+    most.rule.dropStartCount = kDropStartsMax;
+    for (std::size_t i = 0; i < kDropStartsMax; ++i) {
+        most.rule.dropStarts[i].Assign("<d" + std::to_string(i) + ">\n");
+    }
+    most.footerText.Assign(std::string(243, 'f') + "\n");
+    cases.emplace_back("every list full, the longest footer", most);
+    BoardProfile starts = RuleProfile();
+    starts.rule.lineCount = 0;
+    starts.rule.startCount = kIdentityLinesMax - 1;
+    starts.rule.lineStarts[1].Assign("\n");
+    starts.rule.lineStarts[2].Assign("b\\\n");
+    starts.rule.ignoreCase = false;
+    cases.emplace_back("one number and three begin-with texts", starts);
+    for (const auto& [name, profile] : cases) {
+        SCOPED_TRACE(name);
+        const Read read = ReadHeaderOnDisk(Written(profile) + "<html>\r\n");
+        ASSERT_EQ(read.result, LogHeaderResult::Read);
+        ExpectHeaderOf(read.header, profile);
+        EXPECT_EQ(read.rest, "<html>\n");
+        for (int i = 0; i < read.header.newest.count; ++i) {
+            EXPECT_EQ(read.header.newest.lines[static_cast<std::size_t>(i)].view(), "\n")
+                << "a new log has no newest post";
+        }
+    }
+}
+
+// A reader of type 0.6 refuses a log of type 2 at its first line, and no line of type 2 passes
+// for another.
+TEST(LogOfType2, ReadersRefuseWhatIsNotTheirs)
+{
+    LineBuffer first;
+    first.Assign(kLogSignatureType2);
+    EXPECT_NE(first.view(), kLogSignature);
+    EXPECT_TRUE(IsLogSignature(kLogSignatureType2));
+    EXPECT_TRUE(IsLogSignature(kLogSignature));
+    EXPECT_FALSE(IsLogSignature("<!--Tarvoli type2 v2\n"));
+
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const std::string& h = kType2Header;
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a later version", replaced(h, "type2 v1", "type2 v2")},
+        {"an identity block a line short",
+         replaced(h, "\n\n\n\n" + kMarkerKey, "\n\n\n" + kMarkerKey)},
+        {"an identity line the rule does not name",
+         replaced(h, "\n\n\n\n" + kMarkerKey, "\n\n\nx\n" + kMarkerKey)},
+        {"settings out of order", replaced(h, kKeptKey + " = 2\n" + kDroppedKey + " = 1\n",
+                                           kDroppedKey + " = 1\n" + kKeptKey + " = 2\n")},
+        {"a missing setting", replaced(h, kDroppedKey + " = 1\n", "")},
+        {"a key without its spaces", replaced(h, kKeptKey + " = 2", kKeptKey + "=2")},
+        {"words after a number", replaced(h, kKeptKey + " = 2", kKeptKey + " = 2 lines")},
+        {"a list without its blanks", replaced(h, " = 6, 8", " = 6,8")},
+        {"five identifying lines", replaced(h, " = 6, 8", " = 6, 8, 1, 2, 3")},
+        {"eleven end lines", replaced(h, kEndKey,
+                                      [] {
+                                          std::string lines;
+                                          for (int i = 0; i < 10; ++i) {
+                                              lines += kEndKey + " = e\n";
+                                          }
+                                          return lines + kEndKey;
+                                      }())},
+        {"another letter case", replaced(h, " = " + kIgnore, " = x")},
+        {"a reply rule not yet known", replaced(h, kReply, kReply.substr(0, 7) + "x\n")},
+        {"no reply key", replaced(h, kReply, "")},
+        {"no closing line", replaced(h, "-->\n", "")},
+        {"a setting with no line end", h.substr(0, h.find(kKeptKey) + kKeptKey.size() + 4)},
+        {"a type-0.6 body",
+         "<!--Tarvoli type2 v1\n\n\n<dt>\n3\n2\n1\n<br>\\\n2\n</dl>\n<hr>\n"
+         "</dl></body></html>\n-->\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadHeader(c.text).result, LogHeaderResult::NotLog) << c.name;
+    }
+    EXPECT_EQ(ReadHeader(replaced(h, " = " + kIgnore, " = " + kMatch)).result,
+              LogHeaderResult::Read);
+}
+
+// The newest post's identity: written in place of the block, read back in stored forms, and
+// skipped by the copy that follows it; type 0.6 keeps its one line.
+TEST(LogOfType2, TheNewestIdentityIsRewrittenInPlace)
+{
+    const Read base = ReadHeader(kType2Header);
+    ASSERT_EQ(base.result, LogHeaderResult::Read);
+    ASSERT_EQ(base.header.newest.count, 3);
+    PostIdentity newest;
+    newest.count = 3;
+    newest.lines[0].Assign("<dd>No.6 -->\n");
+    newest.lines[1].Assign(std::string(255, 'p'));  // a piece of a longer line
+    newest.lines[2].Assign("<!-- id=9 -->");        // the page's last line
+    MemoryFile file;
+    TextWriter out(file);
+    WriteLogStart(out, base.header, newest);
+    out.Write(kType2Header.substr(kType2Header.find(kMarkerKey)));
+    ASSERT_TRUE(out.Flush());
+    EXPECT_EQ(file.bytes(),
+              CrLf("<!--Tarvoli type2 v1\n<dd>No.6 *->\n" + std::string(254, 'p') +
+                   "\n<!-- id=9 *->\n\n" + kType2Header.substr(kType2Header.find(kMarkerKey))));
+    file.Seek(0);
+    TextReader in(file);
+    LogHeader header;
+    ASSERT_EQ(ReadLogHeader(in, header), LogHeaderResult::Read);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(header.newest.lines[i].view(), StoredIdentityLineOf(newest.lines[i]).view()) << i;
+    }
+    EXPECT_EQ(header.storedIdLine.view(), "<dd>No.6 *->\n");
+    EXPECT_EQ(header.lastIdLine.view(), "<dd>No.6 -->\n");
+    file.Seek(0);
+    TextReader again(file);
+    ASSERT_TRUE(SkipLogStart(again, header));
+    LineBuffer next;
+    ASSERT_TRUE(again.ReadLine(next));
+    EXPECT_EQ(next.view(), kMarkerKey + " = <dt>\n");
+
+    const Read old = ReadHeader(kHeader);
+    ASSERT_EQ(old.result, LogHeaderResult::Read);
+    EXPECT_EQ(old.header.type, LogType::Type06);
+    ASSERT_EQ(old.header.newest.count, 1);
+    EXPECT_EQ(old.header.newest.lines[0].view(), "<!-- id=2 *->\n");
+    MemoryFile oldFile(CrLf(kHeader));
+    TextWriter oldOut(oldFile);
+    WriteLogStart(oldOut, old.header, newest);
+    ASSERT_TRUE(oldOut.Flush());
+    const std::string oldStart = "<!--Tarvoli type0.6\r\n<dd>No.6 *->\r\n";
+    EXPECT_EQ(oldFile.bytes().substr(0, oldStart.size()), oldStart)
+        << "only the first line of an identity";
+    oldFile.Seek(0);
+    TextReader oldIn(oldFile);
+    ASSERT_TRUE(SkipLogStart(oldIn, old.header));
+    ASSERT_TRUE(oldIn.ReadLine(next));
+    EXPECT_EQ(next.view(), "\n") << "line 3, the first that a rewrite copies";
 }
 
 }  // namespace

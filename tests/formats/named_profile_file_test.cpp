@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "formats/profile_file.h"
 #include "tests/support/file_bytes.h"
@@ -130,6 +131,120 @@ TEST_F(NamedProfileFileTest, ValuesAreTheRestOfTheirLine)
     EXPECT_EQ(p.pageHeaderLines, 0);
 }
 
+// The identity keys fill the rule; a single identifying line leaves it unused.
+TEST_F(NamedProfileFileTest, IdentityKeysFillTheRule)
+{
+    const std::string head = "[B]\n記事の始まり = <dt>\n終わりの行 = </dl>\nフッター = f\n";
+    const struct {
+        const char* name;
+        std::string settings;
+        std::int32_t idLineNumber;
+        std::vector<std::int32_t> numbers;
+        std::vector<std::string> starts;
+        std::vector<std::string> drops;
+        bool ignoreCase;
+        bool used;
+    } cases[] = {
+        {"one number", "識別行 = 3\n", 3, {}, {}, {}, false, false},
+        {"two numbers", "識別行 = 6, 8\n", 6, {6, 8}, {}, {}, false, true},
+        {"four numbers, blanks around commas",
+         "識別行 = 4,2 ,\t1,  9\n",
+         4,
+         {4, 2, 1, 9},
+         {},
+         {},
+         false,
+         true},
+        {"begin-with texts in order, backslashes kept",
+         "識別行 = 2\n識別行の始まり = <!-- id\\\n識別行の始まり = <b>\n",
+         2,
+         {},
+         {"<!-- id\\\n", "<b>\n"},
+         {},
+         false,
+         true},
+        {"dropped lines by their start",
+         "削る行の始まり = <form\n識別行 = 1\n削る行の始まり = \n",
+         1,
+         {},
+         {},
+         {"<form\n", "\n"},
+         false,
+         true},
+        {"letter case ignored",
+         "識別行 = 1\n大文字小文字 = 区別しない\n",
+         1,
+         {},
+         {},
+         {},
+         true,
+         true},
+        {"letter case kept", "識別行 = 1\n大文字小文字 = 区別する\n", 1, {}, {}, {}, false, false},
+        {"three numbers and a begin-with text",
+         "識別行 = 1, 2, 3\n識別行の始まり = x\n",
+         1,
+         {1, 2, 3},
+         {"x\n"},
+         {},
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table_ = std::make_unique<ProfileTable>();
+        ASSERT_EQ(Load(kSignature + head + c.settings), ProfileLoadResult::Loaded);
+        const BoardProfile& p = Slot(0);
+        const IdentityRule& rule = p.rule;
+        EXPECT_EQ(p.idLineNumber, c.idLineNumber);
+        ASSERT_EQ(rule.lineCount, static_cast<std::int32_t>(c.numbers.size()));
+        for (std::size_t i = 0; i < c.numbers.size(); ++i) {
+            EXPECT_EQ(rule.lineNumbers[i], c.numbers[i]) << i;
+        }
+        ASSERT_EQ(rule.startCount, static_cast<std::int32_t>(c.starts.size()));
+        for (std::size_t i = 0; i < c.starts.size(); ++i) {
+            EXPECT_EQ(rule.lineStarts[i].view(), c.starts[i]) << i;
+        }
+        ASSERT_EQ(rule.dropStartCount, static_cast<std::int32_t>(c.drops.size()));
+        for (std::size_t i = 0; i < c.drops.size(); ++i) {
+            EXPECT_EQ(rule.dropStarts[i].view(), c.drops[i]) << i;
+        }
+        EXPECT_EQ(rule.ignoreCase, c.ignoreCase);
+        EXPECT_EQ(rule.Used(), c.used);
+        EXPECT_EQ(p.endBlockCount, 1) << "the other settings read as without the rule";
+        EXPECT_EQ(p.footerText.view(), "f\n");
+    }
+}
+
+// The identity keys spelled in Shift-JIS, in a Shift-JIS file.
+TEST_F(NamedProfileFileTest, IdentityKeysInShiftJis)
+{
+    const std::string text =
+        std::string(kNamedProfileFileSignature) +
+        "[B]\n\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8 = <dt>\n"  // 記事の始まり
+        "\x8E\xAF\x95\xCA\x8D\x73 = 5, 7\n"                               // 識別行
+        "\x8F\x49\x82\xED\x82\xE8\x82\xCC\x8D\x73 = e\n"                  // 終わりの行
+        "\x83\x74\x83\x62\x83\x5E\x81\x5B = f\n"                          // フッター
+        "\x8E\xAF\x95\xCA\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8 = s\n"  // 識別行の始まり
+        "\x8D\xED\x82\xE9\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8 = d\n"  // 削る行の始まり
+        "\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A = "             // 大文字小文字
+        "\x8B\xE6\x95\xCA\x82\xB5\x82\xC8\x82\xA2\n";                     // 区別しない
+    ASSERT_EQ(Load(text), ProfileLoadResult::Loaded);
+    const IdentityRule& rule = Slot(0).rule;
+    EXPECT_EQ(Slot(0).idLineNumber, 5);
+    ASSERT_EQ(rule.lineCount, 2);
+    EXPECT_EQ(rule.lineNumbers[1], 7);
+    ASSERT_EQ(rule.startCount, 1);
+    EXPECT_EQ(rule.lineStarts[0].view(), "s\n");
+    ASSERT_EQ(rule.dropStartCount, 1);
+    EXPECT_EQ(rule.dropStarts[0].view(), "d\n");
+    EXPECT_TRUE(rule.ignoreCase);
+    EXPECT_EQ(Load(std::string(kNamedProfileFileSignature) + "[B]\n" +
+                   "\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A = 区別しない\n"),
+              ProfileLoadResult::Faulty)
+        << "a UTF-8 value in a Shift-JIS file";
+    EXPECT_EQ(table_->fault.fault, ProfileFault::BadLetterCase);
+}
+
 TEST_F(NamedProfileFileTest, AnEmptyFileHoldsNoProfiles)
 {
     table_->profileCount = 3;
@@ -234,6 +349,60 @@ TEST_F(NamedProfileFileTest, FaultsNameTheirLine)
         {"eleven end-block lines", kLeast + EndBlockLines(10), ProfileFault::TooManyEndBlockLines,
          16, "終わりの行 = e", "終わりの行"},
         {"fifty-one profiles", Profiles(51), ProfileFault::TooManyProfiles, 252, "[B]", nullptr},
+        {"identifying line 0 in a list", "[B]\n識別行 = 6, 0\n", ProfileFault::BadIdentityLines, 3,
+         "識別行 = 6, 0", "識別行"},
+        {"an empty place in a list", "[B]\n識別行 = 6,,8\n", ProfileFault::BadIdentityLines, 3,
+         "識別行 = 6,,8", "識別行"},
+        {"a comma at the end", "[B]\n識別行 = 6,\n", ProfileFault::BadIdentityLines, 3,
+         "識別行 = 6,", "識別行"},
+        {"words in a list", "[B]\n識別行 = 6, x\n", ProfileFault::BadIdentityLines, 3,
+         "識別行 = 6, x", "識別行"},
+        {"numbers without a comma", "[B]\n識別行 = 6 8\n", ProfileFault::BadNumber, 3,
+         "識別行 = 6 8", "識別行"},
+        {"five identifying lines", "[B]\n識別行 = 1, 2, 3, 4, 5\n",
+         ProfileFault::TooManyIdentityLines, 3, "識別行 = 1, 2, 3, 4, 5", "識別行"},
+        {"numbers and begin-with texts past four",
+         "[B]\n識別行 = 1, 2, 3\n識別行の始まり = a\n識別行の始まり = b\n",
+         ProfileFault::TooManyIdentityLines, 5, "識別行の始まり = b", "識別行の始まり"},
+        {"a list after begin-with texts past four",
+         "[B]\n識別行の始まり = a\n識別行の始まり = b\n識別行 = 1, 2, 3\n",
+         ProfileFault::TooManyIdentityLines, 5, "識別行 = 1, 2, 3", "識別行"},
+        {"one number and four begin-with texts",
+         "[B]\n識別行 = 1\n識別行の始まり = a\n識別行の始まり = b\n識別行の始まり = c\n"
+         "識別行の始まり = d\n",
+         ProfileFault::TooManyIdentityLines, 7, "識別行の始まり = d", "識別行の始まり"},
+        {"a repeated list", "[B]\n識別行 = 6, 8\n識別行 = 6, 8\n", ProfileFault::RepeatedKey, 4,
+         "識別行 = 6, 8", "識別行"},
+        {"nine dropped-line starts",
+         "[B]\n" +
+             [] {
+                 std::string lines;
+                 for (int i = 0; i < 9; ++i) {
+                     lines += "削る行の始まり = <f\n";
+                 }
+                 return lines;
+             }(),
+         ProfileFault::TooManyDropStarts, 11, "削る行の始まり = <f", "削る行の始まり"},
+        {"another letter case", "[B]\n大文字小文字 = しない\n", ProfileFault::BadLetterCase, 3,
+         "大文字小文字 = しない", "大文字小文字"},
+        {"an empty letter case", "[B]\n大文字小文字 =\n", ProfileFault::BadLetterCase, 3,
+         "大文字小文字 =", "大文字小文字"},
+        {"a repeated letter case", "[B]\n大文字小文字 = 区別する\n大文字小文字 = 区別する\n",
+         ProfileFault::RepeatedKey, 4, "大文字小文字 = 区別する", "大文字小文字"},
+        {"no spaces around a new key's equals", "[B]\n識別行の始まり=a\n",
+         ProfileFault::SpacingAroundEquals, 3, "識別行の始まり=a", "識別行の始まり"},
+        {"a footer too long for a log with the rule, found at the next profile",
+         "[B]\n記事の始まり = <dt>\n識別行 = 6, 8\n終わりの行 = e\nフッター = " +
+             std::string(244, 'f') + "\n" + kLeast,
+         ProfileFault::ValueTooLongForLog, 6, "フッター = " + std::string(244, 'f'), "フッター"},
+        {"a footer too long for a log, the rule set after it",
+         "[B]\n記事の始まり = <dt>\n識別行 = 1\n終わりの行 = e\nフッター = " +
+             std::string(244, 'f') + "\n識別行の始まり = a\n[C]\n",
+         ProfileFault::ValueTooLongForLog, 6, "フッター = " + std::string(244, 'f'), "フッター"},
+        {"a begin-with text too long for a log",
+         kLeast + "識別行の始まり = " + std::string(238, 's') + "\n",
+         ProfileFault::ValueTooLongForLog, 7, "識別行の始まり = " + std::string(238, 's'),
+         "識別行の始まり"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,6 +419,30 @@ TEST_F(NamedProfileFileTest, FaultsNameTheirLine)
             ASSERT_GE(fault.key, 0);
             EXPECT_EQ(kProfileKeys[static_cast<std::size_t>(fault.key)].utf8, c.key);
         }
+    }
+}
+
+// The longest texts that a log of type 2 holds on one line each, and that a profile without
+// the rule may exceed.
+TEST_F(NamedProfileFileTest, TextsFitTheLogOfTheirProfile)
+{
+    const struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"the longest footer with the rule",
+         "[B]\n記事の始まり = <dt>\n識別行 = 1, 2\n終わりの行 = e\nフッター = " +
+             std::string(243, 'f') + "\n"},
+        {"the longest begin-with text",
+         kLeast + "識別行の始まり = " + std::string(237, 's') + "\n"},
+        {"a long footer without the rule",
+         "[B]\n記事の始まり = <dt>\n識別行 = 1\n終わりの行 = e\nフッター = " +
+             std::string(254, 'f') + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table_ = std::make_unique<ProfileTable>();
+        EXPECT_EQ(Load(kSignature + c.body), ProfileLoadResult::Loaded);
     }
 }
 

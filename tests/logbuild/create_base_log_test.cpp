@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "formats/log_header.h"
 #include "system/system_file_system.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/faulty_file_system.h"
@@ -44,6 +45,28 @@ TEST_F(CreateBaseLogTest, WritesTheHeaderThePageHeadAndTheFooter)
     EXPECT_EQ(Create(&profile_), Ending::BaseLogCreated);
     EXPECT_FILE_BYTES(log_, SampleBaseLog());
     EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n") << "no temporary file is left";
+}
+
+// A profile with an identity rule makes a log of type 2: its header differs, the page head,
+// the after-header text and the footer follow it as in every log.
+TEST_F(CreateBaseLogTest, AProfileWithAnIdentityRuleMakesALogOfType2)
+{
+    profile_.rule.ignoreCase = true;
+    EXPECT_EQ(Create(&profile_), Ending::BaseLogCreated);
+    const std::string log = *ReadBytes(log_);
+    const std::string base = SampleBaseLog();
+    const std::string page = base.substr(base.find("-->\r\n") + 5);
+    ASSERT_GE(log.size(), page.size());
+    EXPECT_EQ(log.substr(0, kLogSignatureType2.size() + 1), "<!--Tarvoli type2 v1\r\n");
+    EXPECT_EQ(log.substr(log.size() - page.size()), page);
+    const auto file = fs_->OpenRead(log_);
+    ASSERT_TRUE(file);
+    TextReader in(*file);
+    LogHeader header;
+    ASSERT_EQ(ReadLogHeader(in, header), LogHeaderResult::Read);
+    EXPECT_EQ(header.type, LogType::Type2);
+    EXPECT_TRUE(header.rule.ignoreCase);
+    EXPECT_EQ(header.idLineNumber, profile_.idLineNumber);
 }
 
 TEST_F(CreateBaseLogTest, ReplacesAnExistingLogWhole)

@@ -53,6 +53,30 @@ TEST(Ending, AFaultyProfileFileNamesItsLine)
     EXPECT_EQ(ProfileLoadMessage(Ending::ProfileFileFaulty, fault, "x"),
               "掲示板情報ファイルに誤りがあります。\n12 行目: x\n"
               "「残す行数」には 0 以上の数を半角数字だけで書いてください。");
+    const struct {
+        ProfileFault fault;
+        int key;
+        const char* text;
+    } identityFaults[] = {
+        {ProfileFault::BadIdentityLines, 1,
+         "「識別行」には 1 以上の数を半角数字で書いてください。いくつも書くときは「6, "
+         "8」のようにコンマで区切ります。"},
+        {ProfileFault::TooManyIdentityLines, 9,
+         "識別行と識別行の始まりが合わせて 4 つを超えています。書けるのは 4 つまでです。"},
+        {ProfileFault::TooManyDropStarts, 10,
+         "削る行の始まりが 8 行を超えています。書けるのは 8 行までです。"},
+        {ProfileFault::BadLetterCase, 11,
+         "「大文字小文字」には「区別しない」か「区別する」と書いてください。"},
+        {ProfileFault::ValueTooLongForLog, 6,
+         "「フッター」が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 "
+         "行ずつ書くので、値は 243 バイトまでです。"},
+    };
+    for (const auto& c : identityFaults) {
+        fault.fault = c.fault;
+        fault.key = c.key;
+        EXPECT_EQ(ProfileLoadMessage(Ending::ProfileFileFaulty, fault, "x"),
+                  std::string("掲示板情報ファイルに誤りがあります。\n12 行目: x\n") + c.text);
+    }
     EXPECT_EQ(ProfileLoadMessage(Ending::NotProfileFile, fault, "x"),
               "掲示板情報ファイルではありません。")
         << "other endings keep their message";

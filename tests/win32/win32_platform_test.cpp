@@ -604,9 +604,9 @@ TEST_F(Win32PlatformTest, TabFollowsTheLayout)
     EXPECT_EQ(mainOrder, (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions,
                                            kIdLogPath, kIdBrowseLog, kIdViewLog, kIdBackupPath,
                                            kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg}));
-    EXPECT_EQ(baseLogOrder,
-              (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath, kIdBrowseBaseLog,
-                                kIdProfileList, kIdOk, kIdChangeProfileFile, kIdCancel}));
+    EXPECT_EQ(baseLogOrder, (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath,
+                                              kIdBrowseBaseLog, kIdProfileList, kIdSuggestProfile,
+                                              kIdOk, kIdChangeProfileFile, kIdCancel}));
 }
 
 // Alt and a label's letter take the focus to its field; a button's letter presses it.

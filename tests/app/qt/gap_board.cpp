@@ -37,4 +37,9 @@ std::string WriteGapBoard(const std::string& folder)
                                            board.Logged({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
+std::string TenPostPage()
+{
+    return tarvoli::testing::BoardPage(10, 1);
+}
+
 }  // namespace tarvoli::qt::testing

@@ -10,4 +10,7 @@ namespace tarvoli::qt::testing {
 // Apart from the test, as the core's headers do not mix with Qt's keywords.
 std::string WriteGapBoard(const std::string& folder);
 
+// A saved page of that board's posts 10 down to 1, as its file holds it.
+std::string TenPostPage();
+
 }  // namespace tarvoli::qt::testing

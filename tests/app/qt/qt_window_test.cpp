@@ -930,9 +930,10 @@ private slots:
             Click(w, kIdOpenBaseLogDlg);
         });
         OnBaseLog("base log", [](QtWindow* w) {
-            QCOMPARE(TabOrder(w), (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath,
-                                                    kIdBrowseBaseLog, kIdProfileList, kIdOk,
-                                                    kIdChangeProfileFile, kIdCancel}));
+            QCOMPARE(TabOrder(w),
+                     (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath,
+                                       kIdBrowseBaseLog, kIdProfileList, kIdSuggestProfile, kIdOk,
+                                       kIdChangeProfileFile, kIdCancel}));
             Soon([w] { w->close(); });
         });
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
@@ -1074,6 +1075,43 @@ private slots:
                  QStringList({QStringLiteral("基本ログを作成しました。"),
                               QStringLiteral("続けて、このページの記事をログに追加しますか？")}));
         QCOMPARE(Bytes(File("log.html")), WorkedExample("base_log.html"));
+    }
+    // The button's profile file is saved where the save picker says, then listed and selected.
+    void theSuggestButtonSavesAndListsAProfile()
+    {
+        Write(File("page.html"), tarvoli::qt::testing::TenPostPage());
+        OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnBaseLog("suggest", [this](QtWindow* w) {
+            QCOMPARE(ControlOf<QPushButton>(w, tarvoli::kIdSuggestProfile)->text(),
+                     QStringLiteral("掲示板情報を作る(&B)..."));
+            Type(w, tarvoli::kIdSourcePath, File("page.html"));
+            Click(w, tarvoli::kIdSuggestProfile);
+        });
+        OnPicker([this](QFileDialog* picker) {
+            QCOMPARE(picker->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(picker->defaultSuffix(), QStringLiteral("tvl"));
+            Choose(picker, File("board.tvl"));
+        });
+        OnBaseLog(
+            "listed",
+            [](QtWindow* w) {
+                auto* list = ControlOf<QListWidget>(w, tarvoli::kIdProfileList);
+                QCOMPARE(list->count(), 1);
+                QCOMPARE(list->currentRow(), 0);
+                QCOMPARE(list->item(0)->text(), QStringLiteral("Sample board"));
+                QVERIFY2(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)
+                             ->text()
+                             .startsWith(QStringLiteral("記事の数: 10\n")),
+                         qPrintable(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text()));
+                Soon([w] { w->close(); });
+            },
+            [](QtWindow* w) {
+                return ControlOf<QListWidget>(w, tarvoli::kIdProfileList)->count() == 1;
+            });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QVERIFY(messages_.empty());
+        QVERIFY(Bytes(File("board.tvl")).starts_with("Tarvoli"));
     }
 };
 
