@@ -25,9 +25,7 @@ bool HeadIsCrLf(TextReader& oldLog)
 
 OldLogCopy CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& header, bool onlyCrLf)
 {
-    LineBuffer line;
-    oldLog.SkipLine();
-    ReadIdLine(oldLog, line);
+    SkipLogStart(oldLog, header);
     if (onlyCrLf && !HeadIsCrLf(oldLog)) {
         return OldLogCopied::AtLineEndNotCrLf;
     }

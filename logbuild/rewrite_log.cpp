@@ -10,15 +10,6 @@ namespace tarvoli {
 
 namespace {
 
-// Names the newest post appended, where the next update stops. A log of type 0.6 names it
-// on line 2; a log with an identity rule needs its whole identity, `newest`, in the block
-// the header's own writer keeps for it.
-void WriteNewestPost(TextWriter& out, [[maybe_unused]] const LogHeader& header,
-                     [[maybe_unused]] const PostIdentity& newest, const LineBuffer& newestIdLine)
-{
-    WriteIdLine(out, newestIdLine);
-}
-
 std::optional<Ending> WriteFooter(TextWriter& out, const LogHeader& header)
 {
     // The footer must start a line of its own, or the next update cannot find it.
@@ -89,8 +80,8 @@ std::optional<Ending> RewriteLog(UpdateRun& run)
         }
         TextReader oldLog(*oldLogFile);
         TextWriter out(*newLog);
-        out.Write(kLogSignature);
-        WriteNewestPost(out, run.header, run.pages.NewestIdentity(), run.pages.NewestIdLine());
+        // Line 1 and the newest post appended, where the next update stops.
+        WriteLogStart(out, run.header, run.pages.NewestIdentity());
         const OldLogCopy copied = CopyOldLog(oldLog, out, run.header, backup.Deferred());
         if (const auto* failed = std::get_if<Ending>(&copied)) {
             return EndEarly(backup, run.inputs, *failed);
