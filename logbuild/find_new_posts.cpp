@@ -21,7 +21,8 @@ bool IsNewestInLog(const PostIdentity& identity, const LogHeader& header)
         return false;
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(identity.count); ++i) {
-        if (!SameLine(StoredIdLineOf(identity.lines[i]).view(), header.newest.lines[i].view())) {
+        if (!SameLine(StoredIdentityLineOf(identity.lines[i]).view(),
+                      header.newest.lines[i].view())) {
             return false;
         }
     }

@@ -122,8 +122,11 @@ bool LogKeepsIdentifyingLines(const LogHeader& header)
 bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds)
 {
     holds = true;
-    const bool named =
-        header.rule.Used() ? header.newest.count > 0 : !SameLine(header.storedIdLine.view(), "\n");
+    // A new log of type 2 has only empty identity lines.
+    bool named = !header.rule.Used() && !SameLine(header.storedIdLine.view(), "\n");
+    for (std::size_t i = 0; i < static_cast<std::size_t>(header.newest.count); ++i) {
+        named = named || (header.rule.Used() && !SameLine(header.newest.lines[i].view(), "\n"));
+    }
     if (named) {
         return true;
     }

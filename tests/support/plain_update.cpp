@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kLineMax = 255;
 constexpr std::string_view kSignature = "<!--Tarvoli type0.6\n";
+constexpr std::string_view kSignatureType2 = "<!--Tarvoli type2 v1\n";
+constexpr int kIdentityBlock = 4;  // lines 2 to 5 of a log of type 2
 
 bool WriteWhole(const std::string& path, std::string_view bytes)
 {
@@ -220,6 +222,18 @@ Line Stored(Line line)
     return line;
 }
 
+// An identity line as a log of type 2 stores it: "-->" escaped and ended with a line feed, for
+// which a 255-byte piece gives up its last byte.
+Line StoredInBlock(Line line)
+{
+    Rewrite(line, '-', '*');
+    if (line.length == 0 || line.bytes[static_cast<std::size_t>(line.length - 1)] != '\n') {
+        line.length = std::min(line.length, kLineMax - 1);
+        line.bytes[static_cast<std::size_t>(line.length++)] = '\n';
+    }
+    return line;
+}
+
 // Line 2. A 255-byte piece there has no line end of its own, and line 3's ends it; logs that
 // gave it one, with an empty line 3 after it, read the same.
 bool ReadIdLine(PlainFile& log, Line& line)
@@ -266,6 +280,7 @@ struct Header {
     } rule;
     // The newest post's identity lines as stored, under a rule.
     std::vector<Line> newest;
+    bool type2 = false;
 };
 
 bool IsMarker(const Header& header, const Line& line)
@@ -285,12 +300,9 @@ bool ReadDecoded(PlainFile& log, Line& text)
 
 // False for a file that is not a log, and for a header cut short or without a number where
 // one belongs: such a log is refused as not one.
-bool ReadHeader(PlainFile& log, Header& header)
+bool ReadHeader06(PlainFile& log, Header& header)
 {
     Line line;
-    if (!log.ReadLine(line) || !SameLine(line, kSignature)) {
-        return false;
-    }
     if (!ReadIdLine(log, header.storedIdLine) || !log.ReadLine(line) ||
         !ReadDecoded(log, header.postMarker)) {
         return false;
@@ -318,6 +330,220 @@ bool ReadHeader(PlainFile& log, Header& header)
         header.endBlockCount = 10;
     }
     return ReadDecoded(log, header.footerText);
+}
+
+struct Key {
+    std::string_view shiftJis;
+    std::string_view utf8;
+};
+
+constexpr Key kMarkerKey{
+    "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",
+    "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"};
+constexpr Key kIdLineKey{"\x8E\xAF\x95\xCA\x8D\x73", "\xE8\xAD\x98\xE5\x88\xA5\xE8\xA1\x8C"};
+constexpr Key kKeptKey{"\x8E\x63\x82\xB7\x8D\x73\x90\x94",
+                       "\xE6\xAE\x8B\xE3\x81\x99\xE8\xA1\x8C\xE6\x95\xB0"};
+constexpr Key kDroppedKey{"\x8D\xED\x82\xE9\x8D\x73\x90\x94",
+                          "\xE5\x89\x8A\xE3\x82\x8B\xE8\xA1\x8C\xE6\x95\xB0"};
+constexpr Key kReplacementKey{
+    "\x92\x75\x82\xAB\x8A\xB7\x82\xA6\x95\xB6\x8E\x9A\x97\xF1",
+    "\xE7\xBD\xAE\xE3\x81\x8D\xE6\x8F\x9B\xE3\x81\x88\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97"};
+constexpr Key kEndLineKey{"\x8F\x49\x82\xED\x82\xE8\x82\xCC\x8D\x73",
+                          "\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\xAE\xE8\xA1\x8C"};
+constexpr Key kFooterKey{"\x83\x74\x83\x62\x83\x5E\x81\x5B",
+                         "\xE3\x83\x95\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC"};
+constexpr Key kStartKey{
+    "\x8E\xAF\x95\xCA\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",
+    "\xE8\xAD\x98\xE5\x88\xA5\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"};
+constexpr Key kDropKey{
+    "\x8D\xED\x82\xE9\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",
+    "\xE5\x89\x8A\xE3\x82\x8B\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"};
+constexpr Key kCaseKey{"\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A",
+                       "\xE5\xA4\xA7\xE6\x96\x87\xE5\xAD\x97\xE5\xB0\x8F\xE6\x96\x87\xE5\xAD\x97"};
+constexpr Key kReplyKey{"\x95\xD4\x90\x4D", "\xE8\xBF\x94\xE4\xBF\xA1"};
+constexpr Key kIgnoreCase{"\x8B\xE6\x95\xCA\x82\xB5\x82\xC8\x82\xA2",
+                          "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x97\xE3\x81\xAA\xE3\x81\x84"};
+constexpr Key kMatchCase{"\x8B\xE6\x95\xCA\x82\xB7\x82\xE9",
+                         "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x99\xE3\x82\x8B"};
+constexpr Key kNoReply{"\x82\xC8\x82\xB5", "\xE3\x81\xAA\xE3\x81\x97"};
+
+bool Either(std::string_view text, const Key& key)
+{
+    return text == key.shiftJis || text == key.utf8;
+}
+
+// The lines of a type-2 header after its identity block, up to its "-->" line, each
+// "key = value" with its line feed, taken in their fixed order.
+class SettingLines {
+public:
+    explicit SettingLines(std::vector<Line> lines) : lines_(std::move(lines)) {}
+
+    // The value, its line feed included, of the next line when it sets `key`.
+    std::optional<std::string_view> Take(const Key& key)
+    {
+        if (next_ == lines_.size()) {
+            return std::nullopt;
+        }
+        const std::string_view text = lines_[next_].view();
+        for (const std::string_view name : {key.shiftJis, key.utf8}) {
+            if (text.substr(0, name.size()) == name && text.substr(name.size(), 3) == " = ") {
+                ++next_;
+                return text.substr(name.size() + 3);
+            }
+        }
+        return std::nullopt;
+    }
+    // A text as stored, each "*->" back to "-->", then decoded.
+    bool Text(const Key& key, Line& text)
+    {
+        const auto value = Take(key);
+        if (!value) {
+            return false;
+        }
+        text = Line{};
+        text.length = static_cast<int>(value->size());
+        std::copy(value->begin(), value->end(), text.bytes.begin());
+        Rewrite(text, '*', '-');
+        Decode(text);
+        return true;
+    }
+    bool AllTaken() const { return next_ == lines_.size(); }
+
+private:
+    std::vector<Line> lines_;
+    std::size_t next_ = 0;
+};
+
+// "-12": a minus at most and one to ten digits, within 32 bits.
+std::optional<int> NumberOf(std::string_view text)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 10 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    long long value = std::stoll(std::string(digits));
+    value = negative ? -value : value;
+    if (value < -(1LL << 31) || value >= (1LL << 31)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+std::optional<int> NumberSetting(SettingLines& lines, const Key& key)
+{
+    const auto value = lines.Take(key);
+    return value ? NumberOf(value->substr(0, value->size() - 1)) : std::nullopt;
+}
+
+// After line 1 of a log of type 2: the identity block, then each setting by name; false for
+// anything out of its place.
+bool ReadType2Header(PlainFile& log, Header& header)
+{
+    header.type2 = true;
+    std::array<Line, kIdentityBlock> block;
+    for (Line& line : block) {
+        if (!log.ReadLine(line) || !EndsLine(line)) {
+            return false;
+        }
+    }
+    std::vector<Line> settings;
+    for (Line line; !SameLine(line, "-->\n");) {
+        if (!log.ReadLine(line) || !EndsLine(line)) {
+            return false;
+        }
+        settings.push_back(line);
+    }
+    settings.pop_back();
+    SettingLines lines(std::move(settings));
+    if (!lines.Text(kMarkerKey, header.postMarker)) {
+        return false;
+    }
+    const auto idLines = lines.Take(kIdLineKey);
+    if (!idLines) {
+        return false;
+    }
+    std::vector<int> numbers;
+    std::string_view rest = idLines->substr(0, idLines->size() - 1);
+    for (;;) {
+        const std::size_t comma = rest.find(", ");
+        const auto number = NumberOf(rest.substr(0, comma));
+        if (!number || numbers.size() == kIdentityBlock) {
+            return false;
+        }
+        numbers.push_back(*number);
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(comma + 2);
+    }
+    header.idLineNumber = numbers[0];
+    const auto kept = NumberSetting(lines, kKeptKey);
+    const auto dropped = NumberSetting(lines, kDroppedKey);
+    if (!kept || !dropped || !lines.Text(kReplacementKey, header.replacementText)) {
+        return false;
+    }
+    header.keptLines = *kept;
+    header.droppedLines = *dropped;
+    header.endBlockCount = 0;
+    while (header.endBlockCount < 10 &&
+           lines.Text(kEndLineKey,
+                      header.endBlockLines[static_cast<std::size_t>(header.endBlockCount)])) {
+        ++header.endBlockCount;
+    }
+    if (!lines.Text(kFooterKey, header.footerText)) {
+        return false;
+    }
+    Header::Rule& rule = header.rule;
+    for (Line text; rule.starts.size() < kIdentityBlock && lines.Text(kStartKey, text);) {
+        rule.starts.push_back(text);
+    }
+    for (Line text; rule.drops.size() < 8 && lines.Text(kDropKey, text);) {
+        rule.drops.push_back(text);
+    }
+    const auto letterCase = lines.Take(kCaseKey);
+    const auto reply = lines.Take(kReplyKey);
+    if (!letterCase || !reply || !lines.AllTaken()) {
+        return false;
+    }
+    const std::string_view caseValue = letterCase->substr(0, letterCase->size() - 1);
+    rule.ignoreCase = Either(caseValue, kIgnoreCase);
+    if ((!rule.ignoreCase && !Either(caseValue, kMatchCase)) ||
+        !Either(reply->substr(0, reply->size() - 1), kNoReply)) {
+        return false;
+    }
+    rule.numbers = numbers;
+    rule.used =
+        numbers.size() > 1 || !rule.starts.empty() || !rule.drops.empty() || rule.ignoreCase;
+    // The block holds a line for each number, then one for each begin-with text; the rest
+    // are empty.
+    const std::size_t used = numbers.size() + rule.starts.size();
+    if (used > kIdentityBlock) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kIdentityBlock; ++i) {
+        if (i < used) {
+            header.newest.push_back(block[i]);
+        } else if (!SameLine(block[i], "\n")) {
+            return false;
+        }
+    }
+    header.storedIdLine = block[0];
+    return true;
+}
+
+// False for a file that is not a log, and for a header cut short or out of its form.
+bool ReadHeader(PlainFile& log, Header& header)
+{
+    Line line;
+    if (!log.ReadLine(line)) {
+        return false;
+    }
+    if (SameLine(line, kSignatureType2)) {
+        return ReadType2Header(log, header);
+    }
+    return SameLine(line, kSignature) && ReadHeader06(log, header);
 }
 
 struct Scan {
@@ -518,7 +744,7 @@ bool IsNewest(const Header& header, const Post& post)
         return false;
     }
     for (std::size_t i = 0; i < post.identity.size(); ++i) {
-        if (!SameLine(Stored(post.identity[i]), header.newest[i].view())) {
+        if (!SameLine(StoredInBlock(post.identity[i]), header.newest[i].view())) {
             return false;
         }
     }
@@ -736,16 +962,29 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
     PlainFile backup(std::string_view(*result.backup));
     std::string written;
     PlainFile out(written);
-    out.Write(kSignature);
-    out.Write(Stored(scan.newestIdLine).view());
-
     Line line;
-    int read = 0;
-    read += backup.ReadLine(line) ? 1 : 0;
-    read += ReadIdLine(backup, line) ? 1 : 0;
-    read += backup.ReadLine(line) ? 1 : 0;
-    if (read < 3) {
-        return kNoFooter;
+    if (header.type2) {
+        out.Write(kSignatureType2);
+        for (std::size_t i = 0; i < kIdentityBlock; ++i) {
+            out.Write(i < scan.newestIdentity.size() ? StoredInBlock(scan.newestIdentity[i]).view()
+                                                     : "\n");
+        }
+        for (int i = 0; i < 1 + kIdentityBlock; ++i) {
+            backup.ReadLine(line);
+        }
+        if (!backup.ReadLine(line)) {
+            return kNoFooter;
+        }
+    } else {
+        out.Write(kSignature);
+        out.Write(Stored(scan.newestIdLine).view());
+        int read = 0;
+        read += backup.ReadLine(line) ? 1 : 0;
+        read += ReadIdLine(backup, line) ? 1 : 0;
+        read += backup.ReadLine(line) ? 1 : 0;
+        if (read < 3) {
+            return kNoFooter;
+        }
     }
     // The footer line is the last one equal to the footer text: a footer that ends in a line
     // feed may also stand earlier, and the log must not be cut short there.
@@ -832,7 +1071,7 @@ bool PageIsLog(std::string_view page)
 {
     PlainFile first(page);
     Line line;
-    return first.ReadLine(line) && SameLine(line, kSignature);
+    return first.ReadLine(line) && (SameLine(line, kSignature) || SameLine(line, kSignatureType2));
 }
 
 Line LineOf(std::string_view text)
@@ -861,8 +1100,11 @@ PlainUpdate UpdateWith(std::string_view page, std::string_view log, Header heade
         result.message = "ログファイルが違います。";
         return result;
     }
-    const bool named =
-        header.rule.used ? !header.newest.empty() : !SameLine(header.storedIdLine, "\n");
+    // A log whose head names no post may hold none.
+    bool named = !header.rule.used && !SameLine(header.storedIdLine, "\n");
+    for (const Line& line : header.newest) {
+        named = named || (header.rule.used && !SameLine(line, "\n"));
+    }
     if (!named) {
         PlainFile rest(log);
         ReadHeader(rest, own);
@@ -941,6 +1183,7 @@ PlainUpdate PlainUpdateUnder(const LogHeader& logHeader, std::string_view page,
          ++i) {
         header.rule.drops.push_back(DecodedOf(rule.dropStarts[i].view()));
     }
+    header.type2 = logHeader.type == LogType::Type2;
     if (header.rule.used) {
         for (std::size_t i = 0;
              i < static_cast<std::size_t>(std::clamp(logHeader.newest.count, 0, 4)); ++i) {
