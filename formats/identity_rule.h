@@ -28,9 +28,13 @@ struct IdentityRule {
     // whatever the case of their ASCII letters.
     bool ignoreCase = false;
 
-    // How many lines a post's identity has: the numbered ones (one when 識別行 holds a single
-    // number), then one for each begin-with text.
-    std::int32_t IdentityLineCount() const { return (lineCount > 0 ? lineCount : 1) + startCount; }
+    // How many lines a post's identity has: one for each begin-with text when there are any
+    // (they stand at no fixed place, so 識別行 then names none), else the numbered ones (one
+    // when 識別行 holds a single number).
+    std::int32_t IdentityLineCount() const
+    {
+        return startCount > 0 ? startCount : (lineCount > 0 ? lineCount : 1);
+    }
 
     // Whether any of these settings is used: only then does a log need the named header.
     bool Used() const

@@ -189,6 +189,12 @@ private:
             return std::nullopt;
         }
         for (std::size_t k = 0; k < kProfileKeys.size(); ++k) {
+            // Begin-with texts name the identity lines; 識別行 may then be left out.
+            if (kProfileKeys[k].id == ProfileKeyId::IdLineNumber && seen_[k] == 0 &&
+                Profile().rule.startCount > 0) {
+                Profile().idLineNumber = 1;
+                continue;
+            }
             if (kProfileKeys[k].required && seen_[k] == 0) {
                 return ProfileFileFault{ProfileFault::MissingKey, openedAt_, openedLine_,
                                         static_cast<int>(k), utf8_};

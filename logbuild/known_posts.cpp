@@ -122,10 +122,14 @@ bool LogKeepsIdentifyingLines(const LogHeader& header)
 bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds)
 {
     holds = true;
-    // A new log of type 2 has only empty identity lines.
-    bool named = !header.rule.Used() && !SameLine(header.storedIdLine.view(), "\n");
+    // A new log's identity lines are all empty; so may be those of a post, and only a post
+    // after the header then tells.
+    bool named = false;
     for (std::size_t i = 0; i < static_cast<std::size_t>(header.newest.count); ++i) {
-        named = named || (header.rule.Used() && !SameLine(header.newest.lines[i].view(), "\n"));
+        named = named || !SameLine(header.newest.lines[i].view(), "\n");
+    }
+    if (!header.rule.Used()) {
+        named = !SameLine(header.storedIdLine.view(), "\n");
     }
     if (named) {
         return true;

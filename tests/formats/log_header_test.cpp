@@ -436,7 +436,12 @@ TEST(LogOfType2, ReadersRefuseWhatIsNotTheirs)
 // skipped by the copy that follows it; type 0.6 keeps its one line.
 TEST(LogOfType2, TheNewestIdentityIsRewrittenInPlace)
 {
-    const Read base = ReadHeader(kType2Header);
+    // Three begin-with texts: an identity of three lines.
+    std::string threeLines = kType2Header;
+    const std::string start = kStartKey + " = <!-- id=\n";
+    threeLines.replace(threeLines.find(start), start.size(),
+                       kStartKey + " = <dd>\n" + kStartKey + " = <p>\n" + start);
+    const Read base = ReadHeader(threeLines);
     ASSERT_EQ(base.result, LogHeaderResult::Read);
     ASSERT_EQ(base.header.newest.count, 3);
     PostIdentity newest;
@@ -447,11 +452,11 @@ TEST(LogOfType2, TheNewestIdentityIsRewrittenInPlace)
     MemoryFile file;
     TextWriter out(file);
     WriteLogStart(out, base.header, newest);
-    out.Write(kType2Header.substr(kType2Header.find(kMarkerKey)));
+    out.Write(threeLines.substr(threeLines.find(kMarkerKey)));
     ASSERT_TRUE(out.Flush());
     EXPECT_EQ(file.bytes(),
               CrLf("<!--Tarvoli type2 v1\n<dd>No.6 *->\n" + std::string(254, 'p') +
-                   "\n<!-- id=9 *->\n\n" + kType2Header.substr(kType2Header.find(kMarkerKey))));
+                   "\n<!-- id=9 *->\n\n" + threeLines.substr(threeLines.find(kMarkerKey))));
     file.Seek(0);
     TextReader in(file);
     LogHeader header;

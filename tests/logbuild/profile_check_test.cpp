@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/named_profile_file.h"
 #include "system/system_file_system.h"
 #include "tests/support/case_label.h"
 #include "tests/support/file_bytes.h"
@@ -152,6 +153,20 @@ TEST_F(ProfileCheckTest, AUtf8FileHasNoBackslashCharacters)
               ProfileLoadResult::Loaded);
     EXPECT_TRUE(check->utf8);
     EXPECT_TRUE(check->findings.empty());
+}
+
+// Settings by name may leave the numbers out: their defaults stand at the profile's name, and
+// no note can follow them.
+TEST_F(ProfileCheckTest, ANamedProfileMayLeaveItsNumbersOut)
+{
+    auto check = std::make_unique<ProfileCheck>();
+    ASSERT_EQ(Check(std::string(kNamedProfileFileSignatureUtf8) +
+                        "[fields]\n記事の始まり = <DT>\n識別行の始まり = No.\n終わりの行 = </DL>\n"
+                        "フッター = </BODY></HTML>\n",
+                    *check),
+              ProfileLoadResult::Loaded);
+    EXPECT_TRUE(check->named);
+    EXPECT_TRUE(check->findings.empty()) << check->findings.size();
 }
 
 struct PageCase {

@@ -516,9 +516,9 @@ bool ReadType2Header(PlainFile& log, Header& header)
     rule.numbers = numbers;
     rule.used =
         numbers.size() > 1 || !rule.starts.empty() || !rule.drops.empty() || rule.ignoreCase;
-    // The block holds a line for each number, then one for each begin-with text; the rest
-    // are empty.
-    const std::size_t used = numbers.size() + rule.starts.size();
+    // The block holds a line for each begin-with text, or where there are none, for each
+    // number; the rest are empty.
+    const std::size_t used = !rule.starts.empty() ? rule.starts.size() : numbers.size();
     if (used > kIdentityBlock) {
         return false;
     }
