@@ -23,8 +23,9 @@ struct NewPostScan {
 // Whether a post of the page is the log's newest: its identifying line, in the form line 2
 // stores it, equals line 2.
 bool IsNewestInLog(const LineBuffer& idLine, const LogHeader& header);
-// The same for a whole identity: under an identity rule, each of its lines in stored form
-// equals the newest's line there; a post without an identity is never the newest.
+// The same for a whole identity: under an identity rule, each of its lines in the form the
+// identity block stores it equals the newest's line there; a post without an identity is
+// never the newest.
 bool IsNewestInLog(const PostIdentity& identity, const LogHeader& header);
 
 // Reads the page from the reader's position until the first post whose identifying line

@@ -40,9 +40,10 @@ private:
 // before them, begins with one of the texts.
 bool LogKeepsIdentifyingLines(const LogHeader& header);
 
-// Whether the log holds a post: a log whose line 2 names one does; a base log that took none
-// has an empty line 2 and no marker line after its header. Reads on from the reader's position
-// (just after the header's footer-text line) only for an empty line 2. False on a read error.
+// Whether the log holds a post: a log whose head names one does; a base log that took none
+// has an empty line 2 (type 2: only empty identity lines) and no marker line after its header.
+// Reads on from the reader's position (just after the header) only when the head names none.
+// False on a read error.
 bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds);
 
 // Reads the log's posts from the reader's position (just after the header's footer-text

@@ -20,7 +20,8 @@ enum class OldLogCopied {
 
 using OldLogCopy = std::variant<OldLogCopied, Ending>;
 
-// Copies the old log, read from its start, from line 3 up to its footer line: the last line
+// Copies the old log, read from its start, from the line after those WriteLogStart writes
+// afresh up to its footer line: the last line
 // that equals the footer text, so that a footer ending in a line feed does not cut the log
 // short. With `onlyCrLf` it stops at the first line end that is not CR LF.
 OldLogCopy CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& header, bool onlyCrLf);

@@ -195,7 +195,7 @@ std::optional<Ending> CopyPostByRule(TextReader& additions, PostSeeker& posts, T
         if (posts.IsMarker(line) || AtEndBlock(additions, header, line, rule.ignoreCase)) {
             break;
         }
-        const bool isIdentity = identity.Take(line.view()) >= 0;
+        const bool isIdentity = identity.Take(line.view()) != 0;
         if (lineStart) {
             drop = !isIdentity && DroppedByStart(rule, line.view());
         }

@@ -201,9 +201,14 @@ void PostReader::ReadIdentity(PostHead& post, Seen&& seen)
 {
     PostIdentity& identity = post.identity;
     IdentityFinder finder(reading_);
-    if (const std::int32_t at = finder.Take(post.idLine.view()); at >= 0) {
-        identity.lines[static_cast<std::size_t>(at)] = post.idLine;
-    }
+    const auto keep = [&](std::uint32_t lines, const LineBuffer& line) {
+        for (std::size_t i = 0; i < identity.lines.size(); ++i) {
+            if ((lines >> i & 1u) != 0) {
+                identity.lines[i] = line;
+            }
+        }
+    };
+    keep(finder.Take(post.idLine.view()), post.idLine);
     const bool byStarts = reading_.startCount > 0;
     while (!finder.Complete()) {
         const std::int64_t offset = page_.Position();
@@ -221,9 +226,7 @@ void PostReader::ReadIdentity(PostHead& post, Seen&& seen)
         }
         seen(static_cast<const LineBuffer&>(held_), PieceRole::Head);
         post.idLine = held_;
-        if (const std::int32_t at = finder.Take(held_.view()); at >= 0) {
-            identity.lines[static_cast<std::size_t>(at)] = held_;
-        }
+        keep(finder.Take(held_.view()), held_);
     }
     identity.count = reading_.IdentityCount();
     if (finder.Complete()) {

@@ -383,7 +383,7 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
         if (role != PieceRole::Between) {
             idAt = at;
             ++ownLine;
-            const bool identityLine = finder.Take(piece.view()) >= 0;
+            const bool identityLine = finder.Take(piece.view()) != 0;
             const std::int64_t post = check.postCount + 1;
             std::vector<std::int64_t>& dropped = check.droppedIdentityPosts;
             if (identityLine && ownLine > 1 + std::int64_t{settings.keptLines} &&

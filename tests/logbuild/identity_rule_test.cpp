@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "formats/text_writer.h"
+#include "logbuild/ending.h"
 #include "logbuild/page_list.h"
+#include "logbuild/page_posts.h"
 #include "logbuild/post_copy.h"
 #include "logbuild/profile_check.h"
 #include "logbuild/update_run.h"
 #include "tests/support/memory_file.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/plain_update.h"
 #include "tests/support/sample_board.h"
 
 namespace tarvoli {
@@ -27,6 +30,10 @@ struct Profile {
     std::vector<std::string> lineStarts;
     std::vector<std::string> dropStarts;
     bool ignoreCase = false;
+    std::int32_t keptLines = 3;  // number, name and date where they have no lines before them
+    std::int32_t droppedLines = 0;
+    // Stored form; by default "<BR>\n" where lines are dropped by their beginning.
+    const char* replacementText = nullptr;
 };
 
 LineBuffer Line(std::string_view text)
@@ -42,9 +49,11 @@ LogHeader HeaderFor(const Profile& profile, const std::vector<std::string>& newe
     LogHeader header;
     header.postMarker = Line("<DT>");
     header.idLineNumber = profile.idLineNumber;
-    header.keptLines = 3;  // number, name and date where they have no lines before them
-    header.droppedLines = 0;
-    header.replacementText = Line(profile.dropStarts.empty() ? "" : "<BR>\n");
+    header.keptLines = profile.keptLines;
+    header.droppedLines = profile.droppedLines;
+    header.replacementText = Line(profile.replacementText != nullptr ? profile.replacementText
+                                  : profile.dropStarts.empty()       ? ""
+                                                                     : "<BR>\n");
     header.endBlockCount = 2;
     header.endBlockLines[0] = Line("</DL>\n");
     header.endBlockLines[1] = Line("<HR>\n");
@@ -256,6 +265,146 @@ TEST(IdentityRuleTest, CheckTellsPostsWithoutIdentityDroppedIdentityLinesAndShar
                   !c.withoutIdentity.empty() || !c.droppedIdentity.empty() || c.sharedSecond != 0);
     }
 }
+
+// The log's newest post as an update under `header` names it: its last post, or, with
+// `stale`, a post that no page shows.
+void NameNewest(LogHeader& header, const std::string& log, bool stale)
+{
+    MemoryFile file(log);
+    TextReader in(file);
+    LogHeader own;
+    ASSERT_EQ(ReadLogHeader(in, own), LogHeaderResult::Read);
+    PostHead last;
+    ForEachPostHead(in, header, [&](const PostHead& post) {
+        last = post;
+        return true;
+    });
+    if (stale) {
+        last.idLine = Line("No.99\n");
+        for (std::size_t i = 0; i < static_cast<std::size_t>(last.identity.count); ++i) {
+            last.identity.lines[i] = Line("No.99\n");
+        }
+    }
+    header.storedIdLine = StoredIdLineOf(last.idLine);
+    header.newest = PostIdentity{};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(last.identity.count); ++i) {
+        header.newest.lines[i] = StoredIdLineOf(last.identity.lines[i]);
+    }
+    header.newest.count = last.identity.count;
+}
+
+struct PlainBoard {
+    const char* name;
+    std::vector<FieldsPost> log;  // oldest first
+    std::string page;
+};
+
+std::string Edited(std::string page, const std::string& from, const std::string& to)
+{
+    page.replace(page.find(from), from.size(), to);
+    return page;
+}
+
+// Pages whose posts some rule reads otherwise than one line does: numbers reused, optional
+// lines, tags in another case, a post without its date, lines out of their order, a post that
+// is its marker line alone, a page that ends inside a post.
+std::vector<PlainBoard> PlainBoards()
+{
+    const std::vector<FieldsPost> three = {{3, 3}, {2, 2}, {1, 1}};
+    return {
+        {"NumberReused",
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}},
+         FieldsPage({{6, 7}, {5, 6}, {4, 4}, {3, 3}})},
+        {"OptionalLines",
+         {{1, 1, true}, {2, 2}, {3, 3, false, true}},
+         FieldsPage({{5, 5, true}, {4, 4, true, true}, {3, 3, false, true}, {2, 2}})},
+        {"SavedLowerCase", {{1, 1}, {2, 2}}, FieldsPage({{4, 4}, {3, 3}, {2, 2}}, true)},
+        {"Forms", {{1, 1}}, FieldsPage({{3, 3, false, false, 3}, {2, 2, true, false, 1}, {1, 1}})},
+        {"DateLost", {{1, 1}}, Edited(FieldsPage(three), "Date: 09/2\n", "")},
+        {"DateBeforeNumber",
+         {{1, 1}},
+         Edited(FieldsPage(three), "No.2\nName: poster\nDate: 09/2\n",
+                "Date: 09/2\nName: poster\nNo.2\n")},
+        {"NumberTwice",
+         {{1, 1}},
+         Edited(FieldsPage(three), "No.3\nName: poster\n", "No.3\nNo.33\nName: poster\n")},
+        {"MarkerAlone", {{1, 1}}, Edited(FieldsPage(three), "<DT>\nNo.2\n", "<DT>\n<DT>\nNo.2\n")},
+        {"MixedCaseEndBlock",
+         {{1, 1}},
+         Edited(Edited(FieldsPage(three), "</DL>\n", "</dl>\n"), "<DT>\nNo.2", "<dt>\nNo.2")},
+        {"EndsInsideANewPost",
+         {{1, 1}},
+         FieldsPage(three).substr(0, FieldsPage(three).find("Date: 09/3"))},
+        {"EndsWithoutLineFeed",
+         {{1, 1}},
+         FieldsPage(three).substr(0, FieldsPage(three).size() - 1)},
+        {"DateInTheEndBlock",
+         {{1, 1}},
+         Edited(Edited(FieldsPage(three), "Date: 09/1\n", ""), "<HR>\n", "<HR>\nDate: 09/1\n")},
+    };
+}
+
+struct PlainProfile {
+    const char* name;
+    Profile profile;
+};
+
+void PrintTo(const PlainProfile& profile, std::ostream* out)
+{
+    *out << profile.name;
+}
+
+class IdentityRulePlainTest : public ::testing::TestWithParam<PlainProfile> {};
+
+// The engine's new posts and their copy, against the plain update under the same header: on
+// every board, with the log's newest on the page and with a newest that no page shows.
+TEST_P(IdentityRulePlainTest, NewPostsAndTheirCopyAreThePlainUpdates)
+{
+    const Profile& profile = GetParam().profile;
+    for (const PlainBoard& board : PlainBoards()) {
+        for (const bool stale : {false, true}) {
+            SCOPED_TRACE(std::string(board.name) + (stale ? ", newest not on the page" : ""));
+            const std::string log = LogOf(board.log);
+            LogHeader header = HeaderFor(profile, {"\n"});
+            NameNewest(header, log, stale);
+            const Appended engine = AppendedBy(header, log, board.page);
+            const testing::PlainUpdate plain = testing::PlainUpdateUnder(header, board.page, log);
+            const Ending ending = engine.ending.value_or(
+                engine.text.empty() ? Ending::NothingNew : Ending::WritingFinished);
+            EXPECT_EQ(MessageOf(ending), plain.message);
+            if (ending == Ending::WritingFinished) {
+                EXPECT_EQ(engine.text, plain.appended);
+            }
+        }
+    }
+}
+
+const PlainProfile kPlainProfiles[] = {
+    {"OneLine", {2, {}, {}, {}, false}},
+    {"OneLineCaseFree", {2, {}, {}, {}, true}},
+    {"Numbers", {2, {2, 4}, {}, {}, false}},
+    {"NumbersCaseFree", {2, {2, 4}, {}, {}, true}},
+    {"NumbersOutOfOrder", {2, {4, 2}, {}, {}, false}},
+    {"NumbersWithTheMarkerLine", {2, {1, 3}, {}, {}, false}},
+    {"NumberPastShortPosts", {2, {2, 9}, {}, {}, false}},
+    {"NumberTwice", {2, {2, 2}, {}, {}, false}},
+    {"NumbersBeyondTheKeptLines", {2, {2, 4}, {}, {}, false, 1}},
+    {"NumbersAndDrops", {2, {2, 4}, {}, {"<FORM", "<INPUT", "</FORM"}, false}},
+    {"Starts", {2, {}, {"No.", "Date:"}, {}, false}},
+    {"StartsCaseFree", {2, {}, {"no.", "date:"}, {}, true}},
+    {"StartsOutOfOrder", {2, {}, {"Date:", "No."}, {}, false}},
+    {"StartsSharingALine", {2, {}, {"No.", "No"}, {}, false}},
+    {"StartsAndDrops", {2, {}, {"No.", "Date:"}, {"<FORM", "<INPUT", "</FORM"}, false}},
+    {"StartsAndDropsCaseFree", {2, {}, {"No.", "Date:"}, {"<form", "<input", "</form"}, true}},
+    {"DropsSparingIdentityLines", {2, {}, {"No.", "Date:"}, {"Date:", "<DD>", "No."}, false}},
+    {"DropsAndDroppedLines", {2, {2, 4}, {}, {"<FORM", "</FORM"}, false, 1, 1}},
+    {"StartsAndDroppedLines", {2, {}, {"No."}, {"<FORM"}, false, 3, 1}},
+    {"ReplacementBeginsLikeAnIdentity", {2, {}, {"No."}, {"<FORM"}, false, 3, 0, "No.\\\n"}},
+    {"DropsEveryLine", {2, {}, {"No."}, {""}, false, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Profiles, IdentityRulePlainTest, ::testing::ValuesIn(kPlainProfiles),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tarvoli

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/log_header.h"
 #include "tests/support/file_io.h"
 
 namespace tarvoli::testing {
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kLineMax = 255;
 constexpr std::string_view kSignature = "<!--Tarvoli type0.6\n";
+constexpr std::string_view kSignatureType2 = "<!--Tarvoli type2 v1\n";
+constexpr int kIdentityBlock = 4;  // lines 2 to 5 of a log of type 2
 
 bool WriteWhole(const std::string& path, std::string_view bytes)
 {
@@ -155,6 +158,32 @@ bool StartsWith(const Line& line, const Line& pattern)
     return line.view().substr(0, static_cast<std::size_t>(pattern.length)) == pattern.view();
 }
 
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// `line` begins with `pattern`, ASCII letters in either case when `ignoreCase`.
+bool Begins(std::string_view line, std::string_view pattern, bool ignoreCase)
+{
+    if (line.size() < pattern.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char a = ignoreCase ? Lower(line[i]) : line[i];
+        const char b = ignoreCase ? Lower(pattern[i]) : pattern[i];
+        if (a != b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EndsLine(const Line& piece)
+{
+    return piece.length > 0 && piece.bytes[static_cast<std::size_t>(piece.length - 1)] == '\n';
+}
+
 void Decode(Line& text)
 {
     if (text.length == 0) {
@@ -188,6 +217,18 @@ Line Stored(Line line)
     Rewrite(line, '-', '*');
     if (line.length > 0 && line.length < kLineMax &&
         line.bytes[static_cast<std::size_t>(line.length - 1)] != '\n') {
+        line.bytes[static_cast<std::size_t>(line.length++)] = '\n';
+    }
+    return line;
+}
+
+// An identity line as a log of type 2 stores it: "-->" escaped and ended with a line feed, for
+// which a 255-byte piece gives up its last byte.
+Line StoredInBlock(Line line)
+{
+    Rewrite(line, '-', '*');
+    if (line.length == 0 || line.bytes[static_cast<std::size_t>(line.length - 1)] != '\n') {
+        line.length = std::min(line.length, kLineMax - 1);
         line.bytes[static_cast<std::size_t>(line.length++)] = '\n';
     }
     return line;
@@ -229,7 +270,23 @@ struct Header {
     // Whether any post stands after the header; a log without one is fresh, whatever its
     // line 2 holds.
     bool holdsPosts = true;
+    // How posts are told apart beyond one line at a fixed place; texts decoded.
+    struct Rule {
+        bool used = false;
+        bool ignoreCase = false;
+        std::vector<int> numbers;  // 1 is the marker line; below 1 counts as 1
+        std::vector<Line> starts;
+        std::vector<Line> drops;
+    } rule;
+    // The newest post's identity lines as stored, under a rule.
+    std::vector<Line> newest;
+    bool type2 = false;
 };
+
+bool IsMarker(const Header& header, const Line& line)
+{
+    return Begins(line.view(), header.postMarker.view(), header.rule.ignoreCase);
+}
 
 // Reads `text` and decodes it; false at the end of the file.
 bool ReadDecoded(PlainFile& log, Line& text)
@@ -243,12 +300,9 @@ bool ReadDecoded(PlainFile& log, Line& text)
 
 // False for a file that is not a log, and for a header cut short or without a number where
 // one belongs: such a log is refused as not one.
-bool ReadHeader(PlainFile& log, Header& header)
+bool ReadHeader06(PlainFile& log, Header& header)
 {
     Line line;
-    if (!log.ReadLine(line) || !SameLine(line, kSignature)) {
-        return false;
-    }
     if (!ReadIdLine(log, header.storedIdLine) || !log.ReadLine(line) ||
         !ReadDecoded(log, header.postMarker)) {
         return false;
@@ -278,67 +332,473 @@ bool ReadHeader(PlainFile& log, Header& header)
     return ReadDecoded(log, header.footerText);
 }
 
+struct Key {
+    std::string_view shiftJis;
+    std::string_view utf8;
+};
+
+constexpr Key kMarkerKey{
+    "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",
+    "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"};
+constexpr Key kIdLineKey{"\x8E\xAF\x95\xCA\x8D\x73", "\xE8\xAD\x98\xE5\x88\xA5\xE8\xA1\x8C"};
+constexpr Key kKeptKey{"\x8E\x63\x82\xB7\x8D\x73\x90\x94",
+                       "\xE6\xAE\x8B\xE3\x81\x99\xE8\xA1\x8C\xE6\x95\xB0"};
+constexpr Key kDroppedKey{"\x8D\xED\x82\xE9\x8D\x73\x90\x94",
+                          "\xE5\x89\x8A\xE3\x82\x8B\xE8\xA1\x8C\xE6\x95\xB0"};
+constexpr Key kReplacementKey{
+    "\x92\x75\x82\xAB\x8A\xB7\x82\xA6\x95\xB6\x8E\x9A\x97\xF1",
+    "\xE7\xBD\xAE\xE3\x81\x8D\xE6\x8F\x9B\xE3\x81\x88\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97"};
+constexpr Key kEndLineKey{"\x8F\x49\x82\xED\x82\xE8\x82\xCC\x8D\x73",
+                          "\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\xAE\xE8\xA1\x8C"};
+constexpr Key kFooterKey{"\x83\x74\x83\x62\x83\x5E\x81\x5B",
+                         "\xE3\x83\x95\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC"};
+constexpr Key kStartKey{
+    "\x8E\xAF\x95\xCA\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",
+    "\xE8\xAD\x98\xE5\x88\xA5\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"};
+constexpr Key kDropKey{
+    "\x8D\xED\x82\xE9\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",
+    "\xE5\x89\x8A\xE3\x82\x8B\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"};
+constexpr Key kCaseKey{"\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A",
+                       "\xE5\xA4\xA7\xE6\x96\x87\xE5\xAD\x97\xE5\xB0\x8F\xE6\x96\x87\xE5\xAD\x97"};
+constexpr Key kReplyKey{"\x95\xD4\x90\x4D", "\xE8\xBF\x94\xE4\xBF\xA1"};
+constexpr Key kIgnoreCase{"\x8B\xE6\x95\xCA\x82\xB5\x82\xC8\x82\xA2",
+                          "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x97\xE3\x81\xAA\xE3\x81\x84"};
+constexpr Key kMatchCase{"\x8B\xE6\x95\xCA\x82\xB7\x82\xE9",
+                         "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x99\xE3\x82\x8B"};
+constexpr Key kNoReply{"\x82\xC8\x82\xB5", "\xE3\x81\xAA\xE3\x81\x97"};
+
+bool Either(std::string_view text, const Key& key)
+{
+    return text == key.shiftJis || text == key.utf8;
+}
+
+// The lines of a type-2 header after its identity block, up to its "-->" line, each
+// "key = value" with its line feed, taken in their fixed order.
+class SettingLines {
+public:
+    explicit SettingLines(std::vector<Line> lines) : lines_(std::move(lines)) {}
+
+    // The value, its line feed included, of the next line when it sets `key`.
+    std::optional<std::string_view> Take(const Key& key)
+    {
+        if (next_ == lines_.size()) {
+            return std::nullopt;
+        }
+        const std::string_view text = lines_[next_].view();
+        for (const std::string_view name : {key.shiftJis, key.utf8}) {
+            if (text.substr(0, name.size()) == name && text.substr(name.size(), 3) == " = ") {
+                ++next_;
+                return text.substr(name.size() + 3);
+            }
+        }
+        return std::nullopt;
+    }
+    // A text as stored, each "*->" back to "-->", then decoded.
+    bool Text(const Key& key, Line& text)
+    {
+        const auto value = Take(key);
+        if (!value) {
+            return false;
+        }
+        text = Line{};
+        text.length = static_cast<int>(value->size());
+        std::copy(value->begin(), value->end(), text.bytes.begin());
+        Rewrite(text, '*', '-');
+        Decode(text);
+        return true;
+    }
+    bool AllTaken() const { return next_ == lines_.size(); }
+
+private:
+    std::vector<Line> lines_;
+    std::size_t next_ = 0;
+};
+
+// "-12": a minus at most and one to ten digits, within 32 bits.
+std::optional<int> NumberOf(std::string_view text)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 10 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    long long value = std::stoll(std::string(digits));
+    value = negative ? -value : value;
+    if (value < -(1LL << 31) || value >= (1LL << 31)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+std::optional<int> NumberSetting(SettingLines& lines, const Key& key)
+{
+    const auto value = lines.Take(key);
+    return value ? NumberOf(value->substr(0, value->size() - 1)) : std::nullopt;
+}
+
+// After line 1 of a log of type 2: the identity block, then each setting by name; false for
+// anything out of its place.
+bool ReadType2Header(PlainFile& log, Header& header)
+{
+    header.type2 = true;
+    std::array<Line, kIdentityBlock> block;
+    for (Line& line : block) {
+        if (!log.ReadLine(line) || !EndsLine(line)) {
+            return false;
+        }
+    }
+    std::vector<Line> settings;
+    for (Line line; !SameLine(line, "-->\n");) {
+        if (!log.ReadLine(line) || !EndsLine(line)) {
+            return false;
+        }
+        settings.push_back(line);
+    }
+    settings.pop_back();
+    SettingLines lines(std::move(settings));
+    if (!lines.Text(kMarkerKey, header.postMarker)) {
+        return false;
+    }
+    const auto idLines = lines.Take(kIdLineKey);
+    if (!idLines) {
+        return false;
+    }
+    std::vector<int> numbers;
+    std::string_view rest = idLines->substr(0, idLines->size() - 1);
+    for (;;) {
+        const std::size_t comma = rest.find(", ");
+        const auto number = NumberOf(rest.substr(0, comma));
+        if (!number || numbers.size() == kIdentityBlock) {
+            return false;
+        }
+        numbers.push_back(*number);
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(comma + 2);
+    }
+    header.idLineNumber = numbers[0];
+    const auto kept = NumberSetting(lines, kKeptKey);
+    const auto dropped = NumberSetting(lines, kDroppedKey);
+    if (!kept || !dropped || !lines.Text(kReplacementKey, header.replacementText)) {
+        return false;
+    }
+    header.keptLines = *kept;
+    header.droppedLines = *dropped;
+    header.endBlockCount = 0;
+    while (header.endBlockCount < 10 &&
+           lines.Text(kEndLineKey,
+                      header.endBlockLines[static_cast<std::size_t>(header.endBlockCount)])) {
+        ++header.endBlockCount;
+    }
+    if (!lines.Text(kFooterKey, header.footerText)) {
+        return false;
+    }
+    Header::Rule& rule = header.rule;
+    for (Line text; rule.starts.size() < kIdentityBlock && lines.Text(kStartKey, text);) {
+        rule.starts.push_back(text);
+    }
+    for (Line text; rule.drops.size() < 8 && lines.Text(kDropKey, text);) {
+        rule.drops.push_back(text);
+    }
+    const auto letterCase = lines.Take(kCaseKey);
+    const auto reply = lines.Take(kReplyKey);
+    if (!letterCase || !reply || !lines.AllTaken()) {
+        return false;
+    }
+    const std::string_view caseValue = letterCase->substr(0, letterCase->size() - 1);
+    rule.ignoreCase = Either(caseValue, kIgnoreCase);
+    if ((!rule.ignoreCase && !Either(caseValue, kMatchCase)) ||
+        !Either(reply->substr(0, reply->size() - 1), kNoReply)) {
+        return false;
+    }
+    rule.numbers = numbers;
+    rule.used =
+        numbers.size() > 1 || !rule.starts.empty() || !rule.drops.empty() || rule.ignoreCase;
+    // The block holds a line for each begin-with text, or where there are none, for each
+    // number; the rest are empty.
+    const std::size_t used = !rule.starts.empty() ? rule.starts.size() : numbers.size();
+    if (used > kIdentityBlock) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kIdentityBlock; ++i) {
+        if (i < used) {
+            header.newest.push_back(block[i]);
+        } else if (!SameLine(block[i], "\n")) {
+            return false;
+        }
+    }
+    header.storedIdLine = block[0];
+    return true;
+}
+
+// False for a file that is not a log, and for a header cut short or out of its form.
+bool ReadHeader(PlainFile& log, Header& header)
+{
+    Line line;
+    if (!log.ReadLine(line)) {
+        return false;
+    }
+    if (SameLine(line, kSignatureType2)) {
+        return ReadType2Header(log, header);
+    }
+    return SameLine(line, kSignature) && ReadHeader06(log, header);
+}
+
 struct Scan {
     bool markerSeen = false;
     bool newestFound = false;
     int newPostCount = 0;
     Line newestIdLine;
+    std::vector<Line> newestIdentity;
     // The posts to append, by their number from the top of the page, the newest first.
     std::vector<int> taken;
 };
 
-// Each post from the file's position on, by its identifying line: every marker line opens
-// one. A post that ends before that line (at the next marker line, or at the end of the
-// file) is identified by its last line. Ends when `visit` gives false.
-// `whole` tells whether the log reads the identifying line as the page does: not for a short
-// post (the log may follow its last line with the replacement text), nor for a marker line
-// that is a later piece of a long line (the log may cut that line otherwise).
+// A post as the page or the log gives it.
+struct Post {
+    // Its identifying line; the last line read of a post that ends before it.
+    Line idLine;
+    // Its whole identity, in order: the identifying line alone without a rule; empty when
+    // it has none.
+    std::vector<Line> identity;
+    // Whether the log reads the identity as the page does: not for a short post (the log may
+    // follow its last line with the replacement text), nor for a marker line that is a later
+    // piece of a long line (the log may cut that line otherwise).
+    bool whole = false;
+};
+
+bool LinesFollow(PlainFile& file, const Line* patterns, int count, bool ignoreCase = false)
+{
+    const std::size_t start = file.Tell();
+    Line line;
+    for (int i = 0; i < count; ++i) {
+        if (!file.ReadLine(line) || !Begins(line.view(), patterns[i].view(), ignoreCase)) {
+            file.SeekTo(start);
+            return false;
+        }
+    }
+    file.SeekTo(start);
+    return true;
+}
+
+// `line`, just read, begins the end block.
+bool AtEndBlock(PlainFile& file, const Header& header, const Line& line)
+{
+    const bool ignoreCase = header.rule.ignoreCase;
+    return header.endBlockCount > 0 &&
+           Begins(line.view(), header.endBlockLines[0].view(), ignoreCase) &&
+           LinesFollow(file, header.endBlockLines.data() + 1, header.endBlockCount - 1, ignoreCase);
+}
+
+int HeadLength(const Header& header)
+{
+    int head = 1;
+    for (const int n : header.rule.numbers) {
+        head = std::max(head, n);
+    }
+    return head;
+}
+
+// A post's lines under a rule, its marker line first, taken one by one; tells which of them
+// are its identity lines.
+class IdentityLines {
+public:
+    explicit IdentityLines(const Header& header)
+        : header_(header), startAt_(header.rule.starts.size(), -1)
+    {
+    }
+
+    // True when `line` is one of the identity lines.
+    bool Take(const Line& line)
+    {
+        const int index = static_cast<int>(lines_.size());
+        lines_.push_back(line);
+        bool identity = false;
+        if (!header_.rule.starts.empty()) {
+            // Each text names the first line after the marker line that begins with it.
+            for (std::size_t j = 0; j < startAt_.size(); ++j) {
+                if (startAt_[j] < 0 && index > 0 &&
+                    Begins(line.view(), header_.rule.starts[j].view(), header_.rule.ignoreCase)) {
+                    startAt_[j] = index;
+                    identity = true;
+                }
+            }
+            return identity;
+        }
+        for (const int n : header_.rule.numbers) {
+            identity = identity || std::max(n, 1) - 1 == index;
+        }
+        return identity;
+    }
+
+    bool Complete() const
+    {
+        if (!header_.rule.starts.empty()) {
+            return std::find(startAt_.begin(), startAt_.end(), -1) == startAt_.end();
+        }
+        return static_cast<int>(lines_.size()) >= HeadLength(header_);
+    }
+
+    // The identity of the lines taken: by texts, none unless each was found; by numbers, a
+    // number past the last line stands for that line.
+    std::vector<Line> Identity() const
+    {
+        std::vector<Line> identity;
+        if (!header_.rule.starts.empty()) {
+            if (!Complete()) {
+                return identity;
+            }
+            for (const int at : startAt_) {
+                identity.push_back(lines_[static_cast<std::size_t>(at)]);
+            }
+            return identity;
+        }
+        for (const int n : header_.rule.numbers) {
+            const std::size_t at =
+                std::min(static_cast<std::size_t>(std::max(n, 1)), lines_.size());
+            identity.push_back(lines_[at - 1]);
+        }
+        return identity;
+    }
+
+    const Line& Last() const { return lines_.back(); }
+
+private:
+    const Header& header_;
+    std::vector<Line> lines_;
+    std::vector<int> startAt_;
+};
+
+// Each post from the file's position on: every marker line opens one. Without a rule a post
+// that ends before its identifying line (at the next marker line, or at the end of the file)
+// is identified by its last line. Under a rule its identity lines are looked for up to the
+// next marker line, and, for begin-with texts, up to the end block. Ends when `visit` gives
+// false.
 template <typename Visit>
 void ForEachPost(PlainFile& file, const Header& header, Visit visit)
 {
-    const auto endsLine = [](const Line& piece) {
-        return piece.length > 0 && piece.bytes[static_cast<std::size_t>(piece.length - 1)] == '\n';
-    };
     Line line;
     bool atLineStart = true;
     while (file.ReadLine(line)) {
-        if (!StartsWith(line, header.postMarker)) {
-            atLineStart = endsLine(line);
+        if (!IsMarker(header, line)) {
+            atLineStart = EndsLine(line);
             continue;
         }
-        bool whole = atLineStart;
-        int i = 1;
-        for (; i < header.idLineNumber; ++i) {
-            const std::size_t at = file.Tell();
-            Line next;
-            if (!file.ReadLine(next)) {
-                break;
+        Post post;
+        if (!header.rule.used) {
+            bool whole = atLineStart;
+            int i = 1;
+            for (; i < header.idLineNumber; ++i) {
+                const std::size_t at = file.Tell();
+                Line next;
+                if (!file.ReadLine(next)) {
+                    break;
+                }
+                if (IsMarker(header, next)) {
+                    file.SeekTo(at);
+                    break;
+                }
+                line = next;
             }
-            if (StartsWith(next, header.postMarker)) {
-                file.SeekTo(at);
-                break;
+            post.whole = whole && i == std::max(header.idLineNumber, 1);
+            post.idLine = line;
+            post.identity = {line};
+        } else {
+            IdentityLines lines(header);
+            lines.Take(line);
+            bool ended = false;
+            while (!ended && !lines.Complete()) {
+                const std::size_t at = file.Tell();
+                Line next;
+                if (!file.ReadLine(next)) {
+                    ended = true;
+                } else if (IsMarker(header, next) ||
+                           (!header.rule.starts.empty() && AtEndBlock(file, header, next))) {
+                    file.SeekTo(at);
+                    ended = true;
+                } else {
+                    lines.Take(next);
+                }
             }
-            line = next;
+            line = lines.Last();
+            post.identity = lines.Identity();
+            const bool byStarts = !header.rule.starts.empty() && !post.identity.empty();
+            post.idLine = byStarts ? post.identity.back() : line;
+            post.whole = atLineStart && !ended;
         }
-        whole = whole && i == std::max(header.idLineNumber, 1);
-        atLineStart = endsLine(line);
-        if (!visit(static_cast<const Line&>(line), whole)) {
+        atLineStart = EndsLine(line);
+        if (!visit(static_cast<const Post&>(post))) {
             return;
         }
     }
 }
 
+bool IsNewest(const Header& header, const Post& post)
+{
+    if (!header.rule.used) {
+        return SameLine(Stored(post.idLine), header.storedIdLine.view());
+    }
+    if (post.identity.empty() || post.identity.size() != header.newest.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < post.identity.size(); ++i) {
+        if (!SameLine(StoredInBlock(post.identity[i]), header.newest[i].view())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> KeyOf(const std::vector<Line>& identity)
+{
+    std::vector<std::string> key;
+    for (const Line& line : identity) {
+        key.emplace_back(line.view());
+    }
+    return key;
+}
+
+// Whether the log holds each post's identity lines as the page has them. By numbers: on the
+// marker line or a kept line. By begin-with texts: no line dropped by count, and no line of
+// the replacement text, which may stand before them, begins with one of the texts.
+bool KeepsIdentityLines(const Header& header)
+{
+    if (header.rule.starts.empty()) {
+        const int head = header.rule.used ? HeadLength(header) : header.idLineNumber;
+        return head <= 1 ||
+               static_cast<long long>(head) <= 1 + static_cast<long long>(header.keptLines);
+    }
+    if (header.droppedLines > 0) {
+        return false;
+    }
+    std::string_view rest = header.replacementText.view();
+    while (!rest.empty()) {
+        const std::size_t lf = rest.find('\n');
+        const std::size_t length = lf == std::string_view::npos ? rest.size() : lf + 1;
+        for (const Line& start : header.rule.starts) {
+            if (Begins(rest.substr(0, length), start.view(), header.rule.ignoreCase)) {
+                return false;
+            }
+        }
+        rest.remove_prefix(length);
+    }
+    return true;
+}
+
 Scan FindNewPosts(PlainFile& additions, const Header& header)
 {
     Scan scan;
-    ForEachPost(additions, header, [&](const Line& idLine, bool) {
+    ForEachPost(additions, header, [&](const Post& post) {
         scan.markerSeen = true;
-        if (header.holdsPosts && SameLine(Stored(idLine), header.storedIdLine.view())) {
+        if (header.holdsPosts && IsNewest(header, post)) {
             scan.newestFound = true;
             return false;
         }
         if (scan.newPostCount == 0) {
-            scan.newestIdLine = idLine;
+            scan.newestIdLine = post.idLine;
+            scan.newestIdentity = post.identity;
         }
         scan.taken.push_back(++scan.newPostCount);
         return true;
@@ -351,38 +811,35 @@ Scan FindNewPosts(PlainFile& additions, const Header& header)
 // log's newest stands among them with another post of the log below it: then nothing is
 // new. Below the first new post, the new posts end at the log's newest when it comes
 // further down, else at the first post the log holds. Only where the log keeps identifying
-// lines as the page has them: on the marker line or a kept line.
+// lines as the page has them. A post without an identity is never held.
 void LeaveOutKnownPosts(PlainFile& additions, PlainFile& logAfterHeader, const Header& header,
                         Scan& scan)
 {
     const bool fresh = !header.holdsPosts;
-    const bool kept = header.idLineNumber <= 1 || static_cast<long long>(header.idLineNumber) <=
-                                                      1 + static_cast<long long>(header.keptLines);
-    if (fresh || !kept) {
+    if (fresh || !KeepsIdentityLines(header)) {
         return;
     }
-    std::vector<std::string> known;
-    ForEachPost(logAfterHeader, header, [&](const Line& idLine, bool) {
-        known.emplace_back(idLine.view());
+    std::vector<std::vector<std::string>> known;
+    ForEachPost(logAfterHeader, header, [&](const Post& post) {
+        if (!post.identity.empty()) {
+            known.push_back(KeyOf(post.identity));
+        }
         return true;
     });
     constexpr std::size_t kKnownMax = 1000;
     if (known.size() > kKnownMax) {
         known.erase(known.begin(), known.end() - kKnownMax);
     }
-    std::vector<Line> posts;
-    std::vector<bool> whole;
+    std::vector<Post> posts;
     additions.SeekTo(0);
-    ForEachPost(additions, header, [&](const Line& idLine, bool readsWhole) {
-        posts.push_back(idLine);
-        whole.push_back(readsWhole);
+    ForEachPost(additions, header, [&](const Post& post) {
+        posts.push_back(post);
         return true;
     });
-    const auto isNewest = [&](std::size_t i) {
-        return SameLine(Stored(posts[i]), header.storedIdLine.view());
-    };
+    const auto isNewest = [&](std::size_t i) { return IsNewest(header, posts[i]); };
     const auto held = [&](std::size_t i) {
-        return std::find(known.begin(), known.end(), posts[i].view()) != known.end();
+        return !posts[i].identity.empty() &&
+               std::find(known.begin(), known.end(), KeyOf(posts[i].identity)) != known.end();
     };
     const auto inLog = [&](std::size_t i) { return isNewest(i) || held(i); };
     const std::size_t n = posts.size();
@@ -398,7 +855,7 @@ void LeaveOutKnownPosts(PlainFile& additions, PlainFile& logAfterHeader, const H
     scan.newPostCount = 0;
     // The newest right above a post that the log may read otherwise is not told pinned.
     if (firstNew == n || newest + 1 < firstNew ||
-        (newest + 1 == firstNew && (!whole[firstNew] || !held(newest)))) {
+        (newest + 1 == firstNew && (!posts[firstNew].whole || !held(newest)))) {
         return;
     }
     std::size_t end = firstNew + 1;
@@ -415,26 +872,80 @@ void LeaveOutKnownPosts(PlainFile& additions, PlainFile& logAfterHeader, const H
         }
     }
     scan.newPostCount = static_cast<int>(scan.taken.size());
-    scan.newestIdLine = posts[firstNew];
-}
-
-bool LinesFollow(PlainFile& file, const Line* patterns, int count)
-{
-    const std::size_t start = file.Tell();
-    Line line;
-    for (int i = 0; i < count; ++i) {
-        if (!file.ReadLine(line) || !StartsWith(line, patterns[i])) {
-            file.SeekTo(start);
-            return false;
-        }
-    }
-    file.SeekTo(start);
-    return true;
+    scan.newestIdLine = posts[firstNew].idLine;
+    scan.newestIdentity = posts[firstNew].identity;
 }
 
 constexpr const char* kBroken = "更新ファイルが壊れてます。\n処理を中断しました。";
 
 constexpr const char* kNoFooter = "ログファイルにフッター文字列がないです。\n処理を中断しました。";
+
+bool DroppedByStart(const Header& header, const Line& line)
+{
+    for (const Line& drop : header.rule.drops) {
+        if (Begins(line.view(), drop.view(), header.rule.ignoreCase)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The rest of a post under a rule, after its marker line `line`: every marker line ends it.
+// After the kept and the dropped lines, a line that begins with a drop text is left out, as
+// its first piece decides, unless it is an identity line; the replacement text stands where
+// the first of them was, or after the kept lines when lines are dropped by count too. False
+// when the page ends inside the post.
+bool CopyPostByRule(PlainFile& additions, PlainFile& out, const Header& header, Line line)
+{
+    IdentityLines lines(header);
+    lines.Take(line);
+    out.Write(line.view());
+    bool ended = false;
+    const int kept = std::max(header.keptLines, 0);
+    const int dropped = std::max(header.droppedLines, 0);
+    for (int i = 0; i < kept + dropped && !ended; ++i) {
+        const std::size_t at = additions.Tell();
+        if (!additions.ReadLine(line)) {
+            return false;
+        }
+        if (IsMarker(header, line)) {
+            additions.SeekTo(at);
+            ended = true;
+        } else {
+            lines.Take(line);
+            if (i < kept) {
+                out.Write(line.view());
+            }
+        }
+    }
+    bool replaced = dropped > 0 || header.rule.drops.empty();
+    if (replaced) {
+        out.Write(header.replacementText.view());
+    }
+    bool lineStart = true;
+    bool drop = false;
+    while (!ended) {
+        if (!additions.ReadLine(line)) {
+            return false;
+        }
+        if (IsMarker(header, line) || AtEndBlock(additions, header, line)) {
+            break;
+        }
+        const bool identity = lines.Take(line);
+        if (lineStart) {
+            drop = !identity && DroppedByStart(header, line);
+        }
+        lineStart = EndsLine(line);
+        if (drop && !replaced) {
+            out.Write(header.replacementText.view());
+            replaced = true;
+        }
+        if (!drop) {
+            out.Write(line.view());
+        }
+    }
+    return true;
+}
 
 std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Header& header,
                        Scan& scan, PlainUpdate& result)
@@ -451,16 +962,29 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
     PlainFile backup(std::string_view(*result.backup));
     std::string written;
     PlainFile out(written);
-    out.Write(kSignature);
-    out.Write(Stored(scan.newestIdLine).view());
-
     Line line;
-    int read = 0;
-    read += backup.ReadLine(line) ? 1 : 0;
-    read += ReadIdLine(backup, line) ? 1 : 0;
-    read += backup.ReadLine(line) ? 1 : 0;
-    if (read < 3) {
-        return kNoFooter;
+    if (header.type2) {
+        out.Write(kSignatureType2);
+        for (std::size_t i = 0; i < kIdentityBlock; ++i) {
+            out.Write(i < scan.newestIdentity.size() ? StoredInBlock(scan.newestIdentity[i]).view()
+                                                     : "\n");
+        }
+        for (int i = 0; i < 1 + kIdentityBlock; ++i) {
+            backup.ReadLine(line);
+        }
+        if (!backup.ReadLine(line)) {
+            return kNoFooter;
+        }
+    } else {
+        out.Write(kSignature);
+        out.Write(Stored(scan.newestIdLine).view());
+        int read = 0;
+        read += backup.ReadLine(line) ? 1 : 0;
+        read += ReadIdLine(backup, line) ? 1 : 0;
+        read += backup.ReadLine(line) ? 1 : 0;
+        if (read < 3) {
+            return kNoFooter;
+        }
     }
     // The footer line is the last one equal to the footer text: a footer that ends in a line
     // feed may also stand earlier, and the log must not be cut short there.
@@ -484,9 +1008,15 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
             if (!additions.ReadLine(line)) {
                 return kBroken;
             }
-            if (StartsWith(line, header.postMarker)) {
+            if (IsMarker(header, line)) {
                 ++markers;
             }
+        }
+        if (header.rule.used) {
+            if (!CopyPostByRule(additions, out, header, line)) {
+                return kBroken;
+            }
+            continue;
         }
         out.Write(line.view());
         // A marker line up to the identifying line ends the post, even among its kept and
@@ -498,7 +1028,7 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
             if (!additions.ReadLine(line)) {
                 return kBroken;
             }
-            if (i + 2 <= header.idLineNumber && StartsWith(line, header.postMarker)) {
+            if (i + 2 <= header.idLineNumber && IsMarker(header, line)) {
                 additions.SeekTo(at);
                 ended = true;
             } else if (i < kept) {
@@ -510,7 +1040,7 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
             if (!additions.ReadLine(line)) {
                 return kBroken;
             }
-            if (StartsWith(line, header.postMarker)) {
+            if (IsMarker(header, line)) {
                 break;
             }
             if (StartsWith(line, header.endBlockLines[0]) &&
@@ -520,6 +1050,7 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
             out.Write(line.view());
         }
     }
+    result.appended = written.substr(*footerAt);
     // Tarvoli starts the footer on a line of its own, so that the next update finds it.
     if (written.back() != '\n') {
         out.Write("\n");
@@ -531,28 +1062,54 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
 
 }  // namespace
 
-PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
+namespace {
+
+constexpr const char* kLogAsPage =
+    "更新分のファイルはログファイルです。保存したページを選んでください。";
+
+bool PageIsLog(std::string_view page)
+{
+    PlainFile first(page);
+    Line line;
+    return first.ReadLine(line) && (SameLine(line, kSignature) || SameLine(line, kSignatureType2));
+}
+
+Line LineOf(std::string_view text)
+{
+    Line line;
+    line.length = static_cast<int>(std::min(text.size(), static_cast<std::size_t>(kLineMax)));
+    std::copy_n(text.data(), line.length, line.bytes.data());
+    return line;
+}
+
+Line DecodedOf(std::string_view stored)
+{
+    Line text = LineOf(stored);
+    Decode(text);
+    return text;
+}
+
+// The update with `header`; the log's own header, read again, tells where its posts begin.
+PlainUpdate UpdateWith(std::string_view page, std::string_view log, Header header)
 {
     PlainUpdate result;
-    // A log given as the page is refused before the log is even read.
-    PlainFile first(page);
-    if (Line line{}; first.ReadLine(line) && SameLine(line, kSignature)) {
-        result.message = "更新分のファイルはログファイルです。保存したページを選んでください。";
-        return result;
-    }
     PlainFile additions(page);
     PlainFile oldLog(log);
-    Header header;
-    if (!ReadHeader(oldLog, header)) {
+    Header own;
+    if (!ReadHeader(oldLog, own)) {
         result.message = "ログファイルが違います。";
         return result;
     }
-    if (SameLine(header.storedIdLine, "\n")) {
+    // A log whose head names no post may hold none.
+    bool named = !header.rule.used && !SameLine(header.storedIdLine, "\n");
+    for (const Line& line : header.newest) {
+        named = named || (header.rule.used && !SameLine(line, "\n"));
+    }
+    if (!named) {
         PlainFile rest(log);
-        Header again;
-        ReadHeader(rest, again);
+        ReadHeader(rest, own);
         header.holdsPosts = false;
-        ForEachPost(rest, header, [&](const Line&, bool) {
+        ForEachPost(rest, header, [&](const Post&) {
             header.holdsPosts = true;
             return false;
         });
@@ -572,6 +1129,68 @@ PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
         }
     }
     return result;
+}
+
+}  // namespace
+
+PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
+{
+    // A log given as the page is refused before the log is even read.
+    if (PageIsLog(page)) {
+        return PlainUpdate{kLogAsPage, {}, {}, {}, {}};
+    }
+    PlainFile oldLog(log);
+    Header header;
+    if (!ReadHeader(oldLog, header)) {
+        return PlainUpdate{"ログファイルが違います。", {}, {}, {}, {}};
+    }
+    return UpdateWith(page, log, header);
+}
+
+PlainUpdate PlainUpdateUnder(const LogHeader& logHeader, std::string_view page,
+                             std::string_view log)
+{
+    if (PageIsLog(page)) {
+        return PlainUpdate{kLogAsPage, {}, {}, {}, {}};
+    }
+    Header header;
+    header.storedIdLine = LineOf(logHeader.storedIdLine.view());
+    header.postMarker = LineOf(logHeader.postMarker.view());
+    header.idLineNumber = logHeader.idLineNumber;
+    header.keptLines = logHeader.keptLines;
+    header.droppedLines = logHeader.droppedLines;
+    header.replacementText = LineOf(logHeader.replacementText.view());
+    header.endBlockCount = std::clamp(logHeader.endBlockCount, 0, 10);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(header.endBlockCount); ++i) {
+        header.endBlockLines[i] = LineOf(logHeader.endBlockLines[i].view());
+    }
+    header.footerText = LineOf(logHeader.footerText.view());
+    const IdentityRule& rule = logHeader.rule;
+    header.rule.used =
+        rule.lineCount > 1 || rule.startCount > 0 || rule.dropStartCount > 0 || rule.ignoreCase;
+    header.rule.ignoreCase = rule.ignoreCase;
+    if (rule.lineCount > 1) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(std::min(rule.lineCount, 4)); ++i) {
+            header.rule.numbers.push_back(rule.lineNumbers[i]);
+        }
+    } else {
+        header.rule.numbers.push_back(logHeader.idLineNumber);
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(std::clamp(rule.startCount, 0, 4)); ++i) {
+        header.rule.starts.push_back(DecodedOf(rule.lineStarts[i].view()));
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(std::clamp(rule.dropStartCount, 0, 8));
+         ++i) {
+        header.rule.drops.push_back(DecodedOf(rule.dropStarts[i].view()));
+    }
+    header.type2 = logHeader.type == LogType::Type2;
+    if (header.rule.used) {
+        for (std::size_t i = 0;
+             i < static_cast<std::size_t>(std::clamp(logHeader.newest.count, 0, 4)); ++i) {
+            header.newest.push_back(LineOf(logHeader.newest.lines[i].view()));
+        }
+    }
+    return UpdateWith(page, log, header);
 }
 
 std::string PlainUpdateLog(const std::string& additionsPath, const std::string& logPath,

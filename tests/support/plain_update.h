@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+namespace tarvoli {
+struct LogHeader;
+}
+
 namespace tarvoli::testing {
 
 // What the plain update gives: the message it ends with, and the backup and the new log on
@@ -15,6 +19,8 @@ struct PlainUpdate {
     // On a failure after the backup was copied: that copy of the log (the one exception to
     // "a failed update leaves the backup it found", where the backup cannot be swapped in).
     std::optional<std::string> copiedBackup;
+    // On "書きこみ終了": the new posts as written, between the old log's posts and the footer.
+    std::string appended;
 };
 
 // The update done the plain way, to check the engine against: its own text-mode reading of
@@ -23,6 +29,10 @@ struct PlainUpdate {
 // page again from the top; the footer on a line of its own. Slow on purpose; use it on
 // small inputs. Files are as on disk.
 PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log);
+
+// The same under `header`, a log's header as the engine holds it in memory, its identity rule
+// with it; the log's own header only tells where its posts begin.
+PlainUpdate PlainUpdateUnder(const LogHeader& header, std::string_view page, std::string_view log);
 
 // The same over files, as the command's update: gives its message, and leaves the log as it
 // was on every ending but "書きこみ終了".
