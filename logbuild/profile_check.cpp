@@ -163,8 +163,7 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
         }
         c.Number(names[i], number, numbers[i]);
         // Only numbers by position can be followed by a note; a setting by name has its line.
-        if (!check.named && i < 2 && number.read &&
-            NoteFollows(lines.RestOfLine(number.offset))) {
+        if (!check.named && i < 2 && number.read && NoteFollows(lines.RestOfLine(number.offset))) {
             check.findings.push_back({ProfileProblem::NoteAfterNumber, c.LineOf(number), {}, 0});
         }
     }
