@@ -401,6 +401,11 @@ private:
         }
         if (s.idLineStarts.empty()) {
             ChooseDroppedLines(posts, s);
+            // Such a board deletes the log's newest post: the update then looks for the log's
+            // other posts, by the identity lines it counts as kept.
+            if (s.reasons.numberReused && s.droppedLines == 0) {
+                s.keptLines = s.idLines.back() - 1;
+            }
         } else {
             ChooseDropStarts(posts, s);
         }
