@@ -188,6 +188,19 @@ constexpr Phrase kIdLinesWhy = {
     "\xE8\x82\xDC\x82\xB7 "
     "(\x94\xD4\x8D\x86\x82\xF0\x8Eg\x82\xA2\x89\xF1\x82\xB7\x8C\x66\x8E\xA6\x94\xC2\x82\xE2\x81\x41"
     "\x93\xAF\x82\xB6\x8Ds\x82\xCC\x8BL\x8E\x96\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7)\x81\x42"};
+constexpr Phrase kNumberReused = {
+    "# 番号が使い回されています: "
+    "掲示板が削除された記事の番号を新しい記事に付けたので、番号の行だけでは新しい記事を取り落としま"
+    "す。",
+    "# "
+    "\x94\xD4\x8D\x86\x82\xAA\x8Eg\x82\xA2\x89\xF1\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7:"
+    " \x8C"
+    "f\x8E\xA6\x94\xC2\x82\xAA\x8D\xED\x8F\x9C\x82\xB3\x82\xEA\x82\xBD\x8BL\x8E\x96\x82\xCC\x94\xD4"
+    "\x8D\x86\x82\xF0\x90V\x82\xB5\x82\xA2\x8BL\x8E\x96\x82\xC9\x95t\x82\xAF\x82\xBD\x82\xCC\x82"
+    "\xC5\x81"
+    "A\x94\xD4\x8D\x86\x82\xCC\x8Ds\x82\xBE\x82\xAF\x82\xC5\x82\xCD\x90V\x82\xB5\x82\xA2\x8BL\x8E"
+    "\x96\x82\xF0\x8E\xE6\x82\xE8\x97\x8E\x82\xC6\x82\xB5\x82\xDC\x82\xB7\x81"
+    "B"};
 constexpr Phrase kIdStarts = {
     "# 識別行の始まり: 記事によってない行 (メールや URL など) "
     "があり、識別行の位置が決まらないので、行の始まりで探します。",
@@ -340,6 +353,8 @@ std::string SuggestedProfileFile(const ProfileSuggestion& s, SuggestedBy madeBy)
     if (byStarts) {
         out.Comment(kIdStarts);
         out.Comment(kIdStartsWhy);
+    } else if (why.numberReused) {
+        out.Comment(why.idLineHasDigits ? kIdLines : kIdLinesText, positions);
     } else if (why.idLineRepeats) {
         out.Comment(why.idLineHasDigits ? kIdLines : kIdLinesText, positions);
         out.Comment(kIdLinesWhy);
@@ -348,6 +363,9 @@ std::string SuggestedProfileFile(const ProfileSuggestion& s, SuggestedBy madeBy)
     } else {
         out.Comment(kIdLineText, positions);
         out.Comment(kIdLineText2);
+    }
+    if (why.numberReused) {
+        out.Comment(kNumberReused);
     }
     if (why.postsOnSeveralPages > 0) {
         out.Comment(kIdLineShared, std::to_string(why.postsOnSeveralPages));

@@ -401,6 +401,11 @@ private:
         }
         if (s.idLineStarts.empty()) {
             ChooseDroppedLines(posts, s);
+            // Such a board deletes the log's newest post: the update then looks for the log's
+            // other posts, by the identity lines it counts as kept.
+            if (s.reasons.numberReused && s.droppedLines == 0) {
+                s.keptLines = s.idLines.back() - 1;
+            }
         } else {
             ChooseDropStarts(posts, s);
         }
@@ -558,13 +563,125 @@ private:
     bool ChooseIdentity(const std::vector<Posts>& posts, ProfileSuggestion& s) const
     {
         const bool single = ChooseIdLine(posts, s);
-        if (single && KindsAlike(posts, static_cast<std::size_t>(s.idLines.back()))) {
+        const std::optional<std::size_t> partner =
+            single ? ReusedNumberPartner(posts, static_cast<std::size_t>(s.idLines.back()) - 1)
+                   : std::nullopt;
+        if (single && !partner && KindsAlike(posts, static_cast<std::size_t>(s.idLines.back()))) {
+            return true;
+        }
+        if (partner && ChooseIdLineWith(posts, *partner, s)) {
             return true;
         }
         if (!single && ChooseIdLines(posts, s)) {
             return true;
         }
-        return ChooseIdStarts(posts, s) || single;
+        if (!ChooseIdStarts(posts, s)) {
+            return single;
+        }
+        if (partner) {
+            const std::string& line = LineOf(0, posts[0].starts.front(), *partner);
+            s.reasons.numberReused =
+                std::any_of(s.idLineStarts.begin(), s.idLineStarts.end(),
+                            [&](const std::string& start) { return StartsWith(line, start); });
+        }
+        return true;
+    }
+
+    // The pairs of posts on two pages that the post's line `at` (0-based) matches.
+    struct Match {
+        std::size_t p, startP, q, startQ;
+    };
+    std::vector<Match> MatchesBy(const std::vector<Posts>& posts, std::size_t at) const
+    {
+        std::vector<Match> matches;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            for (std::size_t q = p + 1; q < pages_.size(); ++q) {
+                std::map<std::string_view, std::size_t> onQ;
+                for (const std::size_t start : posts[q].starts) {
+                    onQ.emplace(LineOf(q, start, at), start);
+                }
+                for (const std::size_t start : posts[p].starts) {
+                    const auto found = onQ.find(LineOf(p, start, at));
+                    if (found != onQ.end()) {
+                        matches.push_back({p, start, q, found->second});
+                    }
+                }
+            }
+        }
+        return matches;
+    }
+
+    // A line that posts matched by line `at` share but for a few pairs: those pairs are two
+    // posts, a deleted one and a new one that the board gave its number, which that line
+    // tells apart. Lines with a digit in every post first (a date), then the earliest.
+    std::optional<std::size_t> ReusedNumberPartner(const std::vector<Posts>& posts,
+                                                   std::size_t at) const
+    {
+        const std::vector<Match> matches = MatchesBy(posts, at);
+        const std::size_t shortest = ShortestPost(posts);
+        std::optional<std::size_t> best;
+        bool bestDigits = false;
+        for (std::size_t other = 0; other < shortest; ++other) {
+            if (other == at) {
+                continue;
+            }
+            std::int64_t equal = 0;
+            std::int64_t differ = 0;
+            for (const Match& m : matches) {
+                (LineOf(m.p, m.startP, other) == LineOf(m.q, m.startQ, other) ? equal : differ) +=
+                    1;
+            }
+            // Nearly every other pair alike: a line that changes between saves is no help.
+            if (differ == 0 || equal < 2 || equal < 3 * differ) {
+                continue;
+            }
+            bool digits = true;
+            for (std::size_t p = 0; p < pages_.size(); ++p) {
+                for (const std::size_t start : posts[p].starts) {
+                    digits = digits && DigitCount(LineOf(p, start, other)) > 0;
+                }
+            }
+            if (!best || (digits && !bestDigits)) {
+                best = other;
+                bestDigits = digits;
+            }
+        }
+        return best;
+    }
+
+    // The chosen line together with line `partner` (0-based), when posts have their lines
+    // alike up to both.
+    bool ChooseIdLineWith(const std::vector<Posts>& posts, std::size_t partner,
+                          ProfileSuggestion& s) const
+    {
+        const std::size_t at = static_cast<std::size_t>(s.idLines.back()) - 1;
+        const std::vector<std::size_t> chosen = {std::min(at, partner), std::max(at, partner)};
+        if (!KindsAlike(posts, chosen.back() + 1)) {
+            return false;
+        }
+        std::vector<std::vector<std::vector<std::string_view>>> identities(pages_.size());
+        bool digits = true;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            for (const std::size_t start : posts[p].starts) {
+                auto& identity = identities[p].emplace_back();
+                for (const std::size_t line : chosen) {
+                    identity.push_back(LineOf(p, start, line));
+                    digits = digits && DigitCount(identity.back()) > 0;
+                }
+            }
+        }
+        s.idLines.clear();
+        s.reasons.sampleIdLines.clear();
+        for (const std::size_t line : chosen) {
+            s.idLines.push_back(static_cast<std::int32_t>(line + 1));
+            s.reasons.sampleIdLines.emplace_back(
+                WithoutLineEnd(LineOf(0, posts[0].starts.front(), line)));
+        }
+        s.reasons.sampleIdLine = s.reasons.sampleIdLines.front();
+        s.reasons.idLineHasDigits = digits;
+        s.reasons.postsOnSeveralPages = SharedIdentities(identities).value_or(0);
+        s.reasons.numberReused = true;
+        return true;
     }
 
     // The post's line at `at` (0-based), the marker line 0.

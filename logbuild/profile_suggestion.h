@@ -20,6 +20,10 @@ struct SuggestionReasons {
     std::vector<std::string> sampleIdLines;  // all its identity lines, without their ends
     // No one line is unique on every page: the identity is several lines together.
     bool idLineRepeats = false;
+    // Posts matched across pages by one line differ in another line that all other matched
+    // posts share: the board gave a deleted post's number to a new one, and the identity
+    // takes that line too.
+    bool numberReused = false;
     // Posts have lines that others lack, so identity lines stand at no fixed place.
     bool optionalLines = false;
     bool tagCaseDiffers = false;   // some pages were saved with tags in another letter case

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -226,6 +227,24 @@ const FieldsPost kF4Again{4, 21, true};  // No.4 deleted, its number given to th
 const FieldsPost kF5{5, 22, false, false, 3};
 const FieldsPost kF6{6, 23, true, true};
 
+Save NumberCells(const std::vector<NumberCellPost>& posts)
+{
+    std::vector<std::string> ids;
+    for (const NumberCellPost& post : posts) {
+        char minute[8];
+        std::snprintf(minute, sizeof minute, "%02d", post.minute);
+        ids.push_back(std::to_string(post.number) + "/" + minute);
+    }
+    return {NumberCellPage(posts), ids};
+}
+
+// Names, dates and texts repeat on each page. No.5 was deleted after the first save and the
+// board gave its number to the next post.
+const std::vector<NumberCellPost> kCellsBefore = {
+    {5, 1, 9, 3}, {4, 2, 7, 2}, {3, 0, 5, 2}, {2, 1, 0, 1}, {1, 0, 0, 0}};
+const std::vector<NumberCellPost> kCellsAfter = {{6, 0, 20, 1}, {5, 2, 20, 4}, {4, 2, 7, 2},
+                                                 {3, 0, 5, 2},  {2, 1, 0, 1},  {1, 0, 0, 0}};
+
 using Key = ProfileKeyId;
 
 const std::vector<Setting> kFieldsSettings = {
@@ -267,6 +286,12 @@ const SuggestedBoard kSuggestedBoards[] = {
      {{Key::IdLineNumber, "1, 2"}, {Key::KeptLines, "0"}, {Key::DroppedLines, "0"}},
      {Key::IdentityLineStart, Key::DropLineStart, Key::LetterCase},
      RepeatsPostsOf},
+    {"number_cells_number_given_again",
+     {NumberCells(kCellsAfter), NumberCells(kCellsBefore)},
+     {NumberCells(kCellsBefore), NumberCells(kCellsAfter)},
+     {{Key::IdLineNumber, "1, 3"}, {Key::KeptLines, "2"}, {Key::DroppedLines, "0"}},
+     {Key::IdentityLineStart, Key::DropLineStart, Key::LetterCase},
+     NumberCellPostsOf},
 };
 
 TEST(SuggestCommand, BoardsBeyondOneFixedLineArchiveEveryPostOnce)
@@ -321,6 +346,52 @@ TEST(SuggestCommand, BoardsBeyondOneFixedLineArchiveEveryPostOnce)
         EXPECT_EQ(ToLf(log).find("\n<FORM"), std::string::npos) << "forms dropped";
         EXPECT_EQ(ToLf(log).find("\n<form"), std::string::npos) << "forms dropped";
         EXPECT_EQ(ToLf(log).find("\n<INPUT"), std::string::npos) << "forms dropped";
+    }
+}
+
+TEST(SuggestCommand, ReusedNumberIsToldAndNumberAloneLosesThePost)
+{
+    MemoryFileSystem fs;
+    fs.Put("after.html", NumberCellPage(kCellsAfter));
+    fs.Put("before.html", NumberCellPage(kCellsBefore));
+    const CliOutcome suggested = RunCli(fs, {"suggest", "after.html", "before.html"});
+    ASSERT_EQ(suggested.status, 0) << suggested.err;
+    // "# 番号が使い回されています: " in Shift-JIS, as the pages are.
+    EXPECT_NE(suggested.out.find("\n# \x94\xD4\x8D\x86\x82\xAA\x8Eg\x82\xA2\x89\xF1\x82\xB3\x82"
+                                 "\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7: "),
+              std::string::npos);
+    const std::string both = KeyText(Key::IdLineNumber) + " = 1, 3\n";
+    const std::size_t at = suggested.out.find(both);
+    ASSERT_NE(at, std::string::npos);
+
+    struct Case {
+        const char* name;
+        std::string idLines;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"number_and_date", "1, 3", {"1/00", "2/00", "3/05", "4/07", "5/09", "5/20", "6/20"}},
+        // The log's newest, No.5, seems found again: the new No.5 is taken for it.
+        {"number_alone", "1", {"1/00", "2/00", "3/05", "4/07", "5/09", "6/20"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string profile = suggested.out;
+        profile.replace(at, both.size(), KeyText(Key::IdLineNumber) + " = " + c.idLines + "\n");
+        fs.Put("board.tvl", profile);
+        for (const char* page : {"before.html", "after.html"}) {
+            const CliOutcome checked = RunCli(fs, {"check", page, "--profiles", "board.tvl"});
+            EXPECT_EQ(checked.status, 0) << checked.out;
+        }
+        const std::string log = std::string(c.name) + ".html";
+        const CliOutcome created =
+            RunCli(fs, {"create", "before.html", log, "--profiles", "board.tvl"});
+        ASSERT_EQ(created.status, 0) << created.err;
+        for (const char* page : {"before.html", "after.html"}) {
+            const CliOutcome updated = RunCli(fs, {"update", page, log, log + ".bak"});
+            ASSERT_EQ(updated.status, 0) << updated.err;
+        }
+        EXPECT_EQ(NumberCellPostsOf(fs.Get(log).value_or("")), c.logged);
     }
 }
 

@@ -106,6 +106,7 @@ TEST(ProfileSuggestion, FindsEachBoardsSettings)
         EXPECT_EQ(s.reasons.postsOnSeveralPages, c.postsOnSeveralPages);
         EXPECT_EQ(s.reasons.formsDropped, c.droppedLines > 0);
         EXPECT_TRUE(s.reasons.idLineHasDigits);
+        EXPECT_FALSE(s.reasons.numberReused);
         EXPECT_FALSE(s.utf8);
     }
 }
@@ -214,10 +215,51 @@ TEST(ProfileSuggestion, IdentityBeyondOneFixedLine)
         EXPECT_EQ(s.reasons.tagCaseDiffers, c.ignoreCase);
         EXPECT_EQ(s.reasons.optionalLines, !c.idLineStarts.empty());
         EXPECT_EQ(s.reasons.idLineRepeats, c.idLines.size() > 1);
+        EXPECT_FALSE(s.reasons.numberReused);
         EXPECT_EQ(s.reasons.formsDropped, !c.dropLineStarts.empty());
         EXPECT_EQ(s.reasons.sampleIdLines, c.sampleIdLines);
         EXPECT_EQ(s.keptLines, 0);
         EXPECT_EQ(s.droppedLines, 0);
+    }
+}
+
+TEST(ProfileSuggestion, ReusedNumberTakesTheLineThatTellsPostsApart)
+{
+    // No.5 was deleted after the first save and its number given to the next post; only the
+    // number is unique on a page.
+    const std::string before =
+        NumberCellPage({{5, 1, 9, 3}, {4, 2, 7, 2}, {3, 0, 5, 2}, {2, 1, 0, 1}, {1, 0, 0, 0}});
+    const std::string after = NumberCellPage(
+        {{6, 0, 20, 1}, {5, 2, 20, 4}, {4, 2, 7, 2}, {3, 0, 5, 2}, {2, 1, 0, 1}, {1, 0, 0, 0}});
+    struct Case {
+        const char* name;
+        std::vector<std::string> pages;
+        std::vector<std::int32_t> idLines;
+        bool numberReused;
+        std::int32_t keptLines;
+        std::int64_t postsOnSeveralPages;
+    };
+    const Case cases[] = {
+        {"two_saves", {after, before}, {1, 3}, true, 2, 4},
+        {"one_save", {before}, {1}, false, 0, 0},
+        // The same posts in both saves: nothing tells of a reused number.
+        {"saved_twice", {before, before}, {1}, false, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SuggestionOutcome outcome =
+            SuggestProfile(std::vector<std::string_view>(c.pages.begin(), c.pages.end()));
+        ASSERT_TRUE(std::holds_alternative<ProfileSuggestion>(outcome));
+        const ProfileSuggestion& s = std::get<ProfileSuggestion>(outcome);
+        EXPECT_EQ(s.postMarker, "<tr><td>No.</td><td>\x81\x46<B>");
+        EXPECT_EQ(s.idLines, c.idLines);
+        EXPECT_EQ(s.reasons.numberReused, c.numberReused);
+        EXPECT_FALSE(s.reasons.idLineRepeats);
+        EXPECT_TRUE(s.reasons.idLineHasDigits);
+        EXPECT_EQ(s.keptLines, c.keptLines);
+        EXPECT_EQ(s.droppedLines, 0);
+        EXPECT_EQ(s.reasons.postsOnSeveralPages, c.postsOnSeveralPages);
+        EXPECT_EQ(s.reasons.sampleIdLines.size(), c.idLines.size());
     }
 }
 

@@ -490,3 +490,60 @@ std::vector<std::string> FieldsPostsOf(const std::string& onDisk)
 }
 
 }  // namespace tarvoli::testing
+
+namespace tarvoli::testing {
+
+namespace {
+
+constexpr std::string_view kNumberCellStart = "<tr><td>No.</td><td>\x81\x46<B>";
+constexpr std::string_view kNumberCellDate =
+    "<tr class=\"date\"><td>\x93\xFA\x95\x74</td><td>\x81\x46"
+    "2026/03/05 10:";
+
+}  // namespace
+
+std::string NumberCellPage(const std::vector<NumberCellPost>& newestFirst)
+{
+    static constexpr std::array<std::string_view, 3> kCellNames = {
+        "\x89\xD4\x8E\x71", "\x91\xBE\x98\x59", "\x96\xBC\x96\xB3\x82\xB5"};
+    static constexpr std::array<std::string_view, 5> kCellTexts = {
+        "\x82\xCD\x82\xB6\x82\xDF\x82\xDC\x82\xB5\x82\xC4\x81\x42",
+        "\x82\xE6\x82\xEB\x82\xB5\x82\xAD\x81\x42", "\x97\xB9\x89\xF0\x82\xC5\x82\xB7\x81\x42",
+        "\x8F\xC1\x82\xB5\x82\xDC\x82\xB7\x81\x42",
+        "\x90\x56\x82\xB5\x82\xA2\x8B\x4C\x8E\x96\x82\xC5\x82\xB7\x81\x42"};
+    std::string page =
+        "<html><head><title>Number cells</title></head>\n<body>\n<h1>Number cells</h1>\n"
+        "<table border=\"1\">\n";
+    for (const NumberCellPost& post : newestFirst) {
+        char minute[8];
+        std::snprintf(minute, sizeof minute, "%02d", post.minute);
+        page += std::string(kNumberCellStart) + std::to_string(post.number) + "</B></td></tr>\n";
+        page += "<tr class=\"name\"><td>\x96\xBC\x91\x4F</td><td>\x81\x46" +
+                std::string(kCellNames.at(static_cast<std::size_t>(post.name))) + "</td></tr>\n";
+        page += std::string(kNumberCellDate) + minute + "</td></tr>\n";
+        page += "<tr class=\"text\"><td colspan=\"2\">" +
+                std::string(kCellTexts.at(static_cast<std::size_t>(post.text))) + "</td></tr>\n";
+    }
+    return CrLf(page + "</table>\n<hr>\n</body></html>\n");
+}
+
+std::vector<std::string> NumberCellPostsOf(const std::string& onDisk)
+{
+    const std::string log = ToLf(onDisk);
+    std::vector<std::string> posts;
+    std::string number;
+    for (std::size_t at = log.find("\n-->\n"); at != std::string::npos && at + 1 < log.size();
+         at = log.find('\n', at + 1)) {
+        const std::string_view line =
+            std::string_view(log).substr(at + 1, log.find('\n', at + 1) - at - 1);
+        if (line.starts_with(kNumberCellStart)) {
+            const std::string_view rest = line.substr(kNumberCellStart.size());
+            number = std::string(rest.substr(0, rest.find('<')));
+        } else if (line.starts_with(kNumberCellDate)) {
+            posts.push_back(number + "/" + std::string(line.substr(kNumberCellDate.size(), 2)));
+        }
+    }
+    return posts;
+}
+
+}  // namespace tarvoli::testing

@@ -146,3 +146,23 @@ std::string FieldsPage(const std::vector<FieldsPost>& newestFirst, bool savedLow
 std::vector<std::string> FieldsPostsOf(const std::string& onDisk);
 
 }  // namespace tarvoli::testing
+
+namespace tarvoli::testing {
+
+// A post of a board that shows it as table rows: "<tr><td>No.</td><td>：<B>n</B></td></tr>",
+// a row for the name, one for the date (to the minute) and one of text. Names, dates and
+// texts repeat on a page, so only the number is unique there; a board may give a deleted
+// post's number to a new one.
+struct NumberCellPost {
+    int number = 0;
+    int name = 0;    // one of three names
+    int minute = 0;  // the date row: "2026/03/05 10:<minute>"
+    int text = 0;    // one of five texts
+};
+
+// A saved page of the board, posts given newest first: CR LF, Shift-JIS.
+std::string NumberCellPage(const std::vector<NumberCellPost>& newestFirst);
+// The posts of a log of the board as "number/minute", oldest first.
+std::vector<std::string> NumberCellPostsOf(const std::string& onDisk);
+
+}  // namespace tarvoli::testing
