@@ -16,6 +16,38 @@ bool StartsWith(std::string_view line, std::string_view pattern)
                                line.compare(0, pattern.size(), pattern) == 0);
 }
 
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithIgnoringCase(std::string_view line, std::string_view pattern)
+{
+    if (line.size() < pattern.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (AsciiLower(line[i]) != AsciiLower(pattern[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t FindIgnoringCase(std::string_view text, std::string_view lowerWord, std::size_t from)
+{
+    for (std::size_t at = from; at + lowerWord.size() <= text.size(); ++at) {
+        std::size_t i = 0;
+        while (i < lowerWord.size() && AsciiLower(text[at + i]) == lowerWord[i]) {
+            ++i;
+        }
+        if (i == lowerWord.size()) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
 void DecodeProfileText(LineBuffer& text)
 {
     if (text.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "formats/line_buffer.h"
@@ -11,6 +12,18 @@ bool SameLine(std::string_view a, std::string_view b);
 
 // True when `line` begins with every byte of `pattern`; an empty pattern matches every line.
 bool StartsWith(std::string_view line, std::string_view pattern);
+
+// Board pages are bytes: only ASCII letters have a case, and only theirs is ignored.
+char AsciiLower(char c);
+
+// True when `line` begins with `pattern`, ASCII letters in either case; an empty pattern
+// matches every line.
+bool StartsWithIgnoringCase(std::string_view line, std::string_view pattern);
+
+// Where `lowerWord` (in lower case) first stands in `text` at or after `from`, ASCII letter
+// case aside; npos when nowhere.
+std::size_t FindIgnoringCase(std::string_view text, std::string_view lowerWord,
+                             std::size_t from = 0);
 
 // Drops the last byte and turns every backslash byte (0x5C) into a line feed. Works on
 // single bytes: the second byte of a double-byte character is not spared.

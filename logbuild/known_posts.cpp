@@ -1,5 +1,8 @@
 #include "logbuild/known_posts.h"
 
+#include <algorithm>
+#include <span>
+
 #include "formats/text_ops.h"
 #include "logbuild/page_posts.h"
 #include "logbuild/post_rule.h"
@@ -119,19 +122,28 @@ bool LogKeepsIdentifyingLines(const LogHeader& header)
                                            1 + static_cast<std::int64_t>(header.keptLines);
 }
 
+namespace {
+
+// A new log's identifying lines are all empty; so may be those of a post, and only a post
+// after the header then tells.
+bool NamesAPost(const LogHeader& header)
+{
+    const auto empty = [](const LineBuffer& line) { return SameLine(line.view(), "\n"); };
+    if (!header.rule.Used()) {
+        return !empty(header.storedIdLine);
+    }
+    const auto lines =
+        std::span(header.newest.lines)
+            .first(static_cast<std::size_t>(std::clamp(header.newest.count, 0, kIdentityLinesMax)));
+    return !std::all_of(lines.begin(), lines.end(), empty);
+}
+
+}  // namespace
+
 bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds)
 {
     holds = true;
-    // A new log's identity lines are all empty; so may be those of a post, and only a post
-    // after the header then tells.
-    bool named = false;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(header.newest.count); ++i) {
-        named = named || !SameLine(header.newest.lines[i].view(), "\n");
-    }
-    if (!header.rule.Used()) {
-        named = !SameLine(header.storedIdLine.view(), "\n");
-    }
-    if (named) {
+    if (NamesAPost(header)) {
         return true;
     }
     LineBuffer line;

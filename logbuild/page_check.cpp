@@ -9,29 +9,9 @@ namespace tarvoli {
 
 namespace {
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Where `tag` (lower case) starts in `text`, letter case aside, or npos.
-std::size_t FindTag(std::string_view text, std::string_view tag, std::size_t from = 0)
-{
-    for (std::size_t at = from; at + tag.size() <= text.size(); ++at) {
-        std::size_t i = 0;
-        while (i < tag.size() && Lower(text[at + i]) == tag[i]) {
-            ++i;
-        }
-        if (i == tag.size()) {
-            return at;
-        }
-    }
-    return std::string_view::npos;
-}
-
 bool TitleIn(std::string_view line, std::string& title)
 {
-    const std::size_t open = FindTag(line, "<title");
+    const std::size_t open = FindIgnoringCase(line, "<title");
     if (open == std::string_view::npos) {
         return false;
     }
@@ -39,7 +19,7 @@ bool TitleIn(std::string_view line, std::string& title)
     if (start == std::string_view::npos) {
         return false;
     }
-    const std::size_t end = FindTag(line, "</title", start + 1);
+    const std::size_t end = FindIgnoringCase(line, "</title", start + 1);
     if (end == std::string_view::npos) {
         return false;
     }

@@ -15,11 +15,6 @@ LineBuffer Decoded(const LineBuffer& stored)
     return text;
 }
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 PostRule PostRuleOf(const LogHeader& header)
@@ -52,12 +47,7 @@ PostRule PostRuleOf(const LogHeader& header)
 
 bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase)
 {
-    if (!ignoreCase) {
-        return StartsWith(line, pattern);
-    }
-    return line.size() >= pattern.size() &&
-           std::equal(pattern.begin(), pattern.end(), line.begin(),
-                      [](char a, char b) { return Lower(a) == Lower(b); });
+    return ignoreCase ? StartsWithIgnoringCase(line, pattern) : StartsWith(line, pattern);
 }
 
 bool DroppedByStart(const PostRule& rule, std::string_view line)

@@ -198,25 +198,11 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
     }
 }
 
-bool StartsWithIgnoringCase(std::string_view line, std::string_view pattern)
-{
-    if (pattern.empty() || line.size() < pattern.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(line[i])) !=
-            std::tolower(static_cast<unsigned char>(pattern[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string Lower(std::string_view text)
 {
     std::string lower(text);
     for (char& c : lower) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = AsciiLower(c);
     }
     return lower;
 }
@@ -392,7 +378,7 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
             }
             return;
         }
-        caseOnly |= StartsWithIgnoringCase(piece.view(), marker);
+        caseOnly |= !marker.empty() && StartsWithIgnoringCase(piece.view(), marker);
         if (check.postCount > 0 && check.endBlockAt == 0 && settings.endBlockCount > 0 &&
             LineBegins(piece.view(), settings.endBlockLines[0].view(), rule.ignoreCase) &&
             LinesFollow(page, settings.endBlockLines.data() + 1, settings.endBlockCount - 1,

@@ -23,23 +23,9 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWord)
 {
-    for (std::size_t at = 0; at + lowerWord.size() <= text.size(); ++at) {
-        std::size_t i = 0;
-        while (i < lowerWord.size() && Lower(text[at + i]) == lowerWord[i]) {
-            ++i;
-        }
-        if (i == lowerWord.size()) {
-            return true;
-        }
-    }
-    return false;
+    return FindIgnoringCase(text, lowerWord) != std::string_view::npos;
 }
 
 std::string_view WithoutLineEnd(std::string_view line)
@@ -235,7 +221,7 @@ std::string ClosingTags(const std::vector<std::string>& lines, std::size_t from)
             while (name < line.size() &&
                    ((line[name] >= 'a' && line[name] <= 'z') ||
                     (line[name] >= 'A' && line[name] <= 'Z') || IsDigit(line[name]))) {
-                tag += Lower(line[name++]);
+                tag += AsciiLower(line[name++]);
             }
             if (tag.empty()) {
                 continue;
@@ -1236,7 +1222,7 @@ SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages)
     if (caseDiffers) {
         for (Page& page : read) {
             ForEachTagNameLetter(page, [&](char& c) {
-                c = upper ? static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c) : Lower(c);
+                c = upper ? static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c) : AsciiLower(c);
             });
         }
     }

@@ -10,18 +10,6 @@ namespace tarvoli {
 
 namespace {
 
-// Line 1 and the newest post appended, where the next update stops: on line 2 of a log of
-// type 0.6, as its whole identity in the block a log of type 2 keeps for it.
-void WriteLogStartFor(TextWriter& out, const LogHeader& header, const PageList& pages)
-{
-    if (header.type == LogType::Type2) {
-        WriteLogStart(out, header, pages.NewestIdentity());
-        return;
-    }
-    out.Write(kLogSignature);
-    WriteIdLine(out, pages.NewestIdLine());
-}
-
 std::optional<Ending> WriteFooter(TextWriter& out, const LogHeader& header)
 {
     // The footer must start a line of its own, or the next update cannot find it.
@@ -92,7 +80,8 @@ std::optional<Ending> RewriteLog(UpdateRun& run)
         }
         TextReader oldLog(*oldLogFile);
         TextWriter out(*newLog);
-        WriteLogStartFor(out, run.header, run.pages);
+        // The newest post appended is where the next update stops.
+        WriteLogStart(out, run.header, run.pages.NewestIdentity());
         const OldLogCopy copied = CopyOldLog(oldLog, out, run.header, backup.Deferred());
         if (const auto* failed = std::get_if<Ending>(&copied)) {
             return EndEarly(backup, run.inputs, *failed);

@@ -94,5 +94,28 @@ TEST(EscapeArrow, DoesNotRestoreATextThatHeldAStarArrow)
     EXPECT_EQ(After(UnescapeArrow, escaped), "a-->b");
 }
 
+// Only ASCII letters have a case: the bytes of a double-byte character stay as they are
+// (0x82 0x60 is Shift-JIS for a full-width "A", whose second byte reads as a backquote).
+TEST(IgnoringCase, FoldsAsciiLettersOnly)
+{
+    const struct {
+        std::string_view line;
+        std::string_view pattern;
+        bool starts;
+    } cases[] = {
+        {"<DT>No.1", "<dt>", true},      {"<dt>No.1", "<DT>", true},
+        {"<dt", "<dt>", false},          {"anything", "", true},
+        {"\x82\x60", "\x82\x40", false}, {"[x", "{x", false},  // '[' is not '{' in lower case
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StartsWithIgnoringCase(c.line, c.pattern), c.starts) << c.line;
+    }
+    EXPECT_EQ(FindIgnoringCase("<HEAD><TITLE>t</Title>", "<title"), 6u);
+    EXPECT_EQ(FindIgnoringCase("<HEAD><TITLE>t</Title>", "</title", 7), 14u);
+    EXPECT_EQ(FindIgnoringCase("<HEAD>", "<title"), std::string_view::npos);
+    EXPECT_EQ(AsciiLower('Z'), 'z');
+    EXPECT_EQ(AsciiLower('\x82'), '\x82');
+}
+
 }  // namespace
 }  // namespace tarvoli
