@@ -4,14 +4,14 @@
 #include <utility>
 #include <variant>
 
-#include "app/check_texts.h"
 #include "app/dialog_templates.h"
-#include "app/folders.h"
-#include "app/messages.h"
-#include "app/suggested_profile_file.h"
 #include "app/warning_boxes.h"
 #include "formats/profile_file.h"
 #include "formats/text_writer.h"
+#include "frontend/check_texts.h"
+#include "frontend/folders.h"
+#include "frontend/messages.h"
+#include "frontend/suggested_profile_file.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/ending.h"

@@ -4,6 +4,7 @@
 
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
+#include "frontend/folders.h"
 
 namespace tarvoli {
 namespace {

@@ -4,15 +4,15 @@
 #include <memory>
 #include <ostream>
 
-#include "app/check_texts.h"
 #include "cli/visible_text.h"
 #include "formats/profile_file.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
+#include "frontend/check_texts.h"
+#include "frontend/shift_jis.h"
 #include "logbuild/ending.h"
 #include "logbuild/profile_check.h"
 #include "logbuild/update_log.h"
-#include "system/shift_jis.h"
 
 namespace tarvoli::cli {
 
@@ -325,7 +325,7 @@ int Check(CliContext& context, const std::vector<std::string>& args)
 {
     CheckArgs parsed;
     if (!ParseCheck(args, parsed)) {
-        return -1;
+        return UsageError(context);
     }
     if (!parsed.log.empty()) {
         return CheckWithLog(context, parsed);

@@ -5,17 +5,17 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/messages.h"
 #include "cli/check_command.h"
 #include "cli/suggest_command.h"
 #include "cli/visible_text.h"
 #include "formats/profile_file.h"
+#include "frontend/messages.h"
+#include "frontend/shift_jis.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/page_check.h"
 #include "logbuild/profile_check.h"
 #include "logbuild/update_log.h"
-#include "system/shift_jis.h"
 #include "tarvoli_version.h"
 
 namespace tarvoli::cli {
@@ -117,11 +117,15 @@ int Report(CliContext& context, Ending ending, const Warnings& warnings = {},
     return 1;
 }
 
+}  // namespace
+
 int UsageError(CliContext& context)
 {
     context.err << Usage();
     return 2;
 }
+
+namespace {
 
 // The profile table as the base-log dialog would load it: the default "bbs.tvl" without a
 // signature check, or a file of the user's with one.
@@ -387,12 +391,10 @@ int RunCommandLine(CliContext& context, const std::vector<std::string>& args)
         return Profiles(context, args);
     }
     if (command == "check") {
-        const int status = Check(context, args);
-        return status < 0 ? UsageError(context) : status;
+        return Check(context, args);
     }
     if (command == "suggest") {
-        const int status = Suggest(context, args);
-        return status < 0 ? UsageError(context) : status;
+        return Suggest(context, args);
     }
     context.err << kUnknownCommand << command << '\n';
     return UsageError(context);

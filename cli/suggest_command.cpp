@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/suggested_profile_file.h"
 #include "formats/text_writer.h"
+#include "frontend/suggested_profile_file.h"
 #include "logbuild/profile_suggestion.h"
 #include "logbuild/same_path.h"
 #include "logbuild/warning.h"
@@ -87,7 +87,7 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
 {
     SuggestArgs parsed;
     if (!ParseSuggest(args, parsed)) {
-        return -1;
+        return UsageError(context);
     }
     if (!parsed.output.empty()) {
         for (const std::string& page : parsed.pages) {

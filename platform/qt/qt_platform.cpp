@@ -1,8 +1,8 @@
 #include "platform/qt/qt_platform.h"
 
 #include "formats/text_encoding.h"
+#include "frontend/shift_jis.h"
 #include "platform/qt/qt_window.h"
-#include "system/shift_jis.h"
 
 namespace tarvoli::qt {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "app/dialog_templates.h"
-#include "app/messages.h"
 #include "app/tarvoli_dlg.h"
 #include "formats/named_profile_file.h"
 #include "formats/profile_file.h"
+#include "frontend/messages.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
 #include "tests/support/app_files.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/dialog_templates.h"
-#include "app/messages.h"
+#include "frontend/messages.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "platform/scripted/scripted_platform.h"

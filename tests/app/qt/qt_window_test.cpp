@@ -24,8 +24,8 @@
 #include <optional>
 
 #include "app/dialog_templates.h"
-#include "app/messages.h"
 #include "app/tarvoli_app.h"
+#include "frontend/messages.h"
 #include "gap_board.h"
 #include "modal_driver.h"
 #include "platform/qt/qt_platform.h"

@@ -1,4 +1,4 @@
-#include "app/suggested_profile_file.h"
+#include "frontend/suggested_profile_file.h"
 
 #include <cstdint>
 

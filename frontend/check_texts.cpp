@@ -1,4 +1,4 @@
-#include "app/check_texts.h"
+#include "frontend/check_texts.h"
 
 #include <cstdio>
 
