@@ -10,7 +10,6 @@
 #include "formats/text_writer.h"
 #include "frontend/check_texts.h"
 #include "frontend/folders.h"
-#include "frontend/messages.h"
 #include "frontend/suggested_profile_file.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
@@ -19,6 +18,8 @@
 #include "logbuild/profile_suggestion.h"
 #include "logbuild/same_path.h"
 #include "logbuild/update_log.h"
+#include "words/common_words.h"
+#include "words/dialog_words.h"
 
 namespace tarvoli {
 
@@ -275,8 +276,7 @@ void CBaseLogDlg::OnSuggestProfile()
                                  MessageStyle::OkError);
             return;
         case PageRead::CannotRead:
-            window().ShowMessage(std::string(kSuggestPageNotRead) + '\n' + source,
-                                 MessageStyle::OkError);
+            window().ShowMessage(std::string(kPageNotRead) + '\n' + source, MessageStyle::OkError);
             return;
     }
     // A page that shows nothing to go by needs no file name first.

@@ -10,11 +10,11 @@
 #include "app/dialog_templates.h"
 #include "app/warning_boxes.h"
 #include "frontend/folders.h"
-#include "frontend/messages.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/ending.h"
 #include "logbuild/page_check.h"
 #include "logbuild/update_log.h"
+#include "words/dialog_words.h"
 
 namespace tarvoli {
 namespace {

@@ -13,6 +13,7 @@
 #include "logbuild/ending.h"
 #include "logbuild/profile_check.h"
 #include "logbuild/update_log.h"
+#include "words/common_words.h"
 
 namespace tarvoli::cli {
 

@@ -8,17 +8,12 @@
 #include "logbuild/profile_suggestion.h"
 #include "logbuild/same_path.h"
 #include "logbuild/warning.h"
+#include "words/command_line_words.h"
+#include "words/common_words.h"
 
 namespace tarvoli::cli {
 
 namespace {
-
-constexpr std::string_view kCannotOpenPage = "ページが開けません。";
-constexpr std::string_view kCannotReadPage = "ページが読めません。";
-constexpr std::string_view kOutputExists = "出力ファイルが既にあります。";
-constexpr std::string_view kOutputExistsAdvice = "上書きするときは --force を付けてください。";
-constexpr std::string_view kOutputIsPage = "出力ファイルが読み込むページと同じです。";
-constexpr std::string_view kCannotWriteOutputFile = "出力ファイルに書き込めません。";
 
 struct SuggestArgs {
     std::vector<std::string> pages;
@@ -108,9 +103,9 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
             case PageRead::Read:
                 break;
             case PageRead::CannotOpen:
-                return Refuse(context, kCannotOpenPage, parsed.pages[i]);
+                return Refuse(context, kPageNotOpened, parsed.pages[i]);
             case PageRead::CannotRead:
-                return Refuse(context, kCannotReadPage, parsed.pages[i]);
+                return Refuse(context, kPageNotRead, parsed.pages[i]);
         }
     }
     const SuggestionOutcome outcome =
@@ -124,7 +119,7 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
     }
     context.out << text;
     if (!context.out.flush()) {
-        return Refuse(context, "標準出力に書き込めません。");
+        return Refuse(context, kStandardOutputNotWritten);
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "words/common_words.h"
+
 namespace tarvoli {
 
 namespace {

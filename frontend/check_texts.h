@@ -19,7 +19,6 @@ std::string CheckLineText(std::int64_t line);
 // `shownCharacter` is the finding's character, for BackslashInCharacter.
 std::string ProfileProblemText(const ProfileFinding& finding, std::string_view shownCharacter);
 
-inline constexpr std::string_view kPageNotOpened = "ページが開けません。";
 inline constexpr std::string_view kNoPostMarkerOnPage =
     "記事の始まりに一致する行がありません。更新は「このファイルには対応してません。」で終わ"
     "ります。";

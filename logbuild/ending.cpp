@@ -4,6 +4,7 @@
 
 #include "formats/named_profile_file.h"
 #include "logbuild/backup.h"
+#include "words/ending_words.h"
 
 namespace tarvoli {
 
@@ -11,69 +12,67 @@ std::string_view MessageOf(Ending ending)
 {
     switch (ending) {
         case Ending::WritingFinished:
-            return "書きこみ終了";
+            return kWritingFinished;
         case Ending::NothingNew:
-            return "更新分はありません";
+            return kNothingNew;
         case Ending::FillInProperly:
-            return "ちゃんと入力してください。";
+            return kFillInProperly;
         case Ending::CannotOpenAdditions:
-            return "更新分のファイルが開けません。";
+            return kCannotOpenAdditions;
         case Ending::CannotOpenLog:
-            return "ログファイルが開けません。";
+            return kCannotOpenLog;
         case Ending::WrongLog:
-            return "ログファイルが違います。";
+            return kWrongLog;
         case Ending::UnsupportedFile:
-            return "このファイルには対応してません。";
+            return kUnsupportedFile;
         case Ending::CannotOpenBackup:
-            return "バックアップファイルが開けません。";
+            return kCannotOpenBackup;
         case Ending::CannotReopenBackup:
-            return "バックアップしたファイルが開けません。";
+            return kCannotReopenBackup;
         case Ending::CannotOpenLogForWriting:
-            return "書き込み用にログファイルが開けません。";
+            return kCannotOpenLogForWriting;
         case Ending::NoFooter:
-            return "ログファイルにフッター文字列がないです。\n処理を中断しました。";
+            return kNoFooter;
         case Ending::AdditionsBroken:
-            return "更新ファイルが壊れてます。\n処理を中断しました。";
+            return kAdditionsBroken;
         case Ending::CannotReadAdditions:
-            return "更新分のファイルが読み込めません。\n処理を中断しました。";
+            return kCannotReadAdditions;
         case Ending::CannotReadLog:
-            return "ログファイルが読み込めません。\n処理を中断しました。";
+            return kCannotReadLog;
         case Ending::CannotWriteBackup:
-            return "バックアップファイルに書き込めません。\n処理を中断しました。";
+            return kCannotWriteBackup;
         case Ending::CannotWriteLog:
-            return "ログファイルに書き込めません。\n処理を中断しました。";
+            return kCannotWriteLog;
         case Ending::LogBusy:
-            return "ログファイルは他で更新中です。\n処理を中断しました。";
+            return kLogBusy;
         case Ending::AdditionsChanged:
-            return "更新分のファイルが途中で変わりました。\n処理を中断しました。";
+            return kAdditionsChanged;
         case Ending::LogChanged:
-            return "ログファイルが途中で変わりました。\n処理を中断しました。";
+            return kLogChanged;
         case Ending::FolderUnreadable:
-            return "ログファイルのフォルダが読めません。\n処理を中断しました。";
+            return kFolderUnreadable;
         case Ending::GapNotAccepted:
-            return "ログの最新の記事がこのページにありません。\n"
-                   "ログとこのページの間の記事が抜けているかもしれないので、何も書き込んでいませ"
-                   "ん。";
+            return kGapNotAccepted;
         case Ending::PageIsLog:
-            return "更新分のファイルはログファイルです。保存したページを選んでください。";
+            return kPageIsLog;
         case Ending::BaseLogCreated:
-            return "基本ログを作成しました。";
+            return kBaseLogCreated;
         case Ending::CannotOpenFile:
-            return "ファイルが開けません。";
+            return kCannotOpenFile;
         case Ending::SourceNotCorrect:
-            return "作成元のファイルが正しくありません。";
+            return kSourceNotCorrect;
         case Ending::CannotReadSource:
-            return "作成元のファイルが読み込めません。\n処理を中断しました。";
+            return kCannotReadSource;
         case Ending::LogExists:
-            return "ログファイルが既にあります。\n処理を中断しました。";
+            return kLogExists;
         case Ending::SourceIsLog:
-            return "作成元のファイルはログファイルです。保存したページを選んでください。";
+            return kSourceIsLog;
         case Ending::CannotOpenProfileFile:
-            return "bbs.tvlが開けません。";
+            return kCannotOpenProfileFile;
         case Ending::NotProfileFile:
-            return "掲示板情報ファイルではありません。";
+            return kNotProfileFile;
         case Ending::ProfileFileFaulty:
-            return "掲示板情報ファイルに誤りがあります。";
+            return kProfileFileFaulty;
     }
     return {};
 }
@@ -86,29 +85,29 @@ std::string_view TextOf(WrongInput input)
         case WrongInput::None:
             return {};
         case WrongInput::AdditionsEmpty:
-            return "追加分のファイルが指定されていません。";
+            return kAdditionsEmpty;
         case WrongInput::LogEmpty:
-            return "ログファイルが指定されていません。";
+            return kLogEmpty;
         case WrongInput::BackupEmpty:
-            return "バックアップファイル名が指定されていません。";
+            return kBackupEmpty;
         case WrongInput::NextPageEmpty:
-            return "次のページが指定されていません。";
+            return kNextPageEmpty;
         case WrongInput::BackupIsLog:
-            return "バックアップファイルとログファイルが同じファイルです。";
+            return kBackupIsLog;
         case WrongInput::BackupIsAdditions:
-            return "バックアップファイルと追加分のファイルが同じファイルです。";
+            return kBackupIsAdditions;
         case WrongInput::LogIsAdditions:
-            return "ログファイルと追加分のファイルが同じファイルです。";
+            return kLogIsAdditions;
         case WrongInput::NextPageRepeated:
-            return "次のページがほかのファイルと同じファイルです。";
+            return kNextPageRepeated;
         case WrongInput::SourceEmpty:
-            return "作成元のファイルが指定されていません。";
+            return kSourceEmpty;
         case WrongInput::BaseLogEmpty:
-            return "基本ログファイル名が指定されていません。";
+            return kBaseLogEmpty;
         case WrongInput::BaseLogIsSource:
-            return "基本ログファイルと作成元のファイルが同じファイルです。";
+            return kBaseLogIsSource;
         case WrongInput::NoProfile:
-            return "掲示板情報が選ばれていません。";
+            return kNoProfile;
     }
     return {};
 }

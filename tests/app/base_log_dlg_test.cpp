@@ -8,7 +8,6 @@
 #include "app/tarvoli_dlg.h"
 #include "formats/named_profile_file.h"
 #include "formats/profile_file.h"
-#include "frontend/messages.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
 #include "tests/support/app_files.h"
@@ -16,6 +15,8 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_system_doubles.h"
 #include "tests/support/sample_board.h"
+#include "words/common_words.h"
+#include "words/dialog_words.h"
 
 namespace tarvoli {
 namespace {

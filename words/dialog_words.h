@@ -29,17 +29,13 @@ inline constexpr std::string_view kMorePagesAfter = " ファイル）";
 // At the exit, when the remembered folders could not be kept for the next start.
 inline constexpr std::string_view kSettingsNotSaved =
     "tarvoli.iniに書き込めません。\n前回のフォルダは次回に引き継がれません。";
-// The first line of what is said when a profile finds no post on the page to start from.
-inline constexpr std::string_view kNoPostOnPage =
-    "このページには、選んだ掲示板情報で記事が見つかりません。";
 // After kNoPostOnPage and the page's path, before a base log is made from that page.
 inline constexpr std::string_view kAskCreateWithoutPosts = "このまま基本ログを作成しますか？";
 // Once a base log is made: its first update, from the page it was made from.
 inline constexpr std::string_view kAskAddPagePosts =
     "続けて、このページの記事をログに追加しますか？";
-// The button that makes a profile file from the page to start from. Each is followed by the
-// path, on a line of its own.
-inline constexpr std::string_view kSuggestPageNotRead = "ページが読めません。";
+// The button that makes a profile file from the page to start from, beside kPageNotOpened and
+// kPageNotRead. Each is followed by the path, on a line of its own.
 inline constexpr std::string_view kSuggestOntoPage =
     "作成元のページと同じファイルには掲示板情報を書き込めません。";
 inline constexpr std::string_view kProfileFileNotWritten = "掲示板情報ファイルに書き込めません。";
