@@ -63,7 +63,8 @@ inline constexpr std::string_view kNoProfiles = "掲示板情報がありませ�
 
 // suggest's.
 inline constexpr std::string_view kOutputExists = "出力ファイルが既にあります。";
-inline constexpr std::string_view kOutputExistsAdvice = "上書きするときは --force を付けてください。";
+inline constexpr std::string_view kOutputExistsAdvice =
+    "上書きするときは --force を付けてください。";
 inline constexpr std::string_view kOutputIsPage = "出力ファイルが読み込むページと同じです。";
 inline constexpr std::string_view kCannotWriteOutputFile = "出力ファイルに書き込めません。";
 

@@ -41,8 +41,8 @@ inline constexpr CommentPhrase kOnePage = {
     "\xB7\x81"
     "B"};
 inline constexpr CommentPhrase kBoard = {"掲示板",
-                           "\x8C"
-                           "f\x8E\xA6\x94\xC2"};
+                                         "\x8C"
+                                         "f\x8E\xA6\x94\xC2"};
 inline constexpr CommentPhrase kMarker = {
     "# 記事の始まり: 記事ごとに 1 回、この始まりの行があります (記事の数: %1)。",
     "# \x8BL\x8E\x96\x82\xCC\x8En\x82\xDC\x82\xE8: \x8BL\x8E\x96\x82\xB2\x82\xC6\x82\xC9 1 "
@@ -126,13 +126,14 @@ inline constexpr CommentPhrase kEndBlockSame = {
     "# どのページでも同じです。",
     "# \x82\xC7\x82\xCC\x83y\x81[\x83W\x82\xC5\x82\xE0\x93\xAF\x82\xB6\x82\xC5\x82\xB7\x81"
     "B"};
-inline constexpr CommentPhrase kFooter = {"# フッター: 記事一覧の後で閉じられる HTML の要素を閉じます。",
-                            "# \x83t\x83"
-                            "b\x83^\x81[: "
-                            "\x8BL\x8E\x96\x88\xEA\x97\x97\x82\xCC\x8C\xE3\x82\xC5\x95\xC2\x82\xB6"
-                            "\x82\xE7\x82\xEA\x82\xE9 HTML \x82\xCC\x97v\x91"
-                            "f\x82\xF0\x95\xC2\x82\xB6\x82\xDC\x82\xB7\x81"
-                            "B"};
+inline constexpr CommentPhrase kFooter = {
+    "# フッター: 記事一覧の後で閉じられる HTML の要素を閉じます。",
+    "# \x83t\x83"
+    "b\x83^\x81[: "
+    "\x8BL\x8E\x96\x88\xEA\x97\x97\x82\xCC\x8C\xE3\x82\xC5\x95\xC2\x82\xB6"
+    "\x82\xE7\x82\xEA\x82\xE9 HTML \x82\xCC\x97v\x91"
+    "f\x82\xF0\x95\xC2\x82\xB6\x82\xDC\x82\xB7\x81"
+    "B"};
 inline constexpr CommentPhrase kHeadForm = {
     "# ページ先頭の行数: 最初の記事の前の %1 行を写します。投稿フォームから後は写しません。",
     "# \x83y\x81[\x83W\x90\xE6\x93\xAA\x82\xCC\x8Ds\x90\x94: "
@@ -142,11 +143,12 @@ inline constexpr CommentPhrase kHeadForm = {
     "e\x83t\x83H\x81["
     "\x83\x80\x82\xA9\x82\xE7\x8C\xE3\x82\xCD\x8E\xCA\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81"
     "B"};
-inline constexpr CommentPhrase kHead = {"# ページ先頭の行数: 最初の記事の前の %1 行を写します。",
-                          "# \x83y\x81[\x83W\x90\xE6\x93\xAA\x82\xCC\x8Ds\x90\x94: "
-                          "\x8D\xC5\x8F\x89\x82\xCC\x8BL\x8E\x96\x82\xCC\x91O\x82\xCC %1 "
-                          "\x8Ds\x82\xF0\x8E\xCA\x82\xB5\x82\xDC\x82\xB7\x81"
-                          "B"};
+inline constexpr CommentPhrase kHead = {
+    "# ページ先頭の行数: 最初の記事の前の %1 行を写します。",
+    "# \x83y\x81[\x83W\x90\xE6\x93\xAA\x82\xCC\x8Ds\x90\x94: "
+    "\x8D\xC5\x8F\x89\x82\xCC\x8BL\x8E\x96\x82\xCC\x91O\x82\xCC %1 "
+    "\x8Ds\x82\xF0\x8E\xCA\x82\xB5\x82\xDC\x82\xB7\x81"
+    "B"};
 inline constexpr CommentPhrase kAfterForm = {
     "# ヘッダーの後の文字列: 投稿フォームの後、最初の記事までの行です。",
     "# \x83w\x83"
@@ -245,36 +247,12 @@ inline constexpr CommentPhrase kLetterCase = {
 
 // Every phrase above, for the test that holds both forms of each to the same words.
 inline constexpr std::array kAllPhrases = {
-    &kMadeFrom,
-    &kMadeInDialog,
-    &kOnePage,
-    &kBoard,
-    &kMarker,
-    &kIdLine,
-    &kIdLineText,
-    &kIdLineText2,
-    &kIdLineShared,
-    &kExample,
-    &kDropped,
-    &kKeptAll,
-    &kReplacement,
-    &kEndBlock,
-    &kNoReplacement,
-    &kEndBlockSame,
-    &kFooter,
-    &kHeadForm,
-    &kHead,
-    &kAfterForm,
-    &kAfterNone,
-    &kIdLines,
-    &kIdLinesText,
-    &kIdLinesWhy,
-    &kNumberReused,
-    &kIdStarts,
-    &kIdStartsWhy,
-    &kDropStarts,
-    &kKeptByStarts,
-    &kKeptAllStarts,
+    &kMadeFrom,     &kMadeInDialog, &kOnePage,     &kBoard,        &kMarker,
+    &kIdLine,       &kIdLineText,   &kIdLineText2, &kIdLineShared, &kExample,
+    &kDropped,      &kKeptAll,      &kReplacement, &kEndBlock,     &kNoReplacement,
+    &kEndBlockSame, &kFooter,       &kHeadForm,    &kHead,         &kAfterForm,
+    &kAfterNone,    &kIdLines,      &kIdLinesText, &kIdLinesWhy,   &kNumberReused,
+    &kIdStarts,     &kIdStartsWhy,  &kDropStarts,  &kKeptByStarts, &kKeptAllStarts,
     &kLetterCase,
 };
 
