@@ -9,6 +9,7 @@
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "frontend/check_texts.h"
+#include "frontend/profile_loading.h"
 #include "frontend/shift_jis.h"
 #include "logbuild/ending.h"
 #include "logbuild/profile_check.h"
@@ -312,9 +313,7 @@ bool LoadChecked(CliContext& context, const std::string& profilesFile, int posit
     path = change ? profilesFile : context.profileFile;
     if (const auto failed =
             EndingOf(CheckProfileFile(context.fs, path, change, position - 1, check), change)) {
-        context.err << ProfileLoadMessage(*failed, check.fault,
-                                          Shown(check.fault.text, check.fault.utf8))
-                    << '\n';
+        context.err << ProfileLoadFailureMessage(*failed, check.fault, {}, Shown) << '\n';
         return false;
     }
     return true;

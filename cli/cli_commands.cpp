@@ -9,6 +9,7 @@
 #include "cli/suggest_command.h"
 #include "cli/visible_text.h"
 #include "formats/profile_file.h"
+#include "frontend/profile_loading.h"
 #include "frontend/shift_jis.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
@@ -79,14 +80,8 @@ bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileT
 {
     const bool change = !profilesFile.empty();
     const std::string path = change ? profilesFile : context.profileFile;
-    if (const auto failed = EndingOf(LoadProfileFile(context.fs, path, change, table), change)) {
-        EndingDetail detail;
-        detail.file = path;
-        const ProfileFileFault& fault = table.fault;
-        status = Report(context, *failed, {},
-                        *failed == Ending::ProfileFileFaulty
-                            ? ProfileLoadMessage(*failed, fault, Shown(fault.text, fault.utf8))
-                            : MessageOf(*failed, detail));
+    if (const auto failed = LoadProfileTable(context.fs, path, change, table, Shown)) {
+        status = Report(context, failed->ending, {}, failed->message);
         return false;
     }
     return true;

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "formats/text_writer.h"
 #include "frontend/suggested_profile_file.h"
+#include "frontend/whole_text_file.h"
 #include "logbuild/profile_suggestion.h"
 #include "logbuild/same_path.h"
 #include "logbuild/warning.h"
@@ -52,28 +52,21 @@ int Refuse(CliContext& context, std::string_view message, const std::string& fil
 int WriteOutput(CliContext& context, const SuggestArgs& args, const std::string& text)
 {
     const std::string& path = args.output;
-    const auto file = context.fs.CreateReplacement(path);
-    if (!file) {
-        return Refuse(context, kCannotWriteOutputFile, path);
+    const WholeFileOutcome written = WriteWholeTextFile(
+        context.fs, path, text, args.force ? ExistingFile::Replace : ExistingFile::Keep);
+    switch (written.status) {
+        case WholeFileOutcome::Status::Written:
+            if (written.folderNotFlushed) {
+                context.err << MessageOf(Warning::FolderNotFlushed) << '\n';
+            }
+            return 0;
+        case WholeFileOutcome::Status::NameTaken:
+            Refuse(context, kOutputExists, path);
+            context.err << kOutputExistsAdvice << '\n';
+            return 1;
+        default:
+            return Refuse(context, kCannotWriteOutputFile, path);
     }
-    TextWriter out(*file);
-    out.Write(text);
-    if (!out.Flush()) {
-        return Refuse(context, kCannotWriteOutputFile, path);
-    }
-    const auto committed = args.force ? file->Commit() : file->CommitAsNew();
-    if (committed == ReplacementFile::Committed::NameTaken) {
-        Refuse(context, kOutputExists, path);
-        context.err << kOutputExistsAdvice << '\n';
-        return 1;
-    }
-    if (!IsDone(committed)) {
-        return Refuse(context, kCannotWriteOutputFile, path);
-    }
-    if (committed == ReplacementFile::Committed::DoneNotFlushed) {
-        context.err << MessageOf(Warning::FolderNotFlushed) << '\n';
-    }
-    return 0;
 }
 
 }  // namespace

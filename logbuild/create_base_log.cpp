@@ -5,10 +5,10 @@
 #include "formats/log_header.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
-#include "formats/text_writer.h"
 #include "logbuild/log_lock.h"
 #include "logbuild/page_check.h"
 #include "logbuild/same_path.h"
+#include "logbuild/whole_file.h"
 
 namespace tarvoli {
 
@@ -107,41 +107,41 @@ Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::s
     }
     const std::optional<FileState> replaced =
         existing == ExistingLog::Replace ? StateOfExisting(fs, baseLogPath) : std::nullopt;
-    const auto logFile = fs.CreateReplacement(baseLogPath);
-    if (!logFile) {
-        return Tell(Ending::CannotOpenFile, baseLogPath, detail);
-    }
     TextReader source(*sourceFile);
-    TextWriter out(*logFile);
-    WriteLogHeader(out, *profile);
-    if (const auto failed = CopyPageHeader(source, out, profile->pageHeaderLines)) {
-        return Tell(*failed, sourcePath, detail);
-    }
-    WriteClosingTexts(out, *profile);
-    if (!out.Flush()) {
-        return Tell(Ending::CannotWriteLog, baseLogPath, detail);
-    }
+    std::optional<Ending> sourceFailed;
     // The check for a file already there is the commit itself: one that appeared after the
     // command started is found too. A log being replaced is replaced only as it was found.
-    const auto committed = existing == ExistingLog::Replace
-                               ? (replaced ? logFile->Commit(*replaced) : logFile->Commit())
-                               : logFile->CommitAsNew();
-    switch (committed) {
-        case ReplacementFile::Committed::Done:
-        case ReplacementFile::Committed::DoneNotFlushed:
+    const WholeFileOutcome written = WriteWholeFile(
+        fs, baseLogPath,
+        existing == ExistingLog::Replace ? ExistingFile::Replace : ExistingFile::Keep, replaced,
+        [&](TextWriter& out) {
+            WriteLogHeader(out, *profile);
+            sourceFailed = CopyPageHeader(source, out, profile->pageHeaderLines);
+            if (sourceFailed) {
+                return false;
+            }
+            WriteClosingTexts(out, *profile);
+            return true;
+        });
+    switch (written.status) {
+        case WholeFileOutcome::Status::Written:
             if (warnings != nullptr) {
-                if (committed == ReplacementFile::Committed::DoneNotFlushed) {
+                if (written.folderNotFlushed) {
                     warnings->Add(Warning::FolderNotFlushed);
                 }
-                AddAccessWarnings(*warnings, logFile->AccessCarried(), Warning::LogAclNotKept,
+                AddAccessWarnings(*warnings, written.access, Warning::LogAclNotKept,
                                   Warning::LogAttributesNotKept);
             }
             return Ending::BaseLogCreated;
-        case ReplacementFile::Committed::NameTaken:
+        case WholeFileOutcome::Status::NotCreated:
+            return Tell(Ending::CannotOpenFile, baseLogPath, detail);
+        case WholeFileOutcome::Status::Abandoned:
+            return Tell(*sourceFailed, sourcePath, detail);
+        case WholeFileOutcome::Status::NameTaken:
             return Tell(Ending::LogExists, baseLogPath, detail);
-        case ReplacementFile::Committed::NameChanged:
+        case WholeFileOutcome::Status::NameChanged:
             return Tell(Ending::LogChanged, baseLogPath, detail);
-        case ReplacementFile::Committed::NotDone:
+        case WholeFileOutcome::Status::NotWritten:
             break;
     }
     return Tell(Ending::CannotWriteLog, baseLogPath, detail);

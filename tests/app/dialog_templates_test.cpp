@@ -161,10 +161,11 @@ const std::map<std::string, std::uint32_t> kControlStyles = {
     {"SS_NOPREFIX", kVerbatim},
 };
 const std::map<std::string, std::uint32_t> kWindowStyles = {
-    {"DS_MODALFRAME", kModalFrame}, {"DS_CENTER", kCentred},     {"WS_MINIMIZEBOX", kMinimizeBox},
-    {"WS_MAXIMIZEBOX", kMaximizeBox}, {"WS_THICKFRAME", kResizable}, {"WS_POPUP", kPopup},
-    {"WS_VISIBLE", kVisible},       {"WS_CAPTION", kCaption},    {"WS_SYSMENU", kSystemMenu},
-    {"WS_EX_APPWINDOW", kAppWindow},
+    {"DS_MODALFRAME", kModalFrame},   {"DS_CENTER", kCentred},
+    {"WS_MINIMIZEBOX", kMinimizeBox}, {"WS_MAXIMIZEBOX", kMaximizeBox},
+    {"WS_THICKFRAME", kResizable},    {"WS_POPUP", kPopup},
+    {"WS_VISIBLE", kVisible},         {"WS_CAPTION", kCaption},
+    {"WS_SYSMENU", kSystemMenu},      {"WS_EX_APPWINDOW", kAppWindow},
 };
 
 std::uint32_t StylesOf(const std::vector<std::string>& names,
