@@ -38,8 +38,8 @@ TEST(WholeFile, TakesTheNameOnlyAsItMayAndOtherwiseLeavesTheFileAsItWas)
         const char* label;
         const char* before;  // null: no file at the path
         ExistingFile existing;
-        bool onlyAsFound;        // replace only the file as it was before the write
-        const char* meanwhile;   // null: nobody changes the file while the new one is written
+        bool onlyAsFound;       // replace only the file as it was before the write
+        const char* meanwhile;  // null: nobody changes the file while the new one is written
         bool writerGivesUp;
         Status status;
         const char* after;  // null: still no file
@@ -82,7 +82,8 @@ TEST(WholeFile, TakesTheNameOnlyAsItMayAndOtherwiseLeavesTheFileAsItWas)
             });
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_FALSE(outcome.folderNotFlushed);
-        EXPECT_EQ(fs.Get(kPath), c.after == nullptr ? std::nullopt : std::optional<std::string>(c.after));
+        EXPECT_EQ(fs.Get(kPath),
+                  c.after == nullptr ? std::nullopt : std::optional<std::string>(c.after));
         EXPECT_EQ(fs.FileCount(), c.after == nullptr ? 0u : 1u) << "a new file left beside it";
     }
 }
@@ -107,8 +108,7 @@ TEST(WholeFile, EveryFailedCallLeavesTheOldFileOrTheNewOneWhole)
     scenario.expectNew = [&](const WholeFileOutcome& outcome, const InjectedFault& fault) {
         EXPECT_FILE_BYTES(path, "the new file, whole");
         EXPECT_EQ(dir.Listing(), "out.txt\n");
-        EXPECT_EQ(outcome.folderNotFlushed,
-                  fault.kind == InjectedFault::Kind::FolderNotFlushed);
+        EXPECT_EQ(outcome.folderNotFlushed, fault.kind == InjectedFault::Kind::FolderNotFlushed);
     };
     scenario.expectOld = [&](const WholeFileOutcome& outcome, const InjectedFault& fault) {
         EXPECT_FILE_BYTES(path, "old file");
