@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "words/check_words.h"
 #include "words/common_words.h"
+#include "words/filled.h"
 
 namespace tarvoli {
 
@@ -25,71 +27,42 @@ unsigned CodePointOf(std::string_view utf8)
 
 std::string CheckLineText(std::int64_t line)
 {
-    return line > 0 ? std::to_string(line) + " 行目" : "ファイルの終わり";
+    return line > 0 ? Filled(kCheckLine, {std::to_string(line)}) : std::string(kCheckEndOfFile);
 }
 
 std::string ProfileProblemText(const ProfileFinding& finding, std::string_view shownCharacter)
 {
     switch (finding.problem) {
         case ProfileProblem::NoteAfterNumber:
-            return "1 つ目か 2 つ目の数の後に文字があります。3 "
-                   "つの数のうち、後ろに注記を書けるのは "
-                   "3 つ目だけです。これより後の設定がずれて読まれています。";
+            return std::string(kCheckNoteAfterNumber);
         case ProfileProblem::NumberMissing:
-            return "数がありません。0 として読みました。";
+            return std::string(kCheckNumberMissing);
         case ProfileProblem::LineTooLong:
-            return "255 バイト以上の行です。255 "
-                   "バイトずつ別の行として読まれ、これより後の設定がずれます。";
+            return std::string(kCheckLineTooLong);
         case ProfileProblem::BackslashInCharacter: {
             char hex[32];
             std::snprintf(hex, sizeof hex, "0x%02X 0x%02X",
                           static_cast<unsigned char>(finding.bytes[0]),
                           static_cast<unsigned char>(finding.bytes[1]));
             const unsigned code = CodePointOf(shownCharacter);
-            return "「" + std::string(shownCharacter) + "」(" + hex +
-                   ") は 2 バイト目が \\ (0x5C) なので、改行に変わってしまいます。" +
-                   (code != 0 ? "&#" + std::to_string(code) + "; と書くか、" : std::string()) +
-                   "別の文字にしてください。";
+            const std::string reference =
+                code != 0 ? Filled(kCheckWriteAsReference, {std::to_string(code)}) : std::string();
+            return Filled(kCheckBackslashInCharacter, {shownCharacter, hex, reference});
         }
         case ProfileProblem::ArrowInText:
-            return "\"-->\" があります。ログのヘッダー (HTML のコメント) "
-                   "がそこで終わってしまいます。";
+            return std::string(kCheckArrowInText);
         case ProfileProblem::FooterEmpty:
-            return "フッターが空です。更新のたびに「ログファイルにフッター文字列がないです。」で止"
-                   "まります。";
+            return std::string(kCheckFooterEmpty);
         case ProfileProblem::FooterHasLineBreak:
-            return "フッターに \\ (改行) があります。どの 1 行とも一致しないので、更新のたびに"
-                   "「ログファイルにフッター文字列がないです。」で止まります。";
+            return std::string(kCheckFooterHasLineBreak);
         case ProfileProblem::AfterHeaderNotEnded:
-            return "ページの先頭の後の文字列が \\ "
-                   "で終わっていません。フッターがその行に続いて書かれ、"
-                   "更新できないログになります。";
+            return std::string(kCheckAfterHeaderNotEnded);
         case ProfileProblem::TooManyEndBlockLines:
-            return "終わりの行が " + std::to_string(finding.count) +
-                   " 行あります。使われるのは 10 行までで、残りは読み飛ばされます。";
+            return Filled(kCheckTooManyEndBlockLines, {std::to_string(finding.count)});
         case ProfileProblem::TooManyProfiles:
-            return "掲示板情報が " + std::to_string(finding.count) +
-                   " 個あります。読めるのは 50 個までです。";
+            return Filled(kCheckTooManyProfiles, {std::to_string(finding.count)});
     }
     return {};
-}
-
-std::string SharedIdLineProblem(const PageCheck& page, std::string_view shownIdLine)
-{
-    return std::to_string(page.sharedFirst) + " 番目と " + std::to_string(page.sharedSecond) +
-           " 番目の記事の識別行が同じです (" + std::string(shownIdLine) +
-           ")。ログの最新の記事がこれなら、更新は " + std::to_string(page.sharedFirst) +
-           " 番目で止まります。";
-}
-
-std::string ShortPostsProblem(const PageCheck& page)
-{
-    std::string numbers;
-    for (const std::int64_t post : page.shortPosts) {
-        numbers += (numbers.empty() ? "" : ", ") + std::to_string(post);
-    }
-    return "識別行の前に終わる記事があります (" + numbers +
-           " 番目)。識別行の番号が大きすぎるかもしれません。";
 }
 
 namespace {
@@ -105,16 +78,25 @@ std::string NumbersOf(const std::vector<std::int64_t>& posts)
 
 }  // namespace
 
+std::string SharedIdLineProblem(const PageCheck& page, std::string_view shownIdLine)
+{
+    return Filled(kCheckSharedIdLine, {std::to_string(page.sharedFirst),
+                                       std::to_string(page.sharedSecond), shownIdLine});
+}
+
+std::string ShortPostsProblem(const PageCheck& page)
+{
+    return Filled(kCheckShortPosts, {NumbersOf(page.shortPosts)});
+}
+
 std::string PostsWithoutIdentityProblem(const PageCheck& page)
 {
-    return "識別行の始まりの行がない記事があります (" + NumbersOf(page.postsWithoutIdentity) +
-           " 番目)。その記事はいつも新しい記事として追加されます。";
+    return Filled(kCheckPostsWithoutIdentity, {NumbersOf(page.postsWithoutIdentity)});
 }
 
 std::string DroppedIdentityProblem(const PageCheck& page)
 {
-    return "識別行が削る行の始まりで始まる記事があります (" + NumbersOf(page.droppedIdentityPosts) +
-           " 番目)。識別行は削られずにログに残ります。";
+    return Filled(kCheckDroppedIdentity, {NumbersOf(page.droppedIdentityPosts)});
 }
 
 std::optional<std::string> FirstPageProblem(const PageCheck& page, bool withHead,
