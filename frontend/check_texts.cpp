@@ -27,7 +27,7 @@ unsigned CodePointOf(std::string_view utf8)
 
 std::string CheckLineText(std::int64_t line)
 {
-    return line > 0 ? Filled(kCheckLine, {std::to_string(line)}) : std::string(kCheckEndOfFile);
+    return line > 0 ? Filled(kLineNumber, {std::to_string(line)}) : std::string(kCheckEndOfFile);
 }
 
 std::string ProfileProblemText(const ProfileFinding& finding, std::string_view shownCharacter)

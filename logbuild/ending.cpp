@@ -4,7 +4,9 @@
 
 #include "formats/named_profile_file.h"
 #include "logbuild/backup.h"
+#include "words/common_words.h"
 #include "words/ending_words.h"
+#include "words/filled.h"
 
 namespace tarvoli {
 
@@ -120,7 +122,7 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
     const std::size_t firstLineEnd = std::min(text.find('\n'), text.size());
     std::string added;
     if (ending == Ending::WritingFinished) {
-        added = std::to_string(detail.postsAdded) + " 件の記事を追加しました。";
+        added = Filled(kPostsAdded, {std::to_string(detail.postsAdded)});
     } else if (ending == Ending::FillInProperly) {
         added = TextOf(detail.wrongInput);
     } else {
@@ -160,57 +162,43 @@ namespace {
 
 std::string FaultText(const ProfileFileFault& fault)
 {
-    const std::string key =
-        fault.key >= 0 && fault.key < static_cast<int>(kProfileKeys.size())
-            ? "「" + std::string(kProfileKeys[static_cast<std::size_t>(fault.key)].utf8) + "」"
-            : std::string();
+    const bool hasKey = fault.key >= 0 && fault.key < static_cast<int>(kProfileKeys.size());
+    const ProfileKey* key = hasKey ? &kProfileKeys[static_cast<std::size_t>(fault.key)] : nullptr;
+    const std::string named = key != nullptr ? Filled(kFaultKeyName, {key->utf8}) : std::string();
     switch (fault.fault) {
         case ProfileFault::NotASetting:
-            return "設定の行ではありません。「[名前]」か「キー = 値」で書き、コメントは # "
-                   "で始めてください。";
+            return std::string(kFaultNotASetting);
         case ProfileFault::SpacingAroundEquals:
-            return key + "の = の前後には、半角スペースを 1 つずつ置いてください。";
+            return Filled(kFaultSpacingAroundEquals, {named});
         case ProfileFault::UnknownKey:
-            return "この名前の設定はありません。";
+            return std::string(kFaultUnknownKey);
         case ProfileFault::SettingBeforeName:
-            return "最初の「[名前]」の行より前に設定があります。";
+            return std::string(kFaultSettingBeforeName);
         case ProfileFault::EmptyName:
-            return "名前が空です。";
+            return std::string(kFaultEmptyName);
         case ProfileFault::MissingKey:
-            return "この掲示板情報に" + key + "がありません。";
+            return Filled(kFaultMissingKey, {named});
         case ProfileFault::RepeatedKey:
-            return key + "が 2 度目です。1 つの掲示板情報に 1 行だけ書いてください。";
+            return Filled(kFaultRepeatedKey, {named});
         case ProfileFault::BadNumber:
-            return key + "には " +
-                   std::to_string(kProfileKeys[static_cast<std::size_t>(fault.key)].minimum) +
-                   " 以上の数を半角数字だけで書いてください。";
+            return Filled(kFaultBadNumber, {named, std::to_string(key->minimum)});
         case ProfileFault::ValueTooLong:
-            return "長すぎます。名前と値は 254 バイトまでです。";
+            return std::string(kFaultValueTooLong);
         case ProfileFault::TooManyEndBlockLines:
-            return "終わりの行が 10 行を超えています。書けるのは 10 行までです。";
+            return std::string(kFaultTooManyEndBlockLines);
         case ProfileFault::TooManyProfiles:
-            return "掲示板情報が 50 個を超えています。1 つのファイルに書けるのは 50 個までです。";
+            return std::string(kFaultTooManyProfiles);
         case ProfileFault::BadIdentityLines:
-            return key +
-                   "には 1 以上の数を半角数字で書いてください。いくつも書くときは「6, "
-                   "8」のようにコンマで区切ります。";
+            return Filled(kFaultBadIdentityLines, {named});
         case ProfileFault::TooManyIdentityLines:
-            return "識別行と識別行の始まりが合わせて " + std::to_string(kIdentityLinesMax) +
-                   " つを超えています。書けるのは " + std::to_string(kIdentityLinesMax) +
-                   " つまでです。";
+            return Filled(kFaultTooManyIdentityLines, {std::to_string(kIdentityLinesMax)});
         case ProfileFault::TooManyDropStarts:
-            return "削る行の始まりが " + std::to_string(kDropStartsMax) +
-                   " 行を超えています。書けるのは " + std::to_string(kDropStartsMax) +
-                   " 行までです。";
+            return Filled(kFaultTooManyDropStarts, {std::to_string(kDropStartsMax)});
         case ProfileFault::BadLetterCase:
-            return key + "には「区別しない」か「区別する」と書いてください。";
+            return Filled(kFaultBadLetterCase, {named});
         case ProfileFault::ValueTooLongForLog:
-            return key +
-                   "が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 行ずつ書くので、"
-                   "値は " +
-                   std::to_string(
-                       NamedValueMaxInLog(kProfileKeys[static_cast<std::size_t>(fault.key)])) +
-                   " バイトまでです。";
+            return Filled(kFaultValueTooLongForLog,
+                          {named, std::to_string(NamedValueMaxInLog(*key))});
     }
     return {};
 }
@@ -222,8 +210,8 @@ std::string ProfileLoadMessage(Ending ending, const ProfileFileFault& fault,
 {
     std::string message(MessageOf(ending));
     if (ending == Ending::ProfileFileFaulty) {
-        message += "\n" + std::to_string(fault.line) + " 行目: " + std::string(shownLine) + "\n" +
-                   FaultText(fault);
+        message += "\n" + Filled(kLineNumber, {std::to_string(fault.line)}) + ": " +
+                   std::string(shownLine) + "\n" + FaultText(fault);
     }
     return message;
 }

@@ -7,8 +7,7 @@ namespace tarvoli {
 // The words in which check tells what it finds in a profile and on a page, which the base-log
 // dialog sums up too. "%1" to "%3" stand for what Filled puts in.
 
-// Where in the profile file: its line, or its end.
-inline constexpr std::string_view kCheckLine = "%1 行目";
+// Where in the profile file: its line (kLineNumber), or its end.
 inline constexpr std::string_view kCheckEndOfFile = "ファイルの終わり";
 
 // A profile's problems.

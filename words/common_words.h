@@ -13,4 +13,7 @@ inline constexpr std::string_view kStandardOutputNotWritten = "標準出力に�
 inline constexpr std::string_view kNoPostOnPage =
     "このページには、選んだ掲示板情報で記事が見つかりません。";
 
+// A line of a file by its number.
+inline constexpr std::string_view kLineNumber = "%1 行目";
+
 }  // namespace tarvoli

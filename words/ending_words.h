@@ -73,4 +73,52 @@ inline constexpr std::string_view kBaseLogIsSource =
     "基本ログファイルと作成元のファイルが同じファイルです。";
 inline constexpr std::string_view kNoProfile = "掲示板情報が選ばれていません。";
 
+// After kWritingFinished, on its second line.
+inline constexpr std::string_view kPostsAdded = "%1 件の記事を追加しました。";
+
+// What is wrong on the line of a profile file that kProfileFileFaulty names. "%1" is the
+// setting's key as kFaultKeyName gives it, where the fault has one.
+inline constexpr std::string_view kFaultKeyName = "「%1」";
+inline constexpr std::string_view kFaultNotASetting =
+    "設定の行ではありません。「[名前]」か「キー = 値」で書き、コメントは # で始めてください。";
+inline constexpr std::string_view kFaultSpacingAroundEquals =
+    "%1の = の前後には、半角スペースを 1 つずつ置いてください。";
+inline constexpr std::string_view kFaultUnknownKey = "この名前の設定はありません。";
+inline constexpr std::string_view kFaultSettingBeforeName =
+    "最初の「[名前]」の行より前に設定があります。";
+inline constexpr std::string_view kFaultEmptyName = "名前が空です。";
+inline constexpr std::string_view kFaultMissingKey = "この掲示板情報に%1がありません。";
+inline constexpr std::string_view kFaultRepeatedKey =
+    "%1が 2 度目です。1 つの掲示板情報に 1 行だけ書いてください。";
+// The key, then the least number it takes.
+inline constexpr std::string_view kFaultBadNumber =
+    "%1には %2 以上の数を半角数字だけで書いてください。";
+inline constexpr std::string_view kFaultValueTooLong =
+    "長すぎます。名前と値は 254 バイトまでです。";
+inline constexpr std::string_view kFaultTooManyEndBlockLines =
+    "終わりの行が 10 行を超えています。書けるのは 10 行までです。";
+inline constexpr std::string_view kFaultTooManyProfiles =
+    "掲示板情報が 50 個を超えています。1 つのファイルに書けるのは 50 個までです。";
+inline constexpr std::string_view kFaultBadIdentityLines =
+    "%1には 1 以上の数を半角数字で書いてください。いくつも書くときは「6, "
+    "8」のようにコンマで区切ります。";
+// The most there may be.
+inline constexpr std::string_view kFaultTooManyIdentityLines =
+    "識別行と識別行の始まりが合わせて %1 つを超えています。書けるのは %1 つまでです。";
+inline constexpr std::string_view kFaultTooManyDropStarts =
+    "削る行の始まりが %1 行を超えています。書けるのは %1 行までです。";
+inline constexpr std::string_view kFaultBadLetterCase =
+    "%1には「区別しない」か「区別する」と書いてください。";
+// The key, then the most bytes its value may have in a log.
+inline constexpr std::string_view kFaultValueTooLongForLog =
+    "%1が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 行ずつ書くので、値は %2 "
+    "バイトまでです。";
+
+// Why suggest made no profile.
+inline constexpr std::string_view kNoRepeatedBlock = "記事の区切りが見つかりません。";
+inline constexpr std::string_view kNoIdLine =
+    "どのページでも記事ごとに違う行 (識別行) が見つかりません。";
+inline constexpr std::string_view kNoEndBlock =
+    "最後の記事の後に、どのページにも同じ記事一覧の終わりが見つかりません。";
+
 }  // namespace tarvoli

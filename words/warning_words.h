@@ -44,4 +44,13 @@ inline constexpr std::string_view kNewestPostGoneInPreview =
     "ログの最新の記事が掲示板のページにありません (削除されたようです)。\n"
     "ログにある記事のうち最も新しいものより上の記事だけが追加されます。";
 
+// Before kPostsAlreadyInLog: how many posts, and the first one's identifying line.
+inline constexpr std::string_view kPostsAlreadyInLogCount =
+    "このページの %1 件の記事はログにすでにあるので、追加していません。\n最初の記事の識別行: "
+    "%2";
+// Before the gap's question or its ending, when the page's title is not the log's: the page's,
+// then the log's.
+inline constexpr std::string_view kOtherBoardNote =
+    "このページのタイトル「%1」はログ「%2」と違います。別の掲示板のページではありませんか。";
+
 }  // namespace tarvoli
