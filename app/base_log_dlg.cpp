@@ -19,8 +19,10 @@
 #include "logbuild/profile_suggestion.h"
 #include "logbuild/same_path.h"
 #include "logbuild/update_log.h"
+#include "words/check_words.h"
 #include "words/common_words.h"
 #include "words/dialog_words.h"
+#include "words/filled.h"
 
 namespace tarvoli {
 
@@ -206,16 +208,17 @@ std::string CBaseLogDlg::PageSummary()
     };
     if (!check->findings.empty()) {
         const ProfileFinding& finding = check->findings.front();
-        return "掲示板情報ファイル " + CheckLineText(finding.line) + ": " +
+        return Filled(kProfileFileAtLine, {CheckLineText(finding.line)}) +
                ProfileProblemText(finding, shown(finding.bytes));
     }
     const PageCheck page = CheckPage(fs_, source, HeaderOf(check->profile),
                                      check->profile.pageHeaderLines, check->utf8);
     if (const auto problem = FirstPageProblem(page, true, shown(page.sharedIdLine.view()))) {
-        return "問題: " + *problem;
+        return std::string(kCheckProblem) + *problem;
     }
-    return "記事の数: " + std::to_string(page.postCount) + "\n最新の記事 (" +
-           std::to_string(page.firstIdLineAt) + " 行目): " + shown(page.firstIdLine.view());
+    return std::string(kCheckPostCount) + std::to_string(page.postCount) + "\n" +
+           Filled(kNewestPostAt, {std::to_string(page.firstIdLineAt)}) +
+           shown(page.firstIdLine.view());
 }
 
 void CBaseLogDlg::OnBrowseSource()

@@ -58,4 +58,31 @@ inline constexpr std::string_view kPageHeadTooShort =
     "ページが写す行数より短いので、基本ログの作成は「作成元のファイルが正しくありません"
     "。」で終わります。";
 
+// check's report, line by line; the base-log dialog's summary takes the problem's, the
+// count's and the profile file's line's.
+inline constexpr std::string_view kCheckProfileHeading = "掲示板情報ファイル %1 (%2) の %3 番目:";
+inline constexpr std::string_view kCheckNoSuchProfile =
+    "この番号の掲示板情報はありません (%1 個)。";
+inline constexpr std::string_view kCheckProfileFileProblems = "掲示板情報ファイルの問題:";
+// Before a problem of the profile file, which names its line.
+inline constexpr std::string_view kProfileFileAtLine = "掲示板情報ファイル %1: ";
+inline constexpr std::string_view kCheckNone = "なし";
+inline constexpr std::string_view kCheckPage = "ページ %1:";
+inline constexpr std::string_view kCheckProblem = "問題: ";
+inline constexpr std::string_view kCheckPostCount = "記事の数: ";
+inline constexpr std::string_view kCheckFirstIdLine = "最初の記事の識別行 (%1 行目): ";
+inline constexpr std::string_view kCheckLastIdLine = "最後の記事の識別行 (%1 行目): ";
+inline constexpr std::string_view kCheckEndBlockAt = "終わりの行: %1 行目から";
+inline constexpr std::string_view kCheckPageHead = "基本ログに写すページの先頭 (%1 行):";
+inline constexpr std::string_view kCheckHintLetterCase =
+    "ヒント: 大文字と小文字を区別しなければ記事の始まりに一致する行があります。"
+    "記事の始まりは大文字・小文字も含めて比べます。";
+inline constexpr std::string_view kCheckHintEncoding =
+    "ヒント: ページは掲示板情報と違う文字コードだと書いています。"
+    "掲示板情報が前提とする方法とは別の方法で保存されたようです。";
+inline constexpr std::string_view kCheckNoProblem = "問題は見つかりませんでした。";
+inline constexpr std::string_view kCheckProblemCount = "問題が %1 件見つかりました。";
+// The base-log dialog's summary of a page without problems, after its count of posts.
+inline constexpr std::string_view kNewestPostAt = "最新の記事 (%1 行目): ";
+
 }  // namespace tarvoli
