@@ -165,19 +165,24 @@ TEST_F(CreateBaseLogTest, RefusesMissingOrEqualPathsAndNoProfile)
     EXPECT_FILE_BYTES(source_, CrLf(SamplePageOf({2, 1})));
 }
 
+// Each names the file that could not be opened, the page or the log.
 TEST_F(CreateBaseLogTest, FilesThatCannotBeOpened)
 {
-    EXPECT_EQ(CreateBaseLog(*fs_, dir_.File("missing.html"), log_, &profile_, ExistingLog::Replace)
-                  .ending,
-              Ending::CannotOpenFile);
-    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("no/such/folder/log.html"), &profile_,
-                            ExistingLog::Replace)
-                  .ending,
-              Ending::CannotOpenFile);
     std::filesystem::create_directory(dir_.path() / "folder");
-    EXPECT_EQ(
-        CreateBaseLog(*fs_, source_, dir_.File("folder"), &profile_, ExistingLog::Replace).ending,
-        Ending::CannotOpenFile);
+    const std::string missing = dir_.File("missing.html");
+    const std::string noFolder = dir_.File("no/such/folder/log.html");
+    const std::string folder = dir_.File("folder");
+    const struct {
+        std::string source, log, named;
+    } cases[] = {
+        {missing, log_, missing}, {source_, noFolder, noFolder}, {source_, folder, folder}};
+    for (const auto& c : cases) {
+        const CreateOutcome created =
+            CreateBaseLog(*fs_, c.source, c.log, &profile_, ExistingLog::Replace);
+        EXPECT_EQ(created.ending, Ending::CannotOpenFile) << c.named;
+        EXPECT_EQ(created.detail.file, c.named);
+        EXPECT_TRUE(created.warnings.Empty());
+    }
     EXPECT_EQ(dir_.Listing(), "folder\npage.html\n");
 }
 
