@@ -15,6 +15,7 @@
 #include "logbuild/profile_check.h"
 #include "logbuild/update_log.h"
 #include "words/check_words.h"
+#include "words/command_line_words.h"
 #include "words/common_words.h"
 #include "words/filled.h"
 
@@ -284,15 +285,16 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
                    false, false);
     // Nothing is written, so the backup's name is only there to be told apart.
     const UpdateOutcome preview = PreviewUpdate(context.fs, args.page, args.log, args.log + ".bak");
-    context.out << "このページで更新すると:\n";
+    context.out << kCheckIfUpdated << '\n';
     if (preview.newPostCount > 0) {
         if (preview.ending != Ending::WritingFinished) {
             context.out << "  " << MessageOf(preview.ending) << '\n';
             ++problems;
         }
-        context.out << "  追加される記事: " << preview.newPostCount << " 件\n"
-                    << "  最も新しい記事: " << Shown(preview.newestIdLine.view()) << '\n'
-                    << "  最も古い記事: " << Shown(preview.oldestIdLine.view()) << '\n';
+        context.out << "  " << Filled(kPreviewPostCount, {std::to_string(preview.newPostCount)})
+                    << '\n'
+                    << "  " << kPreviewNewestPost << Shown(preview.newestIdLine.view()) << '\n'
+                    << "  " << kPreviewOldestPost << Shown(preview.oldestIdLine.view()) << '\n';
     } else {
         context.out << "  " << MessageOf(preview.ending) << '\n';
         problems += IsSuccess(preview.ending) ? 0 : 1;

@@ -20,6 +20,7 @@
 #include "tarvoli_version.h"
 #include "words/command_line_words.h"
 #include "words/common_words.h"
+#include "words/filled.h"
 
 namespace tarvoli::cli {
 
@@ -141,9 +142,9 @@ std::string UpdateEndingText(const UpdateOutcome& outcome)
 
 void ReportPreview(CliContext& context, const UpdateOutcome& preview)
 {
-    context.out << "追加される記事: " << preview.newPostCount << " 件\n"
-                << "最も新しい記事: " << Shown(preview.newestIdLine.view()) << '\n'
-                << "最も古い記事: " << Shown(preview.oldestIdLine.view()) << '\n'
+    context.out << Filled(kPreviewPostCount, {std::to_string(preview.newPostCount)}) << '\n'
+                << kPreviewNewestPost << Shown(preview.newestIdLine.view()) << '\n'
+                << kPreviewOldestPost << Shown(preview.oldestIdLine.view()) << '\n'
                 << kDryRunNote << '\n';
 }
 

@@ -60,6 +60,12 @@ inline constexpr std::string_view kNoPostOnSourceAdvice =
     "掲示板情報が違うか、まだ記事のない掲示板です。tarvoli-cli check で確かめてください。";
 inline constexpr std::string_view kUnknownCommand = "不明なコマンド: ";
 inline constexpr std::string_view kNoProfiles = "掲示板情報がありません。";
+// What an update would do, as --dry-run and check --log tell it.
+inline constexpr std::string_view kPreviewPostCount = "追加される記事: %1 件";
+inline constexpr std::string_view kPreviewNewestPost = "最も新しい記事: ";
+inline constexpr std::string_view kPreviewOldestPost = "最も古い記事: ";
+// check --log's heading of the above.
+inline constexpr std::string_view kCheckIfUpdated = "このページで更新すると:";
 
 // suggest's.
 inline constexpr std::string_view kOutputExists = "出力ファイルが既にあります。";
