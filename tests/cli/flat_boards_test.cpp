@@ -104,9 +104,9 @@ const std::vector<Setting> kDayDateDom = {
     {K::PageHeaderLines, "3"},
     {K::AfterHeaderText, "<dl>\\"},
 };
-// The marker stops before the subject and the image; the identity is the name and the time.
+// The marker stops before the image; the identity is the name and the time.
 const std::vector<Setting> kNewMark = {
-    {K::PostMarker, "<DT>No."},
+    {K::PostMarker, "<DT>"},
     {K::IdLineNumber, "2"},
     {K::KeptLines, "1"},
     {K::EndBlockLine, "</DL>"},
@@ -116,7 +116,7 @@ const std::vector<Setting> kNewMark = {
     {K::AfterHeaderText, "<HR>\\<DL>\\"},
 };
 const std::vector<Setting> kNewMarkDom = {
-    {K::PostMarker, "<dt>No."},
+    {K::PostMarker, "<dt>"},
     {K::IdLineNumber, "2"},
     {K::KeptLines, "1"},
     {K::EndBlockLine, "</dl>"},
@@ -166,6 +166,47 @@ const BoardRow kRows[] = {
 
 using ::tarvoli::testing::PrintTo;
 
+// The log after creating it from the first save's page 1 and updating it with every save, as
+// text mode reads it: the log writes its own line ends, CR LF, whatever the page's. Each
+// update must end well, and an update of one page as the plain update does; or else, for a
+// `hasty` user, a gap is accepted as the message offers.
+std::string Archive(const BoardHistory& history, const std::vector<Setting>& profile,
+                    bool hasty = false)
+{
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(profile));
+    fs.Put("page0.html", history.saves.at(0).pages.at(0));
+    const CliOutcome created =
+        RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"});
+    EXPECT_EQ(created.status, 0) << created.out << created.err;
+    for (std::size_t s = 0; s < history.saves.size(); ++s) {
+        SCOPED_TRACE("save " + std::to_string(s + 1));
+        const BoardSave& save = history.saves[s];
+        std::vector<std::string> args = {"update", "page0.html", "log.html", "log.bak"};
+        for (std::size_t p = 0; p < save.pages.size(); ++p) {
+            const std::string name = "page" + std::to_string(p) + ".html";
+            fs.Put(name, save.pages[p]);
+            if (p > 0) {
+                args.insert(args.end(), {"--next", name});
+            }
+        }
+        if (hasty) {
+            args.emplace_back("--accept-gap");
+            RunCli(fs, args);
+            continue;
+        }
+        const std::string before = fs.Get("log.html").value_or("");
+        const CliOutcome updated = RunCli(fs, args);
+        EXPECT_EQ(updated.status, 0) << updated.out << updated.err;
+        if (save.pages.size() == 1) {
+            const PlainUpdate plain = PlainUpdateOf(save.pages[0], before);
+            EXPECT_EQ(fs.Get("log.html").value_or(""), plain.newLog.value_or(before))
+                << plain.message;
+        }
+    }
+    return ToLf(fs.Get("log.html").value_or(""));
+}
+
 std::size_t Count(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
@@ -174,6 +215,24 @@ std::size_t Count(const std::string& text, const std::string& part)
         ++count;
     }
     return count;
+}
+
+// The posts of `truth` that `log` does not hold exactly once: whole, and below their first
+// line, which no board changes (a post copied again inside another one, as a later save
+// shows it, is there twice).
+std::vector<std::string> NotOnce(const std::string& log, const std::vector<TruePost>& truth)
+{
+    std::vector<std::string> wrong;
+    for (const TruePost& post : truth) {
+        const std::string bytes = ToLf(post.bytes);
+        const std::size_t whole = Count(log, bytes);
+        const std::size_t below = Count(log, bytes.substr(bytes.find('\n') + 1));
+        if (whole != 1 || below != 1) {
+            wrong.push_back(post.identity + " " + std::to_string(whole) + "/" +
+                            std::to_string(below));
+        }
+    }
+    return wrong;
 }
 
 class FlatBoardTest : public ::testing::TestWithParam<BoardRow> {};
@@ -186,47 +245,15 @@ TEST_P(FlatBoardTest, TheRightProfileKeepsEveryPostOnce)
     }
     const BoardHistory history = row.history(row.saved);
     ASSERT_GE(history.saves.size(), 2u);
-    MemoryFileSystem fs;
-    fs.Put("board.tvl", ProfileFile(row.profile));
-    fs.Put("page0.html", history.saves[0].pages[0]);
-    const CliOutcome created =
-        RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"});
-    ASSERT_EQ(created.status, 0) << created.out << created.err;
-    for (std::size_t s = 0; s < history.saves.size(); ++s) {
-        SCOPED_TRACE("save " + std::to_string(s + 1));
-        const BoardSave& save = history.saves[s];
-        std::vector<std::string> args = {"update", "page0.html", "log.html", "log.bak"};
-        for (std::size_t p = 0; p < save.pages.size(); ++p) {
-            const std::string name = "page" + std::to_string(p) + ".html";
-            fs.Put(name, save.pages[p]);
-            if (p > 0) {
-                args.insert(args.end(), {"--next", name});
-            }
-        }
-        const std::string before = fs.Get("log.html").value_or("");
-        const CliOutcome updated = RunCli(fs, args);
-        EXPECT_EQ(updated.status, 0) << updated.out << updated.err;
-        // One page and no gap: the plain update gives the same log.
-        if (save.pages.size() == 1) {
-            const PlainUpdate plain = PlainUpdateOf(save.pages[0], before);
-            EXPECT_EQ(fs.Get("log.html").value_or(""), plain.newLog.value_or(before))
-                << plain.message;
-        }
-    }
-    const std::string onDisk = fs.Get("log.html").value_or("");
-    if (getenv("DUMP")) { FILE* f = fopen(getenv("DUMP"), "wb"); fwrite(onDisk.data(), 1, onDisk.size(), f); fclose(f);
-      f = fopen((std::string(getenv("DUMP")) + ".p").c_str(), "wb"); for (auto& s : history.saves) for (auto& p : s.pages) { fwrite(p.data(), 1, p.size(), f); fputs("\n=====PAGE=====\n", f);} fclose(f);}
-    // The log writes its own line ends, CR LF, whatever the page's.
-    const std::string log = ToLf(onDisk);
+    const std::string log = Archive(history, row.profile);
+    EXPECT_EQ(NotOnce(log, history.truth), std::vector<std::string>{});
+    // In the order written, one after the other, and nothing after them but the footer.
     std::string posts;
     for (const TruePost& post : history.truth) {
-        const std::string bytes = ToLf(post.bytes);
-        EXPECT_EQ(Count(log, bytes), 1u) << post.identity;
-        posts += bytes;
+        posts += ToLf(post.bytes);
     }
-    // Nothing else among them, and nothing after them but the footer.
     const std::size_t at = log.find(posts);
-    ASSERT_NE(at, std::string::npos) << "the posts in order, one after the other";
+    ASSERT_NE(at, std::string::npos);
     for (const Setting& setting : row.profile) {
         if (setting.key == K::FooterText) {
             EXPECT_EQ(log.substr(at + posts.size()), setting.value);
@@ -235,6 +262,71 @@ TEST_P(FlatBoardTest, TheRightProfileKeepsEveryPostOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, FlatBoardTest, ::testing::ValuesIn(kRows), CaseLabel{});
+
+// Each board holds the trap it was made for: a profile that looks right on one save, as a
+// hasty reading of the page gives it, loses or doubles posts over the board's history.
+struct TrapRow {
+    const char* name;
+    BoardHistory (*history)(Saved);
+    Saved saved;
+    std::vector<Setting> profile;
+};
+
+std::vector<Setting> Without(std::vector<Setting> settings, ProfileKeyId key)
+{
+    std::erase_if(settings, [&](const Setting& setting) { return setting.key == key; });
+    return settings;
+}
+
+std::vector<Setting> With(std::vector<Setting> settings, ProfileKeyId key, std::string value)
+{
+    for (Setting& setting : settings) {
+        if (setting.key == key) {
+            setting.value = std::move(value);
+            return settings;
+        }
+    }
+    settings.push_back({key, std::move(value)});
+    return settings;
+}
+
+const TrapRow kTraps[] = {
+    // The header line opens the help text below the list too.
+    {"HeaderLineAsMarker", SubjectHeaderBoard, Saved::Served,
+     With(With(kSubjectHeader, K::PostMarker, "<font size=-1>\x93\x8A\x8D\x65\x93\xFA\x81\x46"), K::IdLineNumber,
+          "1")},
+    // The index rows look like posts: one link each, newest first.
+    {"IndexRowsAsPosts", SubjectIndexBoard, Saved::Served,
+     With(With(kSubjectIndex, K::PostMarker, "<a href=\"./bbs.cgi?list=pickup"), K::IdLineNumber,
+          "1")},
+    {"NumberAlone", DayDateBoard, Saved::Served, With(kDayDate, K::IdLineNumber, "1")},
+    {"NameAndDayAlone", DayDateBoard, Saved::Served, With(kDayDate, K::IdLineNumber, "3")},
+    {"NewImageInTheMarker", NewMarkBoard, Saved::Dom,
+     With(kNewMarkDom, K::PostMarker,
+          "<dt><img src=\"http://127.0.0.1:8080/new.gif\" alt=\"New!\">")},
+    {"HeaderLinePast255", LongHeaderBoard, Saved::Served,
+     With(With(Without(kLongHeader, K::IdentityLineStart), K::IdLineNumber, "3"), K::KeptLines,
+          "2")},
+};
+
+class FlatBoardTrapTest : public ::testing::TestWithParam<TrapRow> {};
+
+TEST_P(FlatBoardTrapTest, AHastyProfileLosesOrDoublesPosts)
+{
+    const TrapRow& row = GetParam();
+    const BoardHistory history = row.history(row.saved);
+    const std::string log = Archive(history, row.profile, true);
+    EXPECT_NE(NotOnce(log, history.truth), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, FlatBoardTrapTest, ::testing::ValuesIn(kTraps), CaseLabel{});
+
+TEST(LongHeaderBoardTest, TheNumberOfALongNameAndMailStandsPastByte255)
+{
+    EXPECT_GT(LongHeaderNumberAt(4), 255u);
+    EXPECT_LT(LongHeaderNumberAt(0), 255u);
+}
+
 
 }  // namespace
 }  // namespace tarvoli::cli

@@ -91,8 +91,8 @@ BoardHistory LongHeaderBoard(Saved saved)
     using K = FlatStep::Kind;
     std::vector<FlatStep> steps = {
         {K::Post, 0, 30}, {K::Post, 4}, {K::Post, 1}, {K::Save},
-        // Twice in one minute, from the long name and mail.
-        {K::Post, 4, 12}, {K::Post, 4, 0}, {K::Save},
+        // Twice in one minute, from the long name and mail, saved in between.
+        {K::Post, 4, 12}, {K::Save}, {K::Post, 4, 0}, {K::Save},
         {K::Post, 2, 5}, {K::Post, 4, 9}, {K::Post, 4, 0}, {K::Post, 4, 0}, {K::Post, 3},
         {K::NextDay, 1}, {K::Post, 0}, {K::Post, 1}, {K::Post, 4}, {K::Post, 4, 0},
         {K::Post, 2}, {K::Post, 0}, {K::Save},

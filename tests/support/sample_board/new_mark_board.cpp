@@ -30,11 +30,12 @@ public:
 
     std::string Post(const FlatPost& post, int today) const override
     {
-        std::string text = "<DT>No." + std::to_string(post.number) + " <B>" +
-                           ShiftJisText(post.seed, 3 + static_cast<int>(post.seed % 8)) + "</B>";
+        std::string text = "<DT>";
         if (today - post.day < kNewForDays) {
-            text += " <IMG SRC=\"new.gif\" ALT=\"New!\">";
+            text += "<IMG SRC=\"new.gif\" ALT=\"New!\"> ";
         }
+        text += "No." + std::to_string(post.number) + " <B>" +
+                ShiftJisText(post.seed, 3 + static_cast<int>(post.seed % 8)) + "</B>";
         text += "\n<DD>\x93\x8A\x8D\x65\x8E\xD2\x81\x46<B>" + PosterName(post.poster) + "</B> " + ShiftJisDay(post.day) +
                 " " + ClockOf(post.minute) + "\n";
         for (int line = 0; line < post.textLines; ++line) {
