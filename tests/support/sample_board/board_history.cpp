@@ -157,7 +157,12 @@ std::string DomSave(std::string_view served, std::string_view folder)
             break;
         }
         const bool comment = served.substr(open).starts_with("<!--");
-        const std::size_t close = comment ? served.find("-->", open) + 2 : served.find('>', open);
+        const std::size_t end = comment ? served.find("-->", open) : served.find('>', open);
+        if (end == std::string_view::npos) {  // cut inside a tag: kept as it is
+            out += served.substr(open);
+            break;
+        }
+        const std::size_t close = comment ? end + 2 : end;
         const std::string_view tag = served.substr(open, close + 1 - open);
         const bool element = tag.size() > 2 && (std::isalpha(static_cast<unsigned char>(tag[1])) ||
                                                 tag[1] == '/');
