@@ -28,9 +28,9 @@ struct TruthRow {
     BoardHistory (*history)(Saved);
     Saved saved;
     bool utf8;
-    // What opens every post (as served): each occurrence on a page opens one, whole or cut,
-    // but for `notices` a page.
-    std::string marker;
+    // What opens the posts (as served; a line feed first for a text that opens a line):
+    // each occurrence on a page opens one, whole or cut, but for `notices` a page.
+    std::vector<std::string> markers;
     int notices = 0;
 };
 
@@ -52,18 +52,22 @@ BoardHistory PerThread(Saved saved)
 }
 
 const TruthRow kRows[] = {
-    {"PostsLine", PostsLineBoard, Saved::Served, true, std::string(kPostsLineMarker), 1},
-    {"PostsLineDom", PostsLineBoard, Saved::Dom, true, std::string(kPostsLineMarker), 1},
-    {"ThreadLine", ThreadLineBoard, Saved::Served, true, "<dt>"},
-    {"ThreadLineDom", ThreadLineBoard, Saved::Dom, true, "<dt>"},
-    {"MarkerReply", Marker, Saved::Served, false, "<hr noshade size=1 width='85%'>"},
-    {"MarkerReplyDom", Marker, Saved::Dom, false, "<hr noshade size=1 width='85%'>"},
-    {"JoinedReply", Joined, Saved::Served, false, "<b style=\"color:#000080\">"},
-    {"JoinedReplyDom", Joined, Saved::Dom, false, "<b style=\"color:#000080\">"},
-    {"HiddenReply", Hidden, Saved::Served, false, "<table border=0><tr>"},
-    {"HiddenReplyDom", Hidden, Saved::Dom, false, "<table border=0><tr>"},
-    {"PerThread", PerThread, Saved::Served, false, "<dt>"},
-    {"PerThreadDom", PerThread, Saved::Dom, false, "<dt>"},
+    {"PostsLine", PostsLineBoard, Saved::Served, true, {std::string(kPostsLineMarker)}, 1},
+    {"PostsLineDom", PostsLineBoard, Saved::Dom, true, {std::string(kPostsLineMarker)}, 1},
+    {"ThreadLine", ThreadLineBoard, Saved::Served, true, {"<dt>"}},
+    {"ThreadLineDom", ThreadLineBoard, Saved::Dom, true, {"<dt>"}},
+    {"MarkerReply", Marker, Saved::Served, false,
+     {"<hr noshade size=1 width='85%'>", "<table width=\"100%\" cellpadding=4>"}},
+    {"MarkerReplyDom", Marker, Saved::Dom, false,
+     {"<hr noshade size=1 width='85%'>", "<table width=\"100%\" cellpadding=4>"}},
+    {"JoinedReply", Joined, Saved::Served, false, {"<b style=\"color:#000080\">"}},
+    {"JoinedReplyDom", Joined, Saved::Dom, false, {"<b style=\"color:#000080\">"}},
+    {"HiddenReply", Hidden, Saved::Served, false,
+     {"<table border=0><tr>", "\n<input type=checkbox"}},
+    {"HiddenReplyDom", Hidden, Saved::Dom, false,
+     {"<table border=0><tr>", "\n<input type=checkbox"}},
+    {"PerThread", PerThread, Saved::Served, false, {"<dt>"}},
+    {"PerThreadDom", PerThread, Saved::Dom, false, {"<dt>"}},
 };
 
 using ::tarvoli::testing::PrintTo;
@@ -133,21 +137,23 @@ TEST_P(BoardTruthTest, EveryPostOnAPageIsInTheTruth)
 {
     const TruthRow& row = GetParam();
     const BoardHistory history = row.history(row.saved);
-    const std::string marker =
-        row.saved == Saved::Dom ? DomSave(row.marker, "/") : std::string(row.marker);
     for (std::size_t s = 0; s < history.saves.size(); ++s) {
         for (const std::string& page : history.saves[s].pages) {
             int unknown = 0;
-            for (std::size_t at = page.find(marker); at != std::string::npos;
-                 at = page.find(marker, at + 1)) {
-                const std::string_view rest = std::string_view(page).substr(at);
-                bool known = false;
-                for (const TruePost& post : history.truth) {
-                    known = known || rest.starts_with(post.bytes) ||
-                            (!HeaderOf(post.bytes).empty() &&
-                             HeaderOf(rest) == HeaderOf(post.bytes));
+            for (const std::string& served : row.markers) {
+                const std::string marker = row.saved == Saved::Dom ? DomSave(served, "/") : served;
+                const std::size_t skip = marker.starts_with('\n') ? 1 : 0;
+                for (std::size_t at = page.find(marker); at != std::string::npos;
+                     at = page.find(marker, at + 1)) {
+                    const std::string_view rest = std::string_view(page).substr(at + skip);
+                    bool known = false;
+                    for (const TruePost& post : history.truth) {
+                        known = known || rest.starts_with(post.bytes) ||
+                                (!HeaderOf(post.bytes).empty() &&
+                                 HeaderOf(rest) == HeaderOf(post.bytes));
+                    }
+                    unknown += known ? 0 : 1;
                 }
-                unknown += known ? 0 : 1;
             }
             EXPECT_EQ(unknown, row.notices) << "save " << s + 1;
         }
