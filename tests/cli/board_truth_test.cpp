@@ -56,15 +56,27 @@ const TruthRow kRows[] = {
     {"PostsLineDom", PostsLineBoard, Saved::Dom, true, {std::string(kPostsLineMarker)}, 1},
     {"ThreadLine", ThreadLineBoard, Saved::Served, true, {"<dt>"}},
     {"ThreadLineDom", ThreadLineBoard, Saved::Dom, true, {"<dt>"}},
-    {"MarkerReply", Marker, Saved::Served, false,
+    {"MarkerReply",
+     Marker,
+     Saved::Served,
+     false,
      {"<hr noshade size=1 width='85%'>", "<table width=\"100%\" cellpadding=4>"}},
-    {"MarkerReplyDom", Marker, Saved::Dom, false,
+    {"MarkerReplyDom",
+     Marker,
+     Saved::Dom,
+     false,
      {"<hr noshade size=1 width='85%'>", "<table width=\"100%\" cellpadding=4>"}},
     {"JoinedReply", Joined, Saved::Served, false, {"<b style=\"color:#000080\">"}},
     {"JoinedReplyDom", Joined, Saved::Dom, false, {"<b style=\"color:#000080\">"}},
-    {"HiddenReply", Hidden, Saved::Served, false,
+    {"HiddenReply",
+     Hidden,
+     Saved::Served,
+     false,
      {"<table border=0><tr>", "\n<input type=checkbox"}},
-    {"HiddenReplyDom", Hidden, Saved::Dom, false,
+    {"HiddenReplyDom",
+     Hidden,
+     Saved::Dom,
+     false,
      {"<table border=0><tr>", "\n<input type=checkbox"}},
     {"PerThread", PerThread, Saved::Served, false, {"<dt>"}},
     {"PerThreadDom", PerThread, Saved::Dom, false, {"<dt>"}},
@@ -105,7 +117,8 @@ TEST_P(BoardTruthTest, TheTruthAgreesWithThePages)
         EXPECT_TRUE(identities.insert(post.identity).second) << "an identity told twice";
         ASSERT_LT(static_cast<std::size_t>(post.firstSave), history.saves.size());
         std::size_t shown = 0;
-        for (const std::string& page : history.saves[static_cast<std::size_t>(post.firstSave)].pages) {
+        for (const std::string& page :
+             history.saves[static_cast<std::size_t>(post.firstSave)].pages) {
             const std::size_t onPage = Count(page, post.bytes);
             EXPECT_LE(onPage, 1u) << "a post twice on one page";
             shown += onPage;
@@ -196,7 +209,10 @@ TEST(PostsLineBoardTest, HoldsWhatTheBoardIsMadeFor)
         for (const std::string_view line : LinesOf(save.pages.front())) {
             if (Count(line, kPostsLineMarker) >= 2 && line.size() >= 4096 && line.size() <= 12288) {
                 longLine = true;
-                footerOnIt = footerOnIt || line.find("\xE7\x95\xAA\xE7\x9B\xAE\xE3\x81\xAE\xE8\xA8\x98\xE4\xBA\x8B\xE3\x82\x92\xE8\xA1\xA8\xE7\xA4\xBA") != std::string_view::npos;
+                footerOnIt = footerOnIt ||
+                             line.find(
+                                 "\xE7\x95\xAA\xE7\x9B\xAE\xE3\x81\xAE\xE8\xA8\x98\xE4\xBA\x8B\xE3"
+                                 "\x82\x92\xE8\xA1\xA8\xE7\xA4\xBA") != std::string_view::npos;
             }
         }
     }
@@ -240,14 +256,19 @@ struct ThreadRow {
 const ThreadRow kThreadRows[] = {
     {"MarkerReply", MarkerReplyBoard, false, ""},
     {"JoinedReply", JoinedReplyBoard, true, ""},
-    {"HiddenReply", HiddenReplyBoard, true, "\x8C\x8F\x8F\xC8\x97\xAA\x81\x42\x91\x53\x82\xC4\x93\xC7\x82\xDE\x82\xC9\x82\xCD\x95\xD4\x90\x4D\x83\x7B\x83\x5E\x83\x93\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42"},
-    {"PerThread", PerThreadBoard, true, "\x81\x69\x8F\xC8\x97\xAA\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD"},
+    {"HiddenReply", HiddenReplyBoard, true,
+     "\x8C\x8F\x8F\xC8\x97\xAA\x81\x42\x91\x53\x82\xC4\x93\xC7\x82\xDE\x82\xC9\x82\xCD\x95\xD4\x90"
+     "\x4D\x83\x7B\x83\x5E\x83\x93\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2"
+     "\x81\x42"},
+    {"PerThread", PerThreadBoard, true,
+     "\x81\x69\x8F\xC8\x97\xAA\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD"},
 };
 
 bool OnPage(const ThreadHistory& history, std::size_t save, std::size_t page, int key)
 {
     const auto& pages = history.indexKeys.at(save);
-    return page < pages.size() && std::find(pages[page].begin(), pages[page].end(), key) != pages[page].end();
+    return page < pages.size() &&
+           std::find(pages[page].begin(), pages[page].end(), key) != pages[page].end();
 }
 
 class ThreadHistoryTest : public ::testing::TestWithParam<ThreadRow> {};

@@ -106,24 +106,16 @@ const std::vector<Setting> kDayDateDom = {
 };
 // The marker stops before the image; the identity is the name and the time.
 const std::vector<Setting> kNewMark = {
-    {K::PostMarker, "<DT>"},
-    {K::IdLineNumber, "2"},
-    {K::KeptLines, "1"},
-    {K::EndBlockLine, "</DL>"},
-    {K::EndBlockLine, "<HR>"},
-    {K::FooterText, "</DL></BODY></HTML>"},
-    {K::PageHeaderLines, "4"},
-    {K::AfterHeaderText, "<HR>\\<DL>\\"},
+    {K::PostMarker, "<DT>"},   {K::IdLineNumber, "2"},
+    {K::KeptLines, "1"},       {K::EndBlockLine, "</DL>"},
+    {K::EndBlockLine, "<HR>"}, {K::FooterText, "</DL></BODY></HTML>"},
+    {K::PageHeaderLines, "4"}, {K::AfterHeaderText, "<HR>\\<DL>\\"},
 };
 const std::vector<Setting> kNewMarkDom = {
-    {K::PostMarker, "<dt>"},
-    {K::IdLineNumber, "2"},
-    {K::KeptLines, "1"},
-    {K::EndBlockLine, "</dl>"},
-    {K::EndBlockLine, "<hr>"},
-    {K::FooterText, "</dl></body></html>"},
-    {K::PageHeaderLines, "4"},
-    {K::AfterHeaderText, "<hr>\\<dl>\\"},
+    {K::PostMarker, "<dt>"},   {K::IdLineNumber, "2"},
+    {K::KeptLines, "1"},       {K::EndBlockLine, "</dl>"},
+    {K::EndBlockLine, "<hr>"}, {K::FooterText, "</dl></body></html>"},
+    {K::PageHeaderLines, "4"}, {K::AfterHeaderText, "<hr>\\<dl>\\"},
 };
 // The header line (its first 255 bytes) and the delete form's line with the number, by how
 // they begin: the form stands after a text of one to four lines.
@@ -210,8 +202,7 @@ std::string Archive(const BoardHistory& history, const std::vector<Setting>& pro
 std::size_t Count(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + 1)) {
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++count;
     }
     return count;
@@ -293,8 +284,8 @@ std::vector<Setting> With(std::vector<Setting> settings, ProfileKeyId key, std::
 const TrapRow kTraps[] = {
     // The header line opens the help text below the list too.
     {"HeaderLineAsMarker", SubjectHeaderBoard, Saved::Served,
-     With(With(kSubjectHeader, K::PostMarker, "<font size=-1>\x93\x8A\x8D\x65\x93\xFA\x81\x46"), K::IdLineNumber,
-          "1")},
+     With(With(kSubjectHeader, K::PostMarker, "<font size=-1>\x93\x8A\x8D\x65\x93\xFA\x81\x46"),
+          K::IdLineNumber, "1")},
     // The index rows look like posts: one link each, newest first.
     {"IndexRowsAsPosts", SubjectIndexBoard, Saved::Served,
      With(With(kSubjectIndex, K::PostMarker, "<a href=\"./bbs.cgi?list=pickup"), K::IdLineNumber,
@@ -326,7 +317,6 @@ TEST(LongHeaderBoardTest, TheNumberOfALongNameAndMailStandsPastByte255)
     EXPECT_GT(LongHeaderNumberAt(4), 255u);
     EXPECT_LT(LongHeaderNumberAt(0), 255u);
 }
-
 
 }  // namespace
 }  // namespace tarvoli::cli

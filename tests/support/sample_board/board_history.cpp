@@ -135,8 +135,8 @@ void AppendUtf8(std::string& out, std::uint32_t code)
     }
 }
 
-constexpr std::array<std::string_view, 6> kWords = {"ok",   " http://127.0.0.1/", "www",
-                                                    "(^^)", " >>12 ",             " 2ch "};
+constexpr std::array<std::string_view, 6> kWords = {
+    "ok", " http://127.0.0.1/", "www", "(^^)", " >>12 ", " 2ch "};
 
 }  // namespace
 
@@ -164,8 +164,8 @@ std::string DomSave(std::string_view served, std::string_view folder)
         }
         const std::size_t close = comment ? end + 2 : end;
         const std::string_view tag = served.substr(open, close + 1 - open);
-        const bool element = tag.size() > 2 && (std::isalpha(static_cast<unsigned char>(tag[1])) ||
-                                                tag[1] == '/');
+        const bool element =
+            tag.size() > 2 && (std::isalpha(static_cast<unsigned char>(tag[1])) || tag[1] == '/');
         out += element ? DomTag(tag, folder) : std::string(tag);
         at = close + 1;
     }

@@ -19,31 +19,31 @@ public:
     void Apply(const FlatStep& step)
     {
         switch (step.kind) {
-        case FlatStep::Kind::Post:
-            Add(step, nextNumber_);
-            break;
-        case FlatStep::Kind::PostReusingNumber:
-            Add(step, deletedNumbers_.back());
-            deletedNumbers_.pop_back();
-            break;
-        case FlatStep::Kind::Delete:
-            Delete(step.value);
-            break;
-        case FlatStep::Kind::DeleteNewest:
-            for (auto post = posts_.rbegin(); post != posts_.rend(); ++post) {
-                if (!deleted_[static_cast<std::size_t>(post->serial - 1)]) {
-                    Delete(post->serial);
-                    break;
+            case FlatStep::Kind::Post:
+                Add(step, nextNumber_);
+                break;
+            case FlatStep::Kind::PostReusingNumber:
+                Add(step, deletedNumbers_.back());
+                deletedNumbers_.pop_back();
+                break;
+            case FlatStep::Kind::Delete:
+                Delete(step.value);
+                break;
+            case FlatStep::Kind::DeleteNewest:
+                for (auto post = posts_.rbegin(); post != posts_.rend(); ++post) {
+                    if (!deleted_[static_cast<std::size_t>(post->serial - 1)]) {
+                        Delete(post->serial);
+                        break;
+                    }
                 }
-            }
-            break;
-        case FlatStep::Kind::NextDay:
-            day_ += step.value;
-            minute_ = 8 * 60;
-            break;
-        case FlatStep::Kind::Save:
-            Save();
-            break;
+                break;
+            case FlatStep::Kind::NextDay:
+                day_ += step.value;
+                minute_ = 8 * 60;
+                break;
+            case FlatStep::Kind::Save:
+                Save();
+                break;
         }
     }
 
@@ -103,9 +103,9 @@ private:
         BoardSave saving;
         bool reachedSaved = false;
         for (int page = 0; page < pages && (page == 0 || (save > 0 && !reachedSaved)); ++page) {
-            const auto first = shown.begin() + std::min<std::ptrdiff_t>(
-                                                     static_cast<std::ptrdiff_t>(shown.size()),
-                                                     std::ptrdiff_t{page} * perPage);
+            const auto first =
+                shown.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(shown.size()),
+                                                         std::ptrdiff_t{page} * perPage);
             const std::vector<const FlatPost*> onPage(
                 first, first + std::min<std::ptrdiff_t>(shown.end() - first, perPage));
             std::string text = layout_.Head(page, onPage);
@@ -157,8 +157,10 @@ BoardHistory PlayFlat(const FlatLayout& layout, const std::vector<FlatStep>& ste
 std::string PosterName(int poster)
 {
     static constexpr std::array<std::string_view, 5> kNames = {
-        "\x82\xCD\x82\xC8\x82\xB1", "\x82\xBD\x82\xEB\x82\xA4", "\x96\xBC\x96\xB3\x82\xB5\x82\xB3\x82\xF1", "\x8A\xC7\x97\x9D\x90\x6C",
-        "\x83\x78\x83\x89\x83\x93\x83\x5F\x8D\xD8\x89\x80\x82\xCC\x82\xCD\x82\xC8\x82\xB1\x81\x97\x93\x8C\x8B\x9E\x93\x73\x90\xA2\x93\x63\x92\x4A\x8B\xE6\x82\xE6\x82\xE8"};
+        "\x82\xCD\x82\xC8\x82\xB1", "\x82\xBD\x82\xEB\x82\xA4",
+        "\x96\xBC\x96\xB3\x82\xB5\x82\xB3\x82\xF1", "\x8A\xC7\x97\x9D\x90\x6C",
+        "\x83\x78\x83\x89\x83\x93\x83\x5F\x8D\xD8\x89\x80\x82\xCC\x82\xCD\x82\xC8\x82\xB1\x81\x97"
+        "\x93\x8C\x8B\x9E\x93\x73\x90\xA2\x93\x63\x92\x4A\x8B\xE6\x82\xE6\x82\xE8"};
     return std::string(kNames.at(static_cast<std::size_t>(poster)));
 }
 

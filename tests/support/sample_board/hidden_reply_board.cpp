@@ -21,10 +21,15 @@ public:
 
     std::string IndexHead(int) const override
     {
-        return "<html><head><META HTTP-EQUIV=\"Content-type\" CONTENT=\"text/html; charset=Shift_JIS\">"
-               "<title>\x96\xEC\x8D\xD8\x89\xE6\x91\x9C\x8C\x66\x8E\xA6\x94\xC2</title></head>\n<body bgcolor=\"#FFFFEE\">\n"
-               "<center><font size=5><b>\x96\xEC\x8D\xD8\x89\xE6\x91\x9C\x8C\x66\x8E\xA6\x94\xC2</b></font></center>\n"
-               "<form action=\"futaba.php\" method=POST><input type=submit value=\"\x95\xD4\x90\x4D\x82\xB7\x82\xE9\"></form>\n<hr>\n";
+        return "<html><head><META HTTP-EQUIV=\"Content-type\" CONTENT=\"text/html; "
+               "charset=Shift_JIS\">"
+               "<title>\x96\xEC\x8D\xD8\x89\xE6\x91\x9C\x8C\x66\x8E\xA6\x94\xC2</title></"
+               "head>\n<body bgcolor=\"#FFFFEE\">\n"
+               "<center><font "
+               "size=5><b>\x96\xEC\x8D\xD8\x89\xE6\x91\x9C\x8C\x66\x8E\xA6\x94\xC2</b></font></"
+               "center>\n"
+               "<form action=\"futaba.php\" method=POST><input type=submit "
+               "value=\"\x95\xD4\x90\x4D\x82\xB7\x82\xE9\"></form>\n<hr>\n";
     }
 
     std::string IndexTail(int index, int pages) const override
@@ -40,8 +45,11 @@ public:
 
     std::string ThreadHead(const BoardThread&) const override
     {
-        return "<html><head><title>\x96\xEC\x8D\xD8\x89\xE6\x91\x9C\x8C\x66\x8E\xA6\x94\xC2</title></head>\n<body bgcolor=\"#FFFFEE\">\n"
-               "[<a href=\"../futaba.htm\">\x8C\x66\x8E\xA6\x94\xC2\x82\xC9\x96\xDF\x82\xE9</a>]\n<hr>\n";
+        return "<html><head><title>\x96\xEC\x8D\xD8\x89\xE6\x91\x9C\x8C\x66\x8E\xA6\x94\xC2</"
+               "title></head>\n<body bgcolor=\"#FFFFEE\">\n"
+               "[<a "
+               "href=\"../futaba.htm\">\x8C\x66\x8E\xA6\x94\xC2\x82\xC9\x96\xDF\x82\xE9</"
+               "a>]\n<hr>\n";
     }
 
     std::string ThreadTail(const BoardThread&) const override { return "</body></html>\n"; }
@@ -51,12 +59,11 @@ public:
     {
         const ThreadPost& parent = *shown.front();
         const std::string key = std::to_string(thread.key);
-        std::string bytes = "<input type=checkbox name=\"" + key +
-                            "\" value=delete><font color=\"#cc1105\"><b>" + ThreadSubject(parent) +
-                            "</b></font> Name <font color=\"#117743\"><b>" +
-                            ThreadPosterName(parent.poster) + "</b></font> " +
-                            ThreadDate(parent, true) + " No." + key + " [<a href=\"res/" + key +
-                            ".htm\">\x95\xD4\x90\x4D</a>]\n" + Text(parent) + "\n";
+        std::string bytes =
+            "<input type=checkbox name=\"" + key + "\" value=delete><font color=\"#cc1105\"><b>" +
+            ThreadSubject(parent) + "</b></font> Name <font color=\"#117743\"><b>" +
+            ThreadPosterName(parent.poster) + "</b></font> " + ThreadDate(parent, true) + " No." +
+            key + " [<a href=\"res/" + key + ".htm\">\x95\xD4\x90\x4D</a>]\n" + Text(parent) + "\n";
         page += bytes;
         whole.emplace_back(&parent, bytes);
         const std::size_t replies = shown.size() - 1;
@@ -64,15 +71,19 @@ public:
         if (onIndex && replies > kHiddenReplyShown) {
             first = shown.size() - kHiddenReplyShown;
             page += "<font color=\"#707070\">\x83\x8C\x83\x58" + std::to_string(first - 1) +
-                    "\x8C\x8F\x8F\xC8\x97\xAA\x81\x42\x91\x53\x82\xC4\x93\xC7\x82\xDE\x82\xC9\x82\xCD\x95\xD4\x90\x4D\x83\x7B\x83\x5E\x83\x93\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42</font><br>\n";
+                    "\x8C\x8F\x8F\xC8\x97\xAA\x81\x42\x91\x53\x82\xC4\x93\xC7\x82\xDE\x82\xC9\x82"
+                    "\xCD\x95\xD4\x90\x4D\x83\x7B\x83\x5E\x83\x93\x82\xF0\x89\x9F\x82\xB5\x82\xC4"
+                    "\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42</font><br>\n";
         }
         for (std::size_t i = first; i < shown.size(); ++i) {
             const ThreadPost& reply = *shown[i];
-            bytes = "<table border=0><tr><td nowrap align=right valign=top>..</td><td bgcolor=\"#F0E0D6\">"
-                    "<input type=checkbox name=\"" +
-                    std::to_string(reply.number) + "\" value=delete><b>" +
-                    ThreadPosterName(reply.poster) + "</b> " + ThreadDate(reply, true) + " No." +
-                    std::to_string(reply.number) + "\n" + Text(reply) + "</td></tr></table>\n";
+            bytes =
+                "<table border=0><tr><td nowrap align=right valign=top>..</td><td "
+                "bgcolor=\"#F0E0D6\">"
+                "<input type=checkbox name=\"" +
+                std::to_string(reply.number) + "\" value=delete><b>" +
+                ThreadPosterName(reply.poster) + "</b> " + ThreadDate(reply, true) + " No." +
+                std::to_string(reply.number) + "\n" + Text(reply) + "</td></tr></table>\n";
             page += bytes;
             whole.emplace_back(&reply, bytes);
         }

@@ -25,22 +25,30 @@ public:
 
     std::string IndexHead(int index) const override
     {
-        return std::string("<html>\n<head><title>\x89\xC6\x92\xEB\x8D\xD8\x89\x80\x82\xCC\x8D\x4C\x8F\xEA</title></head>\n<body>\n<h1>\x89\xC6\x92\xEB\x8D\xD8\x89\x80\x82\xCC\x8D\x4C\x8F\xEA</h1>\n"
-               "<form action=\"./joyful.cgi\" method=post><input type=submit value=\"\x90\x56\x8B\x4B\"></form>\n") +
+        return std::string(
+                   "<html>\n<head><title>\x89\xC6\x92\xEB\x8D\xD8\x89\x80\x82\xCC\x8D\x4C\x8F\xEA</"
+                   "title></"
+                   "head>\n<body>\n<h1>\x89\xC6\x92\xEB\x8D\xD8\x89\x80\x82\xCC\x8D\x4C\x8F\xEA</"
+                   "h1>\n"
+                   "<form action=\"./joyful.cgi\" method=post><input type=submit "
+                   "value=\"\x90\x56\x8B\x4B\"></form>\n") +
                "<p>page " + std::to_string(index + 1) + "</p>\n";
     }
 
     std::string IndexTail(int index, int pages) const override
     {
-        return index + 1 < pages ? "<a href=\"./joyful.cgi?page=" + std::to_string(index + 2) +
-                                       "\">\x8E\x9F\x82\xCC\x83\x79\x81\x5B\x83\x57</a>\n</body>\n</html>\n"
-                                 : std::string("</body>\n</html>\n");
+        return index + 1 < pages
+                   ? "<a href=\"./joyful.cgi?page=" + std::to_string(index + 2) +
+                         "\">\x8E\x9F\x82\xCC\x83\x79\x81\x5B\x83\x57</a>\n</body>\n</html>\n"
+                   : std::string("</body>\n</html>\n");
     }
 
     std::string ThreadHead(const BoardThread& thread) const override
     {
-        return std::string("<html>\n<head><title>\x89\xC6\x92\xEB\x8D\xD8\x89\x80\x82\xCC\x8D\x4C\x8F\xEA</title></head>\n<body>\n") + "<p>No." +
-               std::to_string(thread.key) + "</p>\n";
+        return std::string(
+                   "<html>\n<head><title>\x89\xC6\x92\xEB\x8D\xD8\x89\x80\x82\xCC\x8D\x4C\x8F\xEA</"
+                   "title></head>\n<body>\n") +
+               "<p>No." + std::to_string(thread.key) + "</p>\n";
     }
 
     std::string ThreadTail(const BoardThread&) const override { return "</body>\n</html>\n"; }
@@ -62,8 +70,9 @@ public:
         if (shown.size() > 1) {
             page += "\n";
         }
-        page += "<div align=right><a href=\"./joyful.cgi?mode=res&no=" + std::to_string(thread.key) +
-                "\">\x95\xD4\x90\x4D</a></div></div><hr>\n";
+        page +=
+            "<div align=right><a href=\"./joyful.cgi?mode=res&no=" + std::to_string(thread.key) +
+            "\">\x95\xD4\x90\x4D</a></div></div><hr>\n";
     }
 
     // The number with the date: numbers are given again.

@@ -24,11 +24,11 @@ std::string HostOf(int poster)
 
 std::string HeaderLine(const FlatPost& post)
 {
-    return "<font color=\"#006633\"><b>" + PosterName(post.poster) + "</b></font> <a href=\"mailto:" +
-           MailOf(post.poster) + "\">" + MailOf(post.poster) + "</a> \x93\x8A\x8D\x65\x93\xFA\x81\x46" +
-           ShiftJisDay(post.day) + " " + ClockOf(post.minute) + " <font size=-1>" +
-           HostOf(post.poster) + "</font> <font color=\"#999999\">[No." +
-           std::to_string(post.number) + "]</font>";
+    return "<font color=\"#006633\"><b>" + PosterName(post.poster) +
+           "</b></font> <a href=\"mailto:" + MailOf(post.poster) + "\">" + MailOf(post.poster) +
+           "</a> \x93\x8A\x8D\x65\x93\xFA\x81\x46" + ShiftJisDay(post.day) + " " +
+           ClockOf(post.minute) + " <font size=-1>" + HostOf(post.poster) +
+           "</font> <font color=\"#999999\">[No." + std::to_string(post.number) + "]</font>";
 }
 
 class LongHeaderLayout : public FlatLayout {
@@ -37,23 +37,28 @@ public:
 
     std::string Head(int, const std::vector<const FlatPost*>&) const override
     {
-        return "<html>\n<head><title>\x97\xB7\x82\xCC\x8C\x66\x8E\xA6\x94\xC2</title></head>\n<body bgcolor=\"#ffffff\">\n"
-               "<h1>\x97\xB7\x82\xCC\x8C\x66\x8E\xA6\x94\xC2</h1>\n<form method=POST action=\"./bbs.cgi\"><input type=hidden name=mode value=regist>\n"
-               "<input type=text name=name><input type=text name=mail><input type=submit value=\"\x93\x8A\x8D\x65\"></form>\n<hr>\n";
+        return "<html>\n<head><title>\x97\xB7\x82\xCC\x8C\x66\x8E\xA6\x94\xC2</title></"
+               "head>\n<body bgcolor=\"#ffffff\">\n"
+               "<h1>\x97\xB7\x82\xCC\x8C\x66\x8E\xA6\x94\xC2</h1>\n<form method=POST "
+               "action=\"./bbs.cgi\"><input type=hidden name=mode value=regist>\n"
+               "<input type=text name=name><input type=text name=mail><input type=submit "
+               "value=\"\x93\x8A\x8D\x65\"></form>\n<hr>\n";
     }
 
     std::string Tail(int index, int pages) const override
     {
         std::string tail = "<hr>\n<div align=center>";
         if (index + 1 < pages) {
-            tail += "<a href=\"./bbs.cgi?page=" + std::to_string(index + 2) + "\">\x8E\x9F\x82\xCC\x83\x79\x81\x5B\x83\x57</a>";
+            tail += "<a href=\"./bbs.cgi?page=" + std::to_string(index + 2) +
+                    "\">\x8E\x9F\x82\xCC\x83\x79\x81\x5B\x83\x57</a>";
         }
         return tail + "</div>\n</body>\n</html>\n";
     }
 
     std::string Post(const FlatPost& post, int) const override
     {
-        std::string text = "<table border=0 cellpadding=2 width=\"100%\"><tr><td bgcolor=\"#e8e8ff\">\n";
+        std::string text =
+            "<table border=0 cellpadding=2 width=\"100%\"><tr><td bgcolor=\"#e8e8ff\">\n";
         text += "<font size=\"+1\" color=\"#333399\"><b>" +
                 ShiftJisText(post.seed, 4 + static_cast<int>(post.seed % 5)) + "</b></font><br>\n";
         text += HeaderLine(post) + "\n</td></tr></table>\n<blockquote>\n";
@@ -62,9 +67,11 @@ public:
                     "<br>\n";
         }
         return text +
-               "</blockquote>\n<form method=POST action=\"./bbs.cgi\"><input type=hidden name=mode value=del><input type=hidden name=no value=\"" +
+               "</blockquote>\n<form method=POST action=\"./bbs.cgi\"><input type=hidden name=mode "
+               "value=del><input type=hidden name=no value=\"" +
                std::to_string(post.number) +
-               "\">\n<input type=password name=pwd size=6><input type=submit value=\"\x8D\xED\x8F\x9C\"></form>\n";
+               "\">\n<input type=password name=pwd size=6><input type=submit "
+               "value=\"\x8D\xED\x8F\x9C\"></form>\n";
     }
 
     std::string Identity(const FlatPost& post) const override
@@ -90,13 +97,32 @@ BoardHistory LongHeaderBoard(Saved saved)
 {
     using K = FlatStep::Kind;
     std::vector<FlatStep> steps = {
-        {K::Post, 0, 30}, {K::Post, 4}, {K::Post, 1}, {K::Save},
+        {K::Post, 0, 30},
+        {K::Post, 4},
+        {K::Post, 1},
+        {K::Save},
         // Twice in one minute, from the long name and mail, saved in between.
-        {K::Post, 4, 12}, {K::Save}, {K::Post, 4, 0}, {K::Save},
-        {K::Post, 2, 5}, {K::Post, 4, 9}, {K::Post, 4, 0}, {K::Post, 4, 0}, {K::Post, 3},
-        {K::NextDay, 1}, {K::Post, 0}, {K::Post, 1}, {K::Post, 4}, {K::Post, 4, 0},
-        {K::Post, 2}, {K::Post, 0}, {K::Save},
-        {K::DeleteNewest}, {K::Post, 4, 3}, {K::Post, 4, 0}, {K::Save},
+        {K::Post, 4, 12},
+        {K::Save},
+        {K::Post, 4, 0},
+        {K::Save},
+        {K::Post, 2, 5},
+        {K::Post, 4, 9},
+        {K::Post, 4, 0},
+        {K::Post, 4, 0},
+        {K::Post, 3},
+        {K::NextDay, 1},
+        {K::Post, 0},
+        {K::Post, 1},
+        {K::Post, 4},
+        {K::Post, 4, 0},
+        {K::Post, 2},
+        {K::Post, 0},
+        {K::Save},
+        {K::DeleteNewest},
+        {K::Post, 4, 3},
+        {K::Post, 4, 0},
+        {K::Save},
         {K::Save},
     };
     return PlayFlat(LongHeaderLayout{}, steps, saved);

@@ -22,8 +22,12 @@ public:
 
     std::string IndexHead(int index) const override
     {
-        return std::string("<html><head><title>\x83\x78\x83\x89\x83\x93\x83\x5F\x8D\xD8\x89\x80" "BBS</title></head>\n<body bgcolor=\"#ffffee\">\n"
-               "<h2>\x83\x78\x83\x89\x83\x93\x83\x5F\x8D\xD8\x89\x80" "BBS</h2>\n<a href=\"./bbs.cgi?mode=form\">\x90\x56\x8B\x4B\x93\x8A\x8D\x65</a>\n<hr>\n") +
+        return std::string(
+                   "<html><head><title>\x83\x78\x83\x89\x83\x93\x83\x5F\x8D\xD8\x89\x80"
+                   "BBS</title></head>\n<body bgcolor=\"#ffffee\">\n"
+                   "<h2>\x83\x78\x83\x89\x83\x93\x83\x5F\x8D\xD8\x89\x80"
+                   "BBS</h2>\n<a "
+                   "href=\"./bbs.cgi?mode=form\">\x90\x56\x8B\x4B\x93\x8A\x8D\x65</a>\n<hr>\n") +
                "<!-- page " + std::to_string(index + 1) + " -->\n";
     }
 
@@ -32,15 +36,17 @@ public:
         std::string tail = "<div class=\"pages\">";
         for (int page = 0; page < pages; ++page) {
             tail += page == index ? "[" + std::to_string(page + 1) + "]"
-                                  : "<a href=\"./bbs.cgi?page=" + std::to_string(page + 1) + "\">[" +
-                                        std::to_string(page + 1) + "]</a>";
+                                  : "<a href=\"./bbs.cgi?page=" + std::to_string(page + 1) +
+                                        "\">[" + std::to_string(page + 1) + "]</a>";
         }
         return tail + "</div>\n</body></html>\n";
     }
 
     std::string ThreadHead(const BoardThread& thread) const override
     {
-        return std::string("<html><head><title>\x83\x78\x83\x89\x83\x93\x83\x5F\x8D\xD8\x89\x80" "BBS</title></head>\n<body bgcolor=\"#ffffee\">\n") +
+        return std::string(
+                   "<html><head><title>\x83\x78\x83\x89\x83\x93\x83\x5F\x8D\xD8\x89\x80"
+                   "BBS</title></head>\n<body bgcolor=\"#ffffee\">\n") +
                "<!-- thread " + std::to_string(thread.key) + " -->\n";
     }
 
@@ -53,18 +59,19 @@ public:
                 std::string& page, WholePosts& whole) const override
     {
         const ThreadPost& parent = *shown.front();
-        std::string bytes = "<table width=\"100%\" cellpadding=4><tr><td bgcolor=\"#ddeeff\">\n"
-                            "<font size=\"+1\" color=\"#003366\"><b>" +
-                            ThreadSubject(parent) + "</b></font>\n</td></tr></table>\n" +
-                            "\x93\x8A\x8D\x65\x8E\xD2\x81\x46<b>" + ThreadPosterName(parent.poster) + "</b> \x93\x8A\x8D\x65\x93\xFA\x81\x46" +
-                            ThreadDate(parent, false) + " No." + std::to_string(parent.number) +
-                            "\n" + Comment(parent);
+        std::string bytes =
+            "<table width=\"100%\" cellpadding=4><tr><td bgcolor=\"#ddeeff\">\n"
+            "<font size=\"+1\" color=\"#003366\"><b>" +
+            ThreadSubject(parent) + "</b></font>\n</td></tr></table>\n" +
+            "\x93\x8A\x8D\x65\x8E\xD2\x81\x46<b>" + ThreadPosterName(parent.poster) +
+            "</b> \x93\x8A\x8D\x65\x93\xFA\x81\x46" + ThreadDate(parent, false) + " No." +
+            std::to_string(parent.number) + "\n" + Comment(parent);
         page += bytes;
         whole.emplace_back(&parent, bytes);
         for (std::size_t i = 1; i < shown.size(); ++i) {
             const ThreadPost& reply = *shown[i];
-            bytes = "<hr noshade size=1 width='85%'>\n<b>" + ThreadPosterName(reply.poster) + "</b> - " +
-                    ThreadDate(reply, false) + " <font color=\"#880000\">No." +
+            bytes = "<hr noshade size=1 width='85%'>\n<b>" + ThreadPosterName(reply.poster) +
+                    "</b> - " + ThreadDate(reply, false) + " <font color=\"#880000\">No." +
                     std::to_string(reply.number) + "</font>\n" + Comment(reply);
             page += bytes;
             whole.emplace_back(&reply, bytes);

@@ -14,8 +14,11 @@ public:
 
     std::string Head(int, const std::vector<const FlatPost*>&) const override
     {
-        return "<HTML>\n<HEAD><TITLE>\x92\xAC\x93\xE0\x89\xEF\x8C\x66\x8E\xA6\x94\xC2</TITLE></HEAD>\n<BODY>\n<CENTER><H2>\x92\xAC\x93\xE0\x89\xEF\x8C\x66\x8E\xA6\x94\xC2</H2></CENTER>\n"
-               "<FORM ACTION=\"./town.cgi\" METHOD=POST><INPUT TYPE=TEXT NAME=name><INPUT TYPE=SUBMIT VALUE=\"\x93\x8A\x8D\x65\"></FORM>\n"
+        return "<HTML>\n<HEAD><TITLE>\x92\xAC\x93\xE0\x89\xEF\x8C\x66\x8E\xA6\x94\xC2</TITLE></"
+               "HEAD>\n<BODY>\n<CENTER><H2>\x92\xAC\x93\xE0\x89\xEF\x8C\x66\x8E\xA6\x94\xC2</H2></"
+               "CENTER>\n"
+               "<FORM ACTION=\"./town.cgi\" METHOD=POST><INPUT TYPE=TEXT NAME=name><INPUT "
+               "TYPE=SUBMIT VALUE=\"\x93\x8A\x8D\x65\"></FORM>\n"
                "<HR>\n<DL>\n";
     }
 
@@ -23,7 +26,8 @@ public:
     {
         std::string tail = "</DL>\n<HR>\n";
         if (index + 1 < pages) {
-            tail += "<A HREF=\"./town.cgi?page=" + std::to_string(index + 2) + "\">\x8E\x9F\x82\xCC\x83\x79\x81\x5B\x83\x57</A>\n";
+            tail += "<A HREF=\"./town.cgi?page=" + std::to_string(index + 2) +
+                    "\">\x8E\x9F\x82\xCC\x83\x79\x81\x5B\x83\x57</A>\n";
         }
         return tail + "</BODY>\n</HTML>\n";
     }
@@ -36,10 +40,11 @@ public:
         }
         text += "No." + std::to_string(post.number) + " <B>" +
                 ShiftJisText(post.seed, 3 + static_cast<int>(post.seed % 8)) + "</B>";
-        text += "\n<DD>\x93\x8A\x8D\x65\x8E\xD2\x81\x46<B>" + PosterName(post.poster) + "</B> " + ShiftJisDay(post.day) +
-                " " + ClockOf(post.minute) + "\n";
+        text += "\n<DD>\x93\x8A\x8D\x65\x8E\xD2\x81\x46<B>" + PosterName(post.poster) + "</B> " +
+                ShiftJisDay(post.day) + " " + ClockOf(post.minute) + "\n";
         for (int line = 0; line < post.textLines; ++line) {
-            text += "<DD>" + ShiftJisText(post.seed + static_cast<std::uint64_t>(line) + 1, 25) + "\n";
+            text +=
+                "<DD>" + ShiftJisText(post.seed + static_cast<std::uint64_t>(line) + 1, 25) + "\n";
         }
         return text + "<DD><BR>\n";
     }

@@ -12,19 +12,25 @@ public:
 
     std::string IndexHead(int index) const override
     {
-        return std::string("<html><head><title>\x89\x80\x8C\x7C\x94\xC2</title></head>\n<body bgcolor=\"#efefef\">\n"
-               "<h1>\x89\x80\x8C\x7C\x94\xC2</h1>\n") +
+        return std::string(
+                   "<html><head><title>\x89\x80\x8C\x7C\x94\xC2</title></head>\n<body "
+                   "bgcolor=\"#efefef\">\n"
+                   "<h1>\x89\x80\x8C\x7C\x94\xC2</h1>\n") +
                "<!-- " + std::to_string(index + 1) + " -->\n";
     }
 
     std::string IndexTail(int, int) const override
     {
-        return "<a href=\"./subback.html\">\x83\x58\x83\x8C\x83\x62\x83\x68\x88\xEA\x97\x97</a>\n</body></html>\n";
+        return "<a "
+               "href=\"./subback.html\">\x83\x58\x83\x8C\x83\x62\x83\x68\x88\xEA\x97\x97</a>\n</"
+               "body></html>\n";
     }
 
     std::string ThreadHead(const BoardThread& thread) const override
     {
-        return std::string("<html><head><title>\x89\x80\x8C\x7C\x94\xC2</title></head>\n<body bgcolor=\"#efefef\">\n") +
+        return std::string(
+                   "<html><head><title>\x89\x80\x8C\x7C\x94\xC2</title></head>\n<body "
+                   "bgcolor=\"#efefef\">\n") +
                "<!-- " + std::to_string(thread.key) + " -->\n";
     }
 
@@ -50,9 +56,16 @@ public:
                 bytes += (line > 0 ? " <br> " : " ") + ThreadTextLine(post, line);
             }
             if (cut) {
-                bytes += " <br><font color=\"green\">\x81\x69\x8F\xC8\x97\xAA\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x81\x45\x81\x45\x91\x53\x82\xC4\x82\xF0\x93\xC7\x82\xDE\x82\xC9\x82\xCD<a href=\"./read.cgi/" +
-                         key + "/" + std::to_string(post.number) +
-                         "\">\x82\xB1\x82\xB1</a>\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x6A</font>";
+                bytes +=
+                    " <br><font "
+                    "color=\"green\">"
+                    "\x81\x69\x8F\xC8\x97\xAA\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x81\x45\x81"
+                    "\x45\x91\x53\x82\xC4\x82\xF0\x93\xC7\x82\xDE\x82\xC9\x82\xCD<a "
+                    "href=\"./read.cgi/" +
+                    key + "/" + std::to_string(post.number) +
+                    "\">\x82\xB1\x82\xB1</"
+                    "a>\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x6A</"
+                    "font>";
             }
             bytes += " <br><br>\n";
             page += bytes;

@@ -24,7 +24,9 @@ struct LinePost {
 std::string NameOf(int poster)
 {
     static constexpr std::array<std::string_view, 4> kNames = {
-        "\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89", "\xE3\x82\x86\xE3\x81\x86\xE3\x81\x8D\xF0\x9F\x8C\xB8", "\xE5\x90\x8D\xE7\x84\xA1\xE3\x81\x97", "\xEA\xB4\x80\xEB\xA6\xAC\xEC\x9E\x90"};
+        "\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89",
+        "\xE3\x82\x86\xE3\x81\x86\xE3\x81\x8D\xF0\x9F\x8C\xB8",
+        "\xE5\x90\x8D\xE7\x84\xA1\xE3\x81\x97", "\xEA\xB4\x80\xEB\xA6\xAC\xEC\x9E\x90"};
     return std::string(kNames.at(static_cast<std::size_t>(poster)));
 }
 
@@ -43,7 +45,9 @@ std::string Render(const LinePost& post)
                        "\">" + n + "</a>] <font color=\"#cc6600\"><b>" +
                        Utf8Text(post.seed, 3 + static_cast<int>(post.seed % 6)) +
                        "</b></font>\xE3\x80\x80Name\xEF\xBC\x9A<b>" + NameOf(post.poster) +
-                       "</b>\xE3\x80\x80" "Date\xEF\xBC\x9A " + DateOf(post) + "<br><br>";
+                       "</b>\xE3\x80\x80"
+                       "Date\xEF\xBC\x9A " +
+                       DateOf(post) + "<br><br>";
     for (int line = 0; line < post.textLines; ++line) {
         text += Utf8Text(post.seed + static_cast<std::uint64_t>(line) + 1,
                          post.textLines > 20 ? 8 : 40 + static_cast<int>(post.seed % 90));
@@ -103,15 +107,25 @@ public:
         BoardSave saving;
         bool reachedSaved = false;
         for (int page = 0; page < pages && (page == 0 || (save > 0 && !reachedSaved)); ++page) {
-            std::string text = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
-                "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n"
-                "<title>\xE3\x81\xB2\xE3\x81\xA8\xE3\x81\x93\xE3\x81\xA8\xE5\xBA\x83\xE5\xA0\xB4</title>\n<script type=\"text/javascript\"><!--\n"
+            std::string text =
+                "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
+                "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                "charset=UTF-8\">\n"
+                "<title>\xE3\x81\xB2\xE3\x81\xA8\xE3\x81\x93\xE3\x81\xA8\xE5\xBA\x83\xE5\xA0\xB4</"
+                "title>\n<script type=\"text/javascript\"><!--\n"
                 "function check(f){ return f.comment.value != \"\"; }\n//--></script>\n</head>\n"
-                "<body bgcolor=\"#fffaf0\">\n<h1>\xE3\x81\xB2\xE3\x81\xA8\xE3\x81\x93\xE3\x81\xA8\xE5\xBA\x83\xE5\xA0\xB4</h1>\n"
+                "<body "
+                "bgcolor=\"#fffaf0\">\n<h1>"
+                "\xE3\x81\xB2\xE3\x81\xA8\xE3\x81\x93\xE3\x81\xA8\xE5\xBA\x83\xE5\xA0\xB4</h1>\n"
                 "<form action=\"./index.php\" method=\"post\" onsubmit=\"return check(this)\">"
                 "<input type=text name=name> <textarea name=comment></textarea> "
                 "<input type=submit value=\"\xE6\x8A\x95\xE7\xA8\xBF\"></form>\n"
-                "<hr size=1><font size=-1>\xE3\x81\x8A\xE7\x9F\xA5\xE3\x82\x89\xE3\x81\x9B\xEF\xBC\x9A\xE5\x89\x8A\xE9\x99\xA4\xE3\x81\xAE\xE3\x81\x94\xE4\xBE\x9D\xE9\xA0\xBC\xE3\x81\xAF\xE7\xAE\xA1\xE7\x90\x86\xE4\xBA\xBA\xE3\x81\xBE\xE3\x81\xA7\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB\xE3\x81\xA7\xE3\x81\xA9\xE3\x81\x86\xE3\x81\x9E\xE3\x80\x82</font><br>\n";
+                "<hr size=1><font "
+                "size=-1>"
+                "\xE3\x81\x8A\xE7\x9F\xA5\xE3\x82\x89\xE3\x81\x9B\xEF\xBC\x9A\xE5\x89\x8A\xE9\x99"
+                "\xA4\xE3\x81\xAE\xE3\x81\x94\xE4\xBE\x9D\xE9\xA0\xBC\xE3\x81\xAF\xE7\xAE\xA1\xE7"
+                "\x90\x86\xE4\xBA\xBA\xE3\x81\xBE\xE3\x81\xA7\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB"
+                "\xE3\x81\xA7\xE3\x81\xA9\xE3\x81\x86\xE3\x81\x9E\xE3\x80\x82</font><br>\n";
             const int first = page * kPerPage;
             const int last = std::min(static_cast<int>(shown.size()), first + kPerPage);
             for (int i = first; i < last; ++i) {
@@ -124,14 +138,15 @@ public:
                     reachedSaved = true;
                 } else {
                     seen_[index] = true;
-                    truth_.emplace_back(post.serial,
-                                        TruePost{"No." + std::to_string(post.number) + " " +
-                                                     DateOf(post),
-                                                 OnDisk(bytes), save});
+                    truth_.emplace_back(post.serial, TruePost{"No." + std::to_string(post.number) +
+                                                                  " " + DateOf(post),
+                                                              OnDisk(bytes), save});
                 }
             }
-            text += "<div align=center>" + std::to_string(first + 1) + " \xE7\x95\xAA\xE7\x9B\xAE\xE3\x81\x8B\xE3\x82\x89 " +
-                    std::to_string(last) + " \xE7\x95\xAA\xE7\x9B\xAE\xE3\x81\xAE\xE8\xA8\x98\xE4\xBA\x8B\xE3\x82\x92\xE8\xA1\xA8\xE7\xA4\xBA ";
+            text += "<div align=center>" + std::to_string(first + 1) +
+                    " \xE7\x95\xAA\xE7\x9B\xAE\xE3\x81\x8B\xE3\x82\x89 " + std::to_string(last) +
+                    " \xE7\x95\xAA\xE7\x9B\xAE\xE3\x81\xAE\xE8\xA8\x98\xE4\xBA\x8B\xE3\x82\x92\xE8"
+                    "\xA1\xA8\xE7\xA4\xBA ";
             for (int other = 0; other < pages; ++other) {
                 text += other == page ? "[" + std::to_string(other + 1) + "] "
                                       : "<a href=\"./index.php?page=" + std::to_string(other + 1) +

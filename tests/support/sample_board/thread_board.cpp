@@ -59,12 +59,15 @@ public:
 
     void DeleteReply(int thread, int reply)
     {
-        threads_.at(static_cast<std::size_t>(thread)).posts.at(static_cast<std::size_t>(reply)).deleted = true;
+        threads_.at(static_cast<std::size_t>(thread))
+            .posts.at(static_cast<std::size_t>(reply))
+            .deleted = true;
     }
 
     void Edit(int thread, int reply)
     {
-        ThreadPost& post = threads_.at(static_cast<std::size_t>(thread)).posts.at(static_cast<std::size_t>(reply));
+        ThreadPost& post =
+            threads_.at(static_cast<std::size_t>(thread)).posts.at(static_cast<std::size_t>(reply));
         ++post.edits;
     }
 
@@ -84,8 +87,9 @@ public:
                 shown.push_back(&thread);
             }
         }
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](const BoardThread* a, const BoardThread* b) { return a->bumped > b->bumped; });
+        std::stable_sort(
+            shown.begin(), shown.end(),
+            [](const BoardThread* a, const BoardThread* b) { return a->bumped > b->bumped; });
         const int perPage = layout_.ThreadsPerPage();
         const int pages = std::max(1, (static_cast<int>(shown.size()) + perPage - 1) / perPage);
         const int save = static_cast<int>(history_.board.saves.size());
@@ -95,7 +99,8 @@ public:
         for (int page = 0; page < pages; ++page) {
             std::string text = layout_.IndexHead(page);
             keys.emplace_back();
-            for (int i = page * perPage; i < std::min(static_cast<int>(shown.size()), (page + 1) * perPage); ++i) {
+            for (int i = page * perPage;
+                 i < std::min(static_cast<int>(shown.size()), (page + 1) * perPage); ++i) {
                 const BoardThread& thread = *shown[static_cast<std::size_t>(i)];
                 keys.back().push_back(thread.key);
                 WholePosts whole;
@@ -169,7 +174,8 @@ private:
     bool AllSeen(const std::vector<const ThreadPost*>& posts) const
     {
         return std::all_of(posts.begin(), posts.end(), [&](const ThreadPost* post) {
-            return static_cast<std::size_t>(post->serial) < seen_.size() && seen_[static_cast<std::size_t>(post->serial)];
+            return static_cast<std::size_t>(post->serial) < seen_.size() &&
+                   seen_[static_cast<std::size_t>(post->serial)];
         });
     }
 
@@ -180,7 +186,8 @@ private:
             seen_.resize(std::max(seen_.size(), index + 1), false);
             if (!seen_[index]) {
                 seen_[index] = true;
-                truth_.emplace_back(post->serial, TruePost{layout_.Identity(thread, *post), OnDisk(bytes), save});
+                truth_.emplace_back(post->serial,
+                                    TruePost{layout_.Identity(thread, *post), OnDisk(bytes), save});
             }
         }
     }
@@ -247,8 +254,9 @@ ThreadHistory PlayThreads(const ThreadLayout& layout, Saved saved)
 
 std::string ThreadPosterName(int poster)
 {
-    static constexpr std::array<std::string_view, 4> kNames = {"\x82\xDD\x82\xC7\x82\xE8", "\x83\x67\x83\x7D\x83\x67\x94\x5F\x89\xC6",
-                                                               "\x96\xBC\x96\xB3\x82\xB5", "\x8A\xC7\x97\x9D\x90\x6C"};
+    static constexpr std::array<std::string_view, 4> kNames = {
+        "\x82\xDD\x82\xC7\x82\xE8", "\x83\x67\x83\x7D\x83\x67\x94\x5F\x89\xC6",
+        "\x96\xBC\x96\xB3\x82\xB5", "\x8A\xC7\x97\x9D\x90\x6C"};
     return std::string(kNames.at(static_cast<std::size_t>(poster)));
 }
 
