@@ -3,6 +3,7 @@
 // is in the log once, in the order written, as the first save that showed it had it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,6 @@ struct BoardRow {
     BoardHistory (*history)(Saved);
     Saved saved;
     std::vector<Setting> profile;
-    // Set where the program loses or doubles posts today even so: the fault, for GTEST_SKIP.
-    const char* knownGap = nullptr;
 };
 
 const std::vector<Setting> kSubjectHeader = {
@@ -231,11 +230,11 @@ class FlatBoardTest : public ::testing::TestWithParam<BoardRow> {};
 TEST_P(FlatBoardTest, TheRightProfileKeepsEveryPostOnce)
 {
     const BoardRow& row = GetParam();
-    if (row.knownGap != nullptr) {
-        GTEST_SKIP() << row.knownGap;
-    }
     const BoardHistory history = row.history(row.saved);
     ASSERT_GE(history.saves.size(), 2u);
+    EXPECT_TRUE(std::any_of(history.saves.begin(), history.saves.end(), [](const BoardSave& save) {
+        return save.pages.size() > 1;
+    })) << "a save that needs its next pages";
     const std::string log = Archive(history, row.profile);
     EXPECT_EQ(NotOnce(log, history.truth), std::vector<std::string>{});
     // In the order written, one after the other, and nothing after them but the footer.
