@@ -25,10 +25,12 @@
 #include "bench/child_process.h"
 #include "formats/text_reader.h"
 #include "logbuild/create_base_log.h"
+#include "logbuild/ending.h"
 #include "logbuild/update_log.h"
 #include "system/system_file_system.h"
 #include "tests/support/plain_update.h"
 #include "tests/support/sample_board.h"
+#include "words/ending_words.h"
 
 namespace tarvoli::bench {
 
@@ -40,7 +42,15 @@ using testing::SampleProfile;
 using testing::WritePage;
 
 constexpr std::int64_t kMiB = std::int64_t{1024} * 1024;
-constexpr std::string_view kFinished = "書きこみ終了";
+constexpr std::string_view kFinished = kWritingFinished;
+
+// What the command says on success.
+std::string FinishedMessage(std::int64_t posts)
+{
+    EndingDetail detail;
+    detail.postsAdded = posts;
+    return MessageOf(Ending::WritingFinished, detail);
+}
 
 struct Options {
     std::string cli;
@@ -318,22 +328,22 @@ void PrintTable(const std::vector<Row>& rows, std::ostream& out)
 }
 
 ChildRun Update(const Options& options, const std::string& page, const std::string& log,
-                const std::string& backup)
+                const std::string& backup, std::int64_t newPosts)
 {
     ChildRun run = RunChild({options.cli, "update", page, log, backup});
-    if (run.exitStatus != 0 || run.output != std::string(kFinished) + "\n") {
+    if (run.exitStatus != 0 || run.output != FinishedMessage(newPosts) + "\n") {
         Fail("update of " + log + " ended with \"" + run.output + "\"");
     }
     return run;
 }
 
 // An update with more arguments (next pages), which may also warn on standard error.
-ChildRun UpdateWith(const Options& options, std::vector<std::string> args)
+ChildRun UpdateWith(const Options& options, std::vector<std::string> args, std::int64_t newPosts)
 {
     args.insert(args.begin(), {options.cli, "update"});
     ChildRun run = RunChild(args);
     if (run.exitStatus != 0 ||
-        run.output.find(std::string(kFinished) + "\n") == std::string::npos) {
+        run.output.find(FinishedMessage(newPosts) + "\n") == std::string::npos) {
         Fail("update of " + args[3] + " ended with \"" + run.output + "\"");
     }
     return run;
@@ -400,7 +410,7 @@ int Run(const Options& options)
         const std::string work = P("mixed-work.log");
         const std::string backup = P("mixed-work.bak");
         CopyFile(mixed, work);
-        Update(options, page, work, backup);
+        Update(options, page, work, backup, 1);
         const std::string plainBackup = P("mixed-plain.bak");
         const std::string plainLog = P("mixed-plain.log");
         CopyFile(mixed, plainLog);
@@ -452,7 +462,7 @@ int Run(const Options& options)
                 RunChild({"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", p1Log, copy})
                     .seconds);
             Restore(p1Log, work, backup);
-            ours.push_back(Update(options, p1Page, work, backup).seconds);
+            ours.push_back(Update(options, p1Page, work, backup, 1).seconds);
         }
         Remove(copy);
         // The last run's result against the plain update of the same log.
@@ -499,14 +509,14 @@ int Run(const Options& options)
             // writeback.
             const auto plainRun = [&] {
                 Restore(p1Log, work, backup);
-                plain.push_back(Update(options, plainPage, work, backup).seconds);
+                plain.push_back(Update(options, plainPage, work, backup, 40).seconds);
                 if (i == 0) {
                     CopyFile(work, expected);
                 }
             };
             const auto knownRun = [&] {
                 Restore(p1Log, work, backup);
-                known.push_back(UpdateWith(options, {deletedPage, work, backup}).seconds);
+                known.push_back(UpdateWith(options, {deletedPage, work, backup}, 40).seconds);
                 if (i == 0 && !Compare(expected, work).empty()) {
                     Fail("the update past a deleted newest post differs: " +
                          Compare(expected, work));
@@ -521,16 +531,18 @@ int Run(const Options& options)
             }
             const auto onePageRun = [&] {
                 Restore(p1Log, work, backup);
-                one.push_back(Update(options, onePage, work, backup).seconds);
+                one.push_back(Update(options, onePage, work, backup, 120).seconds);
                 if (i == 0) {
                     CopyFile(work, expected);
                 }
             };
             const auto threePagesRun = [&] {
                 Restore(p1Log, work, backup);
-                three.push_back(UpdateWith(options, {pages[0], work, backup, "--next", pages[1],
-                                                     "--next", pages[2]})
-                                    .seconds);
+                three.push_back(
+                    UpdateWith(options,
+                               {pages[0], work, backup, "--next", pages[1], "--next", pages[2]},
+                               120)
+                        .seconds);
                 if (i == 0 && !Compare(expected, work).empty()) {
                     Fail("the update from three pages differs: " + Compare(expected, work));
                 }
@@ -566,16 +578,16 @@ int Run(const Options& options)
         const std::int64_t before = CountMarkerLines(base);
         for (const auto& [page, posts] : {std::pair{p2Page20k, 20000}, std::pair{p2Page2k, 2000}}) {
             Restore(base, work, backup);
-            Update(options, page, work, backup);
+            Update(options, page, work, backup, posts);
             if (CountMarkerLines(work) - before != posts) {
                 Fail("the update of the base log with " + page + " did not add all its posts");
             }
         }
         for (int i = 0; i < runs; ++i) {
             Restore(base, work, backup);
-            many.push_back(Update(options, p2Page20k, work, backup).seconds);
+            many.push_back(Update(options, p2Page20k, work, backup, 20000).seconds);
             Restore(base, work, backup);
-            few.push_back(Update(options, p2Page2k, work, backup).seconds);
+            few.push_back(Update(options, p2Page2k, work, backup, 2000).seconds);
             read.push_back(RunChild({Self(), "read", p2Page20k}).seconds);
         }
         const double linear = Median(many) / Median(few);

@@ -12,6 +12,8 @@
 
 #include "formats/log_header.h"
 #include "tests/support/file_io.h"
+#include "words/ending_words.h"
+#include "words/filled.h"
 
 namespace tarvoli::testing {
 
@@ -1122,6 +1124,7 @@ PlainUpdate UpdateWith(std::string_view page, std::string_view log, Header heade
         result.message = "更新分はありません";
     } else {
         result.message = RewriteLog(additions, log, header, scan, result);
+        result.postsAdded = result.newLog ? scan.newPostCount : 0;
         // A failed update keeps the backup it found.
         if (!result.newLog) {
             result.copiedBackup = std::move(result.backup);
@@ -1137,12 +1140,12 @@ PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
 {
     // A log given as the page is refused before the log is even read.
     if (PageIsLog(page)) {
-        return PlainUpdate{kLogAsPage, {}, {}, {}, {}};
+        return PlainUpdate{kLogAsPage, {}, {}, {}, {}, 0};
     }
     PlainFile oldLog(log);
     Header header;
     if (!ReadHeader(oldLog, header)) {
-        return PlainUpdate{"ログファイルが違います。", {}, {}, {}, {}};
+        return PlainUpdate{"ログファイルが違います。", {}, {}, {}, {}, 0};
     }
     return UpdateWith(page, log, header);
 }
@@ -1151,7 +1154,7 @@ PlainUpdate PlainUpdateUnder(const LogHeader& logHeader, std::string_view page,
                              std::string_view log)
 {
     if (PageIsLog(page)) {
-        return PlainUpdate{kLogAsPage, {}, {}, {}, {}};
+        return PlainUpdate{kLogAsPage, {}, {}, {}, {}, 0};
     }
     Header header;
     header.storedIdLine = LineOf(logHeader.storedIdLine.view());
@@ -1215,7 +1218,10 @@ std::string PlainUpdateLog(const std::string& additionsPath, const std::string& 
     if (result.newLog && !WriteWhole(logPath, *result.newLog)) {
         return "書き込み用にログファイルが開けません。";
     }
-    return result.message;
+    if (!result.newLog) {
+        return result.message;
+    }
+    return result.message + "\n" + Filled(kPostsAdded, {std::to_string(result.postsAdded)});
 }
 
 }  // namespace tarvoli::testing
