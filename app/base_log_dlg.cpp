@@ -154,7 +154,7 @@ void CBaseLogDlg::OnOK()
 
 bool CBaseLogDlg::PageMayStartALog(const std::string& source, const BoardProfile& profile)
 {
-    const PageCheck page = CheckPage(fs_, source, HeaderOf(profile), -1, table_.utf8);
+    const PageCheck page = CheckPage(fs_, source, ReadingRuleOf(profile), -1, table_.utf8);
     if (!page.NoPostFound()) {
         return true;
     }
@@ -208,7 +208,7 @@ std::string CBaseLogDlg::PageSummary()
         return "掲示板情報ファイル " + CheckLineText(finding.line) + ": " +
                ProfileProblemText(finding, shown(finding.bytes));
     }
-    const PageCheck page = CheckPage(fs_, source, HeaderOf(check->profile),
+    const PageCheck page = CheckPage(fs_, source, ReadingRuleOf(check->profile),
                                      check->profile.pageHeaderLines, check->utf8);
     if (const auto problem = FirstPageProblem(page, true, shown(page.sharedIdLine.view()))) {
         return "問題: " + *problem;

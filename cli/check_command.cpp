@@ -277,9 +277,9 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
         }
     }
     ReportLogSettings(context, header);
-    int problems =
-        ReportPage(context, args.page, CheckPage(context.fs, args.page, header, -1, false), false,
-                   false, false);
+    int problems = ReportPage(context, args.page,
+                              CheckPage(context.fs, args.page, ReadingRuleOf(header), -1, false),
+                              false, false, false);
     Warnings warnings;
     // Nothing is written, so the backup's name is only there to be told apart.
     const PreviewOutcome outcome =
@@ -354,7 +354,7 @@ int Check(CliContext& context, const std::vector<std::string>& args)
     problems += static_cast<int>(check->findings.size());
     if (parsed.position <= check->profileCount) {
         problems += ReportPage(context, parsed.page,
-                               CheckPage(context.fs, parsed.page, HeaderOf(check->profile),
+                               CheckPage(context.fs, parsed.page, ReadingRuleOf(check->profile),
                                          check->profile.pageHeaderLines, check->utf8),
                                true, true, check->utf8);
     }

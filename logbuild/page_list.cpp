@@ -36,23 +36,24 @@ bool ScannedPage::Skipped(std::int64_t k) const
     return std::find(skipped.begin(), skipped.end(), k) != skipped.end();
 }
 
-std::optional<Ending> PageList::Scan(File& page, const LogHeader& header)
+std::optional<Ending> PageList::Scan(File& page, const ReadingRule& rule, const LogHeader& header)
 {
     pages_.emplace_back(page, nullptr);
-    return ScanLast(header);
+    return ScanLast(rule, header);
 }
 
-std::optional<Ending> PageList::Scan(std::unique_ptr<File> page, const LogHeader& header)
+std::optional<Ending> PageList::Scan(std::unique_ptr<File> page, const ReadingRule& rule,
+                                     const LogHeader& header)
 {
     File& file = *page;
     pages_.emplace_back(file, std::move(page));
-    return ScanLast(header);
+    return ScanLast(rule, header);
 }
 
-std::optional<Ending> PageList::ScanLast(const LogHeader& header)
+std::optional<Ending> PageList::ScanLast(const ReadingRule& rule, const LogHeader& header)
 {
     ScannedPage& page = pages_.back();
-    FindNewPosts(page.in, header, logHoldsPosts_, page.scan, &page.newestIdentity);
+    FindNewPosts(page.in, rule, header, logHoldsPosts_, page.scan, &page.newestIdentity);
     if (page.in.Failed()) {
         return Ending::CannotReadAdditions;
     }
@@ -62,19 +63,19 @@ std::optional<Ending> PageList::ScanLast(const LogHeader& header)
     return std::nullopt;
 }
 
-std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool preview,
-                                       Warnings& warnings)
+std::optional<Ending> PageList::Settle(File& log, const ReadingRule& rule, const LogHeader& header,
+                                       bool preview, Warnings& warnings)
 {
     newest_ = pages_.front().scan.newestIdLine;
     newestIdentity_ = pages_.front().newestIdentity;
     const bool fresh = !logHoldsPosts_;
-    if (!fresh && LogKeepsIdentifyingLines(header)) {
+    if (!fresh && LogKeepsIdentifyingLines(rule)) {
         auto known = std::make_unique<KnownPosts>();
-        if (!ReadLastKnownPosts(log, header, *known)) {
+        if (!ReadLastKnownPosts(log, rule, *known)) {
             return Ending::CannotReadLog;
         }
         Guarded guarded;
-        if (const auto failed = GuardedWalk(header, *known, guarded)) {
+        if (const auto failed = GuardedWalk(rule, header, *known, guarded)) {
             return failed;
         }
         if (!guarded.newestSeen) {
@@ -101,7 +102,7 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool 
     }
     const bool newestFound = pages_[used_ - 1].scan.newestFound;
     if (pages_.size() > 1 || preview) {
-        if (const auto failed = Walk(header)) {
+        if (const auto failed = Walk(rule)) {
             return failed;
         }
     }
@@ -116,8 +117,8 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool 
 // newest and another post of the log comes right below it: the page then shows the log's own
 // posts, and the list ends there. Below the first new post, the list ends at the log's newest
 // post, or where no page holds it further down, at the first post the log has.
-std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const KnownPosts& known,
-                                            Guarded& guarded)
+std::optional<Ending> PageList::GuardedWalk(const ReadingRule& rule, const LogHeader& header,
+                                            const KnownPosts& known, Guarded& guarded)
 {
     // Where the scans found the log's newest post: page and post number.
     std::size_t newestPage = pages_.size();
@@ -163,7 +164,7 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
         }
         current->Clear();
         std::int64_t k = 0;
-        ForEachPostHead(page.in, header, [&](const PostHead& post) {
+        ForEachPostHead(page.in, rule, [&](const PostHead& post) {
             const LineBuffer& idLine = post.idLine;
             const PostIdentity& identity = post.identity;
             page.count = ++k;
@@ -221,7 +222,7 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
 
 // Reads the pages again, each up to its new posts: a post whose identity an earlier page
 // showed is skipped.
-std::optional<Ending> PageList::Walk(const LogHeader& header)
+std::optional<Ending> PageList::Walk(const ReadingRule& rule)
 {
     auto earlier = std::make_unique<KnownPosts>();
     auto current = std::make_unique<KnownPosts>();
@@ -232,7 +233,7 @@ std::optional<Ending> PageList::Walk(const LogHeader& header)
         }
         current->Clear();
         std::int64_t k = 0;
-        ForEachPostHead(page.in, header, [&](const PostHead& post) {
+        ForEachPostHead(page.in, rule, [&](const PostHead& post) {
             if (++k > page.count) {
                 return false;
             }

@@ -6,9 +6,9 @@
 #include "formats/text_encoding.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
+#include "logbuild/identity_finder.h"
 #include "logbuild/lines_follow.h"
 #include "logbuild/post_reader.h"
-#include "logbuild/post_rule.h"
 
 namespace tarvoli {
 
@@ -302,32 +302,7 @@ ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool
     return result;
 }
 
-LogHeader HeaderOf(const BoardProfile& profile)
-{
-    LogHeader header;
-    const auto decoded = [](const LineBuffer& stored) {
-        LineBuffer text = stored;
-        DecodeProfileText(text);
-        return text;
-    };
-    header.storedIdLine.Assign("\n");
-    header.lastIdLine.Assign("\n");
-    header.postMarker = decoded(profile.postMarker);
-    header.idLineNumber = profile.idLineNumber;
-    header.keptLines = profile.keptLines;
-    header.droppedLines = profile.droppedLines;
-    header.replacementText = decoded(profile.replacementText);
-    header.endBlockCount = std::min(profile.endBlockCount, kEndBlockMax);
-    for (int i = 0; i < std::clamp(profile.endBlockCount, 0, kEndBlockMax); ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        header.endBlockLines[at] = decoded(profile.endBlockLines[at]);
-    }
-    header.footerText = decoded(profile.footerText);
-    header.rule = profile.rule;
-    return header;
-}
-
-PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& settings,
+PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& rule,
                     std::int32_t pageHeaderLines, bool utf8Settings)
 {
     PageCheck check;
@@ -349,11 +324,10 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
         check.readFailed = true;
         return check;
     }
-    const std::string_view marker = settings.postMarker.view();
+    const std::string_view marker = rule.marker.view();
     std::int64_t lineNumber = 1;  // of the next piece
     std::int64_t idAt = 0;        // the line of the last piece read of a post
     bool caseOnly = false;
-    const PostRule rule = PostRuleOf(settings);
     IdentityFinder finder(rule);
     std::int64_t ownLine = 0;  // of the post, its marker line 1
     const auto seen = [&](const LineBuffer& piece, PieceRole role) {
@@ -371,7 +345,7 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
             const bool identityLine = finder.Take(piece.view()) != 0;
             const std::int64_t post = check.postCount + 1;
             std::vector<std::int64_t>& dropped = check.droppedIdentityPosts;
-            if (identityLine && ownLine > 1 + std::int64_t{settings.keptLines} &&
+            if (identityLine && ownLine > 1 + std::int64_t{rule.keptLines} &&
                 DroppedByStart(rule, piece.view()) && dropped.size() < 10 &&
                 (dropped.empty() || dropped.back() != post)) {
                 dropped.push_back(post);
@@ -379,15 +353,15 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
             return;
         }
         caseOnly |= !marker.empty() && StartsWithIgnoringCase(piece.view(), marker);
-        if (check.postCount > 0 && check.endBlockAt == 0 && settings.endBlockCount > 0 &&
-            LineBegins(piece.view(), settings.endBlockLines[0].view(), rule.ignoreCase) &&
-            LinesFollow(page, settings.endBlockLines.data() + 1, settings.endBlockCount - 1,
+        if (check.postCount > 0 && check.endBlockAt == 0 && rule.endBlockCount > 0 &&
+            LineBegins(piece.view(), rule.endBlockLines[0].view(), rule.ignoreCase) &&
+            LinesFollow(page, rule.endBlockLines.data() + 1, rule.endBlockCount - 1,
                         rule.ignoreCase)) {
             check.endBlockAt = at;
         }
     };
     std::vector<std::string> ids;
-    PostReader posts(page, settings);
+    PostReader posts(page, rule);
     PostHead head;
     while (posts.Next(head, seen)) {
         const std::int64_t post = ++check.postCount;

@@ -7,8 +7,8 @@
 
 #include "formats/board_profile.h"
 #include "formats/line_buffer.h"
-#include "formats/log_header.h"
 #include "formats/profile_file.h"
+#include "formats/reading_rule.h"
 #include "system/file_system.h"
 
 namespace tarvoli {
@@ -74,9 +74,6 @@ struct ProfileCheck {
 ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool checkSignature,
                                    int slot, ProfileCheck& check);
 
-// A profile's settings as a log made from it holds them, decoded.
-LogHeader HeaderOf(const BoardProfile& profile);
-
 // What a profile's settings find on a page.
 struct PageCheck {
     bool opened = false;
@@ -118,8 +115,8 @@ struct PageCheck {
     bool NoPostFound() const { return opened && !readFailed && postCount == 0; }
 };
 
-// Reads the page at `path` with `settings`. `pageHeaderLines` below 0 skips the head.
-PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& settings,
+// Reads the page at `path` by `rule`. `pageHeaderLines` below 0 skips the head.
+PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& rule,
                     std::int32_t pageHeaderLines, bool utf8Settings);
 
 }  // namespace tarvoli

@@ -210,7 +210,7 @@ TEST(PageCheckTest, WhatTheSettingsFindOnAPage)
     };
     TempDir dir;
     const auto fs = MakeSystemFileSystem();
-    const LogHeader settings = HeaderOf(SampleProfile());
+    const ReadingRule settings = ReadingRuleOf(SampleProfile());
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(dir.File("page.html"), CrLf(c.page));
@@ -234,7 +234,7 @@ TEST(PageCheckTest, WhereThingsStand)
     const auto fs = MakeSystemFileSystem();
     WriteBytes(dir.File("page.html"), CrLf(SamplePageOf({2, 1})));
     const PageCheck page =
-        CheckPage(*fs, dir.File("page.html"), HeaderOf(SampleProfile()), 3, false);
+        CheckPage(*fs, dir.File("page.html"), ReadingRuleOf(SampleProfile()), 3, false);
     EXPECT_EQ(page.firstIdLine.view(), "<!-- id=2 -->\n");
     EXPECT_EQ(page.firstIdLineAt, 7);
     EXPECT_EQ(page.lastIdLine.view(), "<!-- id=1 -->\n");
