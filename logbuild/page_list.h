@@ -80,6 +80,7 @@ private:
     };
     std::optional<Ending> GuardedWalk(const ReadingRule& rule, const LogHeader& header,
                                       const KnownPosts& known, Guarded& guarded);
+    class GuardedPass;  // GuardedWalk's steps, post by post
 
     std::vector<ScannedPage> pages_;
     bool logHoldsPosts_ = true;
