@@ -306,15 +306,15 @@ void CBaseLogDlg::OnSuggestProfile()
 
     // As a change of profile file loads it, but the fields keep the page, so that the summary
     // tells what the new profile finds there.
-    auto loaded = std::make_unique<ProfileTable>();
-    if (const auto failed = EndingOf(LoadProfileFile(fs_, *picked, true, *loaded), true)) {
+    ProfileTable loaded;
+    if (const auto failed = EndingOf(LoadProfileFile(fs_, *picked, true, loaded), true)) {
         ShowEnding(window(), *failed,
                    *failed == Ending::ProfileFileFaulty
-                       ? LoadFailureMessage(platform_, *failed, loaded->fault)
+                       ? LoadFailureMessage(platform_, *failed, loaded.fault)
                        : MessageOf(*failed, EndingDetail{{}, *picked, 0}));
         return;
     }
-    table_ = *loaded;
+    table_ = loaded;
     listedFile_ = *picked;
     listedFileSigned_ = true;
     ListProfileNames();

@@ -289,15 +289,14 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     if (!ParseCreate(args, options)) {
         return UsageError(context);
     }
-    auto table = std::make_unique<ProfileTable>();
+    ProfileTable table;
     int status = 1;
-    if (!LoadProfiles(context, options.profilesFile, *table, status)) {
+    if (!LoadProfiles(context, options.profilesFile, table, status)) {
         return status;
     }
-    const BoardProfile* profile =
-        options.position <= table->LoadedCount()
-            ? &table->slots[static_cast<std::size_t>(options.position - 1)]
-            : nullptr;
+    const BoardProfile* profile = options.position <= table.LoadedCount()
+                                      ? &table.slots[static_cast<std::size_t>(options.position - 1)]
+                                      : nullptr;
     Warnings warnings;
     EndingDetail detail;
     const Ending ending =
@@ -321,7 +320,7 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     // A profile that finds nothing here makes a log that no update can fill. A page that could
     // not be read again says nothing either way.
     const PageCheck page =
-        CheckPage(context.fs, options.source, ReadingRuleOf(*profile), -1, table->utf8);
+        CheckPage(context.fs, options.source, ReadingRuleOf(*profile), -1, table.utf8);
     if (page.NoPostFound()) {
         context.err << kNoPostOnPage << '\n'
                     << options.source << '\n'
@@ -344,18 +343,18 @@ int Profiles(CliContext& context, const std::vector<std::string>& args)
     if (args.size() > 2) {
         return UsageError(context);
     }
-    auto table = std::make_unique<ProfileTable>();
+    ProfileTable table;
     int status = 1;
-    if (!LoadProfiles(context, args.size() == 2 ? args[1] : std::string(), *table, status)) {
+    if (!LoadProfiles(context, args.size() == 2 ? args[1] : std::string(), table, status)) {
         return status;
     }
-    if (table->LoadedCount() == 0) {
+    if (table.LoadedCount() == 0) {
         context.err << kNoProfiles << '\n';
         return 1;
     }
-    for (int s = 0; s < table->LoadedCount(); ++s) {
-        const std::string_view name = table->slots[static_cast<std::size_t>(s)].name.view();
-        context.out << s + 1 << '\t' << (table->utf8 ? std::string(name) : ShiftJisForDisplay(name))
+    for (int s = 0; s < table.LoadedCount(); ++s) {
+        const std::string_view name = table.slots[static_cast<std::size_t>(s)].name.view();
+        context.out << s + 1 << '\t' << (table.utf8 ? std::string(name) : ShiftJisForDisplay(name))
                     << '\n';
     }
     return OutputWritten(context) ? 0 : 1;

@@ -258,12 +258,11 @@ int DeclaredUtf8(std::string_view head)
 ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool checkSignature,
                                    int slot, ProfileCheck& check)
 {
-    auto table = std::make_unique<ProfileTable>();
+    ProfileTable table;
     auto source = std::make_unique<ProfileFileSource>();
-    const ProfileLoadResult result =
-        LoadProfileFile(fs, path, checkSignature, *table, source.get());
+    const ProfileLoadResult result = LoadProfileFile(fs, path, checkSignature, table, source.get());
     if (result != ProfileLoadResult::Loaded) {
-        check.fault = table->fault;
+        check.fault = table.fault;
         return result;
     }
     const auto file = fs.OpenRead(path);
@@ -272,9 +271,9 @@ ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool
     }
     const LineStarts lines(ReadWhole(*file));
     check = ProfileCheck{};
-    check.utf8 = table->utf8;
-    check.named = table->named;
-    check.profileCount = table->LoadedCount();
+    check.utf8 = table.utf8;
+    check.named = table.named;
+    check.profileCount = table.LoadedCount();
     // Settings by name are read from whole lines.
     for (std::size_t i = 0; i < lines.Count() && !check.named; ++i) {
         if (lines.Line(i).size() >= kLineMax) {
@@ -293,7 +292,7 @@ ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool
     }
     if (slot >= 0 && slot < check.profileCount) {
         const auto at = static_cast<std::size_t>(slot);
-        check.profile = table->slots[at];
+        check.profile = table.slots[at];
         CheckProfile(lines, source->profiles[at], check);
     }
     std::stable_sort(
