@@ -78,7 +78,10 @@ inline constexpr std::array<ProfileKey, 12> kProfileKeys = {{
      "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
      "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 記事の始まり
      SettingKind::Text, true, 0, "", 1,
-     [](BoardProfile& p) { return SettingSlots{{&p.postMarker, 1}}; }, std::nullopt},
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.postMarker, 1}};
+     },
+     std::nullopt},
     {ProfileKeyId::IdLineNumber, "\xE8\xAD\x98\xE5\x88\xA5\xE8\xA1\x8C",
      "\x8E\xAF\x95\xCA\x8D\x73",  // 識別行
      SettingKind::Numbers, true, 1, "", 1,
@@ -89,31 +92,47 @@ inline constexpr std::array<ProfileKey, 12> kProfileKeys = {{
     {ProfileKeyId::KeptLines, "\xE6\xAE\x8B\xE3\x81\x99\xE8\xA1\x8C\xE6\x95\xB0",
      "\x8E\x63\x82\xB7\x8D\x73\x90\x94",  // 残す行数
      SettingKind::Number, false, 0, "0", 1,
-     [](BoardProfile& p) { return SettingSlots{{}, {}, &p.keptLines}; }, std::nullopt},
+     [](BoardProfile& p) {
+         return SettingSlots{{}, {}, &p.keptLines};
+     },
+     std::nullopt},
     {ProfileKeyId::DroppedLines, "\xE5\x89\x8A\xE3\x82\x8B\xE8\xA1\x8C\xE6\x95\xB0",
      "\x8D\xED\x82\xE9\x8D\x73\x90\x94",  // 削る行数
      SettingKind::Number, false, 0, "0", 1,
-     [](BoardProfile& p) { return SettingSlots{{}, {}, &p.droppedLines}; }, std::nullopt},
+     [](BoardProfile& p) {
+         return SettingSlots{{}, {}, &p.droppedLines};
+     },
+     std::nullopt},
     {ProfileKeyId::ReplacementText,
      "\xE7\xBD\xAE\xE3\x81\x8D\xE6\x8F\x9B\xE3\x81\x88\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97",
      "\x92\x75\x82\xAB\x8A\xB7\x82\xA6\x95\xB6\x8E\x9A\x97\xF1",  // 置き換え文字列
      SettingKind::Text, false, 0, "", 1,
-     [](BoardProfile& p) { return SettingSlots{{&p.replacementText, 1}}; }, std::nullopt},
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replacementText, 1}};
+     },
+     std::nullopt},
     {ProfileKeyId::EndBlockLine, "\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\xAE\xE8\xA1\x8C",
      "\x8F\x49\x82\xED\x82\xE8\x82\xCC\x8D\x73",  // 終わりの行
      SettingKind::Texts, true, 0, "", 1,
-     [](BoardProfile& p) { return SettingSlots{p.endBlockLines, {}, nullptr, &p.endBlockCount}; },
+     [](BoardProfile& p) {
+         return SettingSlots{p.endBlockLines, {}, nullptr, &p.endBlockCount};
+     },
      ProfileFault::TooManyEndBlockLines},
     {ProfileKeyId::FooterText, "\xE3\x83\x95\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC",
      "\x83\x74\x83\x62\x83\x5E\x81\x5B",  // フッター
      SettingKind::Text, true, 0, "", 1,
-     [](BoardProfile& p) { return SettingSlots{{&p.footerText, 1}}; }, std::nullopt},
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.footerText, 1}};
+     },
+     std::nullopt},
     {ProfileKeyId::PageHeaderLines,
      "\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8\xE5\x85\x88\xE9\xA0\xAD\xE3\x81\xAE\xE8\xA1\x8C\xE6\x95"
      "\xB0",
      "\x83\x79\x81\x5B\x83\x57\x90\xE6\x93\xAA\x82\xCC\x8D\x73\x90\x94",  // ページ先頭の行数
      SettingKind::Number, false, 0, "0", 0,
-     [](BoardProfile& p) { return SettingSlots{{}, {}, &p.pageHeaderLines}; },
+     [](BoardProfile& p) {
+         return SettingSlots{{}, {}, &p.pageHeaderLines};
+     },
      std::nullopt},
     {ProfileKeyId::AfterHeaderText,
      "\xE3\x83\x98\xE3\x83\x83\xE3\x83\x80\xE3\x83\xBC\xE3\x81\xAE\xE5\xBE\x8C\xE3\x81\xAE\xE6\x96"
@@ -121,7 +140,10 @@ inline constexpr std::array<ProfileKey, 12> kProfileKeys = {{
      "\x83\x77\x83\x62\x83\x5F\x81\x5B\x82\xCC\x8C\xE3\x82\xCC\x95\xB6\x8E\x9A\x97\xF1",
      // ヘッダーの後の文字列
      SettingKind::Text, false, 0, "", 0,
-     [](BoardProfile& p) { return SettingSlots{{&p.afterHeaderText, 1}}; }, std::nullopt},
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.afterHeaderText, 1}};
+     },
+     std::nullopt},
     {ProfileKeyId::IdentityLineStart,
      "\xE8\xAD\x98\xE5\x88\xA5\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
      "\x8E\xAF\x95\xCA\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 識別行の始まり
@@ -142,7 +164,9 @@ inline constexpr std::array<ProfileKey, 12> kProfileKeys = {{
      "\xE5\xA4\xA7\xE6\x96\x87\xE5\xAD\x97\xE5\xB0\x8F\xE6\x96\x87\xE5\xAD\x97",
      "\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A",  // 大文字小文字
      SettingKind::Choice, false, 0, kMatchCaseUtf8, 1,
-     [](BoardProfile& p) { return SettingSlots{{}, {}, nullptr, nullptr, &p.rule.ignoreCase}; },
+     [](BoardProfile& p) {
+         return SettingSlots{{}, {}, nullptr, nullptr, &p.rule.ignoreCase};
+     },
      std::nullopt},
 }};
 

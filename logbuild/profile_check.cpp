@@ -112,6 +112,15 @@ void FindBackslashCharacters(std::string_view text, std::int64_t line,
     }
 }
 
+// A setting: by its key, or as the first format alone holds it.
+struct Which {
+    ProfileSetting::Name name = ProfileSetting::Name::Key;
+    ProfileKeyId key = ProfileKeyId::PostMarker;
+
+    Which(ProfileKeyId k) : key(k) {}           // NOLINT(google-explicit-constructor): a key is one
+    Which(ProfileSetting::Name n) : name(n) {}  // NOLINT(google-explicit-constructor)
+};
+
 struct Checker {
     const LineStarts& lines;
     ProfileCheck& check;
@@ -123,11 +132,12 @@ struct Checker {
         return LineOf(number.read ? number.offset - 1 : number.offset);
     }
 
-    void Text(ProfileSetting::Name name, int index, std::int64_t offset, const LineBuffer& text,
-              bool breaksLines, bool inHeader)
+    void Text(Which which, int index, std::int64_t offset, const LineBuffer& text, bool breaksLines,
+              bool inHeader)
     {
         const std::int64_t line = LineOf(offset);
-        check.settings.push_back({name, index, line, false, true, 0, std::string(text.view())});
+        check.settings.push_back(
+            {which.name, which.key, index, line, false, true, 0, std::string(text.view())});
         if (breaksLines && !check.utf8) {
             FindBackslashCharacters(text.view(), line, check.findings);
         }
@@ -136,10 +146,10 @@ struct Checker {
         }
     }
 
-    void Number(ProfileSetting::Name name, const NumberSource& source, std::int32_t value)
+    void Number(Which which, const NumberSource& source, std::int32_t value)
     {
         const std::int64_t line = LineOf(source);
-        check.settings.push_back({name, 0, line, true, source.read, value, {}});
+        check.settings.push_back({which.name, which.key, 0, line, true, source.read, value, {}});
         if (!source.read) {
             check.findings.push_back({ProfileProblem::NumberMissing, line, {}, 0});
         }
@@ -150,15 +160,16 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
 {
     const BoardProfile& p = check.profile;
     using Name = ProfileSetting::Name;
+    using Key = ProfileKeyId;
     Checker c{lines, check};
     c.Text(Name::Name, 0, source.name, p.name, false, false);
-    c.Text(Name::PostMarker, 0, source.postMarker, p.postMarker, true, true);
+    c.Text(Key::PostMarker, 0, source.postMarker, p.postMarker, true, true);
     const std::int32_t numbers[] = {p.idLineNumber, p.keptLines, p.droppedLines};
-    const Name names[] = {Name::IdLineNumber, Name::KeptLines, Name::DroppedLines};
+    const Key names[] = {Key::IdLineNumber, Key::KeptLines, Key::DroppedLines};
     for (std::size_t i = 0; i < 3; ++i) {
         const NumberSource& number = source.numbers[i];
         if (i > 0 && !source.numbers[i - 1].read) {
-            check.settings.push_back({names[i], 0, 0, true, false, numbers[i], {}});
+            check.settings.push_back({Name::Key, names[i], 0, 0, true, false, numbers[i], {}});
             continue;
         }
         c.Number(names[i], number, numbers[i]);
@@ -167,7 +178,7 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
             check.findings.push_back({ProfileProblem::NoteAfterNumber, c.LineOf(number), {}, 0});
         }
     }
-    c.Text(Name::ReplacementText, 0, source.replacementText, p.replacementText, true, true);
+    c.Text(Key::ReplacementText, 0, source.replacementText, p.replacementText, true, true);
     c.Number(Name::EndBlockCount, source.endBlockCount, source.declaredEndBlocks);
     if (source.declaredEndBlocks > kEndBlockMax) {
         check.findings.push_back({ProfileProblem::TooManyEndBlockLines,
@@ -177,9 +188,9 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
     }
     for (int i = 0; i < std::clamp(p.endBlockCount, 0, kEndBlockMax); ++i) {
         const auto at = static_cast<std::size_t>(i);
-        c.Text(Name::EndBlockLine, i, source.endBlockLines[at], p.endBlockLines[at], true, true);
+        c.Text(Key::EndBlockLine, i, source.endBlockLines[at], p.endBlockLines[at], true, true);
     }
-    c.Text(Name::FooterText, 0, source.footerText, p.footerText, true, true);
+    c.Text(Key::FooterText, 0, source.footerText, p.footerText, true, true);
     const std::int64_t footerLine = c.LineOf(source.footerText);
     LineBuffer footer = p.footerText;
     DecodeProfileText(footer);
@@ -188,8 +199,8 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
     } else if (footer.view().find('\n') != std::string_view::npos) {
         check.findings.push_back({ProfileProblem::FooterHasLineBreak, footerLine, {}, 0});
     }
-    c.Number(Name::PageHeaderLines, source.pageHeaderLines, p.pageHeaderLines);
-    c.Text(Name::AfterHeaderText, 0, source.afterHeaderText, p.afterHeaderText, true, false);
+    c.Number(Key::PageHeaderLines, source.pageHeaderLines, p.pageHeaderLines);
+    c.Text(Key::AfterHeaderText, 0, source.afterHeaderText, p.afterHeaderText, true, false);
     LineBuffer afterHeader = p.afterHeaderText;
     DecodeProfileText(afterHeader);
     if (!afterHeader.empty() && !afterHeader.EndsWithLineFeed()) {

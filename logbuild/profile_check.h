@@ -8,6 +8,7 @@
 #include "formats/board_profile.h"
 #include "formats/line_buffer.h"
 #include "formats/profile_file.h"
+#include "formats/profile_keys.h"
 #include "formats/reading_rule.h"
 #include "system/file_system.h"
 
@@ -36,22 +37,16 @@ struct ProfileFinding {
 
 // One setting as a load read it: where, and what.
 struct ProfileSetting {
+    // A key's setting, or one of the two that only the first format holds.
     enum class Name {
+        Key,
         Name,
-        PostMarker,
-        IdLineNumber,
-        KeptLines,
-        DroppedLines,
-        ReplacementText,
         EndBlockCount,
-        EndBlockLine,
-        FooterText,
-        PageHeaderLines,
-        AfterHeaderText,
     };
-    Name name;
-    int index = 0;          // which end-block line
-    std::int64_t line = 0;  // 1-based; 0 when the file ended first
+    Name name = Name::Key;
+    ProfileKeyId key = ProfileKeyId::PostMarker;  // of Name::Key
+    int index = 0;                                // which end-block line
+    std::int64_t line = 0;                        // 1-based; 0 when the file ended first
     bool isNumber = false;
     bool read = true;  // false for a number that was not there
     std::int32_t number = 0;

@@ -135,10 +135,10 @@ TEST_F(ProfileCheckTest, AShiftedReadShowsWhereEachSettingCameFrom)
         Check(kSignature + "1\n" + Replaced(kGoodBlock, "3\n2\n1\n", "3 lines\n2\n1\n"), *check),
         ProfileLoadResult::Loaded);
     const ProfileSetting& kept = check->settings[3];
-    EXPECT_EQ(kept.name, ProfileSetting::Name::KeptLines);
+    EXPECT_EQ(kept.key, ProfileKeyId::KeptLines);
     EXPECT_FALSE(kept.read);
     const ProfileSetting& replacement = check->settings[5];
-    EXPECT_EQ(replacement.name, ProfileSetting::Name::ReplacementText);
+    EXPECT_EQ(replacement.key, ProfileKeyId::ReplacementText);
     EXPECT_EQ(replacement.line, 8);
     EXPECT_EQ(replacement.text, "2\n");
 }
