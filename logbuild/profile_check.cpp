@@ -117,8 +117,9 @@ struct Which {
     ProfileSetting::Name name = ProfileSetting::Name::Key;
     ProfileKeyId key = ProfileKeyId::PostMarker;
 
-    Which(ProfileKeyId k) : key(k) {}           // NOLINT(google-explicit-constructor): a key is one
-    Which(ProfileSetting::Name n) : name(n) {}  // NOLINT(google-explicit-constructor)
+    // Implicit, so that a call names the setting alone.
+    Which(ProfileKeyId k) : key(k) {}
+    Which(ProfileSetting::Name n) : name(n) {}
 };
 
 struct Checker {
