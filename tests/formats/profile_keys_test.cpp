@@ -128,8 +128,8 @@ TEST(ProfileKeys, ALogHoldsTheKeysOfItsVersionAlone)
     ASSERT_TRUE(out.Flush());
     const std::string header = file.bytes();
     for (const ProfileKey& key : kProfileKeys) {
-        const bool held = header.find("\r\n" + std::string(key.shiftJis) + " = ") !=
-                          std::string::npos;
+        const bool held =
+            header.find("\r\n" + std::string(key.shiftJis) + " = ") != std::string::npos;
         EXPECT_EQ(held, key.logVersion >= 1 && key.logVersion <= kLogType2Version)
             << ShiftJisForDisplay(key.shiftJis);
     }
