@@ -1,7 +1,6 @@
 #include "logbuild/page_list.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 
 #include "logbuild/known_posts.h"
@@ -72,12 +71,12 @@ std::optional<Ending> PageList::Settle(File& log, const ReadingRule& rule, const
     newestIdentity_ = pages_.front().newestIdentity;
     const bool fresh = !logHoldsPosts_;
     if (!fresh && LogKeepsIdentifyingLines(rule)) {
-        auto known = std::make_unique<KnownPosts>();
-        if (!ReadLastKnownPosts(log, rule, *known)) {
+        KnownPosts known;
+        if (!ReadLastKnownPosts(log, rule, known)) {
             return Ending::CannotReadLog;
         }
         Guarded guarded;
-        if (const auto failed = GuardedWalk(rule, header, *known, guarded)) {
+        if (const auto failed = GuardedWalk(rule, header, known, guarded)) {
             return failed;
         }
         if (!guarded.newestSeen) {
@@ -125,9 +124,7 @@ public:
           header_(header),
           known_(known),
           guarded_(guarded),
-          newestPage_(list.pages_.size()),
-          earlier_(std::make_unique<KnownPosts>()),
-          current_(std::make_unique<KnownPosts>())
+          newestPage_(list.pages_.size())
     {
         FindNewestOnPages();
         list_.used_ = list_.pages_.size();
@@ -141,14 +138,14 @@ public:
     {
         j_ = j;
         k_ = 0;
-        current_->Clear();
+        current_.Clear();
     }
 
     // The next post of the page; false where the list ends.
     bool Take(const PostHead& post)
     {
         Page().count = ++k_;
-        if (j_ > 0 && earlier_->Contains(post.identity)) {
+        if (j_ > 0 && earlier_.Contains(post.identity)) {
             Page().skipped.push_back(k_);
             return true;
         }
@@ -169,7 +166,7 @@ public:
         return PassLogPostBelowNew(newest, post.idLine);
     }
 
-    void EndPage() { earlier_->AddAll(*current_); }
+    void EndPage() { earlier_.AddAll(current_); }
 
     // Every post of the pages is in the log: the list ends at the last of them.
     void End()
@@ -219,7 +216,7 @@ private:
 
     void TakeNew(const PostHead& post)
     {
-        current_->Add(post.identity);
+        current_.Add(post.identity);
         if (!taken_) {
             list_.newest_ = post.idLine;
             list_.newestIdentity_ = post.identity;
@@ -263,10 +260,10 @@ private:
     Guarded& guarded_;
     std::size_t newestPage_;
     std::int64_t newestAt_ = 0;
-    std::unique_ptr<KnownPosts> earlier_;  // the identities of the pages above
-    std::unique_ptr<KnownPosts> current_;  // and of this page's new posts
-    std::size_t j_ = 0;                    // the page
-    std::int64_t k_ = 0;                   // its post
+    KnownPosts earlier_;        // the identities of the pages above
+    KnownPosts current_;        // and of this page's new posts
+    std::size_t j_ = 0;         // the page
+    std::int64_t k_ = 0;        // its post
     std::optional<Held> held_;  // a post of the log above every new post, not yet told apart
     bool taken_ = false;        // a new post was found
 };
@@ -300,31 +297,31 @@ std::optional<Ending> PageList::GuardedWalk(const ReadingRule& rule, const LogHe
 // showed is skipped.
 std::optional<Ending> PageList::Walk(const ReadingRule& rule)
 {
-    auto earlier = std::make_unique<KnownPosts>();
-    auto current = std::make_unique<KnownPosts>();
+    KnownPosts earlier;
+    KnownPosts current;
     for (std::size_t j = 0; j < used_; ++j) {
         ScannedPage& page = pages_[j];
         if (!page.in.Seek(0)) {
             return Ending::CannotReadAdditions;
         }
-        current->Clear();
+        current.Clear();
         std::int64_t k = 0;
         ForEachPostHead(page.in, rule, [&](const PostHead& post) {
             if (++k > page.count) {
                 return false;
             }
-            if (j > 0 && earlier->Contains(post.identity)) {
+            if (j > 0 && earlier.Contains(post.identity)) {
                 page.skipped.push_back(k);
                 return true;
             }
-            current->Add(post.identity);
+            current.Add(post.identity);
             oldest_ = post.idLine;
             return true;
         });
         if (page.in.Failed()) {
             return Ending::CannotReadAdditions;
         }
-        earlier->AddAll(*current);
+        earlier.AddAll(current);
     }
     return std::nullopt;
 }
