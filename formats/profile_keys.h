@@ -59,6 +59,7 @@ struct ProfileKey {
     // The version of the type-2 log header that first holds the key; 0 for none. A version's
     // lines never change: a new key goes into a later version.
     int logVersion;
+    // The fields of a profile that the key fills, and that a log of type 2 is written from.
     SettingSlots (*slots)(BoardProfile& profile);
     std::optional<ProfileFault> tooMany;  // of Texts and Numbers, past what the profile holds
 };
