@@ -9,7 +9,7 @@
 
 #include "formats/log_header.h"
 #include "formats/text_writer.h"
-#include "system/shift_jis.h"
+#include "frontend/shift_jis.h"
 #include "tests/support/memory_file.h"
 
 namespace tarvoli {
