@@ -16,6 +16,9 @@ TextWriter::TextWriter(File& file)
 
 void TextWriter::Put(std::string_view bytes)
 {
+    if (mirror_ != nullptr && mirror_->ok_) {
+        mirror_->Put(bytes);
+    }
     if (bytes.size() > kFlushSize - pendingSize_ && !Flush()) {
         return;
     }

@@ -33,6 +33,9 @@ public:
     int LastByte() const { return lastByte_; }
     bool Flush();
     bool Ok() const { return ok_; }
+    // While set, every byte stored from now on is stored through `copy` too (its own
+    // failure is its own); TruncateTo drops bytes from this file alone. Null ends it.
+    void MirrorTo(TextWriter* copy) { mirror_ = copy; }
 
 private:
     void Put(std::string_view bytes);
@@ -43,6 +46,7 @@ private:
     std::size_t pendingSize_ = 0;
     std::int64_t written_ = 0;
     int lastByte_ = -1;
+    TextWriter* mirror_ = nullptr;
     bool ok_ = true;
 };
 

@@ -460,7 +460,7 @@ TEST_F(CliEndingsTest, UpdateEndings)
         const char* message;
     };
     const std::vector<Failing> failing = {
-        {"open", "lf.bak", "バックアップしたファイルが開けません。\nlf.bak"},
+        {"create", "lf.bak", "バックアップファイルが開けません。\nlf.bak"},
         {"create", "lf.html", "書き込み用にログファイルが開けません。\nlf.html"},
         {"read", "page.html",
          "更新分のファイルが読み込めません。\npage.html\n処理を中断しました。"},
