@@ -155,7 +155,8 @@ void CBaseLogDlg::OnOK()
 
 bool CBaseLogDlg::PageMayStartALog(const std::string& source, const BoardProfile& profile)
 {
-    const PageCheck page = CheckPage(fs_, source, ReadingRuleOf(profile), -1, table_.utf8);
+    const PageCheck page =
+        CheckPage(fs_, source, ReadingRuleOf(profile), -1, table_.utf8, PageExtent::ToFirstPost);
     if (!page.NoPostFound()) {
         return true;
     }

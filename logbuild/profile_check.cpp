@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "formats/text_encoding.h"
 #include "formats/text_ops.h"
@@ -314,7 +315,7 @@ ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool
 }
 
 PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& rule,
-                    std::int32_t pageHeaderLines, bool utf8Settings)
+                    std::int32_t pageHeaderLines, bool utf8Settings, PageExtent extent)
 {
     PageCheck check;
     const auto file = fs.OpenRead(path);
@@ -371,7 +372,8 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
             check.endBlockAt = at;
         }
     };
-    std::vector<std::string> ids;
+    // Each identity with the first post that has it, until two share one.
+    std::unordered_map<std::string, std::int64_t> firstWith;
     PostReader posts(page, rule);
     PostHead head;
     while (posts.Next(head, seen)) {
@@ -396,14 +398,17 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
             id += head.identity.lines[i].view();
         }
         if (check.sharedSecond == 0 && !withoutIdentity) {
-            const auto same = std::find(ids.begin(), ids.end(), id);
-            if (same != ids.end()) {
-                check.sharedFirst = (same - ids.begin()) + 1;
+            const auto [same, first] = firstWith.try_emplace(std::move(id), post);
+            if (!first) {
+                check.sharedFirst = same->second;
                 check.sharedSecond = post;
                 check.sharedIdLine = head.idLine;
+                firstWith.clear();
             }
         }
-        ids.push_back(id);
+        if (extent == PageExtent::ToFirstPost) {
+            break;
+        }
     }
     check.readFailed = page.Failed();
     check.markerMatchesIgnoringCase = check.postCount == 0 && caseOnly;
