@@ -509,8 +509,9 @@ private slots:
                 QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text(),
                          File("pages/page.html"));
                 // What the profile finds on the page, shown as it stands.
-                QCOMPARE(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text(),
-                         QStringLiteral("記事の数: 2\n最新の記事 (7 行目): <!-- id=2 -->"));
+                // Read off the window's thread.
+                QTRY_COMPARE(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text(),
+                             QStringLiteral("記事の数: 2\n最新の記事 (7 行目): <!-- id=2 -->"));
                 QCOMPARE(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->textFormat(),
                          Qt::PlainText);
                 Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
@@ -600,10 +601,12 @@ private slots:
         OnBaseLog("create", [this](QtWindow* w) {
             QCOMPARE(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text(), QString());
             Type(w, tarvoli::kIdSourcePath, File("page.html"));
-            QVERIFY(
+            // Read off the window's thread: the summary comes when the reading is done.
+            QTRY_VERIFY_WITH_TIMEOUT(
                 ControlOf<QLabel>(w, tarvoli::kIdPageSummary)
                     ->text()
-                    .startsWith(QStringLiteral("問題: 記事の始まりに一致する行がありません。")));
+                    .startsWith(QStringLiteral("問題: 記事の始まりに一致する行がありません。")),
+                10000);
             Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
             Click(w, tarvoli::kIdOk);
         });
@@ -932,8 +935,8 @@ private slots:
         OnBaseLog("base log", [](QtWindow* w) {
             QCOMPARE(TabOrder(w),
                      (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath,
-                                       kIdBrowseBaseLog, kIdProfileList, kIdSuggestProfile, kIdOk,
-                                       kIdChangeProfileFile, kIdCancel}));
+                                       kIdBrowseBaseLog, kIdProfileList, kIdSuggestProfile,
+                                       kIdStopReading, kIdOk, kIdChangeProfileFile, kIdCancel}));
             Soon([w] { w->close(); });
         });
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
