@@ -5,6 +5,7 @@
 
 #include "app/suggested_profile_file.h"
 #include "formats/text_writer.h"
+#include "logbuild/ending.h"
 #include "logbuild/profile_suggestion.h"
 #include "logbuild/same_path.h"
 #include "logbuild/warning.h"
@@ -108,7 +109,11 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
             case PageRead::Read:
                 break;
             case PageRead::CannotOpen:
-                return Refuse(context, kCannotOpenPage, parsed.pages[i]);
+                return Refuse(context,
+                              context.fs.IsPseudoFile(parsed.pages[i])
+                                  ? MessageOf(Ending::PseudoFile)
+                                  : kCannotOpenPage,
+                              parsed.pages[i]);
             case PageRead::CannotRead:
                 return Refuse(context, kCannotReadPage, parsed.pages[i]);
         }

@@ -103,7 +103,7 @@ Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::s
     }
     const auto sourceFile = fs.OpenRead(sourcePath);
     if (!sourceFile) {
-        return Tell(Ending::CannotOpenFile, sourcePath, detail);
+        return Tell(EndingOfUnopened(fs, sourcePath, Ending::CannotOpenFile), sourcePath, detail);
     }
     const std::optional<FileState> replaced =
         existing == ExistingLog::Replace ? StateOfExisting(fs, baseLogPath) : std::nullopt;

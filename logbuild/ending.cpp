@@ -56,6 +56,8 @@ std::string_view MessageOf(Ending ending)
                    "ん。";
         case Ending::PageIsLog:
             return "更新分のファイルはログファイルです。保存したページを選んでください。";
+        case Ending::PseudoFile:
+            return "このファイルは読めない種類のファイルです。";
         case Ending::BaseLogCreated:
             return "基本ログを作成しました。";
         case Ending::CannotOpenFile:
@@ -227,6 +229,11 @@ std::string ProfileLoadMessage(Ending ending, const ProfileFileFault& fault,
                    FaultText(fault);
     }
     return message;
+}
+
+Ending EndingOfUnopened(FileSystem& fs, const std::string& path, Ending otherwise)
+{
+    return fs.IsPseudoFile(path) ? Ending::PseudoFile : otherwise;
 }
 
 std::optional<Ending> EndingOf(const LockAttempt& attempt)

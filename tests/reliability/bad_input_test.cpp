@@ -38,6 +38,10 @@ const std::string kCannotOpenFile = "ファイルが開けません。";
 const std::string kNotProfileFile = "掲示板情報ファイルではありません。";
 const std::string kSourceNotCorrect = "作成元のファイルが正しくありません。";
 const std::string kWritten = "書きこみ終了";
+const std::string kPseudoFile = "このファイルは読めない種類のファイルです。";
+// A file that the kernel makes as it is read, as /proc/kmsg is, which a read may wait on for
+// ever; this one is safe to read, and is refused all the same.
+const std::string kProcFile = "/proc/self/status";
 
 // The folder of one case: the sample board's files, and a read-only corner when the
 // system lets the test make one.
@@ -259,6 +263,31 @@ std::vector<BadInput> Cases()
                                              "--profiles", f.File("board.tvl")};
          },
          kCannotOpenFile},
+        {"AdditionsIsAProcFile",
+         [](Folder& f, std::string&) {
+             return std::vector<std::string>{"update", kProcFile, f.File("log.html"),
+                                             f.File("log.bak")};
+         },
+         kPseudoFile},
+        {"LogIsAProcFile",
+         [](Folder& f, std::string&) {
+             return std::vector<std::string>{"update", f.File("page.html"), kProcFile,
+                                             f.File("log.bak")};
+         },
+         kPseudoFile},
+        {"NextPageIsAProcFile",
+         [](Folder& f, std::string&) {
+             return std::vector<std::string>{"update",           f.File("page.html"),
+                                             f.File("log.html"), f.File("log.bak"),
+                                             "--next",           kProcFile};
+         },
+         kPseudoFile},
+        {"CreateFromAProcFile",
+         [](Folder& f, std::string&) {
+             return std::vector<std::string>{"create", kProcFile, f.File("new.html"), "--profiles",
+                                             f.File("board.tvl")};
+         },
+         kPseudoFile},
         {"ProfilesFileIsAFifo",
          [](Folder& f, std::string&) {
              MakeFifo(f, "fifo");
