@@ -1000,6 +1000,9 @@ protected:
         if (!guard_.Off()) {
             GTEST_SKIP() << "cannot turn fs.protected_symlinks off here";
         }
+        // Root's own file is a log too, which an update through the link would replace.
+        WriteBytes(secret, BoardLog(10));
+        WriteBytes(log, BoardLog(10));
         WriteBytes(dir.File("page.html"), BoardPage(14, 8));
         WriteBytes(dir.File("board.tvl"), BoardProfileFile());
     }
@@ -1013,7 +1016,7 @@ TEST_P(UnguardedStickyFolder, APlantedLinkIsRefused)
     const std::string before = *ReadBytes(log);
     const CliOutcome outcome = RunCli(*fs, GetParam().args(link, dir));
     EXPECT_EQ(outcome.status, 1) << outcome.out << outcome.err;
-    EXPECT_FILE_BYTES(secret, "root's own file\r\n");
+    EXPECT_FILE_BYTES(secret, BoardLog(10));
     struct stat st {};
     ASSERT_EQ(stat(secret.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
