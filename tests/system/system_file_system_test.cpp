@@ -24,6 +24,13 @@ FileState StateOf(File& file)
     return state;
 }
 
+// Where the system tells of every write to an open file (inotify).
+#ifdef __linux__
+constexpr bool kWritesWatched = true;
+#else
+constexpr bool kWritesWatched = false;
+#endif
+
 TEST(Describe, AnOpenFileTellsWhichFileItIsAndWhetherItChanged)
 {
     enum class Change { None, SameBytesElsewhere, Longer, SameSize };
@@ -78,7 +85,7 @@ TEST(Describe, AnOpenFileTellsWhichFileItIsAndWhetherItChanged)
         // seen however coarse the file system's clock.
         FileState first = StateOf(*opened);
         const bool inPlace = c.change == Change::Longer || c.change == Change::SameSize;
-        EXPECT_EQ(first.writtenSince, inPlace) << c.name;
+        EXPECT_EQ(first.writtenSince, inPlace && kWritesWatched) << c.name;
         first.writtenSince = after.writtenSince;
         EXPECT_EQ(first == after, c.sameFile) << c.name;
         EXPECT_EQ(StateOf(*opened) == before,
