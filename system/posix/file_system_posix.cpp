@@ -846,26 +846,26 @@ bool TryLock(int fd, short type)
     }
 }
 
-bool Held(int error)
+bool HeldByAnother(int error)
 {
     return error == EAGAIN || error == EACCES;
 }
 
 // Waits up to `deadline` for the write lock on `fd`: 0 when held, EAGAIN when another holds
-// it still, or the error of a system that cannot lock. `readersOnly` tells whether a lock that
-// only readers can hold (a read lock) is to be taken as no holder at all.
-int LockUntil(int fd, std::chrono::steady_clock::time_point deadline, bool readersOnly)
+// it still, or the error of a system that cannot lock. With `passReaders`, a read lock is
+// enough when only read locks, which readers can hold too, keep the write lock out.
+int LockUntil(int fd, std::chrono::steady_clock::time_point deadline, bool passReaders)
 {
     for (;;) {
         if (TryLock(fd, F_WRLCK)) {
             return 0;
         }
-        if (!Held(errno)) {
+        if (!HeldByAnother(errno)) {
             return errno;
         }
         // A read lock can be had only while no run holds the write lock: what keeps us out
         // is then a reader, who may hold it for ever and has no right to.
-        if (readersOnly && TryLock(fd, F_RDLCK)) {
+        if (passReaders && TryLock(fd, F_RDLCK)) {
             return 0;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
