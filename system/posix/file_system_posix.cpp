@@ -888,32 +888,54 @@ mode_t LockModeOf(mode_t logMode)
     return mode;
 }
 
+// Whether a lock file there owned by `owner` is one that a run may have made: in a sticky
+// folder that every user may write (/tmp), anyone can make a file of any name, so only the
+// file of this user, the log's owner or the folder's owner is taken for the lock.
+bool Trusted(int folder, uid_t owner, const struct stat* log)
+{
+    struct stat st {};
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    return fstat(folder, &st) != 0 || (st.st_mode & kShared) != kShared || owner == geteuid() ||
+           owner == st.st_uid || (log != nullptr && owner == log->st_uid);
+}
+
 // Opens (or makes) the lock file `name` in `folder`, for a log whose state is `log` (null
 // when there is none). Invalid when this user cannot: then it cannot update the log either,
-// or the file was left by a killed run with other permissions.
+// or the file was left by a killed run with other permissions, or another user planted it
+// in a sticky folder where this user may not delete it.
 Descriptor OpenLockFile(int folder, const std::string& name, const struct stat* log)
 {
     const mode_t mode = log != nullptr ? LockModeOf(log->st_mode) : (S_IRUSR | S_IWUSR);
-    Descriptor lock(
-        openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (lock.valid()) {
-        // Those the log allows to write it are to open this file too: its owner and group.
-        if (log != nullptr && fchown(lock.get(), log->st_uid, log->st_gid) != 0 &&
-            fchown(lock.get(), static_cast<uid_t>(-1), log->st_gid) != 0) {
-            // Not in the log's group: the file stays ours, as the log's replacement would.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Descriptor lock(
+            openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (lock.valid()) {
+            // Those the log allows to write it are to open this file too: its owner and group.
+            if (log != nullptr && fchown(lock.get(), log->st_uid, log->st_gid) != 0 &&
+                fchown(lock.get(), static_cast<uid_t>(-1), log->st_gid) != 0) {
+                // Not in the log's group: the file stays ours, as the log's replacement would.
+            }
+            fchmod(lock.get(), mode);
+            return lock;
         }
-        fchmod(lock.get(), mode);
-        return lock;
+        if (errno != EEXIST) {
+            return {};
+        }
+        lock =
+            Descriptor(openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (!lock.valid() || fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            return {};
+        }
+        if (Trusted(folder, st.st_uid, log)) {
+            return lock;
+        }
+        // Planted: deleted where this user may, and made again.
+        if (unlinkat(folder, name.c_str(), 0) != 0) {
+            return {};
+        }
     }
-    if (errno != EEXIST) {
-        return {};
-    }
-    lock = Descriptor(openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (lock.valid() && (fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
-        lock.Reset();
-    }
-    return lock;
+    return {};
 }
 
 // Waits up to `deadline` for the lock file `name` in `folder`: 0 and `held` set when held,

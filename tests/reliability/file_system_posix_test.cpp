@@ -949,6 +949,53 @@ INSTANTIATE_TEST_SUITE_P(Logs, InPlaceEdit,
                                            InPlaceEditCase{"LfOnACoarseClock", true, false}),
                          CaseLabel());
 
+// Another user makes the lock file of root's log in the sticky folder first, and holds it:
+// root's run does not take it for a run's lock, and still keeps a second run out.
+TEST_F(StickyFolder, ALockFilePlantedByAnotherUserDoesNotBlock)
+{
+    const std::string rootLog = dir.File("shared/root.html");
+    WriteBytes(rootLog, "root's log\r\n");
+    const std::string planted = dir.File("shared/.root.html.tarvoli-lock");
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+            _exit(100);
+        }
+        const int fd = open(planted.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        const char byte =
+            fd >= 0 && fchmod(fd, 0666) == 0 && fcntl(fd, F_OFD_SETLK, &whole) == 0 ? 'y' : 'n';
+        char end = 0;
+        _exit(write(ready[1], &byte, 1) == 1 && read(done[0], &end, 1) == 1 ? 0 : 101);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    LockAttempt held = fs->LockForUpdate(rootLog, milliseconds(200));
+    const LockAttempt second = fs->LockForUpdate(rootLog, milliseconds(50));
+    const bool plantedGone =
+        !std::filesystem::exists(planted) ||
+        std::filesystem::status(planted).permissions() != std::filesystem::perms(0666);
+    held.lock.reset();
+    ASSERT_EQ(write(done[1], "x", 1), 1);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    for (const int fd : {ready[0], ready[1], done[0], done[1]}) {
+        close(fd);
+    }
+    ASSERT_EQ(byte, 'y') << "the other user could not plant its lock file";
+    EXPECT_EQ(held.status, LockAttempt::Status::Held);
+    EXPECT_EQ(second.status, LockAttempt::Status::Busy);
+    EXPECT_TRUE(plantedGone);
+    EXPECT_FILE_BYTES(rootLog, "root's log\r\n");
+}
+
 // fs.protected_symlinks off for the test's span, where the test may set it (root, a writable
 // /proc/sys), and put back as it was however the test ends.
 class KernelLinkGuardOff {
