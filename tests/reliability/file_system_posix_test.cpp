@@ -402,13 +402,12 @@ TEST(UpdateLock, AFolderThatCannotBeReadEndsTheCommandBeforeAnythingChanges)
             LockAttempt::Status::FolderUnreadable) {
             return 1;
         }
-        Warnings warnings;
-        if (UpdateLog(*fs, page, log, dir.File("logs/log.bak"), &warnings) !=
+        if (UpdateLog(*fs, page, log, dir.File("logs/log.bak")).ending !=
             Ending::FolderUnreadable) {
             return 2;
         }
-        if (CreateBaseLog(*fs, page, dir.File("logs/new.html"), &profile, ExistingLog::Keep) !=
-            Ending::FolderUnreadable) {
+        if (CreateBaseLog(*fs, page, dir.File("logs/new.html"), &profile, ExistingLog::Keep)
+                .ending != Ending::FolderUnreadable) {
             return 3;
         }
         return 0;
@@ -479,7 +478,7 @@ TEST_P(PrivateLog, TheBackupGetsTheLogsMode)
     WriteBytes(page, CrLf(SamplePageOf({2, 1})));
     ASSERT_EQ(chmod(log.c_str(), 0600), 0);
     ASSERT_EQ(chmod(backup.c_str(), 0644), 0);
-    ASSERT_EQ(UpdateLog(*fs, page, log, backup), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(*fs, page, log, backup).ending, Ending::WritingFinished);
     struct stat st {};
     ASSERT_EQ(stat(backup.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -530,7 +529,7 @@ TEST(CommitKeepingOld, ABackupOnABindMountOfTheSameFileSystemIsCopied)
     const std::string page = dir.File("page.html");
     WriteBytes(log, SampleBaseLog());  // CR LF: the old file would be moved, not copied
     WriteBytes(page, CrLf(SamplePageOf({2, 1})));
-    ASSERT_EQ(UpdateLog(*fs, page, log, backup), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(*fs, page, log, backup).ending, Ending::WritingFinished);
     EXPECT_FILE_BYTES(backup, SampleBaseLog());
     EXPECT_EQ(dir.Listing(), "backups\nbound\nlog.html\npage.html\n");
     const auto newLog = ReadBytes(log);
@@ -792,9 +791,8 @@ TEST(UpdateLock, AReaderOfTheLogOrItsFolderCannotBlockAnUpdate)
     LockAttempt attempt = fs->LockForUpdate(log, milliseconds(200));
     const bool heldToo = static_cast<bool>(attempt);
     attempt.lock.reset();
-    Warnings warnings;
     ShortLockWait shortWait(*fs, milliseconds(200));
-    const Ending ending = UpdateLog(shortWait, page, log, backup, &warnings);
+    const Ending ending = UpdateLog(shortWait, page, log, backup).ending;
     ASSERT_EQ(write(done[1], "x", 1), 1);
     int status = 0;
     waitpid(reader, &status, 0);
@@ -902,8 +900,7 @@ TEST_P(InPlaceEdit, EndsSayingTheLogChangedAndLeavesItAsTheEditorLeftIt)
             EditInPlaceUnstamped(log, at);
         }
     });
-    Warnings warnings;
-    EXPECT_EQ(UpdateLog(fs, page, log, backup, &warnings), Ending::LogChanged);
+    EXPECT_EQ(UpdateLog(fs, page, log, backup).ending, Ending::LogChanged);
     EXPECT_TRUE(done);
     EXPECT_FILE_BYTES(log, edited);
     if (GetParam().crLf) {
@@ -935,8 +932,7 @@ TEST_P(InPlaceEdit, WithoutAnEditTheUpdateIsWhole)
     WriteBytes(log, BoardLog(10, GetParam().crLf));
     WriteBytes(backup, "previous backup\r\n");
     const auto fs = MakeSystemFileSystem();
-    Warnings warnings;
-    EXPECT_EQ(UpdateLog(*fs, page, log, backup, &warnings), Ending::WritingFinished);
+    EXPECT_EQ(UpdateLog(*fs, page, log, backup).ending, Ending::WritingFinished);
     // An LF log comes back with CR LF, as the backup always is.
     EXPECT_FILE_BYTES(log, BoardLog(14));
     EXPECT_FILE_BYTES(backup, BoardLog(10));
@@ -1111,8 +1107,7 @@ TEST_F(StickyFolder, ALinkOfTheFollowersOwnIsFollowedWithoutTheKernelsGuard)
     WriteBytes(log, BoardLog(10));
     ASSERT_EQ(symlink(log.c_str(), link.c_str()), 0);
     WriteBytes(dir.File("page.html"), BoardPage(14, 8));
-    Warnings warnings;
-    EXPECT_EQ(UpdateLog(*fs, dir.File("page.html"), link, dir.File("log.bak"), &warnings),
+    EXPECT_EQ(UpdateLog(*fs, dir.File("page.html"), link, dir.File("log.bak")).ending,
               Ending::WritingFinished);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_FILE_BYTES(log, BoardLog(14));
