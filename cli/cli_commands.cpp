@@ -14,6 +14,7 @@
 #include "logbuild/create_base_log.h"
 #include "logbuild/page_check.h"
 #include "logbuild/profile_check.h"
+#include "logbuild/undo_update.h"
 #include "logbuild/update_log.h"
 #include "system/shift_jis.h"
 #include "tarvoli_version.h"
@@ -245,6 +246,37 @@ int Update(CliContext& context, const std::vector<std::string>& args)
     return Report(context, ending, warnings, UpdateEndingText(context, ending, parsed, detail));
 }
 
+// undo LOG [BACKUP]: the backup as the update would name it when none is given.
+int Undo(CliContext& context, const std::vector<std::string>& args)
+{
+    if (args.size() < 2 || args.size() > 3) {
+        return UsageError(context);
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i].rfind("--", 0) == 0) {
+            return UsageError(context);
+        }
+    }
+    const std::string& log = args[1];
+    const std::string backup =
+        args.size() == 3 ? args[2] : DefaultBackupPath(log, context.pathSeparators);
+    const std::string undone = UndonePath(log, context.pathSeparators);
+    const UndoOutcome outcome = UndoUpdate(context.fs, log, backup, undone);
+    const std::string message = MessageOf(outcome, log, backup, undone);
+    if (outcome.ending != UndoEnding::Undone) {
+        context.err << message << '\n';
+        return 1;
+    }
+    if (outcome.folderNotFlushed) {
+        context.err << MessageOf(Warning::FolderNotFlushed) << '\n';
+    }
+    context.out << message << '\n';
+    if (!OutputWritten(context)) {
+        context.err << message << '\n';
+    }
+    return 0;
+}
+
 struct CreateOptions {
     std::string source;
     std::string log;
@@ -379,6 +411,9 @@ int RunCommandLine(CliContext& context, const std::vector<std::string>& args)
     }
     if (command == "update") {
         return Update(context, args);
+    }
+    if (command == "undo") {
+        return Undo(context, args);
     }
     if (command == "create") {
         return Create(context, args);

@@ -26,6 +26,17 @@ public:
     void AddAll(const KnownPosts& other);
     void Clear() { count_ = 0; }
     std::int64_t Count() const { return count_; }
+    // Calls `visit(identity)` for each identity kept.
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        const std::size_t held = count_ < static_cast<std::int64_t>(kCapacity)
+                                     ? static_cast<std::size_t>(count_)
+                                     : kCapacity;
+        for (std::size_t i = 0; i < held; ++i) {
+            visit(identities_[i]);
+        }
+    }
 
 private:
     std::array<PostIdentity, kCapacity> identities_{};

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "logbuild/undo_update.h"
 #include "logbuild/warning.h"
 #include "system/system_file_system.h"
 #include "tests/support/case_label.h"
@@ -177,6 +178,87 @@ INSTANTIATE_TEST_SUITE_P(Logs, UpdateFaultSweep,
                                            UpdateSweepCase{"LfLog", false, true},
                                            UpdateSweepCase{"CrLfLogNoBackupYet", true, false}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Whether `err` is an undo's ending other than success, as the command line tells it.
+bool IsUndoFailure(const std::string& err, const std::string& log, const std::string& backup,
+                   const std::string& undone)
+{
+    for (int e = static_cast<int>(UndoEnding::FillInProperly);
+         e <= static_cast<int>(UndoEnding::LogChanged); ++e) {
+        if (err == MessageOf({static_cast<UndoEnding>(e)}, log, backup, undone) + "\n") {
+            return true;
+        }
+    }
+    return false;
+}
+
+class UndoFaultSweep : public ::testing::TestWithParam<bool> {};
+
+// An undo puts the backup in the log's place and keeps the log as "log.undone", or leaves
+// the log as it was: a failure may leave a whole copy of the log there, never a part.
+TEST_P(UndoFaultSweep, TheLogIsTheBackupOrAsItWas)
+{
+    const bool undoneExists = GetParam();
+    TempDir dir;
+    const std::string log = dir.File("log.html");
+    const std::string backup = dir.File("log.bak");
+    const std::string undone = dir.File("log.undone");
+    const std::string updated = BoardLog(kLogPosts + kNewPosts);
+    const std::string before = BoardLog(kLogPosts);
+    const std::string olderUndone = "an older undone log\r\n";
+    const auto reset = [&] {
+        for (const std::string* path : {&log, &backup, &undone}) {
+            Remove(*path);
+        }
+        WriteBytes(log, updated);
+        WriteBytes(backup, before);
+        if (undoneExists) {
+            WriteBytes(undone, olderUndone);
+        }
+    };
+    const auto system = MakeSystemFileSystem();
+    const std::vector<std::string> args{"undo", log, backup};
+    FaultScenario<CliOutcome> scenario;
+    scenario.reset = reset;
+    scenario.run = [&](FileSystem& fs) { return RunCli(fs, args); };
+    scenario.succeeded = [](const CliOutcome& outcome) { return outcome.status == 0; };
+    scenario.expectNew = [&](const CliOutcome& outcome, const InjectedFault&) {
+        EXPECT_EQ(ReadBytes(log), before);
+        EXPECT_EQ(ReadBytes(undone), updated);
+        EXPECT_EQ(outcome.out,
+                  MessageOf({UndoEnding::Undone, kNewPosts}, log, backup, undone) + "\n");
+        EXPECT_TRUE(outcome.err == "" || outcome.err == kNotFlushed) << outcome.err;
+    };
+    scenario.expectOld = [&](const CliOutcome& outcome, const InjectedFault&) {
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(IsUndoFailure(outcome.err, log, backup, undone)) << outcome.err;
+        const auto logNow = ReadBytes(log);
+        EXPECT_EQ(logNow, updated) << (logNow ? ByteDiff(updated, *logNow) : "no log");
+        const auto undoneNow = ReadBytes(undone);
+        EXPECT_TRUE(undoneNow == updated ||
+                    undoneNow == (undoneExists ? std::optional(olderUndone) : std::nullopt))
+            << "the kept log is neither whole nor as it was";
+    };
+    scenario.afterEach = [&](const InjectedFault&) {
+        EXPECT_EQ(ReadBytes(backup), before) << "the backup was written";
+        const bool undoneThere = ReadBytes(undone).has_value();
+        EXPECT_EQ(dir.Listing(),
+                  undoneThere ? "log.bak\nlog.html\nlog.undone\n" : "log.bak\nlog.html\n");
+        if (ReadBytes(log) == updated) {
+            const CliOutcome again = RunCli(*system, args);
+            EXPECT_EQ(again.status, 0) << again.err;
+            EXPECT_EQ(ReadBytes(log), before);
+        }
+    };
+    const SweepResult swept = SweepFaults(*system, scenario);
+    std::cout << swept.calls.size() << " seam calls, " << swept.runs << " faulty runs\n";
+    ::testing::Test::RecordProperty("fault_points", static_cast<int>(swept.calls.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, UndoFaultSweep, ::testing::Bool(), [](const auto& param) {
+    return param.param ? "OverAnOlderUndone" : "FirstUndo";
+});
 
 class CreateFaultSweep : public ::testing::TestWithParam<bool> {};
 

@@ -393,6 +393,78 @@ TEST(KillSweep, RandomMoments)
     EXPECT_GT(before + after, 0) << "no run was killed";
 }
 
+// An undo killed before each of its calls: the log is the updated one until one rename puts
+// the backup in its place, the kept log is whole whenever it is there, the backup is never
+// written, and a run without the kill then finishes the undo and removes what was left.
+TEST(KillSweep, EveryRecordedCallOfAnUndo)
+{
+    const TempDir dir;
+    const int posts = PostsFor(1u << 20);
+    const std::string updated = BoardLog(posts + kNewPosts);
+    const std::string before = BoardLog(posts);
+    const std::string log = dir.File("log.html");
+    const std::string backup = dir.File("log.bak");
+    const std::string undone = dir.File("log.undone");
+    const std::string out = dir.File("out");
+    const std::string err = dir.File("err");
+    const std::string trace = dir.File("trace");
+    const std::vector<std::string> undo{CliProgram(), "undo", log, backup};
+    const auto reset = [&] {
+        std::filesystem::remove(undone);
+        WriteBytes(log, updated);
+        WriteBytes(backup, before);
+    };
+    reset();
+    int status = WaitFor(Spawn(undo, ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}), out, err));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(err).value_or("");
+    ASSERT_EQ(ReadBytes(log), before);
+    std::vector<std::string> calls;
+    {
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            calls.push_back(line);
+        }
+    }
+    std::filesystem::remove(trace);
+    ASSERT_FALSE(calls.empty());
+    long firstUndone = 0;
+    for (std::size_t n = 1; n <= calls.size(); ++n) {
+        SCOPED_TRACE("kill before call " + std::to_string(n) + " (" + calls[n - 1] + ")");
+        reset();
+        status = WaitFor(
+            Spawn(undo, ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(n)}), out, err));
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        const auto logNow = ReadBytes(log);
+        ASSERT_TRUE(logNow == updated || logNow == before) << "the log is neither version";
+        const bool isUndone = logNow == before;
+        if (isUndone && firstUndone == 0) {
+            firstUndone = static_cast<long>(n);
+        }
+        EXPECT_EQ(isUndone, firstUndone != 0) << "the log switched back";
+        const auto undoneNow = ReadBytes(undone);
+        EXPECT_TRUE(!undoneNow || undoneNow == updated) << "a part of the kept log";
+        EXPECT_TRUE(!isUndone || undoneNow == updated) << "undone without the kept log";
+        EXPECT_EQ(ReadBytes(backup), before);
+        status = WaitFor(Spawn(undo, {}, out, err));
+        if (isUndone) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << ReadBytes(err).value_or("");
+        }
+        EXPECT_EQ(ReadBytes(log), before);
+        EXPECT_EQ(dir.Listing(), "err\nlog.bak\nlog.html\nlog.undone\nout\n")
+            << "leftovers remain after the next run";
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    ASSERT_GT(firstUndone, 1) << "no kill left the undone log";
+    const std::string commit = calls[static_cast<std::size_t>(firstUndone - 2)];
+    EXPECT_TRUE(commit.rfind("rename", 0) == 0) << "the log changed at " << commit;
+    std::cout << calls.size() << " calls, undone from call " << firstUndone << "\n";
+}
+
 const std::vector<std::string> kThreeFiles{"log.bak", "log.html", "page.html"};
 
 // What is wrong after a run in which the `call` numbered `n` failed with `error`, and the

@@ -1,0 +1,357 @@
+#include "logbuild/undo_update.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "formats/log_header.h"
+#include "formats/text_ops.h"
+#include "formats/text_reader.h"
+#include "formats/text_writer.h"
+#include "logbuild/backup_check.h"
+#include "logbuild/log_lock.h"
+#include "logbuild/old_log_copy.h"
+#include "logbuild/post_reader.h"
+#include "logbuild/same_path.h"
+
+namespace tarvoli {
+
+std::string_view MessageOf(UndoEnding ending)
+{
+    switch (ending) {
+        case UndoEnding::Undone:
+            return "元に戻しました。";
+        case UndoEnding::CanUndo:
+            return "元に戻せます。";
+        case UndoEnding::FillInProperly:
+            return "ちゃんと入力してください。";
+        case UndoEnding::CannotOpenLog:
+            return "ログファイルが開けません。";
+        case UndoEnding::WrongLog:
+            return "ログファイルが違います。";
+        case UndoEnding::NoBackup:
+            return "バックアップファイルがないので、元に戻せません。";
+        case UndoEnding::BackupOfAnotherLog:
+            return "バックアップファイルがこのログのものではないので、元に戻せません。";
+        case UndoEnding::LogChangedSince:
+            return "ログファイルが最後の更新のあとで変わっているので、元に戻せません。";
+        case UndoEnding::CannotReadLog:
+            return "ログファイルが読み込めません。\n処理を中断しました。";
+        case UndoEnding::CannotReadBackup:
+            return "バックアップファイルが読み込めません。\n処理を中断しました。";
+        case UndoEnding::CannotWriteLog:
+            return "ログファイルに書き込めません。\n処理を中断しました。";
+        case UndoEnding::LogBusy:
+            return "ログファイルは他で更新中です。\n処理を中断しました。";
+        case UndoEnding::FolderUnreadable:
+            return "ログファイルのフォルダが読めません。\n処理を中断しました。";
+        case UndoEnding::LogChanged:
+            return "ログファイルが途中で変わりました。\n処理を中断しました。";
+    }
+    return {};
+}
+
+std::string MessageOf(const UndoOutcome& outcome, const std::string& logPath,
+                      const std::string& backupPath, const std::string& undonePath)
+{
+    const std::string_view text = MessageOf(outcome.ending);
+    const std::size_t firstLineEnd = std::min(text.find('\n'), text.size());
+    std::string message(text.substr(0, firstLineEnd));
+    if (outcome.ending == UndoEnding::Undone) {
+        message += '\n' + std::to_string(outcome.postsTakenAway) + " 件の記事を取り除きました。";
+        message += "\nログファイル: " + logPath;
+        message += "\n戻したバックアップ: " + backupPath;
+        message += "\n元に戻す前のログ: " + undonePath;
+    } else if (outcome.ending == UndoEnding::NoBackup ||
+               outcome.ending == UndoEnding::BackupOfAnotherLog ||
+               outcome.ending == UndoEnding::CannotReadBackup) {
+        message += '\n' + backupPath;
+    } else if (outcome.ending != UndoEnding::FillInProperly) {
+        message += '\n' + logPath;
+    }
+    message += text.substr(firstLineEnd);
+    return message;
+}
+
+namespace {
+
+// Takes what a copy of the backup writes and compares it with the log's bytes from `from`
+// on: the rewrite wrote exactly that copy there.
+class LogComparison : public File {
+public:
+    LogComparison(File& log, std::int64_t from) : log_(log), from_(from) {}
+
+    std::int64_t Read(char*, std::size_t) override { return 0; }
+    bool Write(const char* data, std::size_t size) override
+    {
+        std::array<char, 16 * 1024> block{};
+        std::size_t done = 0;
+        while (done < size && differsFrom_ > position_) {
+            const std::size_t want = std::min(block.size(), size - done);
+            std::int64_t got = 0;
+            if (!log_.Seek(from_ + position_)) {
+                readFailed_ = true;
+                return false;
+            }
+            got = log_.Read(block.data(), want);
+            if (got < 0) {
+                readFailed_ = true;
+                return false;
+            }
+            const auto same = static_cast<std::size_t>(
+                std::mismatch(data + done, data + done + static_cast<std::size_t>(got),
+                              block.data())
+                    .first -
+                (data + done));
+            if (same < want) {
+                differsFrom_ = position_ + static_cast<std::int64_t>(same);
+            }
+            done += same;
+            position_ += static_cast<std::int64_t>(same);
+            if (same < want) {
+                break;
+            }
+        }
+        position_ += static_cast<std::int64_t>(size - done);
+        return true;
+    }
+    bool Seek(std::int64_t offset) override
+    {
+        position_ = offset;
+        return true;
+    }
+    bool Truncate(std::int64_t) override { return true; }
+    bool Sync() override { return true; }
+    bool Close() override { return true; }
+    bool Describe(FileState&) override { return false; }
+
+    // The first offset, from `from`, at which what was written is not the log.
+    std::int64_t DiffersFrom() const { return differsFrom_; }
+    bool ReadFailed() const { return readFailed_; }
+
+private:
+    File& log_;
+    std::int64_t from_;
+    std::int64_t position_ = 0;
+    std::int64_t differsFrom_ = INT64_MAX;
+    bool readFailed_ = false;
+};
+
+// The posts the log holds after its copy of the backup, which starts at `restFrom`, when
+// they are one run of posts and then the footer, ending the file; nothing otherwise.
+std::optional<std::int64_t> PostsBeforeFooter(TextReader& log, const LogHeader& header,
+                                              std::int64_t restFrom)
+{
+    if (!log.Seek(restFrom)) {
+        return std::nullopt;
+    }
+    const PostReader posts(log, header);
+    std::int64_t markers = 0;
+    std::int64_t markersBeforeFooter = -1;
+    bool first = true;
+    bool footerLast = false;
+    LineBuffer piece;
+    while (log.ReadLine(piece)) {
+        if (first && !posts.IsMarker(piece.view())) {
+            return std::nullopt;
+        }
+        first = false;
+        footerLast = SameLine(piece.view(), header.footerText.view());
+        if (footerLast) {
+            markersBeforeFooter = markers;
+        }
+        markers += posts.IsMarker(piece.view()) ? 1 : 0;
+    }
+    if (log.Failed() || !footerLast || markersBeforeFooter < 1) {
+        return std::nullopt;
+    }
+    return markersBeforeFooter;
+}
+
+// What the undo found, with the files it opened.
+struct UndoInputs {
+    std::unique_ptr<File> log;
+    std::unique_ptr<File> backup;
+    FileState logState;
+};
+
+UndoOutcome CheckInputs(FileSystem& fs, const std::string& logPath, const std::string& backupPath,
+                        const std::string& undonePath, UndoInputs& inputs)
+{
+    if (logPath.empty() || backupPath.empty() || SamePath(fs, logPath, backupPath) ||
+        SamePath(fs, undonePath, backupPath) || SamePath(fs, undonePath, logPath)) {
+        return {UndoEnding::FillInProperly};
+    }
+    inputs.log = fs.OpenRead(logPath);
+    if (!inputs.log) {
+        return {UndoEnding::CannotOpenLog};
+    }
+    if (!inputs.log->Describe(inputs.logState)) {
+        return {UndoEnding::CannotReadLog};
+    }
+    LogHeader header;
+    {
+        TextReader in(*inputs.log);
+        const LogHeaderResult read = ReadLogHeader(in, header);
+        if (read != LogHeaderResult::Read) {
+            return {read == LogHeaderResult::NotLog ? UndoEnding::WrongLog
+                                                    : UndoEnding::CannotReadLog};
+        }
+    }
+    switch (CheckBackupOf(fs, *inputs.log, backupPath)) {
+        case BackupCheck::NoFile:
+            return {UndoEnding::NoBackup};
+        case BackupCheck::OfAnotherLog:
+        case BackupCheck::NotLog:
+            return {UndoEnding::BackupOfAnotherLog};
+        case BackupCheck::CannotReadLog:
+            return {UndoEnding::CannotReadLog};
+        case BackupCheck::OfThisLog:
+            break;
+    }
+    inputs.backup = fs.OpenRead(backupPath);
+    if (!inputs.backup) {
+        return {UndoEnding::CannotReadBackup};
+    }
+    // The backup's copy as the rewrite made it, compared with the log after its own start.
+    const auto compared = fs.OpenRead(logPath);
+    const auto rest = fs.OpenRead(logPath);
+    if (!compared || !rest) {
+        return {UndoEnding::CannotReadLog};
+    }
+    TextReader log(*rest);
+    LogHeader backupHeader;
+    TextReader backup(*inputs.backup);
+    if (ReadLogHeader(backup, backupHeader) != LogHeaderResult::Read || !backup.Seek(0)) {
+        return {UndoEnding::CannotReadBackup};
+    }
+    if (!log.Seek(0) || !SkipLogStart(log, header)) {
+        return {UndoEnding::CannotReadLog};
+    }
+    const std::int64_t bodyFrom = log.Position();
+    LogComparison comparison(*compared, bodyFrom);
+    TextWriter out(comparison);
+    const OldLogCopy copied = CopyOldLog(backup, out, backupHeader, false);
+    out.Flush();
+    if (comparison.ReadFailed()) {
+        return {UndoEnding::CannotReadLog};
+    }
+    if (const auto* failed = std::get_if<Ending>(&copied)) {
+        return {*failed == Ending::NoFooter ? UndoEnding::BackupOfAnotherLog
+                                            : UndoEnding::CannotReadBackup};
+    }
+    if (comparison.DiffersFrom() < out.Position()) {
+        return {UndoEnding::LogChangedSince};
+    }
+    const std::optional<std::int64_t> posts =
+        PostsBeforeFooter(log, header, bodyFrom + out.Position());
+    if (log.Failed()) {
+        return {UndoEnding::CannotReadLog};
+    }
+    if (!posts) {
+        return {UndoEnding::LogChangedSince};
+    }
+    return {UndoEnding::CanUndo, *posts};
+}
+
+// `from`, from its start, byte for byte into `to`.
+bool CopyBytes(File& from, File& to)
+{
+    if (!from.Seek(0)) {
+        return false;
+    }
+    std::array<char, 64 * 1024> block{};
+    for (;;) {
+        const std::int64_t read = from.Read(block.data(), block.size());
+        if (read < 0) {
+            return false;
+        }
+        if (read == 0) {
+            return true;
+        }
+        if (!to.Write(block.data(), static_cast<std::size_t>(read))) {
+            return false;
+        }
+    }
+}
+
+// Keeps the log, byte for byte, at `undonePath`.
+bool KeepLogAsCopy(FileSystem& fs, File& log, const std::string& logPath,
+                   const std::string& undonePath, bool& notFlushed)
+{
+    const auto copy = fs.CreateCopy(undonePath, logPath);
+    if (!copy || !CopyBytes(log, *copy)) {
+        return false;
+    }
+    const ReplacementFile::Committed committed = copy->Commit();
+    notFlushed = committed == ReplacementFile::Committed::DoneNotFlushed;
+    return IsDone(committed);
+}
+
+UndoOutcome PutBackupInPlace(FileSystem& fs, UndoInputs& inputs, const std::string& logPath,
+                             const std::string& undonePath, std::int64_t posts)
+{
+    const auto restored = fs.CreateReplacement(logPath);
+    if (!restored) {
+        return {UndoEnding::CannotWriteLog};
+    }
+    if (!CopyBytes(*inputs.backup, *restored)) {
+        return {UndoEnding::CannotWriteLog};
+    }
+    inputs.backup->Close();
+    UndoOutcome done{UndoEnding::Undone, posts};
+    // The kept log is whole before the log is replaced: a swap of the two names would hold it
+    // under a passing name for a moment, and a kill then would lose it.
+    bool copyNotFlushed = false;
+    if (!KeepLogAsCopy(fs, *inputs.log, logPath, undonePath, copyNotFlushed)) {
+        return {UndoEnding::CannotWriteLog};
+    }
+    // Windows cannot replace a file that is still open.
+    inputs.log->Close();
+    switch (restored->Commit(inputs.logState)) {
+        case ReplacementFile::Committed::Done:
+            done.folderNotFlushed = copyNotFlushed;
+            return done;
+        case ReplacementFile::Committed::DoneNotFlushed:
+            done.folderNotFlushed = true;
+            return done;
+        case ReplacementFile::Committed::NameChanged:
+            return {UndoEnding::LogChanged};
+        case ReplacementFile::Committed::NotDone:
+        case ReplacementFile::Committed::NameTaken:
+            break;
+    }
+    return {UndoEnding::CannotWriteLog};
+}
+
+}  // namespace
+
+UndoOutcome CheckUndo(FileSystem& fs, const std::string& logPath, const std::string& backupPath,
+                      const std::string& undonePath)
+{
+    UndoInputs inputs;
+    return CheckInputs(fs, logPath, backupPath, undonePath, inputs);
+}
+
+UndoOutcome UndoUpdate(FileSystem& fs, const std::string& logPath, const std::string& backupPath,
+                       const std::string& undonePath)
+{
+    if (logPath.empty() || backupPath.empty()) {
+        return {UndoEnding::FillInProperly};
+    }
+    // Held to the end, as an update holds it: no update runs on the log meanwhile.
+    const LockAttempt lock = LockLog(fs, logPath, {&logPath, &undonePath});
+    if (!lock) {
+        return {lock.status == LockAttempt::Status::FolderUnreadable ? UndoEnding::FolderUnreadable
+                                                                     : UndoEnding::LogBusy};
+    }
+    UndoInputs inputs;
+    const UndoOutcome checked = CheckInputs(fs, logPath, backupPath, undonePath, inputs);
+    if (checked.ending != UndoEnding::CanUndo) {
+        return checked;
+    }
+    return PutBackupInPlace(fs, inputs, logPath, undonePath, checked.postsTakenAway);
+}
+
+}  // namespace tarvoli
