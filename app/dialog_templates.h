@@ -23,6 +23,12 @@ inline constexpr int kIdBrowseAdditions = 1005;
 inline constexpr int kIdBrowseLog = 1006;
 inline constexpr int kIdViewAdditions = 1010;
 inline constexpr int kIdViewLog = 1011;
+// Puts the backup back as the log in the log field.
+inline constexpr int kIdUndoLog = 1012;
+// How many backups an update keeps.
+inline constexpr int kIdKeptBackups = 1013;
+// What the last update did, until the next one.
+inline constexpr int kIdLastResult = 1014;
 
 inline constexpr std::uint32_t kPathFieldStyle = kBorder | kAutoHScroll | kTabStop | kGrowWidth;
 // A label's access key takes the focus to the field after it.
@@ -45,19 +51,27 @@ inline constexpr std::array kMainDialogControls = {
     ControlDef{kIdStatic, ControlKind::Label, "バックアップファイル名(&B)", 5, 70, 120, 8,
                kCaptionStyle},
     ControlDef{kIdBackupPath, ControlKind::Edit, "", 5, 80, 190, 12, kPathFieldStyle},
+    ControlDef{kIdStatic, ControlKind::Label, "残すバックアップの数(&K)", 5, 101, 90, 8,
+               kLeftAligned},
+    ControlDef{kIdKeptBackups, ControlKind::Edit, "", 97, 99, 24, 12,
+               kBorder | kAutoHScroll | kTabStop},
     ControlDef{kIdUpdateLog, ControlKind::PushButton, "ログの更新(&Endkey)", 200, 14, 85, 14,
                kBesideFieldStyle},
     ControlDef{kIdOk, ControlKind::DefaultPushButton, "終了(&X)", 200, 44, 85, 14,
                kBesideFieldStyle},
     ControlDef{kIdOpenBaseLogDlg, ControlKind::PushButton, "基本ログ作成へ(&N)", 200, 79, 85, 14,
                kBesideFieldStyle},
+    ControlDef{kIdUndoLog, ControlKind::PushButton, "元に戻す(&U)", 200, 98, 85, 14,
+               kBesideFieldStyle},
+    ControlDef{kIdLastResult, ControlKind::Label, "", 5, 118, 280, 26,
+               kLeftAligned | kVerbatim | kGrowWidth},
 };
 
 inline constexpr DialogTemplate kMainDialogTemplate{
     kMainDialogResourceId,
     "Tarvoli",
     290,
-    99,
+    149,
     kDialogFontName,
     kDialogFontPoints,
     kModalFrame | kMinimizeBox | kPopup | kVisible | kCaption | kSystemMenu | kAppWindow |

@@ -10,6 +10,7 @@
 #include "cli/suggest_command.h"
 #include "cli/visible_text.h"
 #include "formats/profile_file.h"
+#include "logbuild/backup_generations.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/page_check.h"
@@ -25,7 +26,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "使い方:\n"
-    "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--accept-gap] [--dry-run]\n"
+    "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--accept-gap] [--dry-run] "
+    "[--keep N] [--force-backup]\n"
+    "  tarvoli-cli undo LOG [BACKUP]\n"
     "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force] [--add-posts]\n"
     "  tarvoli-cli profiles [FILE]\n"
     "  tarvoli-cli check PAGE [--profiles FILE] [--profile N]\n"
@@ -41,6 +44,15 @@ constexpr std::string_view kUsage =
     "         --accept-gap   ログの記事がどのページにもなくても追加します (間の記事は抜けます)。\n"
     "                        付けないと、そのときは何も書き込まずに 1 で終わります\n"
     "         --dry-run      何も書き込まず、追加される記事の数と最新・最古の記事を表示\n"
+    "         --keep N       バックアップを N 世代残します (既定は 1)。古いものは log.1.bak、\n"
+    "                        log.2.bak ... (x.old なら x.1.old) になります\n"
+    "         --force-backup BACKUP がこのログのバックアップでなくても置き換えます。付けないと、\n"
+    "                        そのときは何も書き込まずに 1 で終わります\n"
+    "         成功すると、続く行にログファイルと書いたバックアップファイルを表示します。\n"
+    "undo     最後の更新を元に戻します: ログが BACKUP に記事を 1 回分足しただけのときに、\n"
+    "         BACKUP をログに戻し、今のログを隣に、拡張子を .undone にした名前で残します\n"
+    "         (log.html は log.undone に)。BACKUP は update と同じ既定です。\n"
+    "         戻せないときはその理由を表示して 1 で終わります。\n"
     "create   保存したページ SOURCE と掲示板情報から基本ログ LOG を作ります。\n"
     "         --profile N    掲示板情報の N 番目 (1 から数えます。既定は 1)\n"
     "         --profiles FILE  bbs.tvl の代わりに読む掲示板情報ファイル\n"
@@ -71,6 +83,10 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kGapAdvice =
     "掲示板の次のページをすぐに保存して、--next で一緒に指定してもう一度実行してください。\n"
     "間の記事が抜けてもよいときは --accept-gap を付けて実行してください。";
+constexpr std::string_view kLogFileLine = "ログファイル: ";
+constexpr std::string_view kBackupFileLine = "バックアップファイル: ";
+constexpr std::string_view kForceBackupAdvice =
+    "このファイルを置き換えてよいときは --force-backup を付けて実行してください。";
 constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでいません。)";
 constexpr std::string_view kVersion = "tarvoli-cli " TARVOLI_VERSION_TEXT;
 constexpr std::string_view kLogExistsFirstLine = "ログファイルが既にあります。";
@@ -167,6 +183,14 @@ bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
             parsed.dryRun = true;
         } else if (arg == "--accept-gap") {
             parsed.options.acceptGap = true;
+        } else if (arg == "--force-backup") {
+            parsed.options.forceBackup = true;
+        } else if (arg == "--keep" && i + 1 < args.size()) {
+            int keep = 0;
+            if (!ParsePosition(args[++i], keep) || keep > kMaxBackupGenerations) {
+                return false;
+            }
+            parsed.options.keptBackups = keep;
         } else if (arg.rfind("--", 0) == 0) {
             return false;
         } else {
@@ -177,12 +201,20 @@ bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
 }
 
 // The message of an update's ending as the command line gives it: the file it names, and
-// for a gap, a note on another board's page first and what to do after.
+// for a gap, a note on another board's page first and what to do after. A success names the
+// log and the backup after the lines it has always had.
 std::string UpdateEndingText(CliContext& context, Ending ending, const UpdateArgs& parsed,
-                             const EndingDetail& detail)
+                             const std::string& backup, const EndingDetail& detail)
 {
     std::string message = MessageOf(ending, detail);
-    if (ending == Ending::PageIsLog) {
+    if (ending == Ending::WritingFinished) {
+        message += '\n' + std::string(kLogFileLine) + parsed.paths[1];
+        message += '\n' + std::string(kBackupFileLine) + backup;
+    } else if (ending == Ending::BackupOfAnotherLog) {
+        message += '\n' + std::string(kLogFileLine) + parsed.paths[1];
+        message += '\n';
+        message += kForceBackupAdvice;
+    } else if (ending == Ending::PageIsLog) {
         const std::string* page = nullptr;
         RefuseLogAsPage(context.fs, parsed.paths[0], parsed.options.nextPages, &page);
         if (page != nullptr) {
@@ -231,7 +263,8 @@ int Update(CliContext& context, const std::vector<std::string>& args)
             // The ending the update would give, then what it would have appended.
             const bool fails = preview->ending != Ending::WritingFinished;
             if (fails) {
-                context.err << UpdateEndingText(context, preview->ending, parsed, detail) << '\n';
+                context.err << UpdateEndingText(context, preview->ending, parsed, backup, detail)
+                            << '\n';
             }
             warnings.ForEach(warn);
             ReportPreview(context, *preview);
@@ -239,11 +272,13 @@ int Update(CliContext& context, const std::vector<std::string>& args)
         }
         const Ending ending = std::get<Ending>(outcome);
         warnings.ForEach(warn);
-        return Report(context, ending, {}, UpdateEndingText(context, ending, parsed, detail));
+        return Report(context, ending, {},
+                      UpdateEndingText(context, ending, parsed, backup, detail));
     }
     const Ending ending = UpdateLog(context.fs, parsed.paths[0], parsed.paths[1], backup,
                                     parsed.options, &warnings, &detail);
-    return Report(context, ending, warnings, UpdateEndingText(context, ending, parsed, detail));
+    return Report(context, ending, warnings,
+                  UpdateEndingText(context, ending, parsed, backup, detail));
 }
 
 // undo LOG [BACKUP]: the backup as the update would name it when none is given.

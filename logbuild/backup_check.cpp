@@ -4,8 +4,11 @@
 
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
+#include "formats/text_writer.h"
 #include "logbuild/find_new_posts.h"
 #include "logbuild/known_posts.h"
+#include "logbuild/log_comparison.h"
+#include "logbuild/old_log_copy.h"
 #include "logbuild/page_posts.h"
 
 namespace tarvoli {
@@ -62,19 +65,35 @@ bool EmptyIdentity(const LogHeader& header)
     return true;
 }
 
+// Whether both name one newest post: the log names its own newest, whatever its posts read as.
+bool SameNewest(const LogHeader& a, const LogHeader& b)
+{
+    if (a.type == LogType::Type06) {
+        return SameLine(a.storedIdLine.view(), b.storedIdLine.view());
+    }
+    if (a.newest.count != b.newest.count) {
+        return false;
+    }
+    for (std::int32_t i = 0; i < a.newest.count && i < kIdentityLinesMax; ++i) {
+        const auto line = static_cast<std::size_t>(i);
+        if (!SameLine(a.newest.lines[line].view(), b.newest.lines[line].view())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether the backup's newest post is one of the log's: among the last ones first, as the
 // update knows them, then anywhere (an update may have added more than those at once).
-bool LogHoldsNewestOf(File& log, const ReadHeader& logHeader, const LogHeader& backup,
-                      bool& holds)
+bool LogHoldsNewestOf(File& log, const ReadHeader& logHeader, const LogHeader& backup, bool& holds)
 {
     holds = false;
     const auto known = std::make_unique<KnownPosts>();
     if (!ReadLastKnownPosts(log, logHeader.header, *known)) {
         return false;
     }
-    known->ForEach([&](const PostIdentity& identity) {
-        holds = holds || IsNewestInLog(identity, backup);
-    });
+    known->ForEach(
+        [&](const PostIdentity& identity) { holds = holds || IsNewestInLog(identity, backup); });
     if (holds) {
         return true;
     }
@@ -93,14 +112,37 @@ bool LogHoldsNewestOf(File& log, const ReadHeader& logHeader, const LogHeader& b
     return !in.Failed();
 }
 
+// Whether the log begins, after its start, with the backup up to its footer, as every later
+// version of a log does: what decides where posts cannot be told by their identity.
+bool LogGrewFrom(File& log, const ReadHeader& logHeader, TextReader& backup,
+                 const LogHeader& backupHeader, bool& grew)
+{
+    grew = false;
+    if (!backup.Seek(0)) {
+        return true;
+    }
+    LogComparison comparison(log, logHeader.settingsFrom);
+    TextWriter out(comparison);
+    const OldLogCopy copied = CopyOldLog(backup, out, backupHeader, false);
+    out.Flush();
+    if (comparison.ReadFailed()) {
+        return false;
+    }
+    grew =
+        std::holds_alternative<OldLogCopied>(copied) && comparison.DiffersFrom() >= out.Position();
+    return true;
+}
+
 }  // namespace
 
 BackupCheck CheckBackupOf(FileSystem& fs, File& log, const std::string& backupPath)
 {
+    if (!fs.SameFile(backupPath, backupPath)) {
+        return BackupCheck::NoFile;
+    }
     const std::unique_ptr<File> backup = fs.OpenRead(backupPath);
     if (!backup) {
-        // A file that is there but cannot be read is not known to be this log's.
-        return fs.SameFile(backupPath, backupPath) ? BackupCheck::NotLog : BackupCheck::NoFile;
+        return BackupCheck::CannotReadBackup;
     }
     if (!log.Seek(0)) {
         return BackupCheck::CannotReadLog;
@@ -113,18 +155,21 @@ BackupCheck CheckBackupOf(FileSystem& fs, File& log, const std::string& backupPa
     TextReader backupIn(*backup);
     ReadHeader backupHeader;
     if (!ReadHeaderOf(backupIn, backupHeader)) {
-        return BackupCheck::NotLog;
+        return backupIn.Failed() ? BackupCheck::CannotReadBackup : BackupCheck::NotLog;
     }
     if (!SameSettings(logIn, logHeader, backupIn, backupHeader)) {
-        return logIn.Failed() ? BackupCheck::CannotReadLog
-               : backupIn.Failed() ? BackupCheck::NotLog
+        return logIn.Failed()      ? BackupCheck::CannotReadLog
+               : backupIn.Failed() ? BackupCheck::CannotReadBackup
                                    : BackupCheck::OfAnotherLog;
     }
-    if (EmptyIdentity(backupHeader.header)) {
+    if (EmptyIdentity(backupHeader.header) || SameNewest(logHeader.header, backupHeader.header)) {
         return BackupCheck::OfThisLog;
     }
     bool holds = false;
     if (!LogHoldsNewestOf(log, logHeader, backupHeader.header, holds)) {
+        return BackupCheck::CannotReadLog;
+    }
+    if (!holds && !LogGrewFrom(log, logHeader, backupIn, backupHeader.header, holds)) {
         return BackupCheck::CannotReadLog;
     }
     return holds ? BackupCheck::OfThisLog : BackupCheck::OfAnotherLog;

@@ -14,8 +14,10 @@ enum class BackupCheck {
     OfThisLog,
     // A log whose settings differ from this log's, or whose newest post is none of its posts.
     OfAnotherLog,
-    // A file that is not a log at all, or one that cannot be read: not known to be this log's.
+    // A file that is not a log at all: not known to be this log's.
     NotLog,
+    // A file there that cannot be opened or read.
+    CannotReadBackup,
     // The log itself could not be read.
     CannotReadLog,
 };

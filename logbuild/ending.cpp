@@ -54,6 +54,9 @@ std::string_view MessageOf(Ending ending)
             return "ログの最新の記事がこのページにありません。\n"
                    "ログとこのページの間の記事が抜けているかもしれないので、何も書き込んでいませ"
                    "ん。";
+        case Ending::BackupOfAnotherLog:
+            return "バックアップファイルがこのログのものではありません。\n"
+                   "ほかのログのバックアップを消さないように、何も書き込んでいません。";
         case Ending::PageIsLog:
             return "更新分のファイルはログファイルです。保存したページを選んでください。";
         case Ending::BaseLogCreated:
@@ -131,6 +134,10 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
     if (!added.empty()) {
         message += '\n';
         message += added;
+    }
+    if (detail.backupReplaced) {
+        message += '\n';
+        message += kBackupNowCopyOfLog;
     }
     message += text.substr(firstLineEnd);
     return message;

@@ -40,6 +40,9 @@ enum class Ending {
     GapNotAccepted,
     // The additions page or a following page is a log.
     PageIsLog,
+    // The file at the backup's name is not a backup of this log (another log's, or no log),
+    // and the user did not allow it to be replaced.
+    BackupOfAnotherLog,
     // Create
     BaseLogCreated,
     CannotOpenFile,
@@ -73,6 +76,10 @@ enum class WrongInput {
     NoProfile,
 };
 
+// Said by a failed update after the file it names, when the backup was replaced already.
+inline constexpr std::string_view kBackupNowCopyOfLog =
+    "バックアップファイルは、今のログの写しに置き換わっています。";
+
 // What an ending says besides its first line.
 struct EndingDetail {
     WrongInput wrongInput = WrongInput::None;
@@ -80,6 +87,8 @@ struct EndingDetail {
     std::string file;
     // WritingFinished: the posts appended.
     std::int64_t postsAdded = 0;
+    // A failed update: the backup had been replaced by a copy of the log as it is.
+    bool backupReplaced = false;
 };
 
 // The whole message: the ending's text with what `detail` adds, each on a line of its own

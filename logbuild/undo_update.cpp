@@ -10,6 +10,7 @@
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
 #include "logbuild/backup_check.h"
+#include "logbuild/log_comparison.h"
 #include "logbuild/log_lock.h"
 #include "logbuild/old_log_copy.h"
 #include "logbuild/post_reader.h"
@@ -75,68 +76,6 @@ std::string MessageOf(const UndoOutcome& outcome, const std::string& logPath,
 }
 
 namespace {
-
-// Takes what a copy of the backup writes and compares it with the log's bytes from `from`
-// on: the rewrite wrote exactly that copy there.
-class LogComparison : public File {
-public:
-    LogComparison(File& log, std::int64_t from) : log_(log), from_(from) {}
-
-    std::int64_t Read(char*, std::size_t) override { return 0; }
-    bool Write(const char* data, std::size_t size) override
-    {
-        std::array<char, 16 * 1024> block{};
-        std::size_t done = 0;
-        while (done < size && differsFrom_ > position_) {
-            const std::size_t want = std::min(block.size(), size - done);
-            std::int64_t got = 0;
-            if (!log_.Seek(from_ + position_)) {
-                readFailed_ = true;
-                return false;
-            }
-            got = log_.Read(block.data(), want);
-            if (got < 0) {
-                readFailed_ = true;
-                return false;
-            }
-            const auto same = static_cast<std::size_t>(
-                std::mismatch(data + done, data + done + static_cast<std::size_t>(got),
-                              block.data())
-                    .first -
-                (data + done));
-            if (same < want) {
-                differsFrom_ = position_ + static_cast<std::int64_t>(same);
-            }
-            done += same;
-            position_ += static_cast<std::int64_t>(same);
-            if (same < want) {
-                break;
-            }
-        }
-        position_ += static_cast<std::int64_t>(size - done);
-        return true;
-    }
-    bool Seek(std::int64_t offset) override
-    {
-        position_ = offset;
-        return true;
-    }
-    bool Truncate(std::int64_t) override { return true; }
-    bool Sync() override { return true; }
-    bool Close() override { return true; }
-    bool Describe(FileState&) override { return false; }
-
-    // The first offset, from `from`, at which what was written is not the log.
-    std::int64_t DiffersFrom() const { return differsFrom_; }
-    bool ReadFailed() const { return readFailed_; }
-
-private:
-    File& log_;
-    std::int64_t from_;
-    std::int64_t position_ = 0;
-    std::int64_t differsFrom_ = INT64_MAX;
-    bool readFailed_ = false;
-};
 
 // The posts the log holds after its copy of the backup, which starts at `restFrom`, when
 // they are one run of posts and then the footer, ending the file; nothing otherwise.
@@ -207,6 +146,8 @@ UndoOutcome CheckInputs(FileSystem& fs, const std::string& logPath, const std::s
             return {UndoEnding::BackupOfAnotherLog};
         case BackupCheck::CannotReadLog:
             return {UndoEnding::CannotReadLog};
+        case BackupCheck::CannotReadBackup:
+            return {UndoEnding::CannotReadBackup};
         case BackupCheck::OfThisLog:
             break;
     }

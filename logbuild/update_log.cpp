@@ -2,6 +2,7 @@
 
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
+#include "logbuild/backup_check.h"
 #include "logbuild/log_lock.h"
 #include "logbuild/old_log_copy.h"
 #include "logbuild/page_check.h"
@@ -76,6 +77,7 @@ std::string FileOf(Ending ending, const UpdatePaths& paths)
         case Ending::LogChanged:
             return paths.log;
         case Ending::CannotOpenBackup:
+        case Ending::BackupOfAnotherLog:
         case Ending::CannotReopenBackup:
         case Ending::CannotWriteBackup:
             return paths.backup;
@@ -134,6 +136,28 @@ std::optional<Ending> RefuseGap(const UpdateRun& run, const UpdateOptions& optio
         return Ending::GapNotAccepted;
     }
     return std::nullopt;
+}
+
+// The file at the backup's name is replaced only when it is this log's backup, or the user
+// allows it: another log's backup may be the only one it has.
+std::optional<Ending> RefuseOthersBackup(UpdateRun& run, const UpdateOptions& options)
+{
+    if (options.forceBackup) {
+        return std::nullopt;
+    }
+    switch (CheckBackupOf(run.fs, *run.log, run.paths.backup)) {
+        case BackupCheck::NoFile:
+        case BackupCheck::OfThisLog:
+            return std::nullopt;
+        case BackupCheck::OfAnotherLog:
+        case BackupCheck::NotLog:
+            return Ending::BackupOfAnotherLog;
+        case BackupCheck::CannotReadBackup:
+            return Ending::CannotOpenBackup;
+        case BackupCheck::CannotReadLog:
+            break;
+    }
+    return Ending::CannotReadLog;
 }
 
 // A file that takes every write and keeps nothing: the dry run's copy goes there.
@@ -209,8 +233,16 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
     if (const auto failed = RefuseGap(run, options)) {
         return *failed;
     }
-    if (const auto failed = RewriteLog(run)) {
+    if (const auto failed = RefuseOthersBackup(run, options)) {
         return Tell(*failed, paths, detail);
+    }
+    run.keptBackups = options.keptBackups;
+    if (const auto failed = RewriteLog(run)) {
+        Tell(*failed, paths, detail);
+        if (detail != nullptr) {
+            detail->backupReplaced = run.backupReplaced;
+        }
+        return *failed;
     }
     TellWarnings(run, warnings);
     return Tell(Ending::WritingFinished, paths, detail, run.pages.NewPostCount());
@@ -243,6 +275,8 @@ PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
     preview.oldestIdLine = run.pages.OldestIdLine();
     if (const auto failed = RefuseGap(run, options)) {
         preview.ending = *failed;
+    } else if (const auto refused = RefuseOthersBackup(run, options)) {
+        preview.ending = Tell(*refused, paths, detail);
     } else if (const auto broken = CopyWithoutWriting(run)) {
         preview.ending = Tell(*broken, run, detail);
     } else {

@@ -637,6 +637,8 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
         }
         WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
         const BoardProfile profile = testing::SampleProfile();
+        // The log made again is not the one the last case's backup was made of.
+        std::filesystem::remove(files.File("log.bak"));
         ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
                                 ExistingLog::Replace),
                   Ending::BaseLogCreated);
@@ -689,6 +691,8 @@ TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
         }
         WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
         const BoardProfile profile = testing::SampleProfile();
+        // The log made again is not the one the last case's backup was made of.
+        std::filesystem::remove(files.File("log.bak"));
         ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
                                 ExistingLog::Replace),
                   Ending::BaseLogCreated);
@@ -803,9 +807,10 @@ TEST_F(SeveralPagesTest, APickOfSeveralPagesUpdatesWithTheRestAsNextPages)
     // The page itself is what is viewed, remembered and its folder the picker's.
     EXPECT_EQ(platform.opened, std::vector<std::string>{Page(0)});
     EXPECT_EQ(dialog->rememberedFolders().slots[0], files.path().string());
+    // The backup was typed for this log: line 6 says so.
     EXPECT_EQ(Bytes(SettingsPath()), files.path().string() + "\r\n\r\n" + Page(0) + "\r\n" +
                                          files.File("log.html") + "\r\n" + files.File("log.bak") +
-                                         "\r\n");
+                                         "\r\n" + files.File("log.html") + "\r\n\r\n");
 }
 
 // One file picked is the page alone; a path typed after a pick of several is the one page.
@@ -984,16 +989,26 @@ TEST_P(RestoreFieldsTest, RestoresWhatIsStillThere)
 INSTANTIATE_TEST_SUITE_P(
     Files, RestoreFieldsTest,
     ::testing::Values(
-        RestoreCase{"AllThere", "a\r\nb\r\n{}/page.html\r\n{}/log.html\r\n{}/old.bak\r\n",
+        RestoreCase{"AllThere",
+                    "a\r\nb\r\n{}/page.html\r\n{}/log.html\r\n{}/old.bak\r\n{}/log.html\r\n",
                     "{}/page.html", "{}/log.html", "{}/old.bak"},
+        // Without the log it was named for, a backup name is the window's: the log's own.
+        RestoreCase{"NamedForNoLog", "a\r\nb\r\n{}/page.html\r\n{}/log.html\r\n{}/old.bak\r\n",
+                    "{}/page.html", "{}/log.html", "log.bak"},
+        RestoreCase{"NamedForAnotherLog",
+                    "a\r\nb\r\n{}/page.html\r\n{}/log.html\r\nb.bak\r\n{}/b.html\r\n",
+                    "{}/page.html", "{}/log.html", "log.bak"},
         RestoreCase{"TwoLines", "a\r\nb\r\n", "", "", "log.bak"},
-        RestoreCase{"PageGone", "a\r\nb\r\n{}/gone.html\r\n{}/log.html\r\nx.bak\r\n", "",
-                    "{}/log.html", "x.bak"},
-        RestoreCase{"LogGone", "a\r\nb\r\n{}/page.html\r\n{}/gone.html\r\nx.bak\r\n",
-                    "{}/page.html", "", "x.bak"},
-        RestoreCase{"BackupFolderGone", "a\r\nb\r\n\r\n{}/log.html\r\n{}/gone/x.bak\r\n", "",
+        RestoreCase{"PageGone", "a\r\nb\r\n{}/gone.html\r\n{}/log.html\r\nx.bak\r\n{}/log.html\r\n",
+                    "", "{}/log.html", "x.bak"},
+        // A backup comes back only with its log.
+        RestoreCase{"LogGone",
+                    "a\r\nb\r\n{}/page.html\r\n{}/gone.html\r\nx.bak\r\n{}/gone.html\r\n",
+                    "{}/page.html", "", "log.bak"},
+        RestoreCase{"BackupFolderGone",
+                    "a\r\nb\r\n\r\n{}/log.html\r\n{}/gone/x.bak\r\n{}/log.html\r\n", "",
                     "{}/log.html", "log.bak"},
-        RestoreCase{"BackupNameOnly", "a\r\nb\r\n\r\n\r\nother.bak\r\n", "", "", "other.bak"},
+        RestoreCase{"BackupNameOnly", "a\r\nb\r\n\r\n\r\nother.bak\r\n", "", "", "log.bak"},
         RestoreCase{"BackupEmpty", "a\r\nb\r\n{}/page.html\r\n\r\n\r\n", "{}/page.html", "",
                     "log.bak"},
         RestoreCase{"AFolderIsNoPage", "a\r\nb\r\n{}\r\n{}\r\n\r\n", "", "", "log.bak"}),

@@ -58,10 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                   BackupCheck::OfThisLog},
         CheckCase{"TheBaseLog", BoardLog(8), BoardLog(0), BackupCheck::OfThisLog},
         CheckCase{"TheLogItself", BoardLog(8), BoardLog(8), BackupCheck::OfThisLog},
-        CheckCase{"CrLfBackupOfAnLfLog", BoardLog(8, false), BoardLog(5),
-                  BackupCheck::OfThisLog},
-        CheckCase{"LfBackupOfACrLfLog", BoardLog(8), BoardLog(5, false),
-                  BackupCheck::OfThisLog},
+        CheckCase{"CrLfBackupOfAnLfLog", BoardLog(8, false), BoardLog(5), BackupCheck::OfThisLog},
+        CheckCase{"LfBackupOfACrLfLog", BoardLog(8), BoardLog(5, false), BackupCheck::OfThisLog},
         // More posts than the update keeps in mind were added since.
         CheckCase{"AnOldVersionFarBack", BoardLog(1300), BoardLog(20), BackupCheck::OfThisLog},
         CheckCase{"ANewerLogThanThisOne", BoardLog(5), BoardLog(8), BackupCheck::OfAnotherLog},

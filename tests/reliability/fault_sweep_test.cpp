@@ -117,7 +117,8 @@ TEST_P(UpdateFaultSweep, NothingIsLostAtAnyFailedCall)
     const std::string oldLog = BoardLog(kLogPosts, GetParam().crLfLog);
     const std::string newLog = BoardLog(kLogPosts + kNewPosts);
     const std::string wholeBackup = BoardLog(kLogPosts);
-    const std::string previousBackup = "previous backup\r\n";
+    // A backup of this log, as an update takes one to replace: the base log it began as.
+    const std::string previousBackup = BoardLog(0);
     const std::string pageBytes = BoardPage(kLogPosts + kNewPosts, kLogPosts - 2);
     const std::string listing = "log.bak\nlog.html\npage.html\n";
 
@@ -140,8 +141,7 @@ TEST_P(UpdateFaultSweep, NothingIsLostAtAnyFailedCall)
         if (outcome.status == 0) {
             EXPECT_EQ(*logNow, newLog) << "success claimed: " << ByteDiff(newLog, *logNow);
             EXPECT_EQ(backupNow, wholeBackup) << "success claimed without a whole backup";
-            EXPECT_TRUE(outcome.out == "書きこみ終了\n" + std::to_string(kNewPosts) +
-                                           " 件の記事を追加しました。\n" ||
+            EXPECT_TRUE(outcome.out == WrittenOutput(kNewPosts, log, backup) ||
                         (clean && outcome.out == "更新分はありません\n"))
                 << outcome.out;
         } else {

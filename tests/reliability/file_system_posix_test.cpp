@@ -471,7 +471,8 @@ TEST_P(PrivateLog, TheBackupGetsTheLogsMode)
     const std::string page = dir.File("page.html");
     const std::string oldLog = GetParam().crLfLog ? SampleBaseLog() : ToLf(SampleBaseLog());
     WriteBytes(log, oldLog);
-    WriteBytes(backup, "a backup anyone may read\r\n");
+    // A backup of this log that anyone may read.
+    WriteBytes(backup, SampleBaseLog());
     WriteBytes(page, CrLf(SamplePageOf({2, 1})));
     ASSERT_EQ(chmod(log.c_str(), 0600), 0);
     ASSERT_EQ(chmod(backup.c_str(), 0644), 0);

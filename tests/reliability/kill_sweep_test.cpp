@@ -37,9 +37,8 @@ namespace {
 
 constexpr int kRandomKills = 200;
 constexpr int kNewPosts = 5;
-const std::string kPreviousBackup = "previous backup\r\n";
-const std::string kWritten =
-    "書きこみ終了\n" + std::to_string(kNewPosts) + " 件の記事を追加しました。\n";
+// A backup of this log, as an update takes one to replace: the base log it began as.
+const std::string kPreviousBackup = BoardLog(0);
 
 struct Board {
     explicit Board(int posts)
@@ -147,7 +146,8 @@ std::string CheckAfterKill(const Workspace& ws, pid_t pid)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return "the run after the kill failed: " + ReadBytes(ws.err).value_or("");
     }
-    if (out != kWritten && !(*log == board.newLog && out == "更新分はありません\n")) {
+    if (out != WrittenOutput(kNewPosts, ws.log, ws.backup) &&
+        !(*log == board.newLog && out == "更新分はありません\n")) {
         return "the run after the kill said " + out.value_or("");
     }
     if (ReadBytes(ws.log) != board.newLog) {
@@ -485,7 +485,8 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
     const auto backup = ReadBytes(ws.backup);
     const std::string err = ReadBytes(ws.err).value_or("");
     if (WEXITSTATUS(status) == 0) {
-        if (log != board.newLog || ReadBytes(ws.out) != kWritten) {
+        if (log != board.newLog ||
+            ReadBytes(ws.out) != WrittenOutput(kNewPosts, ws.log, ws.backup)) {
             return "success claimed without the new log";
         }
         if (backup != board.oldLog) {
@@ -619,12 +620,15 @@ RenameOverOutcome SaveOverAt(const Workspace& ws, const std::string& wholeBackup
     if (code == 0) {
         outcome.when =
             backup == Edited(wholeBackup) ? SavedOver::BeforeTheRead : SavedOver::AfterTheCommit;
-        if (ReadBytes(ws.out) != kWritten || log != Edited(ws.board().newLog)) {
+        if (ReadBytes(ws.out) != WrittenOutput(kNewPosts, ws.log, ws.backup) ||
+            log != Edited(ws.board().newLog)) {
             outcome.failure = "success without the new log and the edit";
         } else if (backup != wholeBackup && backup != Edited(wholeBackup)) {
             outcome.failure = "success without a whole backup";
         }
-    } else if (ReadBytes(ws.err) != MessageOf(Ending::LogChanged, {{}, ws.log, 0}) + "\n") {
+    } else if (const auto err = ReadBytes(ws.err);
+               err != MessageOf(Ending::LogChanged, {{}, ws.log, 0, false}) + "\n" &&
+               err != MessageOf(Ending::LogChanged, {{}, ws.log, 0, true}) + "\n") {
         outcome.failure =
             "status " + std::to_string(status) + ": " + ReadBytes(ws.err).value_or("");
     } else if (log != Edited(ws.board().oldLog)) {

@@ -926,7 +926,8 @@ private slots:
             QCOMPARE(TabOrder(w),
                      (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions,
                                        kIdLogPath, kIdBrowseLog, kIdViewLog, kIdBackupPath,
-                                       kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg}));
+                                       kIdKeptBackups, kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg,
+                                       kIdUndoLog}));
             Click(w, kIdOpenBaseLogDlg);
         });
         OnBaseLog("base log", [](QtWindow* w) {
