@@ -25,11 +25,9 @@ namespace tarvoli {
 namespace {
 
 // A page of another board is said first: saving its next pages would not help.
-std::string GapQuestion(Platform& platform, FileSystem& fs, const std::string& additionsPath,
-                        const std::string& logPath)
+std::string GapQuestion(Platform& platform, const BoardTitles& titles)
 {
     std::string question(kAskBeforeGap);
-    const BoardTitles titles = TitlesOf(fs, additionsPath, logPath);
     if (titles.Differ()) {
         // Titles are Shift-JIS, as profile names are.
         question = OtherBoardNote(platform.DecodeProfileName(titles.page),
@@ -213,28 +211,24 @@ void CTarvoliDlg::OnUpdateLog()
     // A log typed into the field has had no pick to name its backup.
     FollowLog(logPath, true);
     const std::string backupPath = BackupPathFor(logPath);
-    Warnings warnings;
     UpdateOptions options;
     options.nextPages = std::move(pages.nextPages);
     options.keptBackups = *keep;
-    EndingDetail detail;
-    Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings, &detail);
+    UpdateOutcome outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
     // Nothing is written yet: a gap taken now stays in the log for good, and another log's
     // backup, once replaced, is gone. Each is asked about for as long as it stands.
-    while (ending == Ending::GapNotAccepted || ending == Ending::BackupOfAnotherLog) {
-        if (ending == Ending::BackupOfAnotherLog) {
+    while (outcome.ending == Ending::GapNotAccepted ||
+           outcome.ending == Ending::BackupOfAnotherLog) {
+        if (outcome.ending == Ending::BackupOfAnotherLog) {
             if (!AskReplaceOthersBackup(backupPath, logPath)) {
                 return;
             }
             options.forceBackup = true;
-            warnings = {};
-            detail = {};
-            ending =
-                UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings, &detail);
+            outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
             continue;
         }
-        const MessageChoice choice = window().ShowMessage(
-            GapQuestion(platform_, fs_, additionsPath, logPath), MessageStyle::YesNoCancelWarning);
+        const MessageChoice choice = window().ShowMessage(GapQuestion(platform_, outcome.titles),
+                                                          MessageStyle::YesNoCancelWarning);
         if (choice == MessageChoice::Cancel) {
             return;
         }
@@ -249,14 +243,12 @@ void CTarvoliDlg::OnUpdateLog()
             nextPages->insert(nextPages->begin(), additionsPath);
             ShowPages(std::move(*nextPages));
         }
-        warnings = {};
-        detail = {};
-        ending = UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings, &detail);
+        outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
     }
-    ShowEnding(window(), ending, MessageOf(ending, detail));
-    ShowWarnings(window(), warnings);
-    if (ending == Ending::WritingFinished) {
-        ShowLastResult(detail.postsAdded, backupPath);
+    ShowEnding(window(), outcome.ending, MessageOf(outcome.ending, outcome.detail));
+    ShowWarnings(window(), outcome.warnings);
+    if (outcome.ending == Ending::WritingFinished) {
+        ShowLastResult(outcome.detail.postsAdded, backupPath);
     }
 }
 

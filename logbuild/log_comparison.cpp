@@ -29,9 +29,7 @@ bool LogComparison::Write(const char* data, std::size_t size)
             got += static_cast<std::size_t>(read);
         }
         const auto same = static_cast<std::size_t>(
-            std::mismatch(data + done, data + done + got, block.data())
-                .first -
-            (data + done));
+            std::mismatch(data + done, data + done + got, block.data()).first - (data + done));
         done += same;
         position_ += static_cast<std::int64_t>(same);
         if (same < want) {

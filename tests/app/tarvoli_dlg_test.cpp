@@ -640,10 +640,12 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
         // The log made again is not the one the last case's backup was made of.
         std::filesystem::remove(files.File("log.bak"));
         ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
-                                ExistingLog::Replace),
+                                ExistingLog::Replace)
+                      .ending,
                   Ending::BaseLogCreated);
         ASSERT_EQ(
-            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak")),
+            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak"))
+                .ending,
             Ending::WritingFinished);
         c.change(board);
         WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
@@ -694,10 +696,12 @@ TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
         // The log made again is not the one the last case's backup was made of.
         std::filesystem::remove(files.File("log.bak"));
         ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
-                                ExistingLog::Replace),
+                                ExistingLog::Replace)
+                      .ending,
                   Ending::BaseLogCreated);
         ASSERT_EQ(
-            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak")),
+            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak"))
+                .ending,
             Ending::WritingFinished);
         // The log's posts have all moved to the next page.
         for (int i = 0; i < 4; ++i) {
@@ -748,10 +752,12 @@ protected:
         WriteBytes(files.File("page0.html"), testing::CrLf(board.Page(0)));
         const BoardProfile profile = testing::SampleProfile();
         ASSERT_EQ(CreateBaseLog(*fs, files.File("page0.html"), files.File("log.html"), &profile,
-                                ExistingLog::Replace),
+                                ExistingLog::Replace)
+                      .ending,
                   Ending::BaseLogCreated);
         ASSERT_EQ(
-            UpdateLog(*fs, files.File("page0.html"), files.File("log.html"), files.File("log.bak")),
+            UpdateLog(*fs, files.File("page0.html"), files.File("log.html"), files.File("log.bak"))
+                .ending,
             Ending::WritingFinished);
         for (int i = 0; i < 7; ++i) {
             board.Post();

@@ -196,7 +196,7 @@ void UpdateThreeTimes(const PiecesCase& c, LineEnds ends, std::size_t chunk, std
         // A backup of this log, as the last update left it: the log itself.
         const std::string previousBackup = log;
         fs.Put("log.bak", previousBackup);
-        const Ending ending = UpdateLog(fs, "page", "log", "log.bak");
+        const Ending ending = UpdateLog(fs, "page", "log", "log.bak").ending;
         ASSERT_EQ(std::string(MessageOf(ending)), plain.message);
         if (ending == Ending::WritingFinished) {
             ASSERT_TRUE(plain.newLog && plain.backup);
@@ -260,7 +260,7 @@ TEST_P(UpdateAgainstPlain, PinnedAndMovedPosts)
         fs.Put("log", log);
         UpdateOptions options;
         options.acceptGap = true;
-        const Ending ending = UpdateLog(fs, "page", "log", "log.bak", options);
+        const Ending ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
         ASSERT_EQ(std::string(MessageOf(ending)), plain.message);
         ASSERT_EQ(ByteDiff(plain.newLog.value_or(log), *fs.Get("log")), "");
         log = *fs.Get("log");
