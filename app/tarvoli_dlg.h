@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/folders.h"
 #include "app/platform.h"
 #include "app/settings_file.h"
+#include "frontend/folders.h"
 #include "system/file_system.h"
 
 namespace tarvoli {

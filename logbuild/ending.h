@@ -76,10 +76,6 @@ enum class WrongInput {
     NoProfile,
 };
 
-// Said by a failed update after the file it names, when the backup was replaced already.
-inline constexpr std::string_view kBackupNowCopyOfLog =
-    "バックアップファイルは、今のログの写しに置き換わっています。";
-
 // What an ending says besides its first line.
 struct EndingDetail {
     WrongInput wrongInput = WrongInput::None;

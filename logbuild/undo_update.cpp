@@ -15,6 +15,8 @@
 #include "logbuild/old_log_copy.h"
 #include "logbuild/post_reader.h"
 #include "logbuild/same_path.h"
+#include "words/ending_words.h"
+#include "words/filled.h"
 
 namespace tarvoli {
 
@@ -22,33 +24,33 @@ std::string_view MessageOf(UndoEnding ending)
 {
     switch (ending) {
         case UndoEnding::Undone:
-            return "元に戻しました。";
+            return kUndone;
         case UndoEnding::CanUndo:
-            return "元に戻せます。";
+            return kUndoCanUndo;
         case UndoEnding::FillInProperly:
-            return "ちゃんと入力してください。";
+            return kFillInProperly;
         case UndoEnding::CannotOpenLog:
-            return "ログファイルが開けません。";
+            return kCannotOpenLog;
         case UndoEnding::WrongLog:
-            return "ログファイルが違います。";
+            return kWrongLog;
         case UndoEnding::NoBackup:
-            return "バックアップファイルがないので、元に戻せません。";
+            return kUndoNoBackup;
         case UndoEnding::BackupOfAnotherLog:
-            return "バックアップファイルがこのログのものではないので、元に戻せません。";
+            return kUndoBackupOfAnotherLog;
         case UndoEnding::LogChangedSince:
-            return "ログファイルが最後の更新のあとで変わっているので、元に戻せません。";
+            return kUndoLogChangedSince;
         case UndoEnding::CannotReadLog:
-            return "ログファイルが読み込めません。\n処理を中断しました。";
+            return kCannotReadLog;
         case UndoEnding::CannotReadBackup:
-            return "バックアップファイルが読み込めません。\n処理を中断しました。";
+            return kUndoCannotReadBackup;
         case UndoEnding::CannotWriteLog:
-            return "ログファイルに書き込めません。\n処理を中断しました。";
+            return kCannotWriteLog;
         case UndoEnding::LogBusy:
-            return "ログファイルは他で更新中です。\n処理を中断しました。";
+            return kLogBusy;
         case UndoEnding::FolderUnreadable:
-            return "ログファイルのフォルダが読めません。\n処理を中断しました。";
+            return kFolderUnreadable;
         case UndoEnding::LogChanged:
-            return "ログファイルが途中で変わりました。\n処理を中断しました。";
+            return kLogChanged;
     }
     return {};
 }
@@ -60,10 +62,10 @@ std::string MessageOf(const UndoOutcome& outcome, const std::string& logPath,
     const std::size_t firstLineEnd = std::min(text.find('\n'), text.size());
     std::string message(text.substr(0, firstLineEnd));
     if (outcome.ending == UndoEnding::Undone) {
-        message += '\n' + std::to_string(outcome.postsTakenAway) + " 件の記事を取り除きました。";
-        message += "\nログファイル: " + logPath;
-        message += "\n戻したバックアップ: " + backupPath;
-        message += "\n元に戻す前のログ: " + undonePath;
+        message += '\n' + Filled(kUndonePosts, {std::to_string(outcome.postsTakenAway)});
+        message += '\n' + std::string(kUndoneLog) + logPath;
+        message += '\n' + std::string(kUndoneBackup) + backupPath;
+        message += '\n' + std::string(kUndoneKept) + undonePath;
     } else if (outcome.ending == UndoEnding::NoBackup ||
                outcome.ending == UndoEnding::BackupOfAnotherLog ||
                outcome.ending == UndoEnding::CannotReadBackup) {
