@@ -3,6 +3,7 @@
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
 #include "logbuild/backup_check.h"
+#include "logbuild/backup_generations.h"
 #include "logbuild/log_lock.h"
 #include "logbuild/old_log_copy.h"
 #include "logbuild/page_check.h"
@@ -252,6 +253,10 @@ UpdateOutcome Update(FileSystem& fs, const UpdatePaths& paths, const UpdateOptio
     const LockAttempt lock = LockLog(fs, paths.log, {&paths.log, &paths.backup});
     if (const auto failed = EndingOf(lock)) {
         return Ended(*failed, paths);
+    }
+    // A run killed while it moved the older backups on left its copies beside them.
+    for (std::int32_t age = 1; age < options.keptBackups; ++age) {
+        fs.RemoveStaleReplacements(BackupGenerationPath(paths.backup, age));
     }
     UpdateRun run(fs, paths);
     if (const auto failed = ReadNewPosts(run, preview)) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -178,6 +179,71 @@ INSTANTIATE_TEST_SUITE_P(Logs, UpdateFaultSweep,
                                            UpdateSweepCase{"LfLog", false, true},
                                            UpdateSweepCase{"CrLfLogNoBackupYet", true, false}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+class GenerationsFaultSweep : public ::testing::TestWithParam<bool> {};
+
+// An update that keeps three backups: a success has the old log as the newest backup and
+// each older one a generation further on; any other ending leaves the log as it was, and
+// every generation whole: as it was, or moved on by one.
+TEST_P(GenerationsFaultSweep, EveryGenerationIsWholeAtAnyFailedCall)
+{
+    const bool crLfLog = GetParam();
+    TempDir dir;
+    const std::string page = dir.File("page.html");
+    const std::string log = dir.File("log.html");
+    const std::array<std::string, 3> backups{dir.File("log.bak"), dir.File("log.1.bak"),
+                                             dir.File("log.2.bak")};
+    const std::string oldLog = BoardLog(kLogPosts, crLfLog);
+    const std::string newLog = BoardLog(kLogPosts + kNewPosts);
+    // Generations 0 and 1 as the last two updates left them; generation 2 is still to come.
+    const std::array<std::string, 2> before{BoardLog(kLogPosts - 4), BoardLog(kLogPosts - 9)};
+    const std::string pageBytes = BoardPage(kLogPosts + kNewPosts, kLogPosts - 2);
+    const auto reset = [&] {
+        Remove(log);
+        for (const std::string& backup : backups) {
+            Remove(backup);
+        }
+        WriteBytes(log, oldLog);
+        WriteBytes(page, pageBytes);
+        WriteBytes(backups[0], before[0]);
+        WriteBytes(backups[1], before[1]);
+    };
+    const std::vector<std::string> args{"update", page, log, "--keep", "3"};
+    const auto system = MakeSystemFileSystem();
+    FaultScenario<CliOutcome> scenario;
+    scenario.reset = reset;
+    scenario.run = [&](FileSystem& fs) { return RunCli(fs, args); };
+    scenario.succeeded = [](const CliOutcome& outcome) { return outcome.status == 0; };
+    scenario.expectNew = [&](const CliOutcome& outcome, const InjectedFault&) {
+        EXPECT_EQ(outcome.out, WrittenOutput(kNewPosts, log, backups[0]));
+        EXPECT_EQ(ReadBytes(log), newLog);
+        EXPECT_EQ(ReadBytes(backups[0]), BoardLog(kLogPosts));
+        EXPECT_EQ(ReadBytes(backups[1]), before[0]);
+        EXPECT_EQ(ReadBytes(backups[2]), before[1]);
+    };
+    scenario.expectOld = [&](const CliOutcome& outcome, const InjectedFault&) {
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(IsEndingMessage(outcome.err, {page, log, backups[0]})) << outcome.err;
+        EXPECT_EQ(ReadBytes(log), oldLog);
+        // Moved on oldest first: a generation is as it was or holds the next newer one's.
+        const auto newest = ReadBytes(backups[0]);
+        EXPECT_TRUE(newest == before[0] || newest == BoardLog(kLogPosts));
+        const auto one = ReadBytes(backups[1]);
+        EXPECT_TRUE(one == before[1] || one == before[0]);
+        const auto two = ReadBytes(backups[2]);
+        EXPECT_TRUE(!two || two == before[1]);
+    };
+    scenario.afterEach = [&](const InjectedFault&) {
+        EXPECT_EQ(dir.Listing(), ReadBytes(backups[2])
+                                     ? "log.1.bak\nlog.2.bak\nlog.bak\nlog.html\npage.html\n"
+                                     : "log.1.bak\nlog.bak\nlog.html\npage.html\n");
+    };
+    const SweepResult swept = SweepFaults(*system, scenario);
+    std::cout << swept.calls.size() << " seam calls, " << swept.runs << " faulty runs\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, GenerationsFaultSweep, ::testing::Bool(),
+                         [](const auto& param) { return param.param ? "CrLfLog" : "LfLog"; });
 
 // Whether `err` is an undo's ending other than success, as the command line tells it.
 bool IsUndoFailure(const std::string& err, const std::string& log, const std::string& backup,

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -463,6 +464,81 @@ TEST(KillSweep, EveryRecordedCallOfAnUndo)
     const std::string commit = calls[static_cast<std::size_t>(firstUndone - 2)];
     EXPECT_TRUE(commit.rfind("rename", 0) == 0) << "the log changed at " << commit;
     std::cout << calls.size() << " calls, undone from call " << firstUndone << "\n";
+}
+
+// An update that keeps three backups, killed before each of its calls: the log switches at
+// one rename, every generation is whole (as it was, or moved on by one), and a run without the
+// kill then gives the new log with the old one as the newest backup.
+TEST(KillSweep, EveryRecordedCallOfAnUpdateKeepingThree)
+{
+    const TempDir dir;
+    const int posts = PostsFor(1u << 20);
+    const std::string oldLog = BoardLog(posts);
+    const std::string newLog = BoardLog(posts + kNewPosts);
+    const std::array<std::string, 2> before{BoardLog(posts - 4), BoardLog(posts - 9)};
+    const std::string page = dir.File("page.html");
+    const std::string log = dir.File("log.html");
+    const std::array<std::string, 3> backups{dir.File("log.bak"), dir.File("log.1.bak"),
+                                             dir.File("log.2.bak")};
+    const std::string out = dir.File("out");
+    const std::string err = dir.File("err");
+    const std::string trace = dir.File("trace");
+    const std::vector<std::string> update{CliProgram(), "update", page, log, "--keep", "3"};
+    const auto reset = [&] {
+        std::filesystem::remove(backups[2]);
+        WriteBytes(log, oldLog);
+        WriteBytes(page, BoardPage(posts + kNewPosts, posts - 3));
+        WriteBytes(backups[0], before[0]);
+        WriteBytes(backups[1], before[1]);
+    };
+    reset();
+    int status = WaitFor(Spawn(update, ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}), out, err));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(err).value_or("");
+    std::vector<std::string> calls;
+    {
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            calls.push_back(line);
+        }
+    }
+    std::filesystem::remove(trace);
+    long firstNew = 0;
+    for (std::size_t n = 1; n <= calls.size(); ++n) {
+        SCOPED_TRACE("kill before call " + std::to_string(n) + " (" + calls[n - 1] + ")");
+        reset();
+        status = WaitFor(Spawn(
+            update, ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(n)}), out, err));
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        const auto logNow = ReadBytes(log);
+        ASSERT_TRUE(logNow == oldLog || logNow == newLog) << "the log is neither version";
+        const bool isNew = logNow == newLog;
+        if (isNew && firstNew == 0) {
+            firstNew = static_cast<long>(n);
+        }
+        EXPECT_EQ(isNew, firstNew != 0) << "the log switched back";
+        const auto newest = ReadBytes(backups[0]);
+        EXPECT_TRUE(newest == before[0] || newest == oldLog) << "generation 0 is not whole";
+        const auto one = ReadBytes(backups[1]);
+        EXPECT_TRUE(one == before[1] || one == before[0]) << "generation 1 is not whole";
+        const auto two = ReadBytes(backups[2]);
+        EXPECT_TRUE(!two || two == before[1]) << "generation 2 is not whole";
+        if (isNew) {
+            EXPECT_EQ(one, before[0]) << "the new log is in place before the generations moved";
+        }
+        status = WaitFor(Spawn(update, {}, out, err));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(err).value_or("");
+        EXPECT_EQ(ReadBytes(log), newLog);
+        if (!isNew) {
+            EXPECT_EQ(ReadBytes(backups[0]), oldLog);
+        }
+        EXPECT_EQ(dir.Listing(), "err\nlog.1.bak\nlog.2.bak\nlog.bak\nlog.html\nout\npage.html\n")
+            << "leftovers remain after the next run";
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    ASSERT_GT(firstNew, 1) << "no kill left the new log";
+    std::cout << calls.size() << " calls, the new log from call " << firstNew << "\n";
 }
 
 const std::vector<std::string> kThreeFiles{"log.bak", "log.html", "page.html"};
