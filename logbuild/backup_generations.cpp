@@ -19,18 +19,8 @@ Rotation CopyGeneration(FileSystem& fs, const std::string& from, const std::stri
     if (!out) {
         return Rotation::Failed;
     }
-    std::array<char, 64 * 1024> block{};
-    for (;;) {
-        const std::int64_t read = in->Read(block.data(), block.size());
-        if (read < 0) {
-            return Rotation::Failed;
-        }
-        if (read == 0) {
-            break;
-        }
-        if (!out->Write(block.data(), static_cast<std::size_t>(read))) {
-            return Rotation::Failed;
-        }
+    if (!CopyFileBytes(*in, *out)) {
+        return Rotation::Failed;
     }
     in->Close();
     switch (out->Commit()) {
@@ -44,6 +34,26 @@ Rotation CopyGeneration(FileSystem& fs, const std::string& from, const std::stri
 }
 
 }  // namespace
+
+bool CopyFileBytes(File& from, File& to)
+{
+    if (!from.Seek(0)) {
+        return false;
+    }
+    std::array<char, std::size_t{64} * 1024> block{};
+    for (;;) {
+        const std::int64_t read = from.Read(block.data(), block.size());
+        if (read < 0) {
+            return false;
+        }
+        if (read == 0) {
+            return true;
+        }
+        if (!to.Write(block.data(), static_cast<std::size_t>(read))) {
+            return false;
+        }
+    }
+}
 
 std::string BackupGenerationPath(std::string_view backupPath, std::int32_t age)
 {

@@ -17,6 +17,10 @@ inline constexpr std::int32_t kMaxBackupGenerations = 99;
 // end a folder, so an extension is looked for in the file name alone.
 std::string BackupGenerationPath(std::string_view backupPath, std::int32_t age);
 
+// `from`, from its start, byte for byte onto the end of `to`. False when a read or a write
+// failed.
+bool CopyFileBytes(File& from, File& to);
+
 enum class Rotation {
     Done,
     // Every copy is in place, but a folder could not be flushed after a rename.

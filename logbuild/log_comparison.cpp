@@ -7,7 +7,7 @@ namespace tarvoli {
 
 bool LogComparison::Write(const char* data, std::size_t size)
 {
-    std::array<char, 16 * 1024> block{};
+    std::array<char, std::size_t{16} * 1024> block{};
     std::size_t done = 0;
     while (done < size && differsFrom_ > position_) {
         const std::size_t want = std::min(block.size(), size - done);

@@ -1,7 +1,6 @@
 #include "logbuild/undo_update.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -10,6 +9,7 @@
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
 #include "logbuild/backup_check.h"
+#include "logbuild/backup_generations.h"
 #include "logbuild/log_comparison.h"
 #include "logbuild/log_lock.h"
 #include "logbuild/old_log_copy.h"
@@ -198,33 +198,12 @@ UndoOutcome CheckInputs(FileSystem& fs, const std::string& logPath, const std::s
     return {UndoEnding::CanUndo, *posts};
 }
 
-// `from`, from its start, byte for byte into `to`.
-bool CopyBytes(File& from, File& to)
-{
-    if (!from.Seek(0)) {
-        return false;
-    }
-    std::array<char, 64 * 1024> block{};
-    for (;;) {
-        const std::int64_t read = from.Read(block.data(), block.size());
-        if (read < 0) {
-            return false;
-        }
-        if (read == 0) {
-            return true;
-        }
-        if (!to.Write(block.data(), static_cast<std::size_t>(read))) {
-            return false;
-        }
-    }
-}
-
 // Keeps the log, byte for byte, at `undonePath`.
 bool KeepLogAsCopy(FileSystem& fs, File& log, const std::string& logPath,
                    const std::string& undonePath, bool& notFlushed)
 {
     const auto copy = fs.CreateCopy(undonePath, logPath);
-    if (!copy || !CopyBytes(log, *copy)) {
+    if (!copy || !CopyFileBytes(log, *copy)) {
         return false;
     }
     const ReplacementFile::Committed committed = copy->Commit();
@@ -239,7 +218,7 @@ UndoOutcome PutBackupInPlace(FileSystem& fs, UndoInputs& inputs, const std::stri
     if (!restored) {
         return {UndoEnding::CannotWriteLog};
     }
-    if (!CopyBytes(*inputs.backup, *restored)) {
+    if (!CopyFileBytes(*inputs.backup, *restored)) {
         return {UndoEnding::CannotWriteLog};
     }
     inputs.backup->Close();

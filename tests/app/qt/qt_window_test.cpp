@@ -602,12 +602,14 @@ private slots:
         Write(File("b.bak"), WorkedExample("updated_log.html"));
         Write(File("c.html"), WorkedExample("base_log.html"));
         Write(File("d.html"), WorkedExample("base_log.html"));
-        Write(ProgramFile("tarvoli.ini"), "\r\n\r\n\r\n" + File("b.html").toStdString() +
-                                              "\r\nb.bak\r\n");
+        Write(ProgramFile("tarvoli.ini"),
+              "\r\n\r\n\r\n" + File("b.html").toStdString() + "\r\nb.bak\r\n");
         OnMain("drop c", [this](QtWindow* w) {
-            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(), QStringLiteral("b.bak"));
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(),
+                     QStringLiteral("b.bak"));
             Drop(w->Control(tarvoli::kIdLogPath), {File("c.html")});
-            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(), QStringLiteral("c.bak"));
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(),
+                     QStringLiteral("c.bak"));
             Type(w, tarvoli::kIdAdditionsPath, File("page.html"));
             Click(w, tarvoli::kIdUpdateLog);
         });
