@@ -56,6 +56,18 @@ std::string KeptBackupsText(std::int32_t keep)
     return std::to_string(keep);
 }
 
+// The number of backups to keep that `text` gives, when it gives one the update takes.
+std::optional<std::int32_t> KeptBackupsOf(std::string_view text)
+{
+    std::int32_t keep = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), keep);
+    if (error != std::errc{} || end != text.data() + text.size() || keep < 1 ||
+        keep > kMaxBackupGenerations) {
+        return std::nullopt;
+    }
+    return keep;
+}
+
 }  // namespace
 
 CTarvoliDlg::CTarvoliDlg(Platform& platform, FileSystem& fs) : platform_(platform), fs_(fs) {}
@@ -95,12 +107,8 @@ void CTarvoliDlg::RestoreFields(const RememberedFields& stored)
             window().SetFieldText(fieldId, path);
         }
     }
-    std::int32_t keep = 0;
-    const std::string& kept = stored.keptBackups;
-    if (const auto [end, error] = std::from_chars(kept.data(), kept.data() + kept.size(), keep);
-        error == std::errc{} && end == kept.data() + kept.size() && keep >= 1 &&
-        keep <= kMaxBackupGenerations) {
-        window().SetFieldText(kIdKeptBackups, KeptBackupsText(keep));
+    if (const std::optional<std::int32_t> keep = KeptBackupsOf(stored.keptBackups)) {
+        window().SetFieldText(kIdKeptBackups, KeptBackupsText(*keep));
     }
     // A backup comes back only with the log it was named for: any other log takes its own.
     const std::string log = window().FieldText(kIdLogPath);
@@ -262,14 +270,7 @@ std::string CTarvoliDlg::BackupPathFor(const std::string& logPath) const
 
 std::optional<std::int32_t> CTarvoliDlg::KeptBackupsShown() const
 {
-    const std::string text = window().FieldText(kIdKeptBackups);
-    std::int32_t keep = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), keep);
-    if (error != std::errc{} || end != text.data() + text.size() || keep < 1 ||
-        keep > kMaxBackupGenerations) {
-        return std::nullopt;
-    }
-    return keep;
+    return KeptBackupsOf(window().FieldText(kIdKeptBackups));
 }
 
 std::optional<std::int32_t> CTarvoliDlg::KeptBackups()
