@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "formats/reading_rule.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
@@ -88,8 +89,9 @@ bool SameNewest(const LogHeader& a, const LogHeader& b)
 bool LogHoldsNewestOf(File& log, const ReadHeader& logHeader, const LogHeader& backup, bool& holds)
 {
     holds = false;
+    const ReadingRule rule = ReadingRuleOf(logHeader.header);
     const auto known = std::make_unique<KnownPosts>();
-    if (!ReadLastKnownPosts(log, logHeader.header, *known)) {
+    if (!ReadLastKnownPosts(log, rule, *known)) {
         return false;
     }
     known->ForEach(
@@ -105,7 +107,7 @@ bool LogHoldsNewestOf(File& log, const ReadHeader& logHeader, const LogHeader& b
     if (!in.Seek(logHeader.end)) {
         return false;
     }
-    ForEachPostHead(in, logHeader.header, [&](const PostHead& post) {
+    ForEachPostHead(in, rule, [&](const PostHead& post) {
         holds = IsNewestInLog(post.identity, backup);
         return !holds;
     });

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "formats/log_header.h"
+#include "formats/reading_rule.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
@@ -87,7 +88,8 @@ std::optional<std::int64_t> PostsBeforeFooter(TextReader& log, const LogHeader& 
     if (!log.Seek(restFrom)) {
         return std::nullopt;
     }
-    const PostReader posts(log, header);
+    const ReadingRule rule = ReadingRuleOf(header);
+    const PostReader posts(log, rule);
     std::int64_t markers = 0;
     std::int64_t markersBeforeFooter = -1;
     bool first = true;
