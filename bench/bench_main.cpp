@@ -30,6 +30,7 @@
 #include "system/system_file_system.h"
 #include "tests/support/plain_update.h"
 #include "tests/support/sample_board.h"
+#include "words/command_line_words.h"
 #include "words/ending_words.h"
 
 namespace tarvoli::bench {
@@ -44,12 +45,23 @@ using testing::WritePage;
 constexpr std::int64_t kMiB = std::int64_t{1024} * 1024;
 constexpr std::string_view kFinished = kWritingFinished;
 
+// An update's message as the command line prints it: a success names the log and the backup.
+std::string CommandLineMessage(const std::string& message, const std::string& log,
+                               const std::string& backup)
+{
+    if (message.rfind(kFinished, 0) != 0) {
+        return message + "\n";
+    }
+    return message + "\n" + std::string(kLogFileLine) + log + "\n" + std::string(kBackupFileLine) +
+           backup + "\n";
+}
+
 // What the command says on success.
-std::string FinishedMessage(std::int64_t posts)
+std::string FinishedMessage(std::int64_t posts, const std::string& log, const std::string& backup)
 {
     EndingDetail detail;
     detail.postsAdded = posts;
-    return MessageOf(Ending::WritingFinished, detail);
+    return CommandLineMessage(MessageOf(Ending::WritingFinished, detail), log, backup);
 }
 
 struct Options {
@@ -199,7 +211,7 @@ bool CheckAgainstPlain(const Options& options, const std::string& name, const st
     const ChildRun run = RunChild({options.cli, "update", page, engineLog, engineBackup});
     const std::string plainMessage = PlainUpdateLog(page, plainLog, plainBackup);
     std::string fault;
-    if (run.output != plainMessage + "\n") {
+    if (run.output != CommandLineMessage(plainMessage, engineLog, engineBackup)) {
         fault = "message \"" + run.output + "\", plain \"" + plainMessage + "\"";
     } else if (std::string d = Compare(plainLog, engineLog); !d.empty()) {
         fault = d;
@@ -332,7 +344,7 @@ ChildRun Update(const Options& options, const std::string& page, const std::stri
                 const std::string& backup, std::int64_t newPosts)
 {
     ChildRun run = RunChild({options.cli, "update", page, log, backup});
-    if (run.exitStatus != 0 || run.output != FinishedMessage(newPosts) + "\n") {
+    if (run.exitStatus != 0 || run.output != FinishedMessage(newPosts, log, backup)) {
         Fail("update of " + log + " ended with \"" + run.output + "\"");
     }
     return run;
@@ -344,7 +356,7 @@ ChildRun UpdateWith(const Options& options, std::vector<std::string> args, std::
     args.insert(args.begin(), {options.cli, "update"});
     ChildRun run = RunChild(args);
     if (run.exitStatus != 0 ||
-        run.output.find(FinishedMessage(newPosts) + "\n") == std::string::npos) {
+        run.output.find(FinishedMessage(newPosts, args[3], args[4])) == std::string::npos) {
         Fail("update of " + args[3] + " ended with \"" + run.output + "\"");
     }
     return run;

@@ -2,6 +2,7 @@
 
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
+#include "logbuild/backup_generations.h"
 
 namespace tarvoli {
 
@@ -56,6 +57,24 @@ ReplacementFile* Backup::CopyAlong()
     return copy_.get();
 }
 
+BackupOutcome Backup::Rotate()
+{
+    if (rotated_) {
+        return BackupOutcome::Ready;
+    }
+    rotated_ = true;
+    switch (RotateBackups(fs_, backupPath_, keep_)) {
+        case Rotation::Done:
+            return BackupOutcome::Ready;
+        case Rotation::DoneNotFlushed:
+            rotationNotFlushed_ = true;
+            return BackupOutcome::Ready;
+        case Rotation::Failed:
+            break;
+    }
+    return BackupOutcome::CannotWrite;
+}
+
 BackupOutcome Backup::Copy()
 {
     ReplacementFile* const copy = CopyAlong();
@@ -70,6 +89,9 @@ BackupOutcome Backup::Copy()
 
 BackupOutcome Backup::PutCopyInPlace()
 {
+    if (const BackupOutcome rotated = Rotate(); rotated != BackupOutcome::Ready) {
+        return rotated;
+    }
     const ReplacementFile::Committed committed = copy_->Commit();
     if (!IsDone(committed)) {
         return BackupOutcome::CannotWrite;
@@ -83,12 +105,16 @@ BackupOutcome Backup::PutCopyInPlace()
 
 BackupOutcome Backup::LogInPlace(bool notFlushed) const
 {
-    return notFlushed || copyNotFlushed_ ? BackupOutcome::ReadyNotFlushed : BackupOutcome::Ready;
+    return notFlushed || copyNotFlushed_ || rotationNotFlushed_ ? BackupOutcome::ReadyNotFlushed
+                                                                : BackupOutcome::Ready;
 }
 
 BackupOutcome Backup::Commit(ReplacementFile& newLog, const FileState& logRead)
 {
     if (deferred_) {
+        if (const BackupOutcome rotated = Rotate(); rotated != BackupOutcome::Ready) {
+            return rotated;
+        }
         switch (newLog.CommitKeepingOld(backupPath_, logRead)) {
             case ReplacementFile::Kept::Done:
                 return LogInPlace(false);

@@ -19,8 +19,10 @@
 #include <QTest>
 #include <QTranslator>
 #include <QUrl>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 
 #include "app/dialog_templates.h"
@@ -31,6 +33,7 @@
 #include "platform/qt/qt_translations.h"
 #include "system/system_file_system.h"
 #include "words/dialog_words.h"
+#include "words/filled.h"
 
 using tarvoli::qt::QtPlatform;
 using tarvoli::qt::QtWindow;
@@ -114,6 +117,95 @@ bool CentredOnScreen(const QWidget* w)
     return std::abs(off.x()) <= frame.width() + 1 && std::abs(off.y()) <= frame.height() + 1;
 }
 
+// The system's files, but the reads of one file wait, as on a share that has stalled,
+// until the test releases them.
+class StalledFileSystem : public tarvoli::FileSystem {
+public:
+    explicit StalledFileSystem(std::string stalled) : stalled_(std::move(stalled)) {}
+
+    std::unique_ptr<tarvoli::File> OpenRead(const std::string& path) override
+    {
+        auto file = real_->OpenRead(path);
+        if (!file || path != stalled_) {
+            return file;
+        }
+        return std::make_unique<File>(std::move(file), state_);
+    }
+    std::unique_ptr<tarvoli::ReplacementFile> CreateReplacement(const std::string& path) override
+    {
+        return real_->CreateReplacement(path);
+    }
+    std::unique_ptr<tarvoli::ReplacementFile> CreateCopy(const std::string& path,
+                                                         const std::string& original) override
+    {
+        return real_->CreateCopy(path, original);
+    }
+    bool SameFile(const std::string& a, const std::string& b) override
+    {
+        return real_->SameFile(a, b);
+    }
+    tarvoli::LockAttempt LockForUpdate(const std::string& path,
+                                       std::chrono::milliseconds wait) override
+    {
+        return real_->LockForUpdate(path, wait);
+    }
+    void RemoveStaleReplacements(const std::string& path) override
+    {
+        real_->RemoveStaleReplacements(path);
+    }
+
+    bool Waiting() const
+    {
+        const std::lock_guard<std::mutex> hold(state_->mutex);
+        return state_->waiting;
+    }
+    void Release()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(state_->mutex);
+            state_->released = true;
+        }
+        state_->changed.notify_all();
+    }
+
+private:
+    // Shared with the files, which a reader left behind may hold longer than the test.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool waiting = false;
+        bool released = false;
+    };
+    class File : public tarvoli::File {
+    public:
+        File(std::unique_ptr<tarvoli::File> file, std::shared_ptr<State> state)
+            : file_(std::move(file)), state_(std::move(state))
+        {
+        }
+        std::int64_t Read(char* data, std::size_t size) override
+        {
+            std::unique_lock<std::mutex> hold(state_->mutex);
+            state_->waiting = true;
+            state_->changed.wait(hold, [this] { return state_->released; });
+            return file_->Read(data, size);
+        }
+        bool Write(const char* data, std::size_t size) override { return file_->Write(data, size); }
+        bool Seek(std::int64_t offset) override { return file_->Seek(offset); }
+        bool Truncate(std::int64_t size) override { return file_->Truncate(size); }
+        bool Sync() override { return file_->Sync(); }
+        bool Close() override { return file_->Close(); }
+        bool Describe(tarvoli::FileState& state) override { return file_->Describe(state); }
+
+    private:
+        std::unique_ptr<tarvoli::File> file_;
+        std::shared_ptr<State> state_;
+    };
+
+    std::unique_ptr<tarvoli::FileSystem> real_ = tarvoli::MakeSystemFileSystem();
+    std::string stalled_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
 }  // namespace
 
 class QtWindowTest : public QObject {
@@ -135,9 +227,10 @@ private:
     QString File(const char* name) const { return files_.filePath(QString::fromUtf8(name)); }
 
     // Runs the program as a user starts it; the driver's steps act while it runs.
-    void RunProgram()
+    void RunProgram(tarvoli::FileSystem* through = nullptr)
     {
-        auto fs = tarvoli::MakeSystemFileSystem();
+        auto system = tarvoli::MakeSystemFileSystem();
+        tarvoli::FileSystem* fs = through != nullptr ? through : system.get();
         tarvoli::CTarvoliApp app(*platform_, *fs);
         QVERIFY(!app.InitInstance());
         QVERIFY2(driver_->Finished(), qPrintable("stuck at: " + driver_->stuckAt()));
@@ -593,6 +686,76 @@ private slots:
         QCOMPARE(Bytes(File("log.html")), WorkedExample("base_log.html"));
     }
 
+    // b.html's only backup is b.bak. After a restart with b.html remembered, a log dropped on
+    // the field names its own backup; another log's backup typed by hand is asked about, naming
+    // both, いいえ first, and いいえ writes nothing.
+    void afterARestartTheBackupFollowsTheLog()
+    {
+        Write(File("page.html"), WorkedExample("page.html"));
+        Write(File("b.html"), WorkedExample("updated_log.html"));
+        Write(File("b.bak"), WorkedExample("updated_log.html"));
+        Write(File("c.html"), WorkedExample("base_log.html"));
+        Write(File("d.html"), WorkedExample("base_log.html"));
+        Write(ProgramFile("tarvoli.ini"),
+              "\r\n\r\n\r\n" + File("b.html").toStdString() + "\r\nb.bak\r\n");
+        OnMain("drop c", [this](QtWindow* w) {
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(),
+                     QStringLiteral("b.bak"));
+            Drop(w->Control(tarvoli::kIdLogPath), {File("c.html")});
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(),
+                     QStringLiteral("c.bak"));
+            Type(w, tarvoli::kIdAdditionsPath, File("page.html"));
+            Click(w, tarvoli::kIdUpdateLog);
+        });
+        OnMessage();
+        OnMain("d with b's backup", [this](QtWindow* w) {
+            Type(w, tarvoli::kIdLogPath, File("d.html"));
+            Type(w, tarvoli::kIdBackupPath, QStringLiteral("b.bak"));
+            Click(w, tarvoli::kIdUpdateLog);
+        });
+        OnMessage(QStringLiteral("いいえ"));
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QCOMPARE(messages_.size(), std::size_t{2});
+        QCOMPARE(messages_[0].text, QStringLiteral("書きこみ終了\n2 件の記事を追加しました。"));
+        QCOMPARE(Bytes(File("c.bak")), WorkedExample("base_log.html"));
+        QCOMPARE(Bytes(File("c.html")), WorkedExample("updated_log.html"));
+        QCOMPARE(messages_[1].icon, QMessageBox::Warning);
+        QVERIFY(messages_[1].text.contains(File("b.bak")));
+        QVERIFY(messages_[1].text.contains(File("d.html")));
+        QCOMPARE(messages_[1].defaultButton, QStringLiteral("いいえ"));
+        QCOMPARE(Bytes(File("b.bak")), WorkedExample("updated_log.html"));
+        QCOMPARE(Bytes(File("d.html")), WorkedExample("base_log.html"));
+    }
+
+    // A page whose reading stalls: the summary says it is reading, the window answers, and
+    // キャンセル stops the reading; the dialog then closes as ever.
+    void aStalledPageLeavesTheWindowAnswering()
+    {
+        Write(File("page.html"), WorkedExample("page.html"));
+        StalledFileSystem stalled(File("page.html").toStdString());
+        OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnBaseLog("type the page, then stop its reading", [&](QtWindow* w) {
+            auto* summary = ControlOf<QLabel>(w, tarvoli::kIdPageSummary);
+            auto* stop = ControlOf<QPushButton>(w, tarvoli::kIdStopReading);
+            QVERIFY(!stop->isEnabled());
+            Type(w, tarvoli::kIdSourcePath, File("page.html"));
+            QTRY_VERIFY(stalled.Waiting());
+            QCOMPARE(summary->text(), Text(tarvoli::Filled(tarvoli::kReadingPage, {"0"})));
+            QVERIFY(stop->isEnabled());
+            Click(w, tarvoli::kIdStopReading);
+            QTRY_COMPARE(summary->text(), Text(tarvoli::kPageReadCancelled));
+            QVERIFY(!stop->isEnabled());
+            Soon([w] { w->close(); });
+        });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram(&stalled);
+        // The reading left behind ends now; nothing of it reaches a window.
+        stalled.Release();
+        QTest::qWait(50);
+        QVERIFY(messages_.empty());
+    }
+
     // The summary tells of the page without posts, and いいえ to the question writes nothing.
     void aPageWithoutPostsIsAskedAbout()
     {
@@ -929,7 +1092,8 @@ private slots:
             QCOMPARE(TabOrder(w),
                      (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions,
                                        kIdLogPath, kIdBrowseLog, kIdViewLog, kIdBackupPath,
-                                       kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg}));
+                                       kIdKeptBackups, kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg,
+                                       kIdUndoLog}));
             Click(w, kIdOpenBaseLogDlg);
         });
         OnBaseLog("base log", [](QtWindow* w) {
@@ -1102,10 +1266,11 @@ private slots:
                 QCOMPARE(list->count(), 1);
                 QCOMPARE(list->currentRow(), 0);
                 QCOMPARE(list->item(0)->text(), QStringLiteral("Sample board"));
-                QVERIFY2(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)
-                             ->text()
-                             .startsWith(QStringLiteral("記事の数: 10\n")),
-                         qPrintable(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text()));
+                // Read off the window's thread.
+                QTRY_VERIFY2(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)
+                                 ->text()
+                                 .startsWith(QStringLiteral("記事の数: 10\n")),
+                             qPrintable(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text()));
                 Soon([w] { w->close(); });
             },
             [](QtWindow* w) {
