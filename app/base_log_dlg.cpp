@@ -103,6 +103,7 @@ public:
         return {};
     }
     void RemoveStaleReplacements(const std::string& /*path*/) override {}
+    bool IsPseudoFile(const std::string& path) override { return fs_.IsPseudoFile(path); }
 
 private:
     FileSystem& fs_;

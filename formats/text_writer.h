@@ -33,12 +33,14 @@ public:
     int LastByte() const { return lastByte_; }
     bool Flush();
     bool Ok() const { return ok_; }
-    // While set, every byte stored from now on is stored through `copy` too (its own
-    // failure is its own); TruncateTo drops bytes from this file alone. Null ends it.
-    void MirrorTo(TextWriter* copy) { mirror_ = copy; }
+    // While set, every byte stored from now on is stored through `copy` too, in the blocks
+    // that reach this file (its failure is its own); TruncateTo drops bytes from this file
+    // alone. Null ends it. Either way what is waiting goes out first.
+    void MirrorTo(TextWriter* copy);
 
 private:
     void Put(std::string_view bytes);
+    void WriteOut(std::string_view bytes);
     void PutLineFeedsAsCrLf(std::string_view text, char before, bool pairsStay);
 
     File& file_;

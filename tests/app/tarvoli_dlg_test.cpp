@@ -225,8 +225,8 @@ TEST_F(MainWindowTest, EndRunsTheUpdateBeforeTheKeyGoesOn)
 TEST_F(MainWindowTest, APseudoFileAsThePageNeverHoldsTheWindow)
 {
     const std::string pseudo = "/proc/self/status";
-    if (!std::filesystem::exists(pseudo)) {
-        GTEST_SKIP() << "no " << pseudo << " here";
+    if (!MakeSystemFileSystem()->IsPseudoFile(pseudo)) {
+        GTEST_SKIP() << "no pseudo file system at " << pseudo << " here";
     }
     WriteBytes(files.File("log.html"), WorkedExample("base_log.html"));
     WriteBytes(SettingsPath(), "\r\n\r\n" + pseudo + "\r\n" + files.File("log.html") + "\r\n" +

@@ -153,6 +153,7 @@ public:
     {
         real_->RemoveStaleReplacements(path);
     }
+    bool IsPseudoFile(const std::string& path) override { return real_->IsPseudoFile(path); }
 
     bool Waiting() const
     {
