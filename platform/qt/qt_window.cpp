@@ -403,8 +403,10 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
         }
         box.setEscapeButton(ok);
     }
-    // Enter does not take a gap into the log for good.
-    box.setDefaultButton(no ? no : style == MessageStyle::YesNoWarning ? cancel : ok);
+    const MessageChoice safe = DefaultChoice(style);
+    box.setDefaultButton(safe == MessageChoice::No       ? no
+                         : safe == MessageChoice::Cancel ? cancel
+                                                         : ok);
     box.exec();
     if (no && box.clickedButton() == no) {
         return MessageChoice::No;

@@ -275,12 +275,15 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
     } else if (style == MessageStyle::OkError) {
         type = static_cast<UINT>(MB_OK | MB_ICONERROR);
     } else if (style == MessageStyle::YesNoWarning) {
-        // Enter does not take a gap into the log for good.
-        type = static_cast<UINT>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+        type = static_cast<UINT>(MB_YESNO | MB_ICONWARNING);
     } else if (style == MessageStyle::YesNoCancelWarning) {
-        type = static_cast<UINT>(MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
+        type = static_cast<UINT>(MB_YESNOCANCEL | MB_ICONWARNING);
     } else if (style == MessageStyle::YesNoQuestion) {
         type = static_cast<UINT>(MB_YESNO | MB_ICONQUESTION);
+    }
+    // Cancel and いいえ stand second in every box that has them.
+    if (DefaultChoice(style) != MessageChoice::Ok) {
+        type |= static_cast<UINT>(MB_DEFBUTTON2);
     }
     const HWND owner = BoxOwner();
     t_boxOwner = owner;

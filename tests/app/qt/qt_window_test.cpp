@@ -556,6 +556,7 @@ private slots:
         QCOMPARE(messages_[1].icon, QMessageBox::Question);
         QCOMPARE(messages_[1].buttons,
                  QStringList({QStringLiteral("はい"), QStringLiteral("いいえ")}));
+        QCOMPARE(messages_[1].defaultButton, QStringLiteral("いいえ"));
         QCOMPARE(messages_[2].icon, QMessageBox::Information);
         QVERIFY2(!messages_[0].ownerVisible, "the outcome comes once the dialog has gone");
         QCOMPARE(Bytes(File("log.html")), WorkedExample("updated_log.html"));
@@ -621,6 +622,7 @@ private slots:
         QCOMPARE(messages_[0].icon, QMessageBox::Question);
         QCOMPARE(messages_[0].buttons,
                  QStringList({QStringLiteral("はい"), QStringLiteral("いいえ")}));
+        QCOMPARE(messages_[0].defaultButton, QStringLiteral("いいえ"));
         QVERIFY2(messages_[0].ownerVisible, "asked over the dialog");
         QVERIFY(!QFile::exists(File("log.html")));
     }
@@ -649,6 +651,8 @@ private slots:
         QCOMPARE(messages_[0].icon, QMessageBox::Information);
         QCOMPARE(messages_[0].buttons,
                  QStringList({QStringLiteral("OK"), QStringLiteral("キャンセル")}));
+        QCOMPARE(messages_[0].defaultButton, QStringLiteral("キャンセル"));
+        QCOMPARE(messages_[0].escapeButton, QStringLiteral("キャンセル"));
         QVERIFY2(messages_[0].ownerVisible, "asked over the dialog");
         QCOMPARE(Bytes(File("log.html")), std::string("old"));
     }
