@@ -22,7 +22,8 @@
 //   select CAPTION ID INDEX         select entry INDEX of list ID, as a click on it does
 //   message TEXT STYLE BUTTON       a message box with TEXT and STYLE (ok, okcancel-info,
 //                                   yesno-icon, yesnocancel-icon) is shown; press BUTTON
-//                                   (ok, cancel, yes, no)
+//                                   (ok, cancel, yes, no; enter-BUTTON: BUTTON is the default
+//                                   button, the one that Enter presses)
 //   no-message CAPTION              no message box is open over CAPTION's process
 //   pick PATH                       a file-open picker is shown; type PATH and open it
 //   pick-replacing PATH             a save picker is shown; type PATH of a file that is
@@ -348,7 +349,22 @@ std::wstring MessageStyleOf(HWND box)
     return std::wstring(okCancel ? L"okcancel" : L"ok") + (icon ? L"-icon" : L"");
 }
 
-void Message(const std::wstring& text, const std::wstring& style, const std::wstring& button)
+// The id of the box's default push button, or 0.
+int DefaultButtonOf(HWND box)
+{
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer) &&
+        HIWORD(answer) == DC_HASDEFID)
+        return LOWORD(answer);
+    for (const int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
+        const HWND button = GetDlgItem(box, id);
+        if (button && (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            return id;
+    }
+    return 0;
+}
+
+void Message(const std::wstring& text, const std::wstring& style, std::wstring button)
 {
     HWND box = nullptr;
     if (!WaitFor([&] { return (box = FindMessageBox()) != nullptr; })) {
@@ -357,6 +373,10 @@ void Message(const std::wstring& text, const std::wstring& style, const std::wst
     Expect(TextOf(box), kMessageCaption, "message box caption");
     Expect(TextOf(GetDlgItem(box, kMessageTextId)), text, "message");
     Expect(MessageStyleOf(box), style, "message box style");
+    const std::wstring enter = L"enter-";
+    const bool byEnter = button.starts_with(enter);
+    if (byEnter)
+        button.erase(0, enter.size());
     const int id = button == L"ok"       ? IDOK
                    : button == L"cancel" ? IDCANCEL
                    : button == L"yes"    ? IDYES
@@ -364,6 +384,9 @@ void Message(const std::wstring& text, const std::wstring& style, const std::wst
                                          : 0;
     if (!id)
         Fail("unknown button " + Utf8FromWide(button));
+    if (byEnter && DefaultButtonOf(box) != id)
+        Fail("the default button is not " + Utf8FromWide(button) + " but id " +
+             std::to_string(DefaultButtonOf(box)));
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
     if (!WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
