@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app/about_text.h"
 #include "platform/qt/button_text.h"
 #include "platform/qt/name_filters.h"
 #include "platform/qt/qt_platform.h"
@@ -228,6 +229,7 @@ void QtWindow::Build(const DialogTemplate& form)
     }
     installEventFilter(this);
     setAcceptDrops(true);
+    programKeys_ = (form.windowStyle & kAppWindow) != 0;
     const QSize size = ClientSize(units_, form);
     if (form.windowStyle & kResizable) {
         setMinimumSize(size);
@@ -235,6 +237,25 @@ void QtWindow::Build(const DialogTemplate& form)
     } else {
         setFixedSize(size);
     }
+}
+
+bool QtWindow::ProgramKey(const QKeyEvent& key)
+{
+    if (!programKeys_ || result_) {
+        return false;
+    }
+    // Ctrl+Q leaves as "終了" does, settings written; F1 shows the version. Neither key is
+    // one that the dialog's own key rule looks at.
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Q && modifiers == Qt::ControlModifier) {
+        dialog_.OnCommand(kIdOk);
+        return true;
+    }
+    if (key.key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {
+        ShowMessage(kAboutText, MessageStyle::OkInformation);
+        return true;
+    }
+    return false;
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event)
@@ -523,6 +544,9 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);
+    if (ProgramKey(*key)) {
+        return true;
+    }
     if (dialog_.PreTranslateMessage(KeyCodeOf(key->key())) == KeyRoute::Swallow) {
         return true;
     }

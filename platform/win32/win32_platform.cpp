@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/about_text.h"
 #include "app/dialog_template.h"
 #include "app/dialog_templates.h"
 #include "app/messages.h"
@@ -58,6 +59,13 @@ INT_PTR OnInit(HWND window, ModalRun& run)
     if (run.icon) {
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(run.icon));
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(run.icon));
+    }
+    // The program's own window offers the version box in its system menu, beside no button.
+    if (run.dialog.Template().windowStyle & kAppWindow) {
+        if (const HMENU menu = GetSystemMenu(window, FALSE)) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu, MF_STRING, kIdmAbout, WideForDisplay(kAboutMenuText).c_str());
+        }
     }
     return run.dialog.OnInitDialog() ? TRUE : FALSE;
 }
@@ -125,6 +133,11 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             } else {
                 run->dialog.OnCommand(LOWORD(wParam));
             }
+            return TRUE;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) != kIdmAbout)
+                return FALSE;
+            run->window->ShowMessage(kAboutText, MessageStyle::OkInformation);
             return TRUE;
         case WM_CLOSE:
             run->dialog.OnCancel();

@@ -19,10 +19,12 @@
 #include <QTest>
 #include <QTranslator>
 #include <QUrl>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
+#include "app/about_text.h"
 #include "app/dialog_templates.h"
 #include "app/messages.h"
 #include "app/tarvoli_app.h"
@@ -459,6 +461,56 @@ private slots:
         });
         RunProgram();
         QVERIFY(messages_.empty());
+    }
+
+    // F1 shows the version; Ctrl+Q leaves as "終了" does, the fields written to the settings.
+    void f1ShowsTheVersionAndCtrlQQuits()
+    {
+        OnMain("F1", [](QtWindow* w) {
+            Type(w, tarvoli::kIdAdditionsPath, QStringLiteral("page.html"));
+            Key(w->Control(tarvoli::kIdAdditionsPath), Qt::Key_F1);
+        });
+        OnMessage();
+        OnMain("Ctrl+Q", [](QtWindow* w) {
+            QPointer<QWidget> field(w->Control(tarvoli::kIdAdditionsPath));
+            Soon([field] {
+                if (field) {
+                    QTest::keyClick(field.data(), Qt::Key_Q, Qt::ControlModifier);
+                }
+            });
+        });
+        RunProgram();
+        QCOMPARE(MessageTexts(), QStringList{Text(tarvoli::kAboutText)});
+        QVERIFY(MessageTexts()[0].contains(QStringLiteral(TARVOLI_VERSION_TEXT)));
+        QCOMPARE(messages_[0].icon, QMessageBox::Information);
+        QCOMPARE(messages_[0].buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(Bytes(ProgramFile("tarvoli.ini")), std::string("\r\n\r\npage.html\r\n\r\nlog.bak\r\n"));
+    }
+
+    // A field wide enough for its path shows all of it; a narrow one its end.
+    void aWideEnoughPathFieldShowsTheWholePath()
+    {
+        OnMain("resize", [](QtWindow* w) {
+            auto* field = ControlOf<QLineEdit>(w, tarvoli::kIdLogPath);
+            const QString path = QStringLiteral(
+                "/home/user/とても長いフォルダーの名前/さらに長いフォルダーの名前/過去ログ.html");
+            const int advance = field->fontMetrics().horizontalAdvance(path);
+            field->setText(path);
+            field->setCursorPosition(static_cast<int>(path.size()));
+            const auto caretAt = [field] {
+                field->repaint();
+                return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            };
+            QVERIFY(advance > field->width());
+            QVERIFY2(caretAt() < field->width(), "narrow: the end shows");
+            w->resize(w->width() + advance, w->height());
+            QVERIFY(advance < field->width() - 20);
+            QVERIFY2(std::abs(caretAt() - advance) < 12, "wide: the whole path, from its start");
+            w->resize(w->minimumSize());
+            QVERIFY(caretAt() < field->width());
+            Soon([w] { w->close(); });
+        });
+        RunProgram();
     }
 
     void endRunsTheUpdateThenMovesTheCaret()
