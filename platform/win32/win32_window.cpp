@@ -151,7 +151,8 @@ void Win32Window::ShowFromStart(HWND field)
     // whole, a longer one its end.
     DWORD start = 0;
     DWORD end = 0;
-    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
     SendMessageW(field, EM_SETSEL, 0, 0);
     SendMessageW(field, EM_SCROLLCARET, 0, 0);
     SendMessageW(field, EM_SETSEL, start, static_cast<LPARAM>(end));

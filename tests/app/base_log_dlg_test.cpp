@@ -776,13 +776,14 @@ TEST_P(EnterAtQuestionTest, WritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Questions, EnterAtQuestionTest,
-    ::testing::Values(
-        EnterCase{"PageWithoutPosts", "<html>\r\n<body>\r\n</body></html>\r\n", std::nullopt,
-                  "{nopost}", std::nullopt, true},
-        EnterCase{"LogThere", std::string(WorkedExample("page.html")), std::string("old log\r\n"),
-                  std::string(kConfirm), std::string("old log\r\n"), true},
-        EnterCase{"AddThePagesPosts", std::string(WorkedExample("page.html")), std::nullopt,
-                  std::string(kAskAddPosts), std::string(WorkedExample("base_log.html")), false}),
+    ::testing::Values(EnterCase{"PageWithoutPosts", "<html>\r\n<body>\r\n</body></html>\r\n",
+                                std::nullopt, "{nopost}", std::nullopt, true},
+                      EnterCase{"LogThere", std::string(WorkedExample("page.html")),
+                                std::string("old log\r\n"), std::string(kConfirm),
+                                std::string("old log\r\n"), true},
+                      EnterCase{"AddThePagesPosts", std::string(WorkedExample("page.html")),
+                                std::nullopt, std::string(kAskAddPosts),
+                                std::string(WorkedExample("base_log.html")), false}),
     ::tarvoli::testing::CaseLabel());
 
 TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput)

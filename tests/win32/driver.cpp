@@ -33,6 +33,8 @@
 //                                   one at index SELECTED chosen (it stays open)
 //   caret CAPTION ID                wait until the caret of edit field ID is at its end
 //   exit                            wait until the program has ended
+//   run OTHER ARGUMENT CODE         run the program OTHER with ARGUMENT to its end, while
+//                                   the launched one runs on; it must exit with CODE
 //   shot CAPTION FILE               a picture of the dialog as a 24-bit BMP file
 //   shot-screen FILE                a picture of the whole screen
 //   centred CAPTION                 the dialog stands in the middle of the screen's work area
@@ -295,6 +297,27 @@ void Launch(const std::wstring& program)
         Fail("cannot start " + Utf8FromWide(program));
     }
     WaitForInputIdle(g_program.hProcess, kWaitMs);
+}
+
+// Another program, run to its end within the wait; its exit code.
+DWORD RunOther(const std::wstring& program, const std::wstring& argument)
+{
+    std::wstring commandLine = L"\"" + program + L"\" " + argument;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION other{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &other)) {
+        Fail("cannot start " + Utf8FromWide(program));
+    }
+    CloseHandle(other.hThread);
+    const DWORD waited = WaitForSingleObject(other.hProcess, 6 * kWaitMs);
+    DWORD code = 0;
+    GetExitCodeProcess(other.hProcess, &code);
+    CloseHandle(other.hProcess);
+    if (waited != WAIT_OBJECT_0)
+        Fail(Utf8FromWide(program) + " does not end");
+    return code;
 }
 
 void Settle(HWND field)
@@ -593,6 +616,11 @@ void RunStep(const std::vector<std::wstring>& w)
         Dialog(w[1]);
         if (const HWND box = FindMessageBox())
             Fail("a message box is open: " + Quote(TextOf(box)));
+    } else if (step == L"run") {
+        Need(w, 4);
+        const DWORD code = RunOther(w[1], w[2]);
+        if (std::to_wstring(code) != w[3])
+            Fail(Utf8FromWide(w[1]) + " exited with " + std::to_string(code));
     } else if (step == L"exit") {
         if (WaitForSingleObject(g_program.hProcess, kWaitMs) != WAIT_OBJECT_0) {
             Fail("the program is still running");

@@ -320,7 +320,8 @@ TEST_F(Win32PlatformTest, PathFieldsShowTheirEndAndTheWholePathAsATooltip)
 // A field made wide enough for its path shows all of it; made narrow again, its end.
 TEST_F(Win32PlatformTest, AWideEnoughPathFieldShowsTheWholePath)
 {
-    const std::string path = "C:\\とても長いフォルダーの名前\\さらに長いフォルダーの名前\\過去ログ.html";
+    const std::string path =
+        "C:\\とても長いフォルダーの名前\\さらに長いフォルダーの名前\\過去ログ.html";
     LRESULT narrow = 0, wide = 0, narrowAgain = 0;
     TestDialog main(kMainDialogTemplate);
     main.onInit = [&](TestDialog& d) { PostMessageW(d.control(kIdUpdateLog), BM_CLICK, 0, 0); };
@@ -355,7 +356,8 @@ void CALLBACK CloseTheBox(HWND, UINT, UINT_PTR timer, DWORD)
         [](HWND window, LPARAM) -> BOOL {
             wchar_t name[16] = {};
             GetClassNameW(window, name, 16);
-            if (window == g_aboutOwner || std::wstring(name) != L"#32770" || !IsWindowVisible(window))
+            if (window == g_aboutOwner || std::wstring(name) != L"#32770" ||
+                !IsWindowVisible(window))
                 return TRUE;
             wchar_t text[256] = {};
             GetDlgItemTextW(window, 0xFFFF, text, 256);

@@ -484,7 +484,8 @@ private slots:
         QVERIFY(MessageTexts()[0].contains(QStringLiteral(TARVOLI_VERSION_TEXT)));
         QCOMPARE(messages_[0].icon, QMessageBox::Information);
         QCOMPARE(messages_[0].buttons, QStringList{QStringLiteral("OK")});
-        QCOMPARE(Bytes(ProgramFile("tarvoli.ini")), std::string("\r\n\r\npage.html\r\n\r\nlog.bak\r\n"));
+        QCOMPARE(Bytes(ProgramFile("tarvoli.ini")),
+                 std::string("\r\n\r\npage.html\r\n\r\nlog.bak\r\n"));
     }
 
     // A field wide enough for its path shows all of it; a narrow one its end.
