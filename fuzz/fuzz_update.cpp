@@ -106,7 +106,7 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
     // The plain model takes a gap, as an update told to accept it does.
     UpdateOptions options;
     options.acceptGap = true;
-    const Ending ending = UpdateLog(fs, "page", "log", "log.bak", options);
+    const Ending ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
     const std::string newLog = *fs.Get("log");
     const auto backup = fs.Get("log.bak");
     FUZZ_CHECK(MessageOf(ending) == plain.message);
@@ -128,7 +128,7 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
         newHeader.postMarker.view() == oldHeader.postMarker.view() &&
         newHeader.idLineNumber == oldHeader.idLineNumber) {
         const testing::PlainUpdate plainAgain = testing::PlainUpdateOf(page, newLog);
-        const Ending again = UpdateLog(fs, "page", "log", "log.bak", options);
+        const Ending again = UpdateLog(fs, "page", "log", "log.bak", options).ending;
         FUZZ_CHECK(MessageOf(again) == plainAgain.message);
         FUZZ_CHECK(*fs.Get("log") ==
                    (again == Ending::WritingFinished ? plainAgain.newLog : newLog));

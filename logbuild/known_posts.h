@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
@@ -11,8 +11,8 @@
 
 namespace tarvoli {
 
-// The identities of the last 1,000 posts added, in fixed memory; older ones are forgotten
-// as new ones come. Two identities are the same when all their lines are.
+// The identities of the last 1,000 posts added; older ones are forgotten as new ones come,
+// so it never holds more. Two identities are the same when all their lines are.
 class KnownPosts {
 public:
     static constexpr std::size_t kCapacity = 1000;
@@ -24,13 +24,14 @@ public:
     bool Contains(const LineBuffer& idLine) const;
     bool Contains(const PostIdentity& identity) const;
     void AddAll(const KnownPosts& other);
-    void Clear() { count_ = 0; }
+    void Clear();
     std::int64_t Count() const { return count_; }
 
 private:
-    std::array<PostIdentity, kCapacity> identities_{};
-    std::array<std::uint64_t, kCapacity> hashes_{};
-    std::int64_t count_ = 0;  // added in all; slot i % kCapacity holds the i-th
+    // Once full, slot i % kCapacity holds the i-th added.
+    std::vector<PostIdentity> identities_;
+    std::vector<std::uint64_t> hashes_;
+    std::int64_t count_ = 0;  // added in all
 };
 
 // Whether a log keeps each post's identity lines where the page had them: only the marker

@@ -69,12 +69,12 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool 
     newestIdentity_ = pages_.front().newestIdentity;
     const bool fresh = !logHoldsPosts_;
     if (!fresh && LogKeepsIdentifyingLines(header)) {
-        auto known = std::make_unique<KnownPosts>();
-        if (!ReadLastKnownPosts(log, header, *known)) {
+        KnownPosts known;
+        if (!ReadLastKnownPosts(log, header, known)) {
             return Ending::CannotReadLog;
         }
         Guarded guarded;
-        if (const auto failed = GuardedWalk(header, *known, guarded)) {
+        if (const auto failed = GuardedWalk(header, known, guarded)) {
             return failed;
         }
         if (!guarded.newestSeen) {
@@ -149,8 +149,8 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
         used_ = page + 1;
         guarded.cut = true;
     };
-    auto earlier = std::make_unique<KnownPosts>();
-    auto current = std::make_unique<KnownPosts>();
+    KnownPosts earlier;
+    KnownPosts current;
     used_ = pages_.size();
     for (ScannedPage& page : pages_) {
         page.count = 0;
@@ -161,13 +161,13 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
         if (!page.in.Seek(0)) {
             return Ending::CannotReadAdditions;
         }
-        current->Clear();
+        current.Clear();
         std::int64_t k = 0;
         ForEachPostHead(page.in, header, [&](const PostHead& post) {
             const LineBuffer& idLine = post.idLine;
             const PostIdentity& identity = post.identity;
             page.count = ++k;
-            if (j > 0 && earlier->Contains(identity)) {
+            if (j > 0 && earlier.Contains(identity)) {
                 page.skipped.push_back(k);
                 return true;
             }
@@ -185,7 +185,7 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
                 held.reset();
             }
             if (!inLog) {
-                current->Add(identity);
+                current.Add(identity);
                 if (!taken) {
                     newest_ = idLine;
                     newestIdentity_ = identity;
@@ -210,7 +210,7 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
         if (page.in.Failed()) {
             return Ending::CannotReadAdditions;
         }
-        earlier->AddAll(*current);
+        earlier.AddAll(current);
     }
     // Every post of the pages is in the log: the list ends at the last of them.
     if (held) {
@@ -223,31 +223,31 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
 // showed is skipped.
 std::optional<Ending> PageList::Walk(const LogHeader& header)
 {
-    auto earlier = std::make_unique<KnownPosts>();
-    auto current = std::make_unique<KnownPosts>();
+    KnownPosts earlier;
+    KnownPosts current;
     for (std::size_t j = 0; j < used_; ++j) {
         ScannedPage& page = pages_[j];
         if (!page.in.Seek(0)) {
             return Ending::CannotReadAdditions;
         }
-        current->Clear();
+        current.Clear();
         std::int64_t k = 0;
         ForEachPostHead(page.in, header, [&](const PostHead& post) {
             if (++k > page.count) {
                 return false;
             }
-            if (j > 0 && earlier->Contains(post.identity)) {
+            if (j > 0 && earlier.Contains(post.identity)) {
                 page.skipped.push_back(k);
                 return true;
             }
-            current->Add(post.identity);
+            current.Add(post.identity);
             oldest_ = post.idLine;
             return true;
         });
         if (page.in.Failed()) {
             return Ending::CannotReadAdditions;
         }
-        earlier->AddAll(*current);
+        earlier.AddAll(current);
     }
     return std::nullopt;
 }

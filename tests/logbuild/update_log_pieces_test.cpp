@@ -194,7 +194,7 @@ void UpdateThreeTimes(const PiecesCase& c, LineEnds ends, std::size_t chunk, std
         fs.Put("page", page);
         fs.Put("log", log);
         fs.Put("log.bak", "previous backup\r\n");
-        const Ending ending = UpdateLog(fs, "page", "log", "log.bak");
+        const Ending ending = UpdateLog(fs, "page", "log", "log.bak").ending;
         ASSERT_EQ(std::string(MessageOf(ending)), plain.message);
         if (ending == Ending::WritingFinished) {
             ASSERT_TRUE(plain.newLog && plain.backup);
@@ -258,7 +258,7 @@ TEST_P(UpdateAgainstPlain, PinnedAndMovedPosts)
         fs.Put("log", log);
         UpdateOptions options;
         options.acceptGap = true;
-        const Ending ending = UpdateLog(fs, "page", "log", "log.bak", options);
+        const Ending ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
         ASSERT_EQ(std::string(MessageOf(ending)), plain.message);
         ASSERT_EQ(ByteDiff(plain.newLog.value_or(log), *fs.Get("log")), "");
         log = *fs.Get("log");
