@@ -42,6 +42,7 @@
 //                                   centred on it (it stays open)
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -372,18 +373,28 @@ std::wstring MessageStyleOf(HWND box)
     return std::wstring(okCancel ? L"okcancel" : L"ok") + (icon ? L"-icon" : L"");
 }
 
-// The id of the box's default push button, or 0.
+// The id of the box's default push button, or 0: the button drawn as the default, else the
+// one with the focus (Wine's boxes focus their default button), else the box's own word.
 int DefaultButtonOf(HWND box)
 {
-    DWORD_PTR answer = 0;
-    if (SendMessageTimeoutW(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer) &&
-        HIWORD(answer) == DC_HASDEFID)
-        return LOWORD(answer);
-    for (const int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
+    const int ids[] = {IDOK, IDCANCEL, IDYES, IDNO};
+    for (const int id : ids) {
         const HWND button = GetDlgItem(box, id);
         if (button && (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             return id;
     }
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &thread) && thread.hwndFocus &&
+        GetParent(thread.hwndFocus) == box) {
+        const int id = GetDlgCtrlID(thread.hwndFocus);
+        if (std::find(std::begin(ids), std::end(ids), id) != std::end(ids))
+            return id;
+    }
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer) &&
+        HIWORD(answer) == DC_HASDEFID && GetDlgItem(box, LOWORD(answer)))
+        return LOWORD(answer);
     return 0;
 }
 
