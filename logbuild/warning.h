@@ -6,6 +6,8 @@
 
 #include "formats/line_buffer.h"
 #include "system/file_system.h"
+#include "words/filled.h"
+#include "words/warning_words.h"
 
 namespace tarvoli {
 
@@ -99,9 +101,9 @@ std::string WarningText(const Warnings& warnings, Warning warning, Shown shown)
     while (!idLine.empty() && (idLine.back() == '\n' || idLine.back() == '\r')) {
         idLine.remove_suffix(1);
     }
-    return "このページの " + std::to_string(warnings.AlreadyInLogCount()) +
-           " 件の記事はログにすでにあるので、追加していません。\n最初の記事の識別行: " +
-           std::string(shown(idLine)) + "\n" + std::string(MessageOf(warning));
+    return Filled(kPostsAlreadyInLogCount,
+                  {std::to_string(warnings.AlreadyInLogCount()), std::string(shown(idLine))}) +
+           "\n" + std::string(MessageOf(warning));
 }
 
 // Adds `acl` or `attributes` when a new file did not carry all of the access it was to keep.

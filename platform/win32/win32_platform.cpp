@@ -7,13 +7,14 @@
 #include <optional>
 #include <vector>
 
-#include "app/about_text.h"
 #include "app/dialog_template.h"
 #include "app/dialog_templates.h"
-#include "app/messages.h"
+#include "frontend/shift_jis.h"
 #include "platform/win32/win32_window.h"
-#include "system/shift_jis.h"
 #include "system/win32/wide_text.h"
+#include "tarvoli_version.h"
+#include "words/desktop_words.h"
+#include "words/dialog_words.h"
 
 namespace tarvoli {
 namespace {
@@ -64,7 +65,7 @@ INT_PTR OnInit(HWND window, ModalRun& run)
     if (run.dialog.Template().windowStyle & kAppWindow) {
         if (const HMENU menu = GetSystemMenu(window, FALSE)) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-            AppendMenuW(menu, MF_STRING, kIdmAbout, WideForDisplay(kAboutMenuText).c_str());
+            AppendMenuW(menu, MF_STRING, kIdmAbout, WideForDisplay(kVersionMenuEntry).c_str());
         }
     }
     return run.dialog.OnInitDialog() ? TRUE : FALSE;
@@ -137,7 +138,8 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) != kIdmAbout)
                 return FALSE;
-            run->window->ShowMessage(kAboutText, MessageStyle::OkInformation);
+            run->window->ShowMessage(std::string(kVersionBoxStart) + TARVOLI_VERSION_TEXT,
+                                     MessageStyle::OkInformation);
             return TRUE;
         case WM_CLOSE:
             run->dialog.OnCancel();

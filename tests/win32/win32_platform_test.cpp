@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/about_text.h"
 #include "app/dialog_templates.h"
 #include "logbuild/backup_path.h"
 #include "platform/win32/win32_window.h"
 #include "system/win32/wide_text.h"
+#include "tarvoli_version.h"
+#include "words/desktop_words.h"
 
 namespace tarvoli {
 namespace {
@@ -399,9 +400,9 @@ TEST_F(Win32PlatformTest, TheSystemMenuOfTheMainWindowShowsTheVersion)
     };
     main.onCommand = [&](TestDialog& d, int) { d.window().EndDialog(DialogResult::Ok); };
     platform.RunModal(main, nullptr);
-    EXPECT_EQ(entry, WideForDisplay(kAboutMenuText));
+    EXPECT_EQ(entry, WideForDisplay(kVersionMenuEntry));
     EXPECT_EQ(baseLogEntry, L"");
-    EXPECT_EQ(g_aboutText, WideForDisplay(kAboutText));
+    EXPECT_EQ(g_aboutText, WideForDisplay(std::string(kVersionBoxStart) + TARVOLI_VERSION_TEXT));
     EXPECT_NE(g_aboutText.find(WideForDisplay(TARVOLI_VERSION_TEXT)), std::wstring::npos);
 }
 

@@ -24,15 +24,16 @@
 #include <iterator>
 #include <optional>
 
-#include "app/about_text.h"
 #include "app/dialog_templates.h"
-#include "app/messages.h"
 #include "app/tarvoli_app.h"
 #include "gap_board.h"
 #include "modal_driver.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_translations.h"
 #include "system/system_file_system.h"
+#include "tarvoli_version.h"
+#include "words/desktop_words.h"
+#include "words/dialog_words.h"
 
 using tarvoli::qt::QtPlatform;
 using tarvoli::qt::QtWindow;
@@ -480,7 +481,8 @@ private slots:
             });
         });
         RunProgram();
-        QCOMPARE(MessageTexts(), QStringList{Text(tarvoli::kAboutText)});
+        QCOMPARE(MessageTexts(), QStringList{Text(tarvoli::kVersionBoxStart) +
+                                             QStringLiteral(TARVOLI_VERSION_TEXT)});
         QVERIFY(MessageTexts()[0].contains(QStringLiteral(TARVOLI_VERSION_TEXT)));
         QCOMPARE(messages_[0].icon, QMessageBox::Information);
         QCOMPARE(messages_[0].buttons, QStringList{QStringLiteral("OK")});
