@@ -85,4 +85,9 @@ inline constexpr std::string_view kCheckProblemCount = "問題が %1 件見つ�
 // The base-log dialog's summary of a page without problems, after its count of posts.
 inline constexpr std::string_view kNewestPostAt = "最新の記事 (%1 行目): ";
 
+// The two settings of a profile file of the first format that no key names: the name in the
+// list, and the number of end-block lines. Every other setting is named by its key.
+inline constexpr std::string_view kCheckNameSetting = "名前";
+inline constexpr std::string_view kCheckEndBlockCountSetting = "終わりの行数";
+
 }  // namespace tarvoli
