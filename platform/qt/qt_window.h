@@ -11,6 +11,7 @@
 #include "app/worker_read.h"
 #include "platform/qt/dialog_units.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -68,6 +69,8 @@ private:
     // A drag of local files over any control; true when it was taken.
     bool DropEvent(QObject* watched, QEvent* event);
     void Build(const DialogTemplate& form);
+    // The program window's own keys, Ctrl+Q and F1: true when `key` was one and was done.
+    bool ProgramKey(const QKeyEvent& key);
     // The files confirmed in a picker of `mode`, as full paths in the picker's order.
     std::optional<QStringList> RunPicker(const PickRequest& request, QFileDialog::FileMode mode);
     QWidget* MessageOwner();
@@ -83,6 +86,7 @@ private:
     std::vector<QLabel*> labels_;
     std::optional<DialogResult> result_;
     bool forwardingKey_ = false;
+    bool programKeys_ = false;
     std::shared_ptr<WorkerRead> read_;
 };
 
