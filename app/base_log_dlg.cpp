@@ -306,8 +306,7 @@ void CBaseLogDlg::OnOK()
 
 bool CBaseLogDlg::PageHasPosts(const std::string& source, const BoardProfile& profile)
 {
-    return !CheckPage(fs_, source, ReadingRuleOf(profile), -1, table_.utf8,
-                      PageExtent::ToFirstPost)
+    return !CheckPage(fs_, source, ReadingRuleOf(profile), -1, table_.utf8, PageExtent::ToFirstPost)
                 .NoPostFound();
 }
 
