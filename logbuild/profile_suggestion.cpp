@@ -388,11 +388,10 @@ private:
         }
         if (s.idLineStarts.empty()) {
             ChooseDroppedLines(posts, s);
-            // Such a board deletes the log's newest post: the update then looks for the log's
-            // other posts, by the identity lines it counts as kept.
-            if (s.reasons.numberReused && s.droppedLines == 0) {
-                s.keptLines = s.idLines.back() - 1;
-            }
+            // When the board deletes the log's newest post, the update looks for the log's
+            // other posts by the identity lines it counts as kept: they always are.
+            const std::int32_t last = *std::max_element(s.idLines.begin(), s.idLines.end());
+            s.keptLines = std::max(s.keptLines, last - 1);
         } else {
             ChooseDropStarts(posts, s);
         }

@@ -266,7 +266,7 @@ TEST_F(BoardCliTest, CheckReportsAndItsStatus)
     }
     const std::vector<std::vector<std::string>> bad = {
         {"check"},
-        {"check", "a", "b"},
+        {"check", "a", "b", "--log", "l"},
         {"check", "a", "--log", "l", "--profile", "1"},
         {"check", "a", "--profile", "0"},
     };

@@ -18,6 +18,7 @@
 #include "tests/support/sample_board/new_mark_board.h"
 #include "tests/support/sample_board/subject_header_board.h"
 #include "tests/support/sample_board/subject_index_board.h"
+#include "words/check_words.h"
 
 namespace tarvoli::cli {
 namespace {
@@ -260,6 +261,7 @@ struct TrapRow {
     BoardHistory (*history)(Saved);
     Saved saved;
     std::vector<Setting> profile;
+    std::string_view reason;  // the problem check finds on the board's pages
 };
 
 std::vector<Setting> Without(std::vector<Setting> settings, ProfileKeyId key)
@@ -284,19 +286,28 @@ const TrapRow kTraps[] = {
     // The header line opens the help text below the list too.
     {"HeaderLineAsMarker", SubjectHeaderBoard, Saved::Served,
      With(With(kSubjectHeader, K::PostMarker, "<font size=-1>\x93\x8A\x8D\x65\x93\xFA\x81\x46"),
-          K::IdLineNumber, "1")},
+          K::IdLineNumber, "1"),
+     kCheckPostHoldsForm},
     // The index rows look like posts: one link each, newest first.
     {"IndexRowsAsPosts", SubjectIndexBoard, Saved::Served,
      With(With(kSubjectIndex, K::PostMarker, "<a href=\"./bbs.cgi?list=pickup"), K::IdLineNumber,
-          "1")},
-    {"NumberAlone", DayDateBoard, Saved::Served, With(kDayDate, K::IdLineNumber, "1")},
-    {"NameAndDayAlone", DayDateBoard, Saved::Served, With(kDayDate, K::IdLineNumber, "3")},
+          "1"),
+     kCheckPostWithoutText},
+    {"NumberAlone", DayDateBoard, Saved::Served, With(kDayDate, K::IdLineNumber, "1"),
+     kCheckIdentityReused},
+    {"NameAndDayAlone", DayDateBoard, Saved::Served, With(kDayDate, K::IdLineNumber, "3"),
+     kCheckSharedIdLine},
     {"NewImageInTheMarker", NewMarkBoard, Saved::Dom,
      With(kNewMarkDom, K::PostMarker,
-          "<dt><img src=\"http://127.0.0.1:8080/new.gif\" alt=\"New!\">")},
+          "<dt><img src=\"http://127.0.0.1:8080/new.gif\" alt=\"New!\">"),
+     kCheckPostHoldsMarker},
     {"HeaderLinePast255", LongHeaderBoard, Saved::Served,
      With(With(Without(kLongHeader, K::IdentityLineStart), K::IdLineNumber, "3"), K::KeptLines,
-          "2")},
+          "2"),
+     kCheckIdentityCut},
+    // Right on every page, but the identifying line is not in the log to be found again.
+    {"IdentityNotKept", SubjectIndexBoard, Saved::Served, With(kSubjectIndex, K::KeptLines, "0"),
+     kCheckIdentityNotKept},
 };
 
 class FlatBoardTrapTest : public ::testing::TestWithParam<TrapRow> {};
@@ -309,7 +320,58 @@ TEST_P(FlatBoardTrapTest, AHastyProfileLosesOrDoublesPosts)
     EXPECT_NE(NotOnce(log, history.truth), std::vector<std::string>{});
 }
 
+// Whether `out` says `phrase` of the catalogue, whatever was filled in.
+bool Says(const std::string& out, std::string_view phrase)
+{
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t mark = phrase.find('%', from);
+        const std::string_view part = phrase.substr(from, mark - from);
+        if (!part.empty() && out.find(part) == std::string::npos) {
+            return false;
+        }
+        if (mark == std::string_view::npos) {
+            return true;
+        }
+        from = mark + 2;
+    }
+}
+
+// check over every page the user saved of the board, newest first, as the command line takes
+// them.
+CliOutcome CheckEveryPage(const BoardHistory& history, const std::vector<Setting>& profile)
+{
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(profile));
+    std::vector<std::string> args = {"check"};
+    for (std::size_t s = history.saves.size(); s-- > 0;) {
+        for (std::size_t p = 0; p < history.saves[s].pages.size(); ++p) {
+            const std::string name = "s" + std::to_string(s + 1) + "p" + std::to_string(p + 1);
+            fs.Put(name, history.saves[s].pages[p]);
+            args.push_back(name);
+        }
+    }
+    args.insert(args.end(), {"--profiles", "board.tvl", "--profile", "1"});
+    return RunCli(fs, args);
+}
+
+TEST_P(FlatBoardTrapTest, CheckRefusesItWithItsReason)
+{
+    const TrapRow& row = GetParam();
+    const CliOutcome checked = CheckEveryPage(row.history(row.saved), row.profile);
+    EXPECT_EQ(checked.status, 1) << checked.out;
+    EXPECT_TRUE(Says(checked.out, row.reason)) << checked.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, FlatBoardTrapTest, ::testing::ValuesIn(kTraps), CaseLabel{});
+
+TEST_P(FlatBoardTest, CheckFindsNoProblemWithTheRightProfile)
+{
+    const BoardRow& row = GetParam();
+    const CliOutcome checked = CheckEveryPage(row.history(row.saved), row.profile);
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    EXPECT_TRUE(Says(checked.out, kCheckNoProblem)) << checked.out;
+}
 
 TEST(LongHeaderBoardTest, TheNumberOfALongNameAndMailStandsPastByte255)
 {

@@ -283,7 +283,7 @@ const SuggestedBoard kSuggestedBoards[] = {
     {"number_and_date",
      {Repeats({{3, 5}, {3, 4}, {2, 4}, {1, 3}}), Repeats({{2, 4}, {1, 3}, {2, 3}, {1, 2}})},
      {Repeats({{2, 4}, {1, 3}, {2, 3}, {1, 2}}), Repeats({{3, 5}, {3, 4}, {2, 4}, {1, 3}})},
-     {{Key::IdLineNumber, "1, 2"}, {Key::KeptLines, "0"}, {Key::DroppedLines, "0"}},
+     {{Key::IdLineNumber, "1, 2"}, {Key::KeptLines, "1"}, {Key::DroppedLines, "0"}},
      {Key::IdentityLineStart, Key::DropLineStart, Key::LetterCase},
      RepeatsPostsOf},
     {"number_cells_number_given_again",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST(ProfileSuggestion, FindsEachBoardsSettings)
          {OwnLinesPage(10, 4), OwnLinesPage(6, 1)},
          "<div class=\"post\">",
          {4},
-         0,
+         3,
          0,
          {"</div>", "<div class=\"pager\"><a href=\"./bbs.cgi?page="},
          "</div></body></html>",
@@ -80,7 +81,7 @@ TEST(ProfileSuggestion, FindsEachBoardsSettings)
          {TablePage()},
          "<tr><td>No.",
          {3},
-         0,
+         2,
          0,
          {"</table>"},
          "</table></body></html>",
@@ -218,7 +219,10 @@ TEST(ProfileSuggestion, IdentityBeyondOneFixedLine)
         EXPECT_FALSE(s.reasons.numberReused);
         EXPECT_EQ(s.reasons.formsDropped, !c.dropLineStarts.empty());
         EXPECT_EQ(s.reasons.sampleIdLines, c.sampleIdLines);
-        EXPECT_EQ(s.keptLines, 0);
+        // The identity lines are kept, for the log to be found again on a later page.
+        EXPECT_EQ(s.keptLines, s.idLines.empty()
+                                   ? 0
+                                   : *std::max_element(s.idLines.begin(), s.idLines.end()) - 1);
         EXPECT_EQ(s.droppedLines, 0);
     }
 }
