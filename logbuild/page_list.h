@@ -46,8 +46,9 @@ public:
     // Scans the next page: the additions page, whose file stays the caller's, then each of the
     // following pages, whose file the list keeps. CannotReadAdditions or UnsupportedFile when
     // the page cannot be read or holds no marker line.
-    std::optional<Ending> Scan(File& page, const LogHeader& header);
-    std::optional<Ending> Scan(std::unique_ptr<File> page, const LogHeader& header);
+    std::optional<Ending> Scan(File& page, const ReadingRule& rule, const LogHeader& header);
+    std::optional<Ending> Scan(std::unique_ptr<File> page, const ReadingRule& rule,
+                               const LogHeader& header);
 
     // Decides which posts are new. The list stops at the log's newest post; where no page
     // holds it, at the newest post the log still has. A post the log has among its last
@@ -55,8 +56,8 @@ public:
     // on top, unless the log's newest comes there with another post of the log below it.
     // A post shown on two pages is taken once. With `preview`, the oldest new post is
     // found too. What the user should know of the list goes to `warnings`.
-    std::optional<Ending> Settle(File& log, const LogHeader& header, bool preview,
-                                 Warnings& warnings);
+    std::optional<Ending> Settle(File& log, const ReadingRule& rule, const LogHeader& header,
+                                 bool preview, Warnings& warnings);
 
     std::int64_t NewPostCount() const;
     // The first post taken, in the page's order: line 2 names it.
@@ -69,16 +70,17 @@ public:
     std::span<ScannedPage> WithNewPosts() { return std::span(pages_).first(used_); }
 
 private:
-    std::optional<Ending> ScanLast(const LogHeader& header);
-    std::optional<Ending> Walk(const LogHeader& header);
+    std::optional<Ending> ScanLast(const ReadingRule& rule, const LogHeader& header);
+    std::optional<Ending> Walk(const ReadingRule& rule);
     struct Guarded {
         bool cut = false;          // the list ended at a post of the log
         bool newestSeen = false;   // the log's newest post is on a page
         std::int64_t already = 0;  // posts of the log left out above the end
         LineBuffer firstAlready;
     };
-    std::optional<Ending> GuardedWalk(const LogHeader& header, const KnownPosts& known,
-                                      Guarded& guarded);
+    std::optional<Ending> GuardedWalk(const ReadingRule& rule, const LogHeader& header,
+                                      const KnownPosts& known, Guarded& guarded);
+    class GuardedPass;  // GuardedWalk's steps, post by post
 
     std::vector<ScannedPage> pages_;
     bool logHoldsPosts_ = true;

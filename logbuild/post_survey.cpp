@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "formats/text_ops.h"
+#include "logbuild/identity_finder.h"
 #include "logbuild/lines_follow.h"
 #include "logbuild/post_reader.h"
-#include "logbuild/post_rule.h"
 
 namespace tarvoli {
 
@@ -68,12 +68,11 @@ std::string_view StemOf(std::string_view marker)
 
 class Surveyor {
 public:
-    Surveyor(TextReader& page, const LogHeader& settings, PageSurvey& survey)
+    Surveyor(TextReader& page, const ReadingRule& rule, PageSurvey& survey)
         : page_(page),
-          settings_(settings),
-          rule_(PostRuleOf(settings)),
+          rule_(rule),
           finder_(rule_),
-          stem_(StemOf(settings.postMarker.view())),
+          stem_(StemOf(rule.marker.view())),
           survey_(survey)
     {
     }
@@ -161,9 +160,9 @@ private:
 
     bool AtEndBlock(std::string_view bytes)
     {
-        return !ended_ && (open_ || !survey_.posts.empty()) && settings_.endBlockCount > 0 &&
-               LineBegins(bytes, settings_.endBlockLines[0].view(), rule_.ignoreCase) &&
-               LinesFollow(page_, settings_.endBlockLines.data() + 1, settings_.endBlockCount - 1,
+        return !ended_ && (open_ || !survey_.posts.empty()) && rule_.endBlockCount > 0 &&
+               LineBegins(bytes, rule_.endBlockLines[0].view(), rule_.ignoreCase) &&
+               LinesFollow(page_, rule_.endBlockLines.data() + 1, rule_.endBlockCount - 1,
                            rule_.ignoreCase);
     }
 
@@ -230,8 +229,7 @@ private:
     }
 
     TextReader& page_;
-    const LogHeader& settings_;
-    PostRule rule_;
+    const ReadingRule& rule_;
     IdentityFinder finder_;
     std::string_view stem_;
     PageSurvey& survey_;
@@ -273,38 +271,36 @@ std::unordered_map<std::uint64_t, std::int64_t> UniqueBy(const PageSurvey& surve
 
 }  // namespace
 
-PageSurvey SurveyPage(TextReader& page, const LogHeader& settings)
+PageSurvey SurveyPage(TextReader& page, const ReadingRule& rule)
 {
     PageSurvey survey;
-    Surveyor surveyor(page, settings, survey);
-    PostReader posts(page, settings);
+    Surveyor surveyor(page, rule, survey);
+    PostReader posts(page, rule);
     PostHead head;
-    while (posts.Next(head, [&](const LineBuffer& piece, PieceRole role) {
-        surveyor.Seen(piece, role);
-    })) {
+    while (posts.Next(
+        head, [&](const LineBuffer& piece, PieceRole role) { surveyor.Seen(piece, role); })) {
         surveyor.Read(head);
     }
     surveyor.Finish();
     return survey;
 }
 
-std::int32_t IdentityNotKept(const LogHeader& settings)
+std::int32_t IdentityNotKept(const ReadingRule& rule)
 {
-    const PostRule rule = PostRuleOf(settings);
     if (rule.startCount > 0) {
         return 0;
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(rule.numberCount); ++i) {
-        if (rule.numbers[i] > 1 + std::max(settings.keptLines, 0)) {
+        if (rule.numbers[i] > 1 + std::max(rule.keptLines, 0)) {
             return rule.numbers[i];
         }
     }
     return 0;
 }
 
-std::string ChangingPartOfMarker(const LogHeader& settings)
+std::string ChangingPartOfMarker(const ReadingRule& rule)
 {
-    const std::string_view marker = settings.postMarker.view();
+    const std::string_view marker = rule.marker.view();
     for (const std::string_view part : {"<img", "new!", "://"}) {
         for (std::size_t i = 0; i + part.size() <= marker.size(); ++i) {
             if (StartsWithIgnoringCase(marker.substr(i), part)) {
@@ -349,7 +345,9 @@ std::vector<CrossPageFinding> ComparePages(const std::vector<PageSurvey>& survey
                                ? &pb.posts[static_cast<std::size_t>(other->second)]
                                : nullptr;
                 };
-                const auto number = [&](const SurveyedPost* p) { return (p - pb.posts.data()) + 1; };
+                const auto number = [&](const SurveyedPost* p) {
+                    return (p - pb.posts.data()) + 1;
+                };
                 const auto i1 = static_cast<std::int64_t>(i) + 1;
                 if (const SurveyedPost* same = postB(textsA, textsB, post.text);
                     same != nullptr && same->identity != post.identity) {

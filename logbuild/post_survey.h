@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/log_header.h"
+#include "formats/reading_rule.h"
 #include "formats/text_reader.h"
 
 namespace tarvoli {
@@ -39,16 +39,16 @@ struct PageSurvey {
     std::int64_t identityCutPost = 0;  // a digit stands past the 255 bytes that are compared
 };
 
-// Reads the page from the reader's position with `settings`; linear in the page, one record a
+// Reads the page from the reader's position by `rule`; linear in the page, one record a
 // post.
-PageSurvey SurveyPage(TextReader& page, const LogHeader& settings);
+PageSurvey SurveyPage(TextReader& page, const ReadingRule& rule);
 
 // The identity line numbers past the kept lines: a log would not hold them. 0 for none.
-std::int32_t IdentityNotKept(const LogHeader& settings);
+std::int32_t IdentityNotKept(const ReadingRule& rule);
 
 // A part of the marker that changes with a post's age or with how the page was saved: an
 // image, "New!", an address. Empty for none.
-std::string ChangingPartOfMarker(const LogHeader& settings);
+std::string ChangingPartOfMarker(const ReadingRule& rule);
 
 // What two surveys of one board tell together, pages by their index in `surveys`.
 struct CrossPageFinding {
