@@ -68,9 +68,10 @@ std::string_view StemOf(std::string_view marker)
 
 class Surveyor {
 public:
-    Surveyor(TextReader& page, const ReadingRule& rule, PageSurvey& survey)
+    Surveyor(TextReader& page, const ReadingRule& rule, std::int32_t skipped, PageSurvey& survey)
         : page_(page),
           rule_(rule),
+          textFrom_(2 + std::max(rule.keptLines, 0) + std::max(skipped, 0)),
           finder_(rule_),
           stem_(StemOf(rule.marker.view())),
           survey_(survey)
@@ -109,12 +110,15 @@ public:
             holdsForm_ = false;
             cutDigit_ = false;
             digitLines_ = 0;
+            ownLine_ = 0;
             finder_.Restart();
         }
         if (!open_) {
             return;
         }
+        ++ownLine_;
         const bool identityLine = MeasureIdentity(bytes, role);
+        const bool dropped = ownLine_ > 1 + rule_.keptLines && DroppedByStart(rule_, bytes);
         if (role != PieceRole::Marker && lineStart && LineBegins(bytes, stem_, rule_.ignoreCase) &&
             !stem_.empty() && survey_.markerHeldBy == 0) {
             survey_.markerHeldBy = Number();
@@ -124,7 +128,8 @@ public:
             holdsForm_ = true;
             formAt_ = at;
         }
-        if (role != PieceRole::Marker && !identityLine) {
+        if (role != PieceRole::Marker && !identityLine && !dropped &&
+            (ownLine_ <= 1 + rule_.keptLines || ownLine_ >= textFrom_)) {
             TakeText(bytes);
         }
     }
@@ -230,6 +235,8 @@ private:
 
     TextReader& page_;
     const ReadingRule& rule_;
+    std::int64_t textFrom_;  // the first of a post's lines past those skipped
+    std::int64_t ownLine_ = 0;
     IdentityFinder finder_;
     std::string_view stem_;
     PageSurvey& survey_;
@@ -271,10 +278,17 @@ std::unordered_map<std::uint64_t, std::int64_t> UniqueBy(const PageSurvey& surve
 
 }  // namespace
 
-PageSurvey SurveyPage(TextReader& page, const ReadingRule& rule)
+bool HasProblem(const PageSurvey& survey)
+{
+    return survey.postWithoutText != 0 || survey.markerHeldBy != 0 || survey.formHeldBy != 0 ||
+           survey.endBlockMarkerAt != 0 || survey.postAfterEndBlockAt != 0 ||
+           survey.identityCutPost != 0;
+}
+
+PageSurvey SurveyPage(TextReader& page, const ReadingRule& rule, std::int32_t skipped)
 {
     PageSurvey survey;
-    Surveyor surveyor(page, rule, survey);
+    Surveyor surveyor(page, rule, skipped, survey);
     PostReader posts(page, rule);
     PostHead head;
     while (posts.Next(

@@ -40,8 +40,17 @@ struct PageSurvey {
 };
 
 // Reads the page from the reader's position by `rule`; linear in the page, one record a
-// post.
-PageSurvey SurveyPage(TextReader& page, const ReadingRule& rule);
+// post. A post's text leaves out its `skipped` lines after the kept ones (the page's dropped
+// lines, or the replacement's lines in a log) and the lines the rule drops by how they begin,
+// so that a post has one text on the page and in the log.
+PageSurvey SurveyPage(TextReader& page, const ReadingRule& rule, std::int32_t skipped);
+inline PageSurvey SurveyPage(TextReader& page, const ReadingRule& rule)
+{
+    return SurveyPage(page, rule, rule.droppedLines);
+}
+
+// Whether the survey found what loses or doubles posts (its warnings left out).
+bool HasProblem(const PageSurvey& survey);
 
 // The identity line numbers past the kept lines: a log would not hold them. 0 for none.
 std::int32_t IdentityNotKept(const ReadingRule& rule);

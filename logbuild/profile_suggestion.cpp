@@ -264,26 +264,31 @@ class Analysis {
 public:
     Analysis(std::vector<Page> pages, bool utf8) : pages_(std::move(pages)), utf8_(utf8) {}
 
-    // The best marker's profile, or why none would do.
-    SuggestionOutcome Run()
+    // Every marker's profile, the best first, or why none would do.
+    SuggestionsOutcome Run()
     {
-        std::optional<Candidate> best;
+        std::vector<Candidate> found;
         // Without a profile, what stopped the marker that would have been chosen.
         std::optional<std::pair<Rank, SuggestionFault>> failed;
         for (const std::string& marker : MarkerCandidates()) {
-            const auto tried = Try(marker);
-            if (const auto* candidate = std::get_if<Candidate>(&tried)) {
-                if (!best || RankOf(*candidate) > RankOf(*best)) {
-                    best = *candidate;
-                }
+            auto tried = Try(marker);
+            if (auto* candidate = std::get_if<Candidate>(&tried)) {
+                found.push_back(std::move(*candidate));
             } else if (const Rank rank = RankOf(marker); !failed || rank > failed->first) {
                 failed = {rank, std::get<SuggestionFault>(tried)};
             }
         }
-        if (best) {
-            return best->suggestion;
+        if (found.empty()) {
+            return failed ? failed->second : SuggestionFault::NoRepeatedBlock;
         }
-        return failed ? failed->second : SuggestionFault::NoRepeatedBlock;
+        std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+            return RankOf(a) > RankOf(b);
+        });
+        std::vector<ProfileSuggestion> suggestions;
+        for (Candidate& candidate : found) {
+            suggestions.push_back(std::move(candidate.suggestion));
+        }
+        return suggestions;
     }
 
 private:
@@ -1201,6 +1206,15 @@ std::string_view MessageOf(SuggestionFault fault)
 
 SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages)
 {
+    SuggestionsOutcome outcome = SuggestProfiles(pages);
+    if (auto* suggestions = std::get_if<std::vector<ProfileSuggestion>>(&outcome)) {
+        return std::move(suggestions->front());
+    }
+    return std::get<SuggestionFault>(outcome);
+}
+
+SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages)
+{
     if (pages.empty()) {
         return SuggestionFault::NoRepeatedBlock;
     }
@@ -1226,10 +1240,13 @@ SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages)
             });
         }
     }
-    SuggestionOutcome outcome = Analysis(std::move(read), utf8 && nonAscii).Run();
-    if (auto* s = std::get_if<ProfileSuggestion>(&outcome); s != nullptr && caseDiffers) {
-        s->ignoreCase = true;
-        s->reasons.tagCaseDiffers = true;
+    SuggestionsOutcome outcome = Analysis(std::move(read), utf8 && nonAscii).Run();
+    if (auto* suggestions = std::get_if<std::vector<ProfileSuggestion>>(&outcome);
+        suggestions != nullptr && caseDiffers) {
+        for (ProfileSuggestion& s : *suggestions) {
+            s.ignoreCase = true;
+            s.reasons.tagCaseDiffers = true;
+        }
     }
     return outcome;
 }

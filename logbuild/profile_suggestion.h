@@ -71,4 +71,10 @@ using SuggestionOutcome = std::variant<ProfileSuggestion, SuggestionFault>;
 // its page and equal on every page that shows the post, and the end block on every page.
 SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages);
 
+using SuggestionsOutcome = std::variant<std::vector<ProfileSuggestion>, SuggestionFault>;
+
+// The profile of every marker that fits the pages, the best first: what a trial on the pages
+// picks from.
+SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages);
+
 }  // namespace tarvoli

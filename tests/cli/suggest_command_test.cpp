@@ -16,6 +16,8 @@
 #include "tests/support/plain_update.h"
 #include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
+#include "words/ending_words.h"
+#include "words/filled.h"
 
 namespace tarvoli::cli {
 namespace {
@@ -97,7 +99,11 @@ TEST(SuggestCommand, EveryBoardArchivesEveryPostOnce)
             args.insert(args.end(), {"--output", "board.tvl"});
             const CliOutcome written = RunCli(fs, args);
             ASSERT_EQ(written.status, 0) << written.err;
-            EXPECT_EQ(written.out, "");
+            // What the profile finds, beside the profile or in place of it.
+            EXPECT_EQ(written.out, printed.err);
+            EXPECT_EQ(
+                written.out.rfind(Filled(kSuggestProven, {std::to_string(args.size() - 3)}), 0), 0u)
+                << written.out;
             EXPECT_EQ(ToLf(fs.Get("board.tvl").value_or("")), printed.out);
 
             const CliOutcome listed = RunCli(fs, {"profiles", "board.tvl"});

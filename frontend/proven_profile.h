@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/suggested_profile_file.h"
+#include "logbuild/profile_suggestion.h"
+#include "logbuild/profile_trial.h"
+#include "system/file_system.h"
+
+namespace tarvoli {
+
+// A suggested profile that stood its trial on the saved pages, or why none did.
+struct ProvenProfile {
+    // The profile file, when a suggestion stood its trial; `trial` then says what it finds.
+    std::optional<std::string> file;
+    // Of the suggestion that stood, or else of the best one, which did not.
+    TrialOutcome trial;
+    std::string postMarker;  // of that suggestion, as the file writes it
+    // No suggestion at all: why.
+    std::optional<SuggestionFault> fault;
+    bool utf8 = false;
+};
+
+// Suggests profiles from `pages` (the saved pages, newest first, as the command line gives
+// them, with `bytes` their contents) and proves them on the pages, oldest first, the best
+// first; gives the first that stands, as its profile file. At most a few are tried.
+ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string>& pages,
+                                   const std::vector<std::string>& bytes, SuggestedBy madeBy);
+
+}  // namespace tarvoli
