@@ -134,9 +134,32 @@ std::string_view ValueCut(std::string_view text, bool utf8)
 
 // The marker out of the beginning that every post's first line shares: up to the end of
 // its last tag and a word such as "No." after it, without a number that only some share.
+// The beginning of `line` before what changes with a post's age or with how the page was
+// saved: an image ("New!"), the mark itself, the board's own address; cut before the tag
+// that holds it.
+std::string_view BeforeChangingPart(std::string_view line)
+{
+    std::size_t cut = line.size();
+    for (const std::string_view part : {"<img", "new!", "://"}) {
+        for (std::size_t i = 0; i + part.size() <= cut; ++i) {
+            if (StartsWithIgnoringCase(line.substr(i), part)) {
+                cut = i;
+                break;
+            }
+        }
+    }
+    const std::size_t open = line.substr(0, cut).rfind('<');
+    const std::size_t close = line.substr(0, cut).rfind('>');
+    if (cut < line.size() && open != std::string_view::npos &&
+        (close == std::string_view::npos || close < open)) {
+        cut = open;
+    }
+    return line.substr(0, cut);
+}
+
 std::string MarkerOf(std::string_view shared, bool utf8)
 {
-    shared = WithoutLineEnd(shared);
+    shared = BeforeChangingPart(WithoutLineEnd(shared));
     const std::size_t tagEnd = shared.rfind('>');
     std::size_t end = shared.size();
     if (tagEnd != std::string_view::npos) {
@@ -156,6 +179,42 @@ std::string MarkerOf(std::string_view shared, bool utf8)
         }
     }
     return std::string(ValueCut(shared.substr(0, end), utf8));
+}
+
+// An identity line this long is near the 255 bytes that are compared.
+constexpr std::size_t kIdentityNear255 = 255 - 40;
+
+std::size_t DigitsOutsideTags(std::string_view line)
+{
+    std::size_t digits = 0;
+    bool tag = false;
+    for (const char c : line) {
+        tag = c == '<' ? true : (c == '>' ? false : tag);
+        digits += !tag && IsDigit(c) ? 1U : 0U;
+    }
+    return digits;
+}
+
+// What a line tells of when its post was written, outside tags.
+enum class Dating { None, Day, WithTime };
+
+Dating DatingOf(std::string_view line)
+{
+    bool tag = false;
+    bool day = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        tag = c == '<' ? true : (c == '>' ? false : tag);
+        if (tag || i == 0 || i + 2 >= line.size() || !IsDigit(line[i - 1]) ||
+            !IsDigit(line[i + 1])) {
+            continue;
+        }
+        if (c == ':' && IsDigit(line[i + 2])) {
+            return Dating::WithTime;
+        }
+        day = day || c == '/' || c == '-';
+    }
+    return day ? Dating::Day : Dating::None;
 }
 
 std::string_view SharedBeginning(std::string_view a, std::string_view b)
@@ -554,6 +613,16 @@ private:
     bool ChooseIdentity(const std::vector<Posts>& posts, ProfileSuggestion& s) const
     {
         const bool single = ChooseIdLine(posts, s);
+        if (single && s.idLines.size() > 1) {
+            // The number with its time or day: a board that gave a deleted post's number again
+            // shows it as a pair of posts that the number matches and the other line tells apart.
+            const std::optional<std::size_t> partner =
+                ReusedNumberPartner(posts, static_cast<std::size_t>(s.idLines.front()) - 1);
+            s.reasons.numberReused =
+                partner && std::find(s.idLines.begin(), s.idLines.end(),
+                                     static_cast<std::int32_t>(*partner + 1)) != s.idLines.end();
+            return true;
+        }
         const std::optional<std::size_t> partner =
             single ? ReusedNumberPartner(posts, static_cast<std::size_t>(s.idLines.back()) - 1)
                    : std::nullopt;
@@ -729,21 +798,23 @@ private:
     bool ChooseIdLines(const std::vector<Posts>& posts, ProfileSuggestion& s) const
     {
         const std::size_t shortest = ShortestPost(posts);
+        // Only lines that tell posts apart by a number, and hold it within the bytes that
+        // are compared, are worth combining: a subject or a name never is.
         std::vector<std::size_t> withDigits;
-        std::vector<std::size_t> all;
         for (std::size_t at = 0; at < shortest; ++at) {
             bool digits = true;
             for (std::size_t p = 0; p < pages_.size(); ++p) {
                 for (const std::size_t start : posts[p].starts) {
-                    digits = digits && DigitCount(LineOf(p, start, at)) > 0;
+                    const std::string_view line = LineOf(p, start, at);
+                    digits = digits && DigitsOutsideTags(line) > 0 &&
+                             line.size() < kIdentityNear255 && line.back() == '\n';
                 }
             }
-            all.push_back(at);
             if (digits) {
                 withDigits.push_back(at);
             }
         }
-        for (const auto* positions : {&withDigits, &all}) {
+        for (const auto* positions : {&withDigits}) {
             for (std::size_t size = 2; size <= static_cast<std::size_t>(kIdentityLinesMax);
                  ++size) {
                 std::optional<std::pair<std::int64_t, std::vector<std::size_t>>> best;
@@ -981,21 +1052,36 @@ private:
             std::int32_t position = 0;
             std::int64_t shared = 0;
             std::size_t digits = 0;
+            bool time = false;
         };
         std::vector<Line> unique;
         const std::size_t shortest = ShortestPost(posts);
+        std::optional<std::size_t> dayLine;   // a line of every post with a date, the first
+        std::optional<std::size_t> timeLine;  // the same with a time
         for (std::size_t at = 0; at < shortest; ++at) {
             std::vector<std::set<std::string_view>> seen(pages_.size());
             bool isUnique = true;
+            bool near255 = false;
             std::size_t digits = SIZE_MAX;
-            for (std::size_t p = 0; p < pages_.size() && isUnique; ++p) {
+            Dating dating = Dating::WithTime;
+            for (std::size_t p = 0; p < pages_.size(); ++p) {
                 for (const std::size_t start : posts[p].starts) {
                     const std::string_view line = pages_[p].lines[start + at];
                     isUnique = seen[p].insert(line).second && isUnique;
-                    digits = std::min(digits, DigitCount(line));
+                    digits = std::min(digits, DigitsOutsideTags(line));
+                    dating = std::min(dating, DatingOf(line));
+                    near255 = near255 || line.size() >= kIdentityNear255 || line.back() != '\n';
                 }
             }
-            if (!isUnique) {
+            if (dating >= Dating::Day && !dayLine) {
+                dayLine = at;
+            }
+            if (dating == Dating::WithTime && !timeLine && !near255) {
+                timeLine = at;
+            }
+            // What is compared must be all there: a line near 255 bytes loses what follows.
+            // A subject or a name alone is never an identity.
+            if (!isUnique || near255 || digits == 0) {
                 continue;
             }
             std::int64_t shared = 0;
@@ -1006,10 +1092,42 @@ private:
                     }
                 }
             }
-            unique.push_back({static_cast<std::int32_t>(at + 1), shared, digits});
+            unique.push_back(
+                {static_cast<std::int32_t>(at + 1), shared, digits, dating == Dating::WithTime});
         }
         if (unique.empty()) {
             return false;
+        }
+        // A number alone would take a new post for a deleted one that the board gave its number:
+        // without a time to tell them apart, the lines from the number to the day do, together.
+        // With a time, the number and the time together; with a day only, every line from the
+        // number to the day.
+        const bool timed =
+            std::any_of(unique.begin(), unique.end(), [](const Line& line) { return line.time; });
+        const auto first = static_cast<std::size_t>(unique.front().position);
+        const std::optional<std::size_t> dated = timeLine ? timeLine : dayLine;
+        if (!timed && dated && *dated + 1 > first &&
+            *dated + 1 - first < static_cast<std::size_t>(kIdentityLinesMax)) {
+            s.idLines = {static_cast<std::int32_t>(first)};
+            for (std::size_t at = first + 1; at <= *dated + 1; ++at) {
+                if (timeLine && at != *dated + 1) {
+                    continue;
+                }
+                s.idLines.push_back(static_cast<std::int32_t>(at));
+            }
+            s.reasons.postsOnSeveralPages = unique.front().shared;
+            s.reasons.idLineRepeats = true;
+            s.reasons.idLineHasDigits = true;
+            s.reasons.sampleIdLines.clear();
+            for (const std::int32_t at : s.idLines) {
+                s.reasons.sampleIdLines.emplace_back(WithoutLineEnd(
+                    pages_[0].lines[posts[0].starts.front() + static_cast<std::size_t>(at) - 1]));
+            }
+            s.reasons.sampleIdLine = s.reasons.sampleIdLines.back();
+            return true;
+        }
+        if (timed) {
+            std::erase_if(unique, [](const Line& line) { return !line.time; });
         }
         // A line that changes between saves finds fewer posts again than one that does not.
         std::int64_t mostShared = 0;
@@ -1064,7 +1182,9 @@ private:
                 break;
             }
             lines.push_back(value);
-            if (!whole || value.size() < shared->size()) {
+            // A line cut at its digit still leads on to the next: the two may tell the end
+            // where the first alone begins like a line of the posts.
+            if (!whole) {
                 break;
             }
         }

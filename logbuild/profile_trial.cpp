@@ -21,8 +21,8 @@ namespace {
 // A sample post is cut after this many lines: enough to see what the log keeps of it.
 constexpr int kSampleLines = 24;
 
-std::optional<PageSurvey> Surveyed(FileSystem& fs, const std::string& path,
-                                   const ReadingRule& rule, std::int32_t skipped)
+std::optional<PageSurvey> Surveyed(FileSystem& fs, const std::string& path, const ReadingRule& rule,
+                                   std::int32_t skipped)
 {
     const auto file = fs.OpenRead(path);
     if (!file) {
@@ -117,8 +117,8 @@ private:
     bool CheckPages()
     {
         for (std::size_t i = 0; i < pages_.size(); ++i) {
-            const PageCheck check = CheckPage(fs_, pages_[i], rule_,
-                                              i == 0 ? profile_.pageHeaderLines : -1, false);
+            const PageCheck check =
+                CheckPage(fs_, pages_[i], rule_, i == 0 ? profile_.pageHeaderLines : -1, false);
             outcome_.pages.push_back({check.postCount, check.firstIdLine, check.lastIdLine});
             std::optional<PageSurvey> survey = Surveyed(fs_, pages_[i], rule_, rule_.droppedLines);
             if (check.HasProblem() || !survey || HasProblem(*survey) ||
@@ -156,8 +156,7 @@ private:
                 options.nextPages = {pages_[i - 1]};
                 updated = UpdateLog(trial_, pages_[i], log_, backup_, options);
             }
-            if (updated.ending != Ending::WritingFinished &&
-                updated.ending != Ending::NothingNew) {
+            if (updated.ending != Ending::WritingFinished && updated.ending != Ending::NothingNew) {
                 return Fail(TrialFault::UpdateFailed, i, updated.ending);
             }
             const UpdateOutcome again = UpdateLog(trial_, pages_[i], log_, backup_, options);
