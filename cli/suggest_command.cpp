@@ -160,7 +160,11 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
             case PageRead::Read:
                 break;
             case PageRead::CannotOpen:
-                return Refuse(context, kPageNotOpened, parsed.pages[i]);
+                return Refuse(context,
+                              context.fs.IsPseudoFile(parsed.pages[i])
+                                  ? MessageOf(Ending::PseudoFile)
+                                  : kPageNotOpened,
+                              parsed.pages[i]);
             case PageRead::CannotRead:
                 return Refuse(context, kPageNotRead, parsed.pages[i]);
         }
