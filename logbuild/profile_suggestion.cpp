@@ -132,6 +132,72 @@ std::string_view ValueCut(std::string_view text, bool utf8)
     return text.substr(0, whole);
 }
 
+// Shift-JIS characters whose second byte is a backslash, by their first byte, with their
+// code points: in a text setting the backslash would cut them, so a text of the log writes
+// them as character references. The user-defined ones (0xF0 to 0xF9) have none that means
+// anything.
+constexpr std::pair<unsigned char, unsigned> kBackslashCharacters[] = {
+    {0x81, 8213},  {0x83, 12477}, {0x84, 1067},  {0x87, 8552},  {0x89, 22082}, {0x8A, 28012},
+    {0x8B, 27450}, {0x8C, 22317}, {0x8D, 27083}, {0x8E, 34453}, {0x8F, 21313}, {0x90, 30003},
+    {0x91, 26366}, {0x92, 31658}, {0x93, 36028}, {0x94, 33021}, {0x95, 34920}, {0x96, 26292},
+    {0x97, 20104}, {0x98, 31108}, {0x99, 20820}, {0x9A, 21888}, {0x9B, 23230}, {0x9C, 24396},
+    {0x9D, 25343}, {0x9E, 26468}, {0x9F, 27459}, {0xE0, 28652}, {0xE1, 30042}, {0xE2, 31177},
+    {0xE3, 32181}, {0xE4, 33216}, {0xE5, 34297}, {0xE6, 35320}, {0xE7, 36550}, {0xE8, 37908},
+    {0xE9, 39237}, {0xEA, 40429}, {0xED, 20550}, {0xEE, 30753}, {0xFA, 32394}, {0xFB, 29374},
+};
+
+// `line` of a Shift-JIS page with each character whose second byte is a backslash written as
+// its character reference, so that a text setting keeps it whole; nothing when one has none.
+std::optional<std::string> WithReferences(std::string_view line)
+{
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        if (!IsShiftJisLead(lead) || i + 1 >= line.size()) {
+            text += line[i];
+            continue;
+        }
+        if (line[i + 1] != '\\') {
+            text += line.substr(i, 2);
+            ++i;
+            continue;
+        }
+        const auto* found =
+            std::find_if(std::begin(kBackslashCharacters), std::end(kBackslashCharacters),
+                         [&](const auto& entry) { return entry.first == lead; });
+        if (found == std::end(kBackslashCharacters)) {
+            return std::nullopt;
+        }
+        text += "&#" + std::to_string(found->second) + ";";
+        ++i;
+    }
+    return text;
+}
+
+// A name, which is never decoded: any character, whole, at most a value's length; control
+// bytes, which no title needs, left out.
+std::string NameOf(std::string_view shown, bool utf8)
+{
+    std::string visible;
+    for (const char c : shown) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != '\x7F') {
+            visible += c;
+        }
+    }
+    const std::string_view text = visible;
+    std::size_t whole = 0;
+    while (whole < text.size() && whole < kValueMax) {
+        const std::string_view rest = text.substr(whole);
+        const std::size_t length =
+            utf8 ? ReadUtf8Character(rest).length : ShiftJisCharacterLength(rest);
+        if (length == 0 || length > rest.size() || whole + length > kValueMax) {
+            break;
+        }
+        whole += length;
+    }
+    return std::string(text.substr(0, whole));
+}
+
 // The marker out of the beginning that every post's first line shares: up to the end of
 // its last tag and a word such as "No." after it, without a number that only some share.
 // The beginning of `line` before what changes with a post's age or with how the page was
@@ -215,6 +281,15 @@ Dating DatingOf(std::string_view line)
         day = day || c == '/' || c == '-';
     }
     return day ? Dating::Day : Dating::None;
+}
+
+std::string LowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        c = AsciiLower(c);
+    }
+    return lower;
 }
 
 std::string_view SharedBeginning(std::string_view a, std::string_view b)
@@ -1270,11 +1345,11 @@ private:
         for (std::size_t i = 0; i < head; ++i) {
             if (s.title.empty()) {
                 const std::string_view line = WithoutLineEnd(lines[i]);
-                const std::size_t open = line.find("<title>");
-                const std::size_t close = line.find("</title>");
-                if (open != std::string_view::npos && close != std::string_view::npos &&
-                    close > open) {
-                    s.title = std::string(ValueCut(line.substr(open + 7, close - open - 7), utf8_));
+                const std::string lower = LowerAscii(line);
+                const std::size_t open = lower.find("<title>");
+                const std::size_t close = lower.find("</title>");
+                if (open != std::string::npos && close != std::string::npos && close > open) {
+                    s.title = NameOf(line.substr(open + 7, close - open - 7), utf8_);
                 }
             }
         }
@@ -1293,12 +1368,14 @@ private:
         }
         std::string text;
         for (std::size_t i = after + 1; i < posts[0].starts.front(); ++i) {
-            const std::string_view line = WithoutLineEnd(lines[i]);
-            if (ValueCut(line, utf8_).size() != line.size()) {
+            const std::optional<std::string> line =
+                utf8_ ? std::optional<std::string>(WithoutLineEnd(lines[i]))
+                      : WithReferences(WithoutLineEnd(lines[i]));
+            if (!line || ValueCut(*line, utf8_).size() != line->size()) {
                 text.clear();
                 break;
             }
-            text += std::string(line) + "\\";
+            text += *line + "\\";
         }
         if (text.size() <= kValueMax) {
             s.afterHeaderText = text;

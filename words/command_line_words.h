@@ -83,6 +83,9 @@ inline constexpr std::string_view kUnknownCommand = "不明なコマンド: ";
 inline constexpr std::string_view kNoProfiles = "掲示板情報がありません。";
 // What an update would do, as --dry-run and check --log tell it.
 inline constexpr std::string_view kPreviewPostCount = "追加される記事: %1 件";
+// A dry run that meets a gap adds nothing: what the page would add once the gap is accepted.
+inline constexpr std::string_view kGapPreviewPostCount =
+    "--accept-gap を付けると %1 件を追加します";
 inline constexpr std::string_view kPreviewNewestPost = "最も新しい記事: ";
 inline constexpr std::string_view kPreviewOldestPost = "最も古い記事: ";
 // check --log's heading of the above.
