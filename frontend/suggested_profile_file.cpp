@@ -143,15 +143,21 @@ std::string SuggestedProfileFile(const ProfileSuggestion& s, SuggestedBy madeBy)
         out.Comment(why.idLineHasDigits ? kIdLines : kIdLinesText, positions);
     } else if (why.idLineRepeats) {
         out.Comment(why.idLineHasDigits ? kIdLines : kIdLinesText, positions);
-        out.Comment(kIdLinesWhy);
+        out.Comment(why.numberWithDate ? kNumberWithDate : kIdLinesWhy);
     } else if (why.idLineHasDigits) {
         out.Comment(kIdLine, positions);
+        if (why.numberAlone) {
+            out.Comment(kNumberAlone);
+        }
     } else {
         out.Comment(kIdLineText, positions);
         out.Comment(kIdLineText2);
     }
     if (why.numberReused) {
         out.Comment(kNumberReused);
+    }
+    if (byStarts || s.idLines.size() > 1) {
+        out.Comment(kType2);
     }
     if (why.postsOnSeveralPages > 0) {
         out.Comment(kIdLineShared, std::to_string(why.postsOnSeveralPages));

@@ -1128,6 +1128,7 @@ private:
             std::int64_t shared = 0;
             std::size_t digits = 0;
             bool time = false;
+            bool day = false;
         };
         std::vector<Line> unique;
         const std::size_t shortest = ShortestPost(posts);
@@ -1167,8 +1168,8 @@ private:
                     }
                 }
             }
-            unique.push_back(
-                {static_cast<std::int32_t>(at + 1), shared, digits, dating == Dating::WithTime});
+            unique.push_back({static_cast<std::int32_t>(at + 1), shared, digits,
+                              dating == Dating::WithTime, dating == Dating::Day});
         }
         if (unique.empty()) {
             return false;
@@ -1191,6 +1192,7 @@ private:
                 s.idLines.push_back(static_cast<std::int32_t>(at));
             }
             s.reasons.postsOnSeveralPages = unique.front().shared;
+            s.reasons.numberWithDate = true;
             s.reasons.idLineRepeats = true;
             s.reasons.idLineHasDigits = true;
             s.reasons.sampleIdLines.clear();
@@ -1203,6 +1205,12 @@ private:
         }
         if (timed) {
             std::erase_if(unique, [](const Line& line) { return !line.time; });
+        }
+        s.reasons.numberAlone = !timed && !dated;
+        // A day without a time is never an identity alone: two posts of one day share it.
+        std::erase_if(unique, [](const Line& line) { return line.day; });
+        if (unique.empty()) {
+            return false;
         }
         // A line that changes between saves finds fewer posts again than one that does not.
         std::int64_t mostShared = 0;

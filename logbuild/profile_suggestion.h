@@ -20,6 +20,11 @@ struct SuggestionReasons {
     std::vector<std::string> sampleIdLines;  // all its identity lines, without their ends
     // No one line is unique on every page: the identity is several lines together.
     bool idLineRepeats = false;
+    // The number is unique, but with its time or its day: a number alone would lose a new
+    // post that the board gave a deleted one's number.
+    bool numberWithDate = false;
+    // The number alone: no line of the posts dates them.
+    bool numberAlone = false;
     // Posts matched across pages by one line differ in another line that all other matched
     // posts share: the board gave a deleted post's number to a new one, and the identity
     // takes that line too.
