@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
 #include "formats/line_pieces.h"
+#include "formats/reading_rule.h"
 #include "formats/text_encoding.h"
 #include "formats/text_ops.h"
 #include "words/ending_words.h"
@@ -388,6 +390,11 @@ struct Posts {
     }
 };
 
+// The kinds of line tried as the marker, those that stand most often: a post's first line
+// stands once a post, and lines that stand several times a post are tried first and found
+// irregular at once.
+constexpr std::size_t kMarkersTried = 16;
+
 struct Candidate {
     ProfileSuggestion suggestion;
     std::int64_t postCount = 0;
@@ -450,39 +457,64 @@ private:
         return {count, -static_cast<std::int64_t>(first.value_or(SIZE_MAX / 2))};
     }
 
-    // The shared beginnings of the kinds of line that every page has and one page has twice.
+    // The shared beginnings of the kinds of line that every page has and one page has twice,
+    // read in one pass; only the few that stand most often are tried, each of them a pass
+    // over the pages, so that the time grows with the page, not with the kinds of its lines.
+    // A row of an index of links or a line of a form never begins a post.
     std::vector<std::string> MarkerCandidates() const
     {
-        std::map<std::string_view, std::vector<std::int64_t>> counts;
+        struct Kind {
+            std::vector<std::int64_t> counts;
+            std::string_view shared;
+            std::size_t first = 0;  // on the first page
+        };
+        std::map<std::string_view, Kind> kinds;
         for (std::size_t p = 0; p < pages_.size(); ++p) {
-            for (const std::string& line : pages_[p].lines) {
-                const std::string_view kind = KindOf(line);
+            const auto& lines = pages_[p].lines;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const std::string_view kind = KindOf(lines[i]);
                 if (kind.empty()) {
                     continue;
                 }
-                auto& count = counts[kind];
-                count.resize(pages_.size());
-                ++count[p];
+                auto [at, added] = kinds.try_emplace(kind);
+                Kind& k = at->second;
+                if (added) {
+                    k.counts.resize(pages_.size());
+                    k.shared = lines[i];
+                    k.first = p == 0 ? i : SIZE_MAX;
+                } else {
+                    k.shared = SharedBeginning(k.shared, lines[i]);
+                }
+                ++k.counts[p];
             }
         }
-        std::set<std::string> markers;
-        for (const auto& [kind, count] : counts) {
-            if (*std::min_element(count.begin(), count.end()) < 1 ||
-                *std::max_element(count.begin(), count.end()) < 2) {
+        std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::string>> ranked;
+        for (const auto& [kind, k] : kinds) {
+            if (*std::min_element(k.counts.begin(), k.counts.end()) < 1 ||
+                *std::max_element(k.counts.begin(), k.counts.end()) < 2) {
                 continue;
             }
-            std::optional<std::string_view> shared;
-            for (const Page& page : pages_) {
-                for (const std::string& line : page.lines) {
-                    if (KindOf(line) == kind) {
-                        shared = shared ? SharedBeginning(*shared, line) : std::string_view(line);
-                    }
-                }
+            if (LineBegins(kind, "<a href", true) || LineBegins(kind, "<form", true) ||
+                LineBegins(kind, "<input", true)) {
+                continue;
             }
-            std::string marker = MarkerOf(*shared, utf8_);
+            std::string marker = MarkerOf(k.shared, utf8_);
             if (!marker.empty()) {
-                markers.insert(std::move(marker));
+                const std::int64_t total =
+                    std::accumulate(k.counts.begin(), k.counts.end(), std::int64_t{0});
+                ranked.push_back(
+                    {{total, -static_cast<std::int64_t>(std::min(k.first, SIZE_MAX / 2))},
+                     std::move(marker)});
             }
+        }
+        std::sort(ranked.begin(), ranked.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::set<std::string> markers;
+        for (auto& [rank, marker] : ranked) {
+            if (markers.size() == kMarkersTried) {
+                break;
+            }
+            markers.insert(std::move(marker));
         }
         return {markers.begin(), markers.end()};
     }
