@@ -75,38 +75,6 @@ int WriteOutput(CliContext& context, const SuggestArgs& args, const std::string&
     }
 }
 
-// The page of the trial's index `index` (oldest first) as the user named it.
-const std::string& PageOf(const std::vector<std::string>& pages, std::size_t index)
-{
-    return pages[pages.size() - 1 - std::min(index, pages.size() - 1)];
-}
-
-std::string TrialFaultText(const ProvenProfile& proven, const std::vector<std::string>& pages)
-{
-    const TrialOutcome& trial = proven.trial;
-    const std::string marker = Shown(proven.postMarker, proven.utf8);
-    const std::string& page = PageOf(pages, trial.page);
-    const std::string ending(MessageOf(trial.ending));
-    switch (trial.fault) {
-        case TrialFault::None:
-        case TrialFault::PageProblem:
-            return Filled(kTrialPageProblem, {marker, page});
-        case TrialFault::AcrossPages:
-            return Filled(kTrialAcrossPages, {marker, page});
-        case TrialFault::NotCreated:
-            return Filled(kTrialNotCreated, {marker, page, ending});
-        case TrialFault::UpdateFailed:
-            return Filled(kTrialUpdateFailed, {marker, page, ending});
-        case TrialFault::FoundAgain:
-            return Filled(kTrialFoundAgain, {marker, page});
-        case TrialFault::PostLost:
-            return Filled(kTrialPostLost, {marker, page});
-        case TrialFault::PostDoubled:
-            return Filled(kTrialPostDoubled, {marker, page});
-    }
-    return {};
-}
-
 // What the profile finds on each page, newest first as given, and one post as the log keeps
 // it.
 void ReportTrial(std::ostream& out, const ProvenProfile& proven,
@@ -116,7 +84,8 @@ void ReportTrial(std::ostream& out, const ProvenProfile& proven,
     out << Filled(kSuggestProven, {std::to_string(pages.size())}) << '\n';
     for (std::size_t i = trial.pages.size(); i-- > 0;) {
         const TrialPage& page = trial.pages[i];
-        out << Filled(kSuggestPagePosts, {PageOf(pages, i), std::to_string(page.postCount)}) << '\n'
+        out << Filled(kSuggestPagePosts, {TrialPageName(pages, i), std::to_string(page.postCount)})
+            << '\n'
             << kSuggestFirstId << Shown(page.firstIdLine.view(), proven.utf8) << '\n'
             << kSuggestLastId << Shown(page.lastIdLine.view(), proven.utf8) << '\n';
     }
@@ -131,6 +100,11 @@ void ReportTrial(std::ostream& out, const ProvenProfile& proven,
         out << "  " << Shown(line, proven.utf8) << '\n';
         post = end == std::string_view::npos ? std::string_view{} : post.substr(end + 1);
     }
+}
+
+std::string ShownText(std::string_view bytes, bool utf8)
+{
+    return Shown(bytes, utf8);
 }
 
 }  // namespace
@@ -175,9 +149,7 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
         return Refuse(context, MessageOf(*proven.fault));
     }
     if (!proven.file) {
-        context.err << kSuggestNotProven << '\n'
-                    << TrialFaultText(proven, parsed.pages) << '\n'
-                    << kSuggestByHand << '\n';
+        context.err << NotProvenText(proven, parsed.pages, ShownText) << '\n';
         return 1;
     }
     const std::string& text = *proven.file;

@@ -1,10 +1,14 @@
 #include "frontend/proven_profile.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
 #include "formats/profile_file.h"
+#include "logbuild/ending.h"
 #include "logbuild/trial_folder.h"
+#include "words/ending_words.h"
+#include "words/filled.h"
 
 namespace tarvoli {
 
@@ -66,6 +70,46 @@ ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string
         }
     }
     return proven;
+}
+
+const std::string& TrialPageName(const std::vector<std::string>& pages, std::size_t index)
+{
+    return pages[pages.size() - 1 - std::min(index, pages.size() - 1)];
+}
+
+std::string NotProvenText(const ProvenProfile& proven, const std::vector<std::string>& pages,
+                          const ShowProfileLine& shown)
+{
+    const TrialOutcome& trial = proven.trial;
+    const std::string marker = shown(proven.postMarker, proven.utf8);
+    const std::string& page = TrialPageName(pages, trial.page);
+    const std::string ending(MessageOf(trial.ending));
+    std::string why;
+    switch (trial.fault) {
+        case TrialFault::None:
+        case TrialFault::PageProblem:
+            why = Filled(kTrialPageProblem, {marker, page});
+            break;
+        case TrialFault::AcrossPages:
+            why = Filled(kTrialAcrossPages, {marker, page});
+            break;
+        case TrialFault::NotCreated:
+            why = Filled(kTrialNotCreated, {marker, page, ending});
+            break;
+        case TrialFault::UpdateFailed:
+            why = Filled(kTrialUpdateFailed, {marker, page, ending});
+            break;
+        case TrialFault::FoundAgain:
+            why = Filled(kTrialFoundAgain, {marker, page});
+            break;
+        case TrialFault::PostLost:
+            why = Filled(kTrialPostLost, {marker, page});
+            break;
+        case TrialFault::PostDoubled:
+            why = Filled(kTrialPostDoubled, {marker, page});
+            break;
+    }
+    return std::string(kSuggestNotProven) + '\n' + why + '\n' + std::string(kSuggestByHand);
 }
 
 }  // namespace tarvoli

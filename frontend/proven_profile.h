@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "frontend/profile_loading.h"
 #include "frontend/suggested_profile_file.h"
 #include "logbuild/profile_suggestion.h"
 #include "logbuild/profile_trial.h"
@@ -28,5 +31,13 @@ struct ProvenProfile {
 // first; gives the first that stands, as its profile file. At most a few are tried.
 ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string>& pages,
                                    const std::vector<std::string>& bytes, SuggestedBy madeBy);
+
+// Why the best suggestion did not stand, UTF-8: its marker as `shown` turns the page's bytes
+// into what the reader sees, and the page by the name it was given (`pages` newest first).
+std::string NotProvenText(const ProvenProfile& proven, const std::vector<std::string>& pages,
+                          const ShowProfileLine& shown);
+
+// The page of the trial's `index` (oldest first) by the name it was given, newest first.
+const std::string& TrialPageName(const std::vector<std::string>& pages, std::size_t index);
 
 }  // namespace tarvoli

@@ -426,6 +426,7 @@ public:
             return RankOf(a) > RankOf(b);
         });
         std::vector<ProfileSuggestion> suggestions;
+        suggestions.reserve(found.size());
         for (Candidate& candidate : found) {
             suggestions.push_back(std::move(candidate.suggestion));
         }
@@ -502,9 +503,9 @@ private:
             if (!marker.empty()) {
                 const std::int64_t total =
                     std::accumulate(k.counts.begin(), k.counts.end(), std::int64_t{0});
-                ranked.push_back(
-                    {{total, -static_cast<std::int64_t>(std::min(k.first, SIZE_MAX / 2))},
-                     std::move(marker)});
+                ranked.emplace_back(
+                    std::pair{total, -static_cast<std::int64_t>(std::min(k.first, SIZE_MAX / 2))},
+                    std::move(marker));
             }
         }
         std::sort(ranked.begin(), ranked.end(),
