@@ -27,10 +27,6 @@ namespace {
 
 using Name = ProfileSetting::Name;
 
-// An identity line this long is near the 255 bytes that are compared: a longer name or mail
-// address pushes what tells posts apart past them.
-constexpr std::int64_t kIdentityNearLength = 255 - 40;
-
 // As the user's file names it: by its key, or for the first format's own two, by the name
 // its documentation gives.
 std::string SettingName(const ProfileSetting& setting)

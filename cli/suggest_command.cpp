@@ -9,9 +9,11 @@
 #include "frontend/suggested_profile_file.h"
 #include "frontend/whole_text_file.h"
 #include "logbuild/ending.h"
+#include "logbuild/post_survey.h"
 #include "logbuild/profile_suggestion.h"
 #include "logbuild/same_path.h"
 #include "logbuild/warning.h"
+#include "words/check_words.h"
 #include "words/command_line_words.h"
 #include "words/common_words.h"
 #include "words/ending_words.h"
@@ -88,6 +90,12 @@ void ReportTrial(std::ostream& out, const ProvenProfile& proven,
             << '\n'
             << kSuggestFirstId << Shown(page.firstIdLine.view(), proven.utf8) << '\n'
             << kSuggestLastId << Shown(page.lastIdLine.view(), proven.utf8) << '\n';
+    }
+    if (trial.longestIdentity >= kIdentityNearLength) {
+        out << kCheckWarning << TrialPageName(pages, trial.longestIdentityPage) << ": "
+            << Filled(kCheckIdentityNear255, {std::to_string(trial.longestIdentity),
+                                              std::to_string(trial.longestIdentityPost)})
+            << '\n';
     }
     out << kSuggestSamplePost << '\n';
     std::string_view post = trial.samplePost;

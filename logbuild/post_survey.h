@@ -10,6 +10,10 @@
 
 namespace tarvoli {
 
+// An identity line this long is near the 255 bytes that are compared: a longer name or mail
+// address pushes what tells posts apart past them.
+inline constexpr std::int64_t kIdentityNearLength = 255 - 40;
+
 // One post as a survey sees it: what it is compared by, and what its text is.
 struct SurveyedPost {
     std::int64_t markerLine = 0;

@@ -12,6 +12,7 @@
 #include "formats/reading_rule.h"
 #include "formats/text_encoding.h"
 #include "formats/text_ops.h"
+#include "logbuild/post_survey.h"
 #include "words/ending_words.h"
 
 namespace tarvoli {
@@ -249,8 +250,7 @@ std::string MarkerOf(std::string_view shared, bool utf8)
     return std::string(ValueCut(shared.substr(0, end), utf8));
 }
 
-// An identity line this long is near the 255 bytes that are compared.
-constexpr std::size_t kIdentityNear255 = 255 - 40;
+constexpr auto kIdentityNear255 = static_cast<std::size_t>(kIdentityNearLength);
 
 std::size_t DigitsOutsideTags(std::string_view line)
 {

@@ -125,6 +125,11 @@ private:
                 (i == 0 && IdentityNotKept(rule_) != 0)) {
                 return Fail(TrialFault::PageProblem, i);
             }
+            if (survey->longestIdentity > outcome_.longestIdentity) {
+                outcome_.longestIdentity = survey->longestIdentity;
+                outcome_.longestIdentityPost = survey->longestIdentityPost;
+                outcome_.longestIdentityPage = i;
+            }
             surveys_.push_back(std::move(*survey));
         }
         const std::vector<CrossPageFinding> across = ComparePages(surveys_);

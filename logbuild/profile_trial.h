@@ -37,6 +37,11 @@ struct TrialOutcome {
     Ending ending = Ending::WritingFinished;
     std::vector<TrialPage> pages;  // in the order given
     std::string samplePost;        // the log's first post, as the log holds it
+    // The longest identity line on the pages, its bytes, and where: near 255 bytes a longer
+    // name or mail address pushes what tells posts apart past those compared.
+    std::int64_t longestIdentity = 0;
+    std::int64_t longestIdentityPost = 0;
+    std::size_t longestIdentityPage = 0;
 };
 
 // Proves `profile` on the saved pages of one board, oldest first: the real create from the

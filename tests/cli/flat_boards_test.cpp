@@ -438,6 +438,18 @@ TEST_P(FlatBoardTest, CheckFindsNoProblemWithTheRightProfile)
     EXPECT_TRUE(Says(checked.out, kCheckNoProblem)) << checked.out;
 }
 
+// The header line stands in the identity it suggests, near or past the bytes compared: it
+// says so, and what to do, beside the profile.
+TEST(LongHeaderBoardTest, SuggestWarnsOfAnIdentityLineNear255Bytes)
+{
+    std::string profile;
+    const CliOutcome suggested = SuggestFromFirstTwoSaves(LongHeaderBoard(Saved::Served), profile);
+    ASSERT_EQ(suggested.status, 0) << suggested.err;
+    EXPECT_TRUE(Says(suggested.out, kCheckIdentityNear255)) << suggested.out;
+    const CliOutcome shortNames = SuggestFromFirstTwoSaves(DayDateBoard(Saved::Served), profile);
+    EXPECT_FALSE(Says(shortNames.out, kCheckIdentityNear255)) << shortNames.out;
+}
+
 TEST(LongHeaderBoardTest, TheNumberOfALongNameAndMailStandsPastByte255)
 {
     EXPECT_GT(LongHeaderNumberAt(4), 255u);

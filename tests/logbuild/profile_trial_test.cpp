@@ -40,15 +40,23 @@ TEST(ProfileTrial, ProvesAProfileOnThePagesOrSaysWhereItFails)
         // Page 2 before page 1 of one save: none of the log's posts is on page 1.
         {"page_2_then_page_1", {{20, 11}, {30, 21}}, SampleProfile(), TrialFault::None, 0},
         // The identifying line past the kept lines: the log would not hold it.
-        {"identity_not_kept", {{20, 11}, {26, 17}},
-         With([](BoardProfile& p) { p.keptLines = 1; }), TrialFault::PageProblem, 0},
+        {"identity_not_kept",
+         {{20, 11}, {26, 17}},
+         With([](BoardProfile& p) { p.keptLines = 1; }),
+         TrialFault::PageProblem,
+         0},
         // An end block that no page has: the last post would run to the page's end.
-        {"end_block_not_there", {{20, 11}, {26, 17}},
+        {"end_block_not_there",
+         {{20, 11}, {26, 17}},
          With([](BoardProfile& p) { p.endBlockLines[0].Assign("</nothing>\n"); }),
-         TrialFault::PageProblem, 0},
+         TrialFault::PageProblem,
+         0},
         // A page head longer than the page: no base log could be made from it.
-        {"head_too_long", {{20, 11}, {26, 17}},
-         With([](BoardProfile& p) { p.pageHeaderLines = 100000; }), TrialFault::PageProblem, 0},
+        {"head_too_long",
+         {{20, 11}, {26, 17}},
+         With([](BoardProfile& p) { p.pageHeaderLines = 100000; }),
+         TrialFault::PageProblem,
+         0},
     };
     for (const TrialCase& c : cases) {
         SCOPED_TRACE(c.name);
