@@ -42,7 +42,9 @@ OldLogCopy CopyFromLogStart(TextReader& oldLog, TextWriter& out, const LogHeader
         out.MirrorTo(backup);
     }
     const CopiedRest copied = CopyRest(oldLog, out, header.footerText.view(), onlyCrLf);
-    out.MirrorTo(nullptr);
+    if (backup != nullptr) {
+        out.MirrorTo(nullptr);
+    }
     if (!copied.read) {
         return Ending::CannotReadLog;
     }
