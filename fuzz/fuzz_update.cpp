@@ -1,7 +1,8 @@
 // A whole update over any log and page bytes, read whole and in short chunks. It ends as
-// the plain update does; on success the new log and the backup are the plain update's, byte
-// for byte, and the same page again brings nothing new; on any other ending the log is as it
-// was and the backup the previous one or the plain update's whole copy.
+// the plain update does, a gap where the plain update finds one; on success the new log and
+// the backup are the plain update's, byte for byte, and the same page again brings nothing
+// new; on any other ending the log is as it was and the backup the previous one or the plain
+// update's whole copy.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -103,10 +104,16 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
     LogHeader oldHeader;
     const bool isLog = ReadHeader(fs, oldHeader);
 
-    // The plain model takes a gap, as an update told to accept it does.
+    // A gap writes nothing; told to accept it, the update goes on as the plain model does.
     UpdateOptions options;
-    options.acceptGap = true;
-    const Ending ending = UpdateLog(fs, "page", "log", "log.bak", options);
+    Ending ending = UpdateLog(fs, "page", "log", "log.bak", options);
+    FUZZ_CHECK((ending == Ending::GapNotAccepted) == plain.gap);
+    if (plain.gap) {
+        FUZZ_CHECK(fs.Get("log") == oldLog);
+        FUZZ_CHECK(fs.Get("log.bak") == kPreviousBackup);
+        options.acceptGap = true;
+        ending = UpdateLog(fs, "page", "log", "log.bak", options);
+    }
     const std::string newLog = *fs.Get("log");
     const auto backup = fs.Get("log.bak");
     FUZZ_CHECK(MessageOf(ending) == plain.message);
@@ -128,6 +135,7 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
         newHeader.postMarker.view() == oldHeader.postMarker.view() &&
         newHeader.idLineNumber == oldHeader.idLineNumber) {
         const testing::PlainUpdate plainAgain = testing::PlainUpdateOf(page, newLog);
+        options.acceptGap = true;
         const Ending again = UpdateLog(fs, "page", "log", "log.bak", options);
         FUZZ_CHECK(MessageOf(again) == plainAgain.message);
         FUZZ_CHECK(*fs.Get("log") ==
