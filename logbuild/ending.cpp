@@ -56,6 +56,9 @@ std::string_view MessageOf(Ending ending)
                    "ん。";
         case Ending::PageIsLog:
             return "更新分のファイルはログファイルです。保存したページを選んでください。";
+        case Ending::PostsShareIdentity:
+            return "識別行が同じで中身の違う記事がこのページに二つあります。\n"
+                   "何も書き込んでいません。";
         case Ending::BaseLogCreated:
             return "基本ログを作成しました。";
         case Ending::CannotOpenFile:
@@ -126,6 +129,10 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
         added = TextOf(detail.wrongInput);
     } else {
         added = detail.file;
+    }
+    if (ending == Ending::PostsShareIdentity && detail.secondPostAt > 0) {
+        added += (added.empty() ? "" : "\n") + std::to_string(detail.firstPostAt) + " 行目と " +
+                 std::to_string(detail.secondPostAt) + " 行目の記事です。";
     }
     std::string message(text.substr(0, firstLineEnd));
     if (!added.empty()) {

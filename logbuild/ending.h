@@ -40,6 +40,8 @@ enum class Ending {
     GapNotAccepted,
     // The additions page or a following page is a log.
     PageIsLog,
+    // Two posts of one page have one identity but differ.
+    PostsShareIdentity,
     // Create
     BaseLogCreated,
     CannotOpenFile,
@@ -80,6 +82,9 @@ struct EndingDetail {
     std::string file;
     // WritingFinished: the posts appended.
     std::int64_t postsAdded = 0;
+    // PostsShareIdentity: the two posts, by the line numbers of their marker lines.
+    std::int64_t firstPostAt = 0;
+    std::int64_t secondPostAt = 0;
 };
 
 // The whole message: the ending's text with what `detail` adds, each on a line of its own

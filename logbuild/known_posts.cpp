@@ -52,7 +52,7 @@ void KnownPosts::Add(const LineBuffer& idLine)
     Add(IdentityOf(idLine));
 }
 
-void KnownPosts::Add(const PostIdentity& identity)
+void KnownPosts::Add(const PostIdentity& identity, std::int64_t tag)
 {
     if (identity.count == 0) {
         return;
@@ -60,6 +60,7 @@ void KnownPosts::Add(const PostIdentity& identity)
     const auto slot = static_cast<std::size_t>(count_ % static_cast<std::int64_t>(kCapacity));
     identities_[slot] = identity;
     hashes_[slot] = HashOf(identity);
+    tags_[slot] = tag;
     ++count_;
 }
 
@@ -70,8 +71,13 @@ bool KnownPosts::Contains(const LineBuffer& idLine) const
 
 bool KnownPosts::Contains(const PostIdentity& identity) const
 {
+    return TagOf(identity).has_value();
+}
+
+std::optional<std::int64_t> KnownPosts::TagOf(const PostIdentity& identity) const
+{
     if (identity.count == 0) {
-        return false;
+        return std::nullopt;
     }
     const std::uint64_t hash = HashOf(identity);
     const std::size_t held = count_ < static_cast<std::int64_t>(kCapacity)
@@ -79,10 +85,10 @@ bool KnownPosts::Contains(const PostIdentity& identity) const
                                  : kCapacity;
     for (std::size_t i = 0; i < held; ++i) {
         if (hashes_[i] == hash && SameIdentity(identities_[i], identity)) {
-            return true;
+            return tags_[i];
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 void KnownPosts::AddAll(const KnownPosts& other)
@@ -90,7 +96,8 @@ void KnownPosts::AddAll(const KnownPosts& other)
     const std::int64_t capacity = static_cast<std::int64_t>(kCapacity);
     const std::int64_t first = other.count_ > capacity ? other.count_ - capacity : 0;
     for (std::int64_t i = first; i < other.count_; ++i) {
-        Add(other.identities_[static_cast<std::size_t>(i % capacity)]);
+        const auto slot = static_cast<std::size_t>(i % capacity);
+        Add(other.identities_[slot], other.tags_[slot]);
     }
 }
 

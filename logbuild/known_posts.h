@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
@@ -18,11 +19,13 @@ public:
     static constexpr std::size_t kCapacity = 1000;
 
     void Add(const LineBuffer& idLine);
-    // A post without an identity is not kept.
-    void Add(const PostIdentity& identity);
+    // A post without an identity is not kept. `tag` goes with it: where the post stands.
+    void Add(const PostIdentity& identity, std::int64_t tag = 0);
     // Byte for byte, as read.
     bool Contains(const LineBuffer& idLine) const;
     bool Contains(const PostIdentity& identity) const;
+    // The tag of a post kept with `identity`, if one is.
+    std::optional<std::int64_t> TagOf(const PostIdentity& identity) const;
     void AddAll(const KnownPosts& other);
     void Clear() { count_ = 0; }
     std::int64_t Count() const { return count_; }
@@ -30,6 +33,7 @@ public:
 private:
     std::array<PostIdentity, kCapacity> identities_{};
     std::array<std::uint64_t, kCapacity> hashes_{};
+    std::array<std::int64_t, kCapacity> tags_{};
     std::int64_t count_ = 0;  // added in all; slot i % kCapacity holds the i-th
 };
 

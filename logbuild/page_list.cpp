@@ -29,6 +29,55 @@ bool ReadsAsInLog(TextReader& page, const PostHead& post)
     return beginsLine;
 }
 
+// The number of the line that starts at `offset`, where a piece starts. The reader is left
+// where it was.
+std::int64_t LineNumberAt(TextReader& page, std::int64_t offset)
+{
+    const std::int64_t at = page.Position();
+    std::int64_t number = 1;
+    LineBuffer piece;
+    if (page.Seek(0)) {
+        while (page.Position() < offset && page.ReadLine(piece)) {
+            number += piece.EndsWithLineFeed() ? 1 : 0;
+        }
+    }
+    page.Seek(at);
+    return number;
+}
+
+// Whether the posts whose marker lines start at `a` and `b` hold the same bytes, each read up
+// to where it ends. The reader is left where it was.
+bool SamePost(TextReader& page, const LogHeader& header, std::int64_t a, std::int64_t b)
+{
+    const std::int64_t at = page.Position();
+    PostReader posts(page, header);
+    // The post's next piece, read at `from`; false where the post has ended.
+    const auto next = [&](std::int64_t& from, LineBuffer& piece, bool first) {
+        if (!page.Seek(from) || !page.ReadLine(piece)) {
+            return false;
+        }
+        const bool ends = !first && posts.EndsPost(piece);
+        from = page.Position();
+        return !ends;
+    };
+    LineBuffer pieceA;
+    LineBuffer pieceB;
+    bool same = true;
+    for (bool first = true;; first = false) {
+        const bool goesA = next(a, pieceA, first);
+        const bool goesB = next(b, pieceB, first);
+        if (goesA != goesB || (goesA && pieceA.view() != pieceB.view())) {
+            same = false;
+            break;
+        }
+        if (!goesA) {
+            break;
+        }
+    }
+    page.Seek(at);
+    return same;
+}
+
 }  // namespace
 
 bool ScannedPage::Skipped(std::int64_t k) const
@@ -62,11 +111,11 @@ std::optional<Ending> PageList::ScanLast(const LogHeader& header)
     return std::nullopt;
 }
 
-std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool preview,
-                                       Warnings& warnings)
+std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, Warnings& warnings)
 {
     newest_ = pages_.front().scan.newestIdLine;
     newestIdentity_ = pages_.front().newestIdentity;
+    withoutIdentity_ = 0;
     const bool fresh = !logHoldsPosts_;
     if (!fresh && LogKeepsIdentifyingLines(header)) {
         auto known = std::make_unique<KnownPosts>();
@@ -77,17 +126,19 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool 
         if (const auto failed = GuardedWalk(header, *known, guarded)) {
             return failed;
         }
-        if (!guarded.newestSeen) {
-            if (!guarded.cut) {
+        // New posts that no post of the log ends may miss the posts between, even below
+        // the log's newest on top of the page.
+        if (!guarded.cut) {
+            if (NewPostCount() > 0) {
                 warnings.Add(Warning::PostsMayBeMissing);
-            } else {
-                warnings.Add(NewPostCount() == 0 ? Warning::PageOlderThanLog
-                                                 : Warning::NewestPostGone);
             }
+        } else if (!guarded.newestSeen) {
+            warnings.Add(NewPostCount() == 0 ? Warning::PageOlderThanLog : Warning::NewestPostGone);
         }
         if (guarded.already > 0 && NewPostCount() > 0) {
             warnings.AddAlreadyInLog(guarded.already, guarded.firstAlready);
         }
+        TellPassedOver(warnings);
         return std::nullopt;
     }
     used_ = pages_.size();
@@ -100,15 +151,54 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, bool 
         }
     }
     const bool newestFound = pages_[used_ - 1].scan.newestFound;
-    if (pages_.size() > 1 || preview) {
-        if (const auto failed = Walk(header)) {
-            return failed;
-        }
+    if (const auto failed = Walk(header)) {
+        return failed;
     }
-    if (!newestFound && !fresh) {
+    if (!newestFound && !fresh && NewPostCount() > 0) {
         warnings.Add(Warning::PostsMayBeMissing);
     }
+    TellPassedOver(warnings);
     return std::nullopt;
+}
+
+bool PageList::PassOver(std::size_t j, std::int64_t k, const PostHead& post,
+                        const LogHeader& header)
+{
+    if (header.rule.startCount == 0 || post.identity.count > 0) {
+        return false;
+    }
+    if (withoutIdentity_++ == 0) {
+        firstWithoutPage_ = j;
+        firstWithoutAt_ = post.markerOffset;
+    }
+    pages_[j].skipped.push_back(k);
+    return true;
+}
+
+PageList::Fate PageList::TakeOrSkip(std::size_t j, std::int64_t k, const PostHead& post,
+                                    const LogHeader& header, KnownPosts& current)
+{
+    ScannedPage& page = pages_[j];
+    const auto first = current.TagOf(post.identity);
+    if (!first) {
+        current.Add(post.identity, post.markerOffset);
+        return Fate::Taken;
+    }
+    if (!SamePost(page.in, header, *first, post.markerOffset)) {
+        sharedPage_ = j;
+        sharedAt_ = {LineNumberAt(page.in, *first), LineNumberAt(page.in, post.markerOffset)};
+        return Fate::Differs;
+    }
+    page.skipped.push_back(k);
+    return Fate::Skipped;
+}
+
+void PageList::TellPassedOver(Warnings& warnings)
+{
+    if (withoutIdentity_ > 0) {
+        warnings.AddWithoutIdentity(withoutIdentity_,
+                                    LineNumberAt(pages_[firstWithoutPage_].in, firstWithoutAt_));
+    }
 }
 
 // Reads the pages again, from the top, until the post where the list ends. Each post the log
@@ -151,6 +241,7 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
     };
     auto earlier = std::make_unique<KnownPosts>();
     auto current = std::make_unique<KnownPosts>();
+    bool differs = false;
     used_ = pages_.size();
     for (ScannedPage& page : pages_) {
         page.count = 0;
@@ -167,6 +258,9 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
             const LineBuffer& idLine = post.idLine;
             const PostIdentity& identity = post.identity;
             page.count = ++k;
+            if (PassOver(j, k, post, header)) {
+                return true;
+            }
             if (j > 0 && earlier->Contains(identity)) {
                 page.skipped.push_back(k);
                 return true;
@@ -185,7 +279,11 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
                 held.reset();
             }
             if (!inLog) {
-                current->Add(identity);
+                const Fate fate = TakeOrSkip(j, k, post, header, *current);
+                if (fate != Fate::Taken) {
+                    differs = fate == Fate::Differs;
+                    return !differs;
+                }
                 if (!taken) {
                     newest_ = idLine;
                     newestIdentity_ = identity;
@@ -210,6 +308,9 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
         if (page.in.Failed()) {
             return Ending::CannotReadAdditions;
         }
+        if (differs) {
+            return Ending::PostsShareIdentity;
+        }
         earlier->AddAll(*current);
     }
     // Every post of the pages is in the log: the list ends at the last of them.
@@ -220,11 +321,14 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
 }
 
 // Reads the pages again, each up to its new posts: a post whose identity an earlier page
-// showed is skipped.
+// showed is skipped, and so is one passed over or shown twice on its page. The first post
+// taken is the newest.
 std::optional<Ending> PageList::Walk(const LogHeader& header)
 {
     auto earlier = std::make_unique<KnownPosts>();
     auto current = std::make_unique<KnownPosts>();
+    bool differs = false;
+    bool taken = false;
     for (std::size_t j = 0; j < used_; ++j) {
         ScannedPage& page = pages_[j];
         if (!page.in.Seek(0)) {
@@ -236,16 +340,31 @@ std::optional<Ending> PageList::Walk(const LogHeader& header)
             if (++k > page.count) {
                 return false;
             }
+            if (PassOver(j, k, post, header)) {
+                return true;
+            }
             if (j > 0 && earlier->Contains(post.identity)) {
                 page.skipped.push_back(k);
                 return true;
             }
-            current->Add(post.identity);
+            const Fate fate = TakeOrSkip(j, k, post, header, *current);
+            if (fate != Fate::Taken) {
+                differs = fate == Fate::Differs;
+                return !differs;
+            }
+            if (!taken) {
+                newest_ = post.idLine;
+                newestIdentity_ = post.identity;
+                taken = true;
+            }
             oldest_ = post.idLine;
             return true;
         });
         if (page.in.Failed()) {
             return Ending::CannotReadAdditions;
+        }
+        if (differs) {
+            return Ending::PostsShareIdentity;
         }
         earlier->AddAll(*current);
     }

@@ -81,6 +81,9 @@ public:
                LinesFollow(page_, header_.endBlockLines.data() + 1, header_.endBlockCount - 1,
                            reading_.ignoreCase);
     }
+    // `piece`, read after a post's marker line, ends the post: the next marker line or the
+    // end block, wherever it comes, among the kept and dropped lines too.
+    bool EndsPost(const LineBuffer& piece) { return IsMarker(piece.view()) || AtEndBlock(piece); }
     const PostRule& Rule() const { return reading_; }
 
     // Reads on to the next marker line, wherever it stands, into `line`; `offset` is where it

@@ -64,6 +64,7 @@ std::string FileOf(Ending ending, const UpdatePaths& paths)
         case Ending::AdditionsBroken:
         case Ending::CannotReadAdditions:
         case Ending::AdditionsChanged:
+        case Ending::PostsShareIdentity:
             return paths.additions;
         case Ending::CannotOpenLog:
         case Ending::WrongLog:
@@ -102,6 +103,14 @@ Ending Tell(Ending ending, const UpdateRun& run, EndingDetail* detail)
     if (detail != nullptr && run.failedPage != nullptr && detail->file == run.paths.additions) {
         detail->file = *run.failedPage;
     }
+    if (detail != nullptr && ending == Ending::PostsShareIdentity) {
+        const std::size_t page = run.pages.SharedOnPage();
+        if (page > 0) {
+            detail->file = run.paths.nextPages[page - 1];
+        }
+        detail->firstPostAt = run.pages.FirstSharedAt();
+        detail->secondPostAt = run.pages.SecondSharedAt();
+    }
     return ending;
 }
 
@@ -115,7 +124,7 @@ Ending TellWrongInput(WrongInput wrong, EndingDetail* detail)
 }
 
 // The stages that read, shared by the update and its dry run.
-std::optional<Ending> ReadNewPosts(UpdateRun& run, bool preview)
+std::optional<Ending> ReadNewPosts(UpdateRun& run)
 {
     if (const auto failed = OpenInputs(run)) {
         return failed;
@@ -123,7 +132,7 @@ std::optional<Ending> ReadNewPosts(UpdateRun& run, bool preview)
     if (const auto failed = ScanPages(run)) {
         return failed;
     }
-    return SettleNewPosts(run, preview);
+    return SettleNewPosts(run);
 }
 
 // A gap that the user has not accepted is refused before anything is written: once the log
@@ -199,7 +208,7 @@ Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::st
         return Tell(*failed, paths, detail);
     }
     UpdateRun run(fs, paths);
-    if (const auto failed = ReadNewPosts(run, false)) {
+    if (const auto failed = ReadNewPosts(run)) {
         return Tell(*failed, run, detail);
     }
     if (run.pages.NewPostCount() == 0) {
@@ -230,7 +239,7 @@ PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
     }
     // Nothing is written, so no lock is needed and nothing is cleaned up.
     UpdateRun run(fs, paths);
-    if (const auto failed = ReadNewPosts(run, true)) {
+    if (const auto failed = ReadNewPosts(run)) {
         return Tell(*failed, run, detail);
     }
     UpdatePreview preview;

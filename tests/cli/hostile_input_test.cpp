@@ -213,13 +213,14 @@ const UpdateCase kUpdateCases[] = {
      {{kCheck, "<dt>No.2\n<dd>two\n<form>\n<dt>No.1\n<dd>one\n<form>\n</dl>\n", 0, ""},
       {kCreateAdding, "", 0, kWritten}},
      "<dt>No.1\n<dd>one\n<br>\n<dt>No.2\n<dd>two\n<br>\n"},
+    // Lines dropped by how they begin: the replacement stands for them alone.
     {"KeptLinesPastTheEndBlockInLogOfType2",
      Named("記事の始まり = <dt>\n識別行 = 1\n残す行数 = 5\n置き換え文字列 = <br>\\\n"
            "削る行の始まり = <form\n" +
            kTail),
      {{kCheck, "<dt>No.2\n<dd>two\n<dt>No.1\n<dd>one\n</dl>\n", 0, ""},
       {kCreateAdding, "", 0, kWritten}},
-     "<dt>No.1\n<dd>one\n<br>\n<dt>No.2\n<dd>two\n<br>\n"},
+     "<dt>No.1\n<dd>one\n<dt>No.2\n<dd>two\n"},
 };
 
 // The posts of a log: what stands between its header comment and its footer.

@@ -223,6 +223,15 @@ std::string LogWithNumbers(const std::string& numbers, const std::string& endBlo
            BoardLog(10).substr(BoardLog(10).find("<html>"));
 }
 
+// A log of posts 1 to 7 with `numbers`, whose end block the page does not show: the page's
+// last post, new, runs to its end.
+std::string LogOfSevenWithNumbers(const std::string& numbers)
+{
+    return CrLf("<!--Tarvoli type0.6\n<!-- id=7 *->\n\n<dt>\n" + numbers +
+                "\n<br>\\\n2\n</dl>\n<nothing>\n</dl></body></html>\n-->\n") +
+           BoardLog(7).substr(BoardLog(7).find("<html>"));
+}
+
 const std::string kHeader = BoardLog(10).substr(0, BoardLog(10).find("<html>"));
 
 std::vector<BadInput> Cases()
@@ -366,12 +375,12 @@ std::vector<BadInput> Cases()
         UpdateWith(
             "AdditionsWithCrOnlyLineEnds", "page.html", [] { return CrOnly(BoardPage(12, 8)); },
             kUnsupported),
-        UpdateWith(
-            "KeptLinesBeyond32Bits", "log.html", [] { return LogWithNumbers("3\n99999999999\n1"); },
-            kBroken),
-        UpdateWith(
-            "DroppedLinesBeyond32Bits", "log.html",
-            [] { return LogWithNumbers("3\n2\n4294967297"); }, kBroken),
+        UpdateWith("KeptLinesBeyond32Bits", "log.html",
+                   [] { return LogOfSevenWithNumbers("3\n99999999999\n1"); }, kBroken,
+                   {"--accept-gap"}),
+        UpdateWith("DroppedLinesBeyond32Bits", "log.html",
+                   [] { return LogOfSevenWithNumbers("3\n2\n4294967297"); }, kBroken,
+                   {"--accept-gap"}),
         UpdateWith(
             "EndBlockCountBeyond32Bits", "log.html",
             [] { return LogWithNumbers("3\n2\n1", "99999999999"); }, kWrongLog),
