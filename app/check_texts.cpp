@@ -65,6 +65,11 @@ std::string ProfileProblemText(const ProfileFinding& finding, std::string_view s
         case ProfileProblem::TooManyEndBlockLines:
             return "終わりの行が " + std::to_string(finding.count) +
                    " 行あります。使われるのは 10 行までで、残りは読み飛ばされます。";
+        case ProfileProblem::MarkerEmpty:
+            return "記事の始まりが空です。ページのどの行も記事の始まりになってしまいます。";
+        case ProfileProblem::EndBlockLineEmpty:
+            return "終わりの行が空です。空の終わりの行はどの行にも当てはまり、記事がそこで"
+                   "終わってしまいます。";
         case ProfileProblem::TooManyProfiles:
             return "掲示板情報が " + std::to_string(finding.count) +
                    " 個あります。読めるのは 50 個までです。";
@@ -75,9 +80,8 @@ std::string ProfileProblemText(const ProfileFinding& finding, std::string_view s
 std::string SharedIdLineProblem(const PageCheck& page, std::string_view shownIdLine)
 {
     return std::to_string(page.sharedFirst) + " 番目と " + std::to_string(page.sharedSecond) +
-           " 番目の記事の識別行が同じです (" + std::string(shownIdLine) +
-           ")。ログの最新の記事がこれなら、更新は " + std::to_string(page.sharedFirst) +
-           " 番目で止まります。";
+           " 番目の記事は識別行が同じで、中身が違います (" + std::string(shownIdLine) +
+           ")。2 つとも新しい記事なら、更新は何も書き込まずに止まります。";
 }
 
 std::string ShortPostsProblem(const PageCheck& page)
@@ -106,7 +110,7 @@ std::string NumbersOf(const std::vector<std::int64_t>& posts)
 std::string PostsWithoutIdentityProblem(const PageCheck& page)
 {
     return "識別行の始まりの行がない記事があります (" + NumbersOf(page.postsWithoutIdentity) +
-           " 番目)。その記事はいつも新しい記事として追加されます。";
+           " 番目)。どの記事か見分けられないので、更新はその記事を追加しません。";
 }
 
 std::string DroppedIdentityProblem(const PageCheck& page)

@@ -212,6 +212,13 @@ std::string FaultText(const ProfileFileFault& fault)
                    " 行までです。";
         case ProfileFault::BadLetterCase:
             return key + "には「区別しない」か「区別する」と書いてください。";
+        case ProfileFault::EmptyBeginning:
+            return key +
+                   "が空です。空の始まりはどの行にも当てはまってしまうので、行の始まりを 1 "
+                   "文字以上書いてください。";
+        case ProfileFault::CarriageReturnLineEnds:
+            return "行末が CR だけです。行が分けられないので読めません。行末を CR LF か LF "
+                   "にして保存してください。";
         case ProfileFault::ValueTooLongForLog:
             return key +
                    "が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 行ずつ書くので、"

@@ -4,6 +4,7 @@
 
 #include "logbuild/known_posts.h"
 #include "logbuild/page_posts.h"
+#include "logbuild/same_post.h"
 
 namespace tarvoli {
 
@@ -43,39 +44,6 @@ std::int64_t LineNumberAt(TextReader& page, std::int64_t offset)
     }
     page.Seek(at);
     return number;
-}
-
-// Whether the posts whose marker lines start at `a` and `b` hold the same bytes, each read up
-// to where it ends. The reader is left where it was.
-bool SamePost(TextReader& page, const LogHeader& header, std::int64_t a, std::int64_t b)
-{
-    const std::int64_t at = page.Position();
-    PostReader posts(page, header);
-    // The post's next piece, read at `from`; false where the post has ended.
-    const auto next = [&](std::int64_t& from, LineBuffer& piece, bool first) {
-        if (!page.Seek(from) || !page.ReadLine(piece)) {
-            return false;
-        }
-        const bool ends = !first && posts.EndsPost(piece);
-        from = page.Position();
-        return !ends;
-    };
-    LineBuffer pieceA;
-    LineBuffer pieceB;
-    bool same = true;
-    for (bool first = true;; first = false) {
-        const bool goesA = next(a, pieceA, first);
-        const bool goesB = next(b, pieceB, first);
-        if (goesA != goesB || (goesA && pieceA.view() != pieceB.view())) {
-            same = false;
-            break;
-        }
-        if (!goesA) {
-            break;
-        }
-    }
-    page.Seek(at);
-    return same;
 }
 
 }  // namespace

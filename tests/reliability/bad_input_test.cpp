@@ -36,6 +36,7 @@ const std::string kNoFooter = "ログファイルにフッター文字列がな�
 const std::string kBroken = "更新ファイルが壊れてます。\n処理を中断しました。";
 const std::string kCannotOpenFile = "ファイルが開けません。";
 const std::string kNotProfileFile = "掲示板情報ファイルではありません。";
+const std::string kProfileFileFaulty = "掲示板情報ファイルに誤りがあります。";
 const std::string kSourceNotCorrect = "作成元のファイルが正しくありません。";
 const std::string kWritten = "書きこみ終了";
 
@@ -432,7 +433,7 @@ std::vector<BadInput> Cases()
             "Utf16ProfilesFile", [] { return Utf16(BoardProfileFile()); }, kNotProfileFile),
         ProfilesFile(
             "ProfilesFileWithCrOnlyLineEnds", [] { return CrOnly(BoardProfileFile()); },
-            kNotProfileFile),
+            kProfileFileFaulty),
         ProfilesFile(
             "ProfilesFileOfOneLineOf10MB", [] { return std::string(10 << 20, 'x'); },
             kNotProfileFile),
