@@ -138,16 +138,14 @@ void CBaseLogDlg::OnOK()
     window().EndDialog(DialogResult::Ok);
 
     // A log already there is replaced: the user agreed to that, here or in the picker.
-    Warnings warnings;
-    EndingDetail detail;
-    const Ending ending = CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile,
-                                        ExistingLog::Replace, &warnings, &detail);
-    if (IsSuccess(ending)) {
+    const CreateOutcome created =
+        CreateBaseLog(fs_, sourcePath_, baseLogPath_, profile, ExistingLog::Replace);
+    if (IsSuccess(created.ending)) {
         createdLog_ = baseLogPath_;
     }
-    ShowEnding(window(), ending, MessageOf(ending, detail));
-    ShowWarnings(window(), warnings);
-    if (IsSuccess(ending)) {
+    ShowEnding(window(), created.ending, MessageOf(created.ending, created.detail));
+    ShowWarnings(window(), created.warnings);
+    if (IsSuccess(created.ending)) {
         OfferToAddPagePosts(sourcePath_, baseLogPath_);
     }
 }
@@ -171,11 +169,9 @@ void CBaseLogDlg::OfferToAddPagePosts(const std::string& source, const std::stri
     }
     // The backup that the main window would offer for this log.
     const std::string backup = DefaultBackupPath(log, platform_.Folders().PathSeparators());
-    Warnings warnings;
-    EndingDetail detail;
-    const Ending ending = UpdateLog(fs_, source, log, backup, {}, &warnings, &detail);
-    ShowEnding(window(), ending, MessageOf(ending, detail));
-    ShowWarnings(window(), warnings);
+    const UpdateOutcome updated = UpdateLog(fs_, source, log, backup);
+    ShowEnding(window(), updated.ending, MessageOf(updated.ending, updated.detail));
+    ShowWarnings(window(), updated.warnings);
 }
 
 void CBaseLogDlg::ShowPageSummary()

@@ -20,11 +20,9 @@ namespace tarvoli {
 namespace {
 
 // A page of another board is said first: saving its next pages would not help.
-std::string GapQuestion(Platform& platform, FileSystem& fs, const std::string& additionsPath,
-                        const std::string& logPath)
+std::string GapQuestion(Platform& platform, const BoardTitles& titles)
 {
     std::string question(kAskBeforeGap);
-    const BoardTitles titles = TitlesOf(fs, additionsPath, logPath);
     if (titles.Differ()) {
         // Titles are Shift-JIS, as profile names are.
         question = OtherBoardNote(platform.DecodeProfileName(titles.page),
@@ -161,16 +159,14 @@ void CTarvoliDlg::OnUpdateLog()
     const std::string backupPath =
         BackupPathBeside(logPath, backupName, platform_.Folders().PathSeparators(),
                          platform_.IsAbsolutePath(backupName));
-    Warnings warnings;
     UpdateOptions options;
     options.nextPages = std::move(pages.nextPages);
-    EndingDetail detail;
-    Ending ending = UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings, &detail);
+    UpdateOutcome outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
     // Nothing is written yet: a gap taken now stays in the log for good. The next pages that
     // close it are asked about for as long as one is missing.
-    while (ending == Ending::GapNotAccepted) {
-        const MessageChoice choice = window().ShowMessage(
-            GapQuestion(platform_, fs_, additionsPath, logPath), MessageStyle::YesNoCancelWarning);
+    while (outcome.ending == Ending::GapNotAccepted) {
+        const MessageChoice choice = window().ShowMessage(GapQuestion(platform_, outcome.titles),
+                                                          MessageStyle::YesNoCancelWarning);
         if (choice == MessageChoice::Cancel) {
             return;
         }
@@ -185,12 +181,10 @@ void CTarvoliDlg::OnUpdateLog()
             nextPages->insert(nextPages->begin(), additionsPath);
             ShowPages(std::move(*nextPages));
         }
-        warnings = {};
-        detail = {};
-        ending = UpdateLog(fs_, additionsPath, logPath, backupPath, options, &warnings, &detail);
+        outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
     }
-    ShowEnding(window(), ending, MessageOf(ending, detail));
-    ShowWarnings(window(), warnings);
+    ShowEnding(window(), outcome.ending, MessageOf(outcome.ending, outcome.detail));
+    ShowWarnings(window(), outcome.warnings);
 }
 
 void CTarvoliDlg::OnDropFiles(int controlId, const std::vector<std::string>& paths)

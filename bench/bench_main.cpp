@@ -135,7 +135,7 @@ public:
         const std::string source = Path("source.html");
         WritePage(source, {.newestId = 20, .postCount = 20});
         const BoardProfile profile = SampleProfile();
-        if (tarvoli::CreateBaseLog(fs_, source, log, &profile, ExistingLog::Replace) !=
+        if (tarvoli::CreateBaseLog(fs_, source, log, &profile, ExistingLog::Replace).ending !=
             Ending::BaseLogCreated) {
             Fail("cannot create a base log");
         }
@@ -155,7 +155,7 @@ public:
                 static_cast<std::int64_t>(static_cast<double>(bytes - size) / bytesPerPost);
             const std::int64_t posts = std::clamp<std::int64_t>(wanted + 1, 1, kChunk);
             WritePage(page, {.newestId = newest + posts, .postCount = posts + 20});
-            if (UpdateLog(fs_, page, log, backup) != Ending::WritingFinished) {
+            if (UpdateLog(fs_, page, log, backup).ending != Ending::WritingFinished) {
                 Fail("cannot grow " + log);
             }
             newest += posts;

@@ -280,26 +280,23 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
     int problems =
         ReportPage(context, args.page, CheckPage(context.fs, args.page, header, -1, false), false,
                    false, false);
-    Warnings warnings;
     // Nothing is written, so the backup's name is only there to be told apart.
-    const PreviewOutcome outcome =
-        PreviewUpdate(context.fs, args.page, args.log, args.log + ".bak", {}, &warnings);
+    const UpdateOutcome preview = PreviewUpdate(context.fs, args.page, args.log, args.log + ".bak");
     context.out << "このページで更新すると:\n";
-    if (const auto* preview = std::get_if<UpdatePreview>(&outcome)) {
-        if (preview->ending != Ending::WritingFinished) {
-            context.out << "  " << MessageOf(preview->ending) << '\n';
+    if (preview.newPostCount > 0) {
+        if (preview.ending != Ending::WritingFinished) {
+            context.out << "  " << MessageOf(preview.ending) << '\n';
             ++problems;
         }
-        context.out << "  追加される記事: " << preview->postCount << " 件\n"
-                    << "  最も新しい記事: " << Shown(preview->newestIdLine.view()) << '\n'
-                    << "  最も古い記事: " << Shown(preview->oldestIdLine.view()) << '\n';
+        context.out << "  追加される記事: " << preview.newPostCount << " 件\n"
+                    << "  最も新しい記事: " << Shown(preview.newestIdLine.view()) << '\n'
+                    << "  最も古い記事: " << Shown(preview.oldestIdLine.view()) << '\n';
     } else {
-        const Ending ending = std::get<Ending>(outcome);
-        context.out << "  " << MessageOf(ending) << '\n';
-        problems += IsSuccess(ending) ? 0 : 1;
+        context.out << "  " << MessageOf(preview.ending) << '\n';
+        problems += IsSuccess(preview.ending) ? 0 : 1;
     }
-    warnings.ForEach([&](Warning warning) {
-        context.out << "  " << PreviewWarningText(warnings, warning) << '\n';
+    preview.warnings.ForEach([&](Warning warning) {
+        context.out << "  " << PreviewWarningText(preview.warnings, warning) << '\n';
     });
     return Closing(context, problems);
 }

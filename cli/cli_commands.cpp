@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -124,9 +125,9 @@ int UsageError(CliContext& context)
 }
 
 // The profile table as the base-log dialog would load it: the default "bbs.tvl" without a
-// signature check, or a file of the user's with one.
-bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileTable& table,
-                  int& status)
+// signature check, or a file of the user's with one. The exit status when it failed.
+std::optional<int> LoadProfiles(CliContext& context, const std::string& profilesFile,
+                                ProfileTable& table)
 {
     const bool change = !profilesFile.empty();
     const std::string path = change ? profilesFile : context.profileFile;
@@ -134,13 +135,12 @@ bool LoadProfiles(CliContext& context, const std::string& profilesFile, ProfileT
         EndingDetail detail;
         detail.file = path;
         const ProfileFileFault& fault = table.fault;
-        status = Report(context, *failed, {},
-                        *failed == Ending::ProfileFileFaulty
-                            ? ProfileLoadMessage(*failed, fault, Shown(fault.text, fault.utf8))
-                            : MessageOf(*failed, detail));
-        return false;
+        return Report(context, *failed, {},
+                      *failed == Ending::ProfileFileFaulty
+                          ? ProfileLoadMessage(*failed, fault, Shown(fault.text, fault.utf8))
+                          : MessageOf(*failed, detail));
     }
-    return true;
+    return std::nullopt;
 }
 
 bool ParsePosition(std::string_view text, int& position)
@@ -177,18 +177,13 @@ bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
 
 // The message of an update's ending as the command line gives it: the file it names, and
 // for a gap, a note on another board's page first and what to do after.
-std::string UpdateEndingText(CliContext& context, Ending ending, const UpdateArgs& parsed,
-                             const EndingDetail& detail)
+std::string UpdateEndingText(const UpdateOutcome& outcome)
 {
-    std::string message = MessageOf(ending, detail);
-    if (ending == Ending::PageIsLog) {
-        const std::string* page = nullptr;
-        RefuseLogAsPage(context.fs, parsed.paths[0], parsed.options.nextPages, &page);
-        if (page != nullptr) {
-            message += '\n' + *page;
-        }
-    } else if (ending == Ending::GapNotAccepted) {
-        const BoardTitles titles = TitlesOf(context.fs, parsed.paths[0], parsed.paths[1]);
+    std::string message = MessageOf(outcome.ending, outcome.detail);
+    if (outcome.ending == Ending::PageIsLog) {
+        message += '\n' + outcome.logGivenAsPage;
+    } else if (outcome.ending == Ending::GapNotAccepted) {
+        const BoardTitles& titles = outcome.titles;
         if (titles.Differ()) {
             message =
                 OtherBoardNote(ShiftJisForDisplay(titles.page), ShiftJisForDisplay(titles.log)) +
@@ -200,9 +195,9 @@ std::string UpdateEndingText(CliContext& context, Ending ending, const UpdateArg
     return message;
 }
 
-void ReportPreview(CliContext& context, const UpdatePreview& preview)
+void ReportPreview(CliContext& context, const UpdateOutcome& preview)
 {
-    context.out << "追加される記事: " << preview.postCount << " 件\n"
+    context.out << "追加される記事: " << preview.newPostCount << " 件\n"
                 << "最も新しい記事: " << Shown(preview.newestIdLine.view()) << '\n'
                 << "最も古い記事: " << Shown(preview.oldestIdLine.view()) << '\n'
                 << kDryRunNote << '\n';
@@ -218,31 +213,28 @@ int Update(CliContext& context, const std::vector<std::string>& args)
     const std::string backup = parsed.paths.size() == 3
                                    ? parsed.paths[2]
                                    : DefaultBackupPath(parsed.paths[1], context.pathSeparators);
-    Warnings warnings;
-    EndingDetail detail;
     if (parsed.dryRun) {
-        const PreviewOutcome outcome = PreviewUpdate(context.fs, parsed.paths[0], parsed.paths[1],
-                                                     backup, parsed.options, &warnings, &detail);
+        const UpdateOutcome preview =
+            PreviewUpdate(context.fs, parsed.paths[0], parsed.paths[1], backup, parsed.options);
         const auto warn = [&](Warning warning) {
-            context.err << PreviewWarningText(warnings, warning) << '\n';
+            context.err << PreviewWarningText(preview.warnings, warning) << '\n';
         };
-        if (const auto* preview = std::get_if<UpdatePreview>(&outcome)) {
+        if (preview.newPostCount > 0) {
             // The ending the update would give, then what it would have appended.
-            const bool fails = preview->ending != Ending::WritingFinished;
+            const bool fails = preview.ending != Ending::WritingFinished;
             if (fails) {
-                context.err << UpdateEndingText(context, preview->ending, parsed, detail) << '\n';
+                context.err << UpdateEndingText(preview) << '\n';
             }
-            warnings.ForEach(warn);
-            ReportPreview(context, *preview);
+            preview.warnings.ForEach(warn);
+            ReportPreview(context, preview);
             return OutputWritten(context) && !fails ? 0 : 1;
         }
-        const Ending ending = std::get<Ending>(outcome);
-        warnings.ForEach(warn);
-        return Report(context, ending, {}, UpdateEndingText(context, ending, parsed, detail));
+        preview.warnings.ForEach(warn);
+        return Report(context, preview.ending, {}, UpdateEndingText(preview));
     }
-    const Ending ending = UpdateLog(context.fs, parsed.paths[0], parsed.paths[1], backup,
-                                    parsed.options, &warnings, &detail);
-    return Report(context, ending, warnings, UpdateEndingText(context, ending, parsed, detail));
+    const UpdateOutcome updated =
+        UpdateLog(context.fs, parsed.paths[0], parsed.paths[1], backup, parsed.options);
+    return Report(context, updated.ending, updated.warnings, UpdateEndingText(updated));
 }
 
 struct CreateOptions {
@@ -290,30 +282,25 @@ int Create(CliContext& context, const std::vector<std::string>& args)
         return UsageError(context);
     }
     auto table = std::make_unique<ProfileTable>();
-    int status = 1;
-    if (!LoadProfiles(context, options.profilesFile, *table, status)) {
-        return status;
+    if (const auto failed = LoadProfiles(context, options.profilesFile, *table)) {
+        return *failed;
     }
     const BoardProfile* profile =
         options.position <= table->LoadedCount()
             ? &table->slots[static_cast<std::size_t>(options.position - 1)]
             : nullptr;
-    Warnings warnings;
-    EndingDetail detail;
-    const Ending ending =
+    const CreateOutcome created =
         CreateBaseLog(context.fs, options.source, options.log, profile,
-                      options.force ? ExistingLog::Replace : ExistingLog::Keep, &warnings, &detail);
-    if (ending == Ending::LogExists) {
+                      options.force ? ExistingLog::Replace : ExistingLog::Keep);
+    if (created.ending == Ending::LogExists) {
         context.err << kLogExistsFirstLine << '\n'
-                    << detail.file << '\n'
+                    << created.detail.file << '\n'
                     << kLogExistsAdvice << '\n';
         return 1;
     }
-    if (ending == Ending::SourceIsLog && detail.file.empty()) {
-        detail.file = options.source;
-    }
-    if (ending != Ending::BaseLogCreated) {
-        return Report(context, ending, warnings, MessageOf(ending, detail));
+    if (created.ending != Ending::BaseLogCreated) {
+        return Report(context, created.ending, created.warnings,
+                      MessageOf(created.ending, created.detail));
     }
     const bool change = !options.profilesFile.empty();
     WarnOfProfileProblems(context, change ? options.profilesFile : context.profileFile, change,
@@ -327,16 +314,14 @@ int Create(CliContext& context, const std::vector<std::string>& args)
                     << options.source << '\n'
                     << kNoPostOnSourceAdvice << '\n';
     }
-    const int created = Report(context, ending, warnings);
+    const int status = Report(context, created.ending, created.warnings);
     if (!options.addPosts) {
-        return created;
+        return status;
     }
-    Warnings updateWarnings;
-    EndingDetail updateDetail;
-    const Ending updated = UpdateLog(context.fs, options.source, options.log,
-                                     DefaultBackupPath(options.log, context.pathSeparators), {},
-                                     &updateWarnings, &updateDetail);
-    return Report(context, updated, updateWarnings, MessageOf(updated, updateDetail));
+    const UpdateOutcome updated = UpdateLog(context.fs, options.source, options.log,
+                                            DefaultBackupPath(options.log, context.pathSeparators));
+    return Report(context, updated.ending, updated.warnings,
+                  MessageOf(updated.ending, updated.detail));
 }
 
 int Profiles(CliContext& context, const std::vector<std::string>& args)
@@ -345,9 +330,9 @@ int Profiles(CliContext& context, const std::vector<std::string>& args)
         return UsageError(context);
     }
     auto table = std::make_unique<ProfileTable>();
-    int status = 1;
-    if (!LoadProfiles(context, args.size() == 2 ? args[1] : std::string(), *table, status)) {
-        return status;
+    if (const auto failed =
+            LoadProfiles(context, args.size() == 2 ? args[1] : std::string(), *table)) {
+        return *failed;
     }
     if (table->LoadedCount() == 0) {
         context.err << kNoProfiles << '\n';

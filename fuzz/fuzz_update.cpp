@@ -106,13 +106,13 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
 
     // A gap writes nothing; told to accept it, the update goes on as the plain model does.
     UpdateOptions options;
-    Ending ending = UpdateLog(fs, "page", "log", "log.bak", options);
+    Ending ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
     FUZZ_CHECK((ending == Ending::GapNotAccepted) == plain.gap);
     if (plain.gap) {
         FUZZ_CHECK(fs.Get("log") == oldLog);
         FUZZ_CHECK(fs.Get("log.bak") == kPreviousBackup);
         options.acceptGap = true;
-        ending = UpdateLog(fs, "page", "log", "log.bak", options);
+        ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
     }
     const std::string newLog = *fs.Get("log");
     const auto backup = fs.Get("log.bak");
@@ -136,7 +136,7 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
         newHeader.idLineNumber == oldHeader.idLineNumber) {
         const testing::PlainUpdate plainAgain = testing::PlainUpdateOf(page, newLog);
         options.acceptGap = true;
-        const Ending again = UpdateLog(fs, "page", "log", "log.bak", options);
+        const Ending again = UpdateLog(fs, "page", "log", "log.bak", options).ending;
         FUZZ_CHECK(MessageOf(again) == plainAgain.message);
         FUZZ_CHECK(*fs.Get("log") ==
                    (again == Ending::WritingFinished ? plainAgain.newLog : newLog));

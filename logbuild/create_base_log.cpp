@@ -29,13 +29,13 @@ WrongInput InputsFit(FileSystem& fs, const std::string& sourcePath, const std::s
     return profile == nullptr ? WrongInput::NoProfile : WrongInput::None;
 }
 
-// The ending as it is given back, naming the file it is about.
-Ending Tell(Ending ending, const std::string& file, EndingDetail* detail)
+// The outcome of an ending, naming the file it is about.
+CreateOutcome Ended(Ending ending, const std::string& file)
 {
-    if (detail != nullptr) {
-        detail->file = file;
-    }
-    return ending;
+    CreateOutcome outcome;
+    outcome.ending = ending;
+    outcome.detail.file = file;
+    return outcome;
 }
 
 std::optional<Ending> CopyPageHeader(TextReader& source, TextWriter& out, std::int32_t lines)
@@ -64,6 +64,18 @@ void WriteClosingTexts(TextWriter& out, const BoardProfile& profile)
     out.Write(footer.view());
 }
 
+// The success, with what the user should know besides it.
+CreateOutcome Created(ReplacementFile::Committed committed, const ReplacementFile& log)
+{
+    CreateOutcome created;
+    if (committed == ReplacementFile::Committed::DoneNotFlushed) {
+        created.warnings.Add(Warning::FolderNotFlushed);
+    }
+    AddAccessWarnings(created.warnings, log.AccessCarried(), Warning::LogAclNotKept,
+                      Warning::LogAttributesNotKept);
+    return created;
+}
+
 // The state of the file a forced create is to replace, noted under the lock; nothing when no
 // readable file is there.
 std::optional<FileState> StateOfExisting(FileSystem& fs, const std::string& path)
@@ -78,48 +90,48 @@ std::optional<FileState> StateOfExisting(FileSystem& fs, const std::string& path
 
 }  // namespace
 
-Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::string& baseLogPath,
-                     const BoardProfile* profile, ExistingLog existing, Warnings* warnings,
-                     EndingDetail* detail)
+CreateOutcome CreateBaseLog(FileSystem& fs, const std::string& sourcePath,
+                            const std::string& baseLogPath, const BoardProfile* profile,
+                            ExistingLog existing)
 {
     if (const WrongInput wrong = InputsFit(fs, sourcePath, baseLogPath, profile);
         wrong != WrongInput::None) {
-        if (detail != nullptr) {
-            detail->wrongInput = wrong;
-        }
-        return Ending::FillInProperly;
+        CreateOutcome outcome;
+        outcome.ending = Ending::FillInProperly;
+        outcome.detail.wrongInput = wrong;
+        return outcome;
     }
     switch (FirstLineOf(fs, sourcePath)) {
         case FirstLine::Other:
             break;
         case FirstLine::Log:
-            return Tell(Ending::SourceIsLog, sourcePath, detail);
+            return Ended(Ending::SourceIsLog, sourcePath);
         case FirstLine::Unreadable:
-            return Tell(Ending::CannotReadSource, sourcePath, detail);
+            return Ended(Ending::CannotReadSource, sourcePath);
     }
     const auto lock = LockLog(fs, baseLogPath, {&baseLogPath});
     if (const auto failed = EndingOf(lock)) {
-        return Tell(*failed, baseLogPath, detail);
+        return Ended(*failed, baseLogPath);
     }
     const auto sourceFile = fs.OpenRead(sourcePath);
     if (!sourceFile) {
-        return Tell(Ending::CannotOpenFile, sourcePath, detail);
+        return Ended(Ending::CannotOpenFile, sourcePath);
     }
     const std::optional<FileState> replaced =
         existing == ExistingLog::Replace ? StateOfExisting(fs, baseLogPath) : std::nullopt;
     const auto logFile = fs.CreateReplacement(baseLogPath);
     if (!logFile) {
-        return Tell(Ending::CannotOpenFile, baseLogPath, detail);
+        return Ended(Ending::CannotOpenFile, baseLogPath);
     }
     TextReader source(*sourceFile);
     TextWriter out(*logFile);
     WriteLogHeader(out, *profile);
     if (const auto failed = CopyPageHeader(source, out, profile->pageHeaderLines)) {
-        return Tell(*failed, sourcePath, detail);
+        return Ended(*failed, sourcePath);
     }
     WriteClosingTexts(out, *profile);
     if (!out.Flush()) {
-        return Tell(Ending::CannotWriteLog, baseLogPath, detail);
+        return Ended(Ending::CannotWriteLog, baseLogPath);
     }
     // The check for a file already there is the commit itself: one that appeared after the
     // command started is found too. A log being replaced is replaced only as it was found.
@@ -129,22 +141,15 @@ Ending CreateBaseLog(FileSystem& fs, const std::string& sourcePath, const std::s
     switch (committed) {
         case ReplacementFile::Committed::Done:
         case ReplacementFile::Committed::DoneNotFlushed:
-            if (warnings != nullptr) {
-                if (committed == ReplacementFile::Committed::DoneNotFlushed) {
-                    warnings->Add(Warning::FolderNotFlushed);
-                }
-                AddAccessWarnings(*warnings, logFile->AccessCarried(), Warning::LogAclNotKept,
-                                  Warning::LogAttributesNotKept);
-            }
-            return Ending::BaseLogCreated;
+            return Created(committed, *logFile);
         case ReplacementFile::Committed::NameTaken:
-            return Tell(Ending::LogExists, baseLogPath, detail);
+            return Ended(Ending::LogExists, baseLogPath);
         case ReplacementFile::Committed::NameChanged:
-            return Tell(Ending::LogChanged, baseLogPath, detail);
+            return Ended(Ending::LogChanged, baseLogPath);
         case ReplacementFile::Committed::NotDone:
             break;
     }
-    return Tell(Ending::CannotWriteLog, baseLogPath, detail);
+    return Ended(Ending::CannotWriteLog, baseLogPath);
 }
 
 }  // namespace tarvoli

@@ -57,11 +57,25 @@ void KnownPosts::Add(const PostIdentity& identity, std::int64_t tag)
     if (identity.count == 0) {
         return;
     }
-    const auto slot = static_cast<std::size_t>(count_ % static_cast<std::int64_t>(kCapacity));
-    identities_[slot] = identity;
-    hashes_[slot] = HashOf(identity);
-    tags_[slot] = tag;
+    if (identities_.size() < kCapacity) {
+        identities_.push_back(identity);
+        hashes_.push_back(HashOf(identity));
+        tags_.push_back(tag);
+    } else {
+        const auto slot = static_cast<std::size_t>(count_ % static_cast<std::int64_t>(kCapacity));
+        identities_[slot] = identity;
+        hashes_[slot] = HashOf(identity);
+        tags_[slot] = tag;
+    }
     ++count_;
+}
+
+void KnownPosts::Clear()
+{
+    identities_.clear();
+    hashes_.clear();
+    tags_.clear();
+    count_ = 0;
 }
 
 bool KnownPosts::Contains(const LineBuffer& idLine) const
@@ -80,10 +94,7 @@ std::optional<std::int64_t> KnownPosts::TagOf(const PostIdentity& identity) cons
         return std::nullopt;
     }
     const std::uint64_t hash = HashOf(identity);
-    const std::size_t held = count_ < static_cast<std::int64_t>(kCapacity)
-                                 ? static_cast<std::size_t>(count_)
-                                 : kCapacity;
-    for (std::size_t i = 0; i < held; ++i) {
+    for (std::size_t i = 0; i < hashes_.size(); ++i) {
         if (hashes_[i] == hash && SameIdentity(identities_[i], identity)) {
             return tags_[i];
         }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
@@ -12,8 +12,8 @@
 
 namespace tarvoli {
 
-// The identities of the last 1,000 posts added, in fixed memory; older ones are forgotten
-// as new ones come. Two identities are the same when all their lines are.
+// The identities of the last 1,000 posts added; older ones are forgotten as new ones come,
+// so it never holds more. Two identities are the same when all their lines are.
 class KnownPosts {
 public:
     static constexpr std::size_t kCapacity = 1000;
@@ -27,14 +27,15 @@ public:
     // The tag of a post kept with `identity`, if one is.
     std::optional<std::int64_t> TagOf(const PostIdentity& identity) const;
     void AddAll(const KnownPosts& other);
-    void Clear() { count_ = 0; }
+    void Clear();
     std::int64_t Count() const { return count_; }
 
 private:
-    std::array<PostIdentity, kCapacity> identities_{};
-    std::array<std::uint64_t, kCapacity> hashes_{};
-    std::array<std::int64_t, kCapacity> tags_{};
-    std::int64_t count_ = 0;  // added in all; slot i % kCapacity holds the i-th
+    // Once full, slot i % kCapacity holds the i-th added.
+    std::vector<PostIdentity> identities_;
+    std::vector<std::uint64_t> hashes_;
+    std::vector<std::int64_t> tags_;
+    std::int64_t count_ = 0;  // added in all
 };
 
 // Whether a log keeps each post's identity lines where the page had them: only the marker

@@ -70,31 +70,25 @@ FirstLine FirstLineOf(FileSystem& fs, const std::string& path)
     return IsLogSignature(text) ? FirstLine::Log : FirstLine::Other;
 }
 
-std::optional<Ending> RefuseLogAsPage(FileSystem& fs, const std::string& additionsPath,
-                                      const std::vector<std::string>& nextPages,
-                                      const std::string** culprit)
+std::optional<RefusedPage> RefuseLogAsPage(FileSystem& fs, const std::string& additionsPath,
+                                           const std::vector<std::string>& nextPages)
 {
-    const auto refused = [&](const std::string& page) -> std::optional<Ending> {
+    const auto refused = [&](const std::string& page) -> std::optional<RefusedPage> {
         switch (FirstLineOf(fs, page)) {
             case FirstLine::Other:
                 return std::nullopt;
             case FirstLine::Log:
                 break;
             case FirstLine::Unreadable:
-                return Ending::CannotReadAdditions;
+                return RefusedPage{Ending::CannotReadAdditions, page};
         }
-        return Ending::PageIsLog;
+        return RefusedPage{Ending::PageIsLog, page};
     };
-    std::optional<Ending> ending = refused(additionsPath);
-    const std::string* page = &additionsPath;
-    for (std::size_t i = 0; !ending && i < nextPages.size(); ++i) {
-        page = &nextPages[i];
-        ending = refused(*page);
+    std::optional<RefusedPage> found = refused(additionsPath);
+    for (std::size_t i = 0; !found && i < nextPages.size(); ++i) {
+        found = refused(nextPages[i]);
     }
-    if (ending && culprit != nullptr) {
-        *culprit = page;
-    }
-    return ending;
+    return found;
 }
 
 BoardTitles TitlesOf(FileSystem& fs, const std::string& additionsPath, const std::string& logPath)

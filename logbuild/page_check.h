@@ -16,11 +16,16 @@ namespace tarvoli {
 enum class FirstLine { Other, Log, Unreadable };
 FirstLine FirstLineOf(FileSystem& fs, const std::string& path);
 
-// How an update ends whose additions page or a following page is a log (PageIsLog) or
-// cannot be read (CannotReadAdditions); nothing when none is. `culprit` then names it.
-std::optional<Ending> RefuseLogAsPage(FileSystem& fs, const std::string& additionsPath,
-                                      const std::vector<std::string>& nextPages,
-                                      const std::string** culprit = nullptr);
+// A page that an update refuses before it reads it: how the update ends, and which page.
+struct RefusedPage {
+    Ending ending = Ending::PageIsLog;
+    std::string path;
+};
+
+// The additions page or the first following page that is a log (PageIsLog) or cannot be
+// read (CannotReadAdditions); nothing when none is.
+std::optional<RefusedPage> RefuseLogAsPage(FileSystem& fs, const std::string& additionsPath,
+                                           const std::vector<std::string>& nextPages);
 
 // The board's title as a page and a log show it: the text of the first <title> element
 // that stands on one line, before the first post (in a log, in the page head copied after

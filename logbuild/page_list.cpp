@@ -86,12 +86,12 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, Warni
     withoutIdentity_ = 0;
     const bool fresh = !logHoldsPosts_;
     if (!fresh && LogKeepsIdentifyingLines(header)) {
-        auto known = std::make_unique<KnownPosts>();
-        if (!ReadLastKnownPosts(log, header, *known)) {
+        KnownPosts known;
+        if (!ReadLastKnownPosts(log, header, known)) {
             return Ending::CannotReadLog;
         }
         Guarded guarded;
-        if (const auto failed = GuardedWalk(header, *known, guarded)) {
+        if (const auto failed = GuardedWalk(header, known, guarded)) {
             return failed;
         }
         // New posts that no post of the log ends may miss the posts between, even below
@@ -207,8 +207,8 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
         used_ = page + 1;
         guarded.cut = true;
     };
-    auto earlier = std::make_unique<KnownPosts>();
-    auto current = std::make_unique<KnownPosts>();
+    KnownPosts earlier;
+    KnownPosts current;
     bool differs = false;
     used_ = pages_.size();
     for (ScannedPage& page : pages_) {
@@ -220,7 +220,7 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
         if (!page.in.Seek(0)) {
             return Ending::CannotReadAdditions;
         }
-        current->Clear();
+        current.Clear();
         std::int64_t k = 0;
         ForEachPostHead(page.in, header, [&](const PostHead& post) {
             const LineBuffer& idLine = post.idLine;
@@ -229,7 +229,7 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
             if (PassOver(j, k, post, header)) {
                 return true;
             }
-            if (j > 0 && earlier->Contains(identity)) {
+            if (j > 0 && earlier.Contains(identity)) {
                 page.skipped.push_back(k);
                 return true;
             }
@@ -247,7 +247,7 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
                 held.reset();
             }
             if (!inLog) {
-                const Fate fate = TakeOrSkip(j, k, post, header, *current);
+                const Fate fate = TakeOrSkip(j, k, post, header, current);
                 if (fate != Fate::Taken) {
                     differs = fate == Fate::Differs;
                     return !differs;
@@ -279,7 +279,7 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
         if (differs) {
             return Ending::PostsShareIdentity;
         }
-        earlier->AddAll(*current);
+        earlier.AddAll(current);
     }
     // Every post of the pages is in the log: the list ends at the last of them.
     if (held) {
@@ -293,8 +293,8 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
 // taken is the newest.
 std::optional<Ending> PageList::Walk(const LogHeader& header)
 {
-    auto earlier = std::make_unique<KnownPosts>();
-    auto current = std::make_unique<KnownPosts>();
+    KnownPosts earlier;
+    KnownPosts current;
     bool differs = false;
     bool taken = false;
     for (std::size_t j = 0; j < used_; ++j) {
@@ -302,7 +302,7 @@ std::optional<Ending> PageList::Walk(const LogHeader& header)
         if (!page.in.Seek(0)) {
             return Ending::CannotReadAdditions;
         }
-        current->Clear();
+        current.Clear();
         std::int64_t k = 0;
         ForEachPostHead(page.in, header, [&](const PostHead& post) {
             if (++k > page.count) {
@@ -311,11 +311,11 @@ std::optional<Ending> PageList::Walk(const LogHeader& header)
             if (PassOver(j, k, post, header)) {
                 return true;
             }
-            if (j > 0 && earlier->Contains(post.identity)) {
+            if (j > 0 && earlier.Contains(post.identity)) {
                 page.skipped.push_back(k);
                 return true;
             }
-            const Fate fate = TakeOrSkip(j, k, post, header, *current);
+            const Fate fate = TakeOrSkip(j, k, post, header, current);
             if (fate != Fate::Taken) {
                 differs = fate == Fate::Differs;
                 return !differs;
@@ -334,7 +334,7 @@ std::optional<Ending> PageList::Walk(const LogHeader& header)
         if (differs) {
             return Ending::PostsShareIdentity;
         }
-        earlier->AddAll(*current);
+        earlier.AddAll(current);
     }
     return std::nullopt;
 }

@@ -85,42 +85,95 @@ std::string FileOf(Ending ending, const UpdatePaths& paths)
     }
 }
 
-// The ending as it is given back, with what it says besides its first line.
-Ending Tell(Ending ending, const UpdatePaths& paths, EndingDetail* detail,
-            std::int64_t postsAdded = 0)
+// The outcome of an ending, naming the file it is about.
+UpdateOutcome Ended(Ending ending, const UpdatePaths& paths)
 {
-    if (detail != nullptr) {
-        detail->file = FileOf(ending, paths);
-        detail->postsAdded = postsAdded;
-    }
-    return ending;
+    UpdateOutcome outcome;
+    outcome.ending = ending;
+    outcome.detail.file = FileOf(ending, paths);
+    return outcome;
 }
 
 // As above, naming the following page that ended the run in place of the additions page.
-Ending Tell(Ending ending, const UpdateRun& run, EndingDetail* detail)
+UpdateOutcome Ended(Ending ending, const UpdateRun& run)
 {
-    Tell(ending, run.paths, detail);
-    if (detail != nullptr && run.failedPage != nullptr && detail->file == run.paths.additions) {
-        detail->file = *run.failedPage;
+    UpdateOutcome outcome = Ended(ending, run.paths);
+    if (run.failedPage != nullptr && outcome.detail.file == run.paths.additions) {
+        outcome.detail.file = *run.failedPage;
     }
-    if (detail != nullptr && ending == Ending::PostsShareIdentity) {
+    if (ending == Ending::PostsShareIdentity) {
         const std::size_t page = run.pages.SharedOnPage();
         if (page > 0) {
-            detail->file = run.paths.nextPages[page - 1];
+            outcome.detail.file = run.paths.nextPages[page - 1];
         }
-        detail->firstPostAt = run.pages.FirstSharedAt();
-        detail->secondPostAt = run.pages.SecondSharedAt();
+        outcome.detail.firstPostAt = run.pages.FirstSharedAt();
+        outcome.detail.secondPostAt = run.pages.SecondSharedAt();
     }
-    return ending;
+    return outcome;
 }
 
 // FillInProperly, saying which field or pair is wrong.
-Ending TellWrongInput(WrongInput wrong, EndingDetail* detail)
+UpdateOutcome WronglyFilledIn(WrongInput wrong)
 {
-    if (detail != nullptr) {
-        detail->wrongInput = wrong;
+    UpdateOutcome outcome;
+    outcome.ending = Ending::FillInProperly;
+    outcome.detail.wrongInput = wrong;
+    return outcome;
+}
+
+// A log is never a page: its posts would come back reversed, its header as a post.
+std::optional<UpdateOutcome> RefusePages(FileSystem& fs, const UpdatePaths& paths)
+{
+    const std::optional<RefusedPage> refused =
+        RefuseLogAsPage(fs, paths.additions, paths.nextPages);
+    if (!refused) {
+        return std::nullopt;
     }
-    return Ending::FillInProperly;
+    UpdateOutcome outcome = Ended(refused->ending, paths);
+    if (refused->ending == Ending::PageIsLog) {
+        outcome.logGivenAsPage = refused->path;
+    }
+    return outcome;
+}
+
+// An ending met once the new posts were known: the outcome tells them too.
+UpdateOutcome EndedWithPosts(Ending ending, const UpdateRun& run, bool preview)
+{
+    UpdateOutcome outcome = Ended(ending, run);
+    outcome.newPostCount = run.pages.NewPostCount();
+    outcome.newestIdLine = run.pages.NewestIdLine();
+    if (preview) {
+        outcome.oldestIdLine = run.pages.OldestIdLine();
+    }
+    return outcome;
+}
+
+// A success is told with its warnings: a failed update has none to give.
+UpdateOutcome Succeeded(Ending ending, const UpdateRun& run, bool preview)
+{
+    UpdateOutcome outcome = ending == Ending::NothingNew ? Ended(ending, run.paths)
+                                                         : EndedWithPosts(ending, run, preview);
+    outcome.warnings = run.warnings;
+    return outcome;
+}
+
+// The paths that do not fit, or a page that is refused before anything is read.
+std::optional<UpdateOutcome> RefuseInputs(FileSystem& fs, const UpdatePaths& paths)
+{
+    if (const WrongInput wrong = PathsFit(fs, paths); wrong != WrongInput::None) {
+        return WronglyFilledIn(wrong);
+    }
+    return RefusePages(fs, paths);
+}
+
+// A gap is told with the titles of the page and the log, read when the command is over, so
+// that the front end need not read them itself.
+UpdateOutcome WithTitles(FileSystem& fs, const UpdatePaths& paths, UpdateOutcome outcome)
+{
+    if (outcome.ending == Ending::GapNotAccepted) {
+        outcome.titles = TitlesOf(fs, paths.additions, paths.log);
+    }
+    return outcome;
 }
 
 // The stages that read, shared by the update and its dry run.
@@ -174,90 +227,75 @@ std::optional<Ending> CopyWithoutWriting(UpdateRun& run)
     return CopyNewPosts(run, out);
 }
 
-// Called only when the update ends in success: a failed one has no warning to give.
-void TellWarnings(const UpdateRun& run, Warnings* warnings)
+UpdateOutcome Update(FileSystem& fs, const UpdatePaths& paths, const UpdateOptions& options)
 {
-    if (warnings != nullptr) {
-        warnings->AddAll(run.warnings);
-    }
-}
-
-}  // namespace
-
-Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
-                 const std::string& backupPath, Warnings* warnings)
-{
-    return UpdateLog(fs, additionsPath, logPath, backupPath, UpdateOptions{}, warnings);
-}
-
-Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
-                 const std::string& backupPath, const UpdateOptions& options, Warnings* warnings,
-                 EndingDetail* detail)
-{
-    const UpdatePaths paths{additionsPath, logPath, backupPath, options.nextPages};
-    if (const WrongInput wrong = PathsFit(fs, paths); wrong != WrongInput::None) {
-        return TellWrongInput(wrong, detail);
-    }
-    // A log is never a page: its posts would come back reversed, its header as a post.
-    if (const auto failed = RefuseLogAsPage(fs, paths.additions, paths.nextPages)) {
-        return Tell(*failed, paths, detail);
+    const bool preview = false;
+    if (auto refused = RefuseInputs(fs, paths)) {
+        return *refused;
     }
     // Held to the end, so that a second run reads the log only after this one replaced it.
-    const LockAttempt lock = LockLog(fs, logPath, {&logPath, &backupPath});
+    const LockAttempt lock = LockLog(fs, paths.log, {&paths.log, &paths.backup});
     if (const auto failed = EndingOf(lock)) {
-        return Tell(*failed, paths, detail);
+        return Ended(*failed, paths);
     }
     UpdateRun run(fs, paths);
     if (const auto failed = ReadNewPosts(run)) {
-        return Tell(*failed, run, detail);
+        return Ended(*failed, run);
     }
     if (run.pages.NewPostCount() == 0) {
-        TellWarnings(run, warnings);
-        return Tell(Ending::NothingNew, paths, detail);
+        return Succeeded(Ending::NothingNew, run, preview);
     }
     if (const auto failed = RefuseGap(run, options)) {
-        return *failed;
+        return EndedWithPosts(*failed, run, preview);
     }
     if (const auto failed = RewriteLog(run)) {
-        return Tell(*failed, paths, detail);
+        return EndedWithPosts(*failed, run, preview);
     }
-    TellWarnings(run, warnings);
-    return Tell(Ending::WritingFinished, paths, detail, run.pages.NewPostCount());
+    UpdateOutcome outcome = Succeeded(Ending::WritingFinished, run, preview);
+    outcome.detail.postsAdded = outcome.newPostCount;
+    return outcome;
 }
 
-PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
-                             const std::string& logPath, const std::string& backupPath,
-                             const UpdateOptions& options, Warnings* warnings, EndingDetail* detail)
+UpdateOutcome Preview(FileSystem& fs, const UpdatePaths& paths, const UpdateOptions& options)
 {
-    const UpdatePaths paths{additionsPath, logPath, backupPath, options.nextPages};
-    if (const WrongInput wrong = PathsFit(fs, paths); wrong != WrongInput::None) {
-        return TellWrongInput(wrong, detail);
-    }
-    // A log is never a page: its posts would come back reversed, its header as a post.
-    if (const auto failed = RefuseLogAsPage(fs, paths.additions, paths.nextPages)) {
-        return Tell(*failed, paths, detail);
+    const bool preview = true;
+    if (auto refused = RefuseInputs(fs, paths)) {
+        return *refused;
     }
     // Nothing is written, so no lock is needed and nothing is cleaned up.
     UpdateRun run(fs, paths);
     if (const auto failed = ReadNewPosts(run)) {
-        return Tell(*failed, run, detail);
+        return Ended(*failed, run);
     }
-    UpdatePreview preview;
-    preview.postCount = run.pages.NewPostCount();
-    if (preview.postCount == 0) {
-        TellWarnings(run, warnings);
-        return Tell(Ending::NothingNew, paths, detail);
+    if (run.pages.NewPostCount() == 0) {
+        return Succeeded(Ending::NothingNew, run, preview);
     }
-    preview.newestIdLine = run.pages.NewestIdLine();
-    preview.oldestIdLine = run.pages.OldestIdLine();
     if (const auto failed = RefuseGap(run, options)) {
-        preview.ending = *failed;
-    } else if (const auto broken = CopyWithoutWriting(run)) {
-        preview.ending = Tell(*broken, run, detail);
-    } else {
-        TellWarnings(run, warnings);
+        return EndedWithPosts(*failed, run, preview);
     }
-    return preview;
+    if (const auto failed = CopyWithoutWriting(run)) {
+        return EndedWithPosts(*failed, run, preview);
+    }
+    return Succeeded(Ending::WritingFinished, run, preview);
+}
+
+}  // namespace
+
+UpdateOutcome UpdateLog(FileSystem& fs, const std::string& additionsPath,
+                        const std::string& logPath, const std::string& backupPath,
+                        const UpdateOptions& options)
+{
+    const UpdatePaths paths{additionsPath, logPath, backupPath, options.nextPages};
+    // After the run, as a front end would read them: the lock is let go and the files closed.
+    return WithTitles(fs, paths, Update(fs, paths, options));
+}
+
+UpdateOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
+                            const std::string& logPath, const std::string& backupPath,
+                            const UpdateOptions& options)
+{
+    const UpdatePaths paths{additionsPath, logPath, backupPath, options.nextPages};
+    return WithTitles(fs, paths, Preview(fs, paths, options));
 }
 
 }  // namespace tarvoli

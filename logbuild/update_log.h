@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "formats/line_buffer.h"
 #include "logbuild/ending.h"
+#include "logbuild/page_check.h"
 #include "logbuild/warning.h"
 #include "system/file_system.h"
 
@@ -20,37 +20,41 @@ struct UpdateOptions {
     bool acceptGap = false;
 };
 
-// The update command: appends the posts of the additions page that are newer than the
-// log's newest, after copying the log to the backup. The log is replaced in one step
-// when the new version is complete; on every other ending it is as it was. What the
-// ending says besides its first line goes to `detail` when given: the posts appended, the
-// field that is wrong, or the file that the ending is about.
-Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
-                 const std::string& backupPath, Warnings* warnings = nullptr);
-
-Ending UpdateLog(FileSystem& fs, const std::string& additionsPath, const std::string& logPath,
-                 const std::string& backupPath, const UpdateOptions& options,
-                 Warnings* warnings = nullptr, EndingDetail* detail = nullptr);
-
-// What an update would append, and how it would end: WritingFinished, or the failure it
-// would meet on its way (GapNotAccepted, NoFooter, AdditionsBroken, ...).
-struct UpdatePreview {
+// How an update, or its dry run, ended, with the facts its message is worded from.
+struct UpdateOutcome {
     Ending ending = Ending::WritingFinished;
-    std::int64_t postCount = 0;
+    // The field that is wrong, the file the ending is about (a following page that ended the
+    // run in place of the additions page), the posts appended.
+    EndingDetail detail;
+    // Told only when the update ends, or would end, in success.
+    Warnings warnings;
+    // The new posts found on the pages, whatever came after: those appended, or that the dry
+    // run would append; none when the update ended before it knew them. The oldest is found
+    // by the dry run only.
+    std::int64_t newPostCount = 0;
     LineBuffer newestIdLine;
     LineBuffer oldestIdLine;
+    // PageIsLog: the page that is a log.
+    std::string logGivenAsPage;
+    // GapNotAccepted: the titles of the additions page and the log, read once the update was
+    // over, for a page that may be another board's.
+    BoardTitles titles;
 };
 
-// What a dry run found: the posts the update would append, or the ending it would give
-// before it knew them (NothingNew, or a failure).
-using PreviewOutcome = std::variant<UpdatePreview, Ending>;
+// The update command: appends the posts of the additions page that are newer than the
+// log's newest, after copying the log to the backup. The log is replaced in one step
+// when the new version is complete; on every other ending it is as it was.
+UpdateOutcome UpdateLog(FileSystem& fs, const std::string& additionsPath,
+                        const std::string& logPath, const std::string& backupPath,
+                        const UpdateOptions& options = {});
 
 // The update's dry run: everything is read as the update reads it, the log to its footer and
-// the new posts as they would be copied, nothing is written, and no lock is taken. The
-// warnings are those the update would give, told only when it would end in success.
-PreviewOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
-                             const std::string& logPath, const std::string& backupPath,
-                             const UpdateOptions& options, Warnings* warnings = nullptr,
-                             EndingDetail* detail = nullptr);
+// the new posts as they would be copied, nothing is written, and no lock is taken. It ends
+// as the update would: WritingFinished, NothingNew, or the failure the update would meet on
+// its way (GapNotAccepted, NoFooter, AdditionsBroken, ...). The warnings are those the
+// update would give.
+UpdateOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
+                            const std::string& logPath, const std::string& backupPath,
+                            const UpdateOptions& options = {});
 
 }  // namespace tarvoli

@@ -638,10 +638,12 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
         WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
         const BoardProfile profile = testing::SampleProfile();
         ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
-                                ExistingLog::Replace),
+                                ExistingLog::Replace)
+                      .ending,
                   Ending::BaseLogCreated);
         ASSERT_EQ(
-            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak")),
+            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak"))
+                .ending,
             Ending::WritingFinished);
         c.change(board);
         WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
@@ -690,10 +692,12 @@ TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
         WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
         const BoardProfile profile = testing::SampleProfile();
         ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
-                                ExistingLog::Replace),
+                                ExistingLog::Replace)
+                      .ending,
                   Ending::BaseLogCreated);
         ASSERT_EQ(
-            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak")),
+            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak"))
+                .ending,
             Ending::WritingFinished);
         // The log's posts have all moved to the next page.
         for (int i = 0; i < 4; ++i) {
@@ -744,10 +748,12 @@ protected:
         WriteBytes(files.File("page0.html"), testing::CrLf(board.Page(0)));
         const BoardProfile profile = testing::SampleProfile();
         ASSERT_EQ(CreateBaseLog(*fs, files.File("page0.html"), files.File("log.html"), &profile,
-                                ExistingLog::Replace),
+                                ExistingLog::Replace)
+                      .ending,
                   Ending::BaseLogCreated);
         ASSERT_EQ(
-            UpdateLog(*fs, files.File("page0.html"), files.File("log.html"), files.File("log.bak")),
+            UpdateLog(*fs, files.File("page0.html"), files.File("log.html"), files.File("log.bak"))
+                .ending,
             Ending::WritingFinished);
         for (int i = 0; i < 7; ++i) {
             board.Post();

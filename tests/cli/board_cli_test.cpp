@@ -54,9 +54,10 @@ protected:
         }
         WriteBytes(Path(page), CrLf(board.Page(0)));
         const BoardProfile profile = SampleProfile();
-        ASSERT_EQ(CreateBaseLog(*fs_, Path(page), Path(log), &profile, ExistingLog::Replace),
+        ASSERT_EQ(CreateBaseLog(*fs_, Path(page), Path(log), &profile, ExistingLog::Replace).ending,
                   Ending::BaseLogCreated);
-        ASSERT_EQ(UpdateLog(*fs_, Path(page), Path(log), Path(backup)), Ending::WritingFinished);
+        ASSERT_EQ(UpdateLog(*fs_, Path(page), Path(log), Path(backup)).ending,
+                  Ending::WritingFinished);
     }
 
     int Run(const std::vector<std::string>& args)

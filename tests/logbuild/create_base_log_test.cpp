@@ -30,7 +30,7 @@ protected:
     }
     Ending Create(const BoardProfile* profile, ExistingLog existing = ExistingLog::Replace)
     {
-        return CreateBaseLog(*fs_, source_, log_, profile, existing);
+        return CreateBaseLog(*fs_, source_, log_, profile, existing).ending;
     }
 
     TempDir dir_;
@@ -101,7 +101,8 @@ TEST_F(CreateBaseLogTest, AnExistingLogIsReplacedOnlyWhenAllowed)
         FaultyFileSystem plain(*fs_);
         LogAppearsMeanwhile late(*fs_, log_, "a log put there meanwhile");
         FileSystem& fs = c.late ? static_cast<FileSystem&>(late) : plain;
-        EXPECT_EQ(CreateBaseLog(fs, source_, log_, &profile_, c.existing), c.ending) << c.name;
+        EXPECT_EQ(CreateBaseLog(fs, source_, log_, &profile_, c.existing).ending, c.ending)
+            << c.name;
         if (c.ending == Ending::BaseLogCreated) {
             EXPECT_FILE_BYTES(log_, SampleBaseLog());
         } else {
@@ -116,9 +117,9 @@ TEST_F(CreateBaseLogTest, AFolderNotFlushedAfterTheRenameIsAWarningBesideTheSucc
     for (const ExistingLog existing : {ExistingLog::Keep, ExistingLog::Replace}) {
         std::filesystem::remove(log_);
         FaultyFileSystem recorder(*fs_);
-        Warnings none;
-        ASSERT_EQ(CreateBaseLog(recorder, source_, log_, &profile_, existing, &none),
-                  Ending::BaseLogCreated);
+        const CreateOutcome recorded = CreateBaseLog(recorder, source_, log_, &profile_, existing);
+        ASSERT_EQ(recorded.ending, Ending::BaseLogCreated);
+        const Warnings& none = recorded.warnings;
         EXPECT_TRUE(none.Empty());
         const auto& calls = recorder.Operations();
         const auto commit = std::find_if(calls.begin(), calls.end(), [](const FileOperation& op) {
@@ -128,9 +129,9 @@ TEST_F(CreateBaseLogTest, AFolderNotFlushedAfterTheRenameIsAWarningBesideTheSucc
         std::filesystem::remove(log_);
         FaultyFileSystem faulty(*fs_);
         faulty.NotFlushedAt(commit - calls.begin());
-        Warnings warnings;
-        EXPECT_EQ(CreateBaseLog(faulty, source_, log_, &profile_, existing, &warnings),
-                  Ending::BaseLogCreated);
+        const CreateOutcome created = CreateBaseLog(faulty, source_, log_, &profile_, existing);
+        EXPECT_EQ(created.ending, Ending::BaseLogCreated);
+        const Warnings& warnings = created.warnings;
         EXPECT_TRUE(warnings.Has(Warning::FolderNotFlushed));
         EXPECT_FILE_BYTES(log_, SampleBaseLog());
         EXPECT_EQ(dir_.Listing(), "log.html\npage.html\n");
@@ -155,7 +156,8 @@ TEST_F(CreateBaseLogTest, RefusesMissingOrEqualPathsAndNoProfile)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CreateBaseLog(*fs_, c.source, c.log, c.withProfile ? &profile_ : nullptr,
-                                ExistingLog::Replace),
+                                ExistingLog::Replace)
+                      .ending,
                   Ending::FillInProperly)
             << c.name;
     }
@@ -163,16 +165,24 @@ TEST_F(CreateBaseLogTest, RefusesMissingOrEqualPathsAndNoProfile)
     EXPECT_FILE_BYTES(source_, CrLf(SamplePageOf({2, 1})));
 }
 
+// Each names the file that could not be opened, the page or the log.
 TEST_F(CreateBaseLogTest, FilesThatCannotBeOpened)
 {
-    EXPECT_EQ(CreateBaseLog(*fs_, dir_.File("missing.html"), log_, &profile_, ExistingLog::Replace),
-              Ending::CannotOpenFile);
-    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("no/such/folder/log.html"), &profile_,
-                            ExistingLog::Replace),
-              Ending::CannotOpenFile);
     std::filesystem::create_directory(dir_.path() / "folder");
-    EXPECT_EQ(CreateBaseLog(*fs_, source_, dir_.File("folder"), &profile_, ExistingLog::Replace),
-              Ending::CannotOpenFile);
+    const std::string missing = dir_.File("missing.html");
+    const std::string noFolder = dir_.File("no/such/folder/log.html");
+    const std::string folder = dir_.File("folder");
+    const struct {
+        std::string source, log, named;
+    } cases[] = {
+        {missing, log_, missing}, {source_, noFolder, noFolder}, {source_, folder, folder}};
+    for (const auto& c : cases) {
+        const CreateOutcome created =
+            CreateBaseLog(*fs_, c.source, c.log, &profile_, ExistingLog::Replace);
+        EXPECT_EQ(created.ending, Ending::CannotOpenFile) << c.named;
+        EXPECT_EQ(created.detail.file, c.named);
+        EXPECT_TRUE(created.warnings.Empty());
+    }
     EXPECT_EQ(dir_.Listing(), "folder\npage.html\n");
 }
 
@@ -248,7 +258,7 @@ TEST_F(CreateBaseLogTest, EveryFailedCallLeavesTheFileAsItWasOrTheBaseLogWhole)
     FaultScenario<Ending> scenario;
     scenario.reset = [&] { WriteBytes(log_, "old log"); };
     scenario.run = [&](FileSystem& fs) {
-        return CreateBaseLog(fs, source_, log_, &profile_, ExistingLog::Replace);
+        return CreateBaseLog(fs, source_, log_, &profile_, ExistingLog::Replace).ending;
     };
     scenario.succeeded = [](Ending ending) { return ending == Ending::BaseLogCreated; };
     scenario.expectNew = [&](Ending, const InjectedFault&) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include "tests/support/memory_file.h"
@@ -21,23 +20,33 @@ LineBuffer Line(const std::string& text)
 
 TEST(KnownPostsTest, KeepsTheLastThousandByteForByte)
 {
-    auto known = std::make_unique<KnownPosts>();
+    KnownPosts known;
     for (int i = 0; i <= 1000; ++i) {
-        known->Add(Line("id " + std::to_string(i) + "\n"));
+        known.Add(Line("id " + std::to_string(i) + "\n"));
     }
-    EXPECT_FALSE(known->Contains(Line("id 0\n")));
-    EXPECT_TRUE(known->Contains(Line("id 1\n")));
-    EXPECT_TRUE(known->Contains(Line("id 1000\n")));
-    EXPECT_FALSE(known->Contains(Line("id 1000")));
-    EXPECT_FALSE(known->Contains(Line("ID 1000\n")));
+    EXPECT_FALSE(known.Contains(Line("id 0\n")));
+    EXPECT_TRUE(known.Contains(Line("id 1\n")));
+    EXPECT_TRUE(known.Contains(Line("id 1000\n")));
+    EXPECT_FALSE(known.Contains(Line("id 1000")));
+    EXPECT_FALSE(known.Contains(Line("ID 1000\n")));
 
-    auto copy = std::make_unique<KnownPosts>();
-    copy->Add(Line("older\n"));
-    copy->AddAll(*known);
-    EXPECT_FALSE(copy->Contains(Line("older\n")));
-    EXPECT_TRUE(copy->Contains(Line("id 1\n")));
-    copy->Clear();
-    EXPECT_FALSE(copy->Contains(Line("id 1\n")));
+    KnownPosts copy;
+    copy.Add(Line("older\n"));
+    copy.AddAll(known);
+    EXPECT_FALSE(copy.Contains(Line("older\n")));
+    EXPECT_TRUE(copy.Contains(Line("id 1\n")));
+    copy.Clear();
+    EXPECT_FALSE(copy.Contains(Line("id 1\n")));
+    EXPECT_EQ(copy.Count(), 0);
+
+    // Emptied, it fills and wraps round again as a new one does.
+    for (int i = 0; i < 2500; ++i) {
+        copy.Add(Line("again " + std::to_string(i) + "\n"));
+    }
+    EXPECT_FALSE(copy.Contains(Line("id 1000\n")));
+    EXPECT_FALSE(copy.Contains(Line("again 1499\n")));
+    EXPECT_TRUE(copy.Contains(Line("again 1500\n")));
+    EXPECT_TRUE(copy.Contains(Line("again 2499\n")));
 }
 
 TEST(KnownPostsTest, OnlyKeptIdentifyingLinesAreInTheLog)
@@ -68,15 +77,15 @@ TEST(KnownPostsTest, ReadsTheLogsPostsAsAPagesAreRead)
         "<p>head</p>\r\n<dt>one\r\n<dd>id 1\r\n<dt>two\r\n<dt>id 2\r\n<dd>an id\r\n"
         "<dt>three\r\n");
     TextReader log(file);
-    auto known = std::make_unique<KnownPosts>();
-    ASSERT_TRUE(ReadKnownPosts(log, header, *known));
-    EXPECT_EQ(known->Count(), 4);
-    EXPECT_TRUE(known->Contains(Line("<dd>id 1\n")));
-    EXPECT_TRUE(known->Contains(Line("<dt>two\n")));
-    EXPECT_TRUE(known->Contains(Line("<dd>an id\n")));
-    EXPECT_FALSE(known->Contains(Line("<dt>id 2\n")));
+    KnownPosts known;
+    ASSERT_TRUE(ReadKnownPosts(log, header, known));
+    EXPECT_EQ(known.Count(), 4);
+    EXPECT_TRUE(known.Contains(Line("<dd>id 1\n")));
+    EXPECT_TRUE(known.Contains(Line("<dt>two\n")));
+    EXPECT_TRUE(known.Contains(Line("<dd>an id\n")));
+    EXPECT_FALSE(known.Contains(Line("<dt>id 2\n")));
     // The log ends among the last post's lines: the last line read stands.
-    EXPECT_TRUE(known->Contains(Line("<dt>three\n")));
+    EXPECT_TRUE(known.Contains(Line("<dt>three\n")));
 }
 
 // The tail of the log gives the same last 1,000 posts as a reading from the top, for logs
@@ -93,15 +102,15 @@ TEST(KnownPostsTest, TheTailHoldsTheLastThousandAsTheWholeLogDoes)
                 TextReader in(file);
                 LogHeader header;
                 ASSERT_EQ(ReadLogHeader(in, header), LogHeaderResult::Read);
-                auto whole = std::make_unique<KnownPosts>();
-                ASSERT_TRUE(ReadKnownPosts(in, header, *whole));
-                auto tail = std::make_unique<KnownPosts>();
-                ASSERT_TRUE(ReadLastKnownPosts(file, header, *tail));
-                EXPECT_GE(tail->Count(), std::min<std::int64_t>(posts, 1000));
+                KnownPosts whole;
+                ASSERT_TRUE(ReadKnownPosts(in, header, whole));
+                KnownPosts tail;
+                ASSERT_TRUE(ReadLastKnownPosts(file, header, tail));
+                EXPECT_GE(tail.Count(), std::min<std::int64_t>(posts, 1000));
                 for (int id = 1; id <= posts + 1; ++id) {
                     const LineBuffer idLine = Line("<!-- id=" + std::to_string(id) + " -->\n");
-                    ASSERT_EQ(tail->Contains(idLine), whole->Contains(idLine)) << id;
-                    ASSERT_EQ(tail->Contains(idLine), id <= posts && id > posts - 1000) << id;
+                    ASSERT_EQ(tail.Contains(idLine), whole.Contains(idLine)) << id;
+                    ASSERT_EQ(tail.Contains(idLine), id <= posts && id > posts - 1000) << id;
                 }
             }
         }

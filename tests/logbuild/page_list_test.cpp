@@ -42,9 +42,9 @@ public:
         }
         WriteBytes(File(0), CrLf(board_.Page(0)));
         const BoardProfile profile = SampleProfile();
-        EXPECT_EQ(CreateBaseLog(*fs_, File(0), log_, &profile, ExistingLog::Replace),
+        EXPECT_EQ(CreateBaseLog(*fs_, File(0), log_, &profile, ExistingLog::Replace).ending,
                   Ending::BaseLogCreated);
-        EXPECT_EQ(UpdateLog(*fs_, File(0), log_, backup_), Ending::WritingFinished);
+        EXPECT_EQ(UpdateLog(*fs_, File(0), log_, backup_).ending, Ending::WritingFinished);
         EXPECT_FILE_BYTES(log_, SampleLogWith(board_.Line2Of(3), board_.Logged({1, 2, 3})));
     }
 
@@ -53,7 +53,9 @@ public:
     {
         UpdateOptions options = Save(pages);
         options.acceptGap = acceptGap;
-        return UpdateLog(*fs_, File(0), log_, backup_, options, &warnings);
+        const UpdateOutcome outcome = UpdateLog(*fs_, File(0), log_, backup_, options);
+        warnings = outcome.warnings;
+        return outcome.ending;
     }
 
     UpdateOptions Save(const std::vector<std::string>& pages) const
@@ -402,14 +404,15 @@ TEST(PageListTest, OlderPostsBelowTheLogsNewestAreNeverAppended)
         const std::string backup = dir.File("log.bak");
         WriteBytes(page, CrLf(board.Page(0)));
         const BoardProfile profile = SampleProfile();
-        ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Replace),
+        ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Replace).ending,
                   Ending::BaseLogCreated);
-        ASSERT_EQ(UpdateLog(*fs, page, log, backup), Ending::WritingFinished);
+        ASSERT_EQ(UpdateLog(*fs, page, log, backup).ending, Ending::WritingFinished);
         board.SetPerPage(5);
         PostMany(board, c.newPosts);
         WriteBytes(page, CrLf(board.Page(0)));
-        Warnings warnings;
-        EXPECT_EQ(UpdateLog(*fs, page, log, backup, &warnings), c.ending);
+        const UpdateOutcome updated = UpdateLog(*fs, page, log, backup);
+        EXPECT_EQ(updated.ending, c.ending);
+        const Warnings& warnings = updated.warnings;
         EXPECT_FILE_BYTES(log, SampleLogWith(board.Line2Of(c.newest), board.Logged(c.logged)));
         EXPECT_TRUE(warnings.Empty());
     }
@@ -425,10 +428,11 @@ TEST(PageListTest, AFreshBaseLogNeverWarns)
     const std::string log = dir.File("log.html");
     WriteBytes(page, CrLf(board.Page(0)));
     const BoardProfile profile = SampleProfile();
-    ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Replace),
+    ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Replace).ending,
               Ending::BaseLogCreated);
-    Warnings warnings;
-    EXPECT_EQ(UpdateLog(*fs, page, log, dir.File("log.bak"), &warnings), Ending::WritingFinished);
+    const UpdateOutcome updated = UpdateLog(*fs, page, log, dir.File("log.bak"));
+    EXPECT_EQ(updated.ending, Ending::WritingFinished);
+    const Warnings& warnings = updated.warnings;
     EXPECT_FILE_BYTES(log, SampleLogWith(board.Line2Of(5), board.Logged({3, 4, 5})));
     EXPECT_TRUE(warnings.Empty());
 }
@@ -444,15 +448,15 @@ TEST(PageListTest, ALogWithoutIdentifyingLinesTakesThePageWhole)
     const std::string page = dir.File("page.html");
     const std::string log = dir.File("log.html");
     WriteBytes(page, CrLf(SamplePageOf({2, 1})));
-    ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Replace),
+    ASSERT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Replace).ending,
               Ending::BaseLogCreated);
-    ASSERT_EQ(UpdateLog(*fs, page, log, dir.File("log.bak")), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(*fs, page, log, dir.File("log.bak")).ending, Ending::WritingFinished);
     WriteBytes(page, CrLf(SamplePageOf({4, 3, 1})));
-    Warnings warnings;
     UpdateOptions options;
     options.acceptGap = true;
-    EXPECT_EQ(UpdateLog(*fs, page, log, dir.File("log.bak"), options, &warnings),
-              Ending::WritingFinished);
+    const UpdateOutcome updated = UpdateLog(*fs, page, log, dir.File("log.bak"), options);
+    EXPECT_EQ(updated.ending, Ending::WritingFinished);
+    const Warnings& warnings = updated.warnings;
     EXPECT_EQ(ListOf(warnings), std::vector{Warning::PostsMayBeMissing});
     const std::string bytes = ReadBytes(log).value_or("");
     std::size_t count = 0;
@@ -506,10 +510,10 @@ TEST_P(BrokenNextPageTest, EndsTheUpdateAndLeavesTheLogAndBackup)
     options.nextPages = {next};
     // A page cut before the log's posts leaves a gap; the page must fail on its own.
     options.acceptGap = true;
-    Warnings warnings;
-    EXPECT_EQ(
-        UpdateLog(*update.fs_, update.File(0), update.log_, update.backup_, options, &warnings),
-        GetParam().ending);
+    const UpdateOutcome updated =
+        UpdateLog(*update.fs_, update.File(0), update.log_, update.backup_, options);
+    EXPECT_EQ(updated.ending, GetParam().ending);
+    const Warnings& warnings = updated.warnings;
     EXPECT_EQ(ReadBytes(update.log_), log);
     // Also one that began writing: a failed update keeps the backup it found.
     EXPECT_EQ(ReadBytes(update.backup_), backup);
@@ -569,17 +573,15 @@ TEST(PageListTest, ADryRunTellsWhatWouldBeAppendedAndWritesNothing)
         const auto log = ReadBytes(update.log_);
         const auto backup = ReadBytes(update.backup_);
         const std::string listing = update.dir_.Listing();
-        Warnings warnings;
         UpdateOptions options = update.Save(pages);
         options.acceptGap = c.acceptGap;
-        const PreviewOutcome outcome = PreviewUpdate(*update.fs_, update.File(0), update.log_,
-                                                     update.backup_, options, &warnings);
-        const auto* preview = std::get_if<UpdatePreview>(&outcome);
-        ASSERT_NE(preview, nullptr);
-        EXPECT_EQ(preview->ending, c.ending);
-        EXPECT_EQ(preview->postCount, c.count);
-        EXPECT_EQ(preview->newestIdLine.view(), c.newest);
-        EXPECT_EQ(preview->oldestIdLine.view(), c.oldest);
+        const UpdateOutcome preview =
+            PreviewUpdate(*update.fs_, update.File(0), update.log_, update.backup_, options);
+        EXPECT_EQ(preview.ending, c.ending);
+        EXPECT_EQ(preview.newPostCount, c.count);
+        EXPECT_EQ(preview.newestIdLine.view(), c.newest);
+        EXPECT_EQ(preview.oldestIdLine.view(), c.oldest);
+        const Warnings& warnings = preview.warnings;
         EXPECT_EQ(ListOf(warnings), c.warnings);
         EXPECT_EQ(ReadBytes(update.log_), log);
         EXPECT_EQ(ReadBytes(update.backup_), backup);
@@ -619,20 +621,14 @@ TEST(PageListTest, EveryFailedCallLeavesTheOldLogOrTheNewOne)
         }
         const std::string before = *ReadBytes(update.log_);
         const std::string oldBackup = *ReadBytes(update.backup_);
-        struct Outcome {
-            Ending ending;
-            Warnings warnings;
-        };
+        using Outcome = UpdateOutcome;
         FaultScenario<Outcome> scenario;
         scenario.reset = [&] {
             WriteBytes(update.log_, before);
             WriteBytes(update.backup_, oldBackup);
         };
         scenario.run = [&](FileSystem& fs) {
-            Outcome outcome;
-            outcome.ending = UpdateLog(fs, update.File(0), update.log_, update.backup_, options,
-                                       &outcome.warnings);
-            return outcome;
+            return UpdateLog(fs, update.File(0), update.log_, update.backup_, options);
         };
         scenario.succeeded = [](const Outcome& o) { return o.ending == Ending::WritingFinished; };
         ASSERT_EQ(scenario.run(*update.fs_).ending, Ending::WritingFinished);
@@ -676,7 +672,8 @@ TEST(PageListTest, ANextPageWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
         });
         UpdateOptions options;
         options.nextPages = {update.File(1)};
-        const Ending ending = UpdateLog(fs, update.File(0), update.log_, update.backup_, options);
+        const Ending ending =
+            UpdateLog(fs, update.File(0), update.log_, update.backup_, options).ending;
         if (written) {
             EXPECT_EQ(ending, Ending::AdditionsChanged);
             EXPECT_EQ(ReadBytes(update.log_), before);

@@ -43,7 +43,7 @@ protected:
         log_ = dir_.File("log.html");
         backup_ = dir_.File("log.bak");
         WriteBytes(page_, CrLf(SamplePageOf({1})));
-        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace).ending,
                   Ending::BaseLogCreated);
     }
 
@@ -60,7 +60,7 @@ TEST_F(RewriteLogTest, PostsBeyondTheIndexCapacityComeOutInOrder)
 {
     const int count = 70000;
     WriteBytes(page_, CrLf(SamplePageOf(Descending(count, 1))));
-    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_).ending, Ending::WritingFinished);
     std::string posts;
     for (int n = 1; n <= count; ++n) {
         posts += SampleLoggedPost(n);
@@ -74,7 +74,7 @@ TEST_F(RewriteLogTest, PostsBeyondTheIndexCapacityComeOutInOrder)
 TEST_F(RewriteLogTest, ALateBareLineFeedStillGivesTheCopiedBackup)
 {
     WriteBytes(page_, CrLf(SamplePageOf(Descending(3000, 1))));
-    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_).ending, Ending::WritingFinished);
     std::string posts;
     for (int n = 1; n <= 3000; ++n) {
         posts += SampleLoggedPost(n);
@@ -87,7 +87,7 @@ TEST_F(RewriteLogTest, ALateBareLineFeedStillGivesTheCopiedBackup)
         mixed.erase(pair, 1);
         WriteBytes(log_, mixed);
         WriteBytes(page_, CrLf(SamplePageOf({3001, 3000})));
-        ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished) << at;
+        ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_).ending, Ending::WritingFinished) << at;
         EXPECT_FILE_BYTES(backup_, old);
         EXPECT_FILE_BYTES(log_, LogWith(3001, posts + SampleLoggedPost(3001)));
     }
@@ -99,14 +99,14 @@ TEST_F(RewriteLogTest, ALateBareLineFeedStillGivesTheCopiedBackup)
 TEST_F(RewriteLogTest, EveryFailedCallOnTheWayBackToACopiedBackupKeepsTheLogWhole)
 {
     WriteBytes(page_, CrLf(SamplePageOf(Descending(300, 1))));
-    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_).ending, Ending::WritingFinished);
     // Its text-mode copy, the backup it must get, is the log as the update wrote it.
     const std::string goodBackup = *ReadBytes(log_);
     std::string before = goodBackup;
     before.erase(before.find("\r\n", before.size() / 2), 1);
     WriteBytes(log_, before);
     WriteBytes(page_, CrLf(SamplePageOf({302, 301, 300})));
-    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_).ending, Ending::WritingFinished);
     const std::string after = *ReadBytes(log_);
     ASSERT_EQ(ByteDiff(goodBackup, *ReadBytes(backup_)), "");
     FaultScenario<Ending> scenario;
@@ -114,7 +114,7 @@ TEST_F(RewriteLogTest, EveryFailedCallOnTheWayBackToACopiedBackupKeepsTheLogWhol
         WriteBytes(log_, before);
         std::filesystem::remove(backup_);
     };
-    scenario.run = [&](FileSystem& fs) { return UpdateLog(fs, page_, log_, backup_); };
+    scenario.run = [&](FileSystem& fs) { return UpdateLog(fs, page_, log_, backup_).ending; };
     scenario.succeeded = [](Ending ending) { return IsSuccess(ending); };
     const auto check = [&](const std::string& log) {
         EXPECT_EQ(ByteDiff(log, *ReadBytes(log_)), "");

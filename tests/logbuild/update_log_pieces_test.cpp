@@ -205,7 +205,7 @@ void UpdateThreeTimes(const PiecesCase& c, LineEnds ends, std::size_t chunk, std
         fs.Put("page", page);
         fs.Put("log", log);
         fs.Put("log.bak", "previous backup\r\n");
-        const Ending ending = UpdateLog(fs, "page", "log", "log.bak");
+        const Ending ending = UpdateLog(fs, "page", "log", "log.bak").ending;
         ASSERT_EQ(std::string(MessageOf(ending)), plain.message);
         if (ending == Ending::WritingFinished) {
             ASSERT_TRUE(plain.newLog && plain.backup);
@@ -270,12 +270,12 @@ TEST_P(UpdateAgainstPlain, PinnedAndMovedPosts)
         fs.Put("page", page);
         fs.Put("log", log);
         UpdateOptions options;
-        Ending ending = UpdateLog(fs, "page", "log", "log.bak", options);
+        Ending ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
         ASSERT_EQ(ending == Ending::GapNotAccepted, plain.gap);
         if (plain.gap) {
             ASSERT_EQ(*fs.Get("log"), log);
             options.acceptGap = true;
-            ending = UpdateLog(fs, "page", "log", "log.bak", options);
+            ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
         }
         ASSERT_EQ(std::string(MessageOf(ending)), plain.message);
         ASSERT_EQ(ByteDiff(plain.newLog.value_or(log), *fs.Get("log")), "");

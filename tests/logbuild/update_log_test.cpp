@@ -35,10 +35,10 @@ protected:
         log_ = dir_.File("log.html");
         backup_ = dir_.File("log.bak");
         WriteBytes(page_, CrLf(SamplePageOf({2, 1})));
-        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace).ending,
                   Ending::BaseLogCreated);
     }
-    Ending Update() { return UpdateLog(*fs_, page_, log_, backup_); }
+    Ending Update() { return UpdateLog(*fs_, page_, log_, backup_).ending; }
     void SetPage(const std::string& memoryForm) { WriteBytes(page_, CrLf(memoryForm)); }
 
     TempDir dir_;
@@ -76,19 +76,45 @@ TEST_F(UpdateLogTest, APageWithoutTheNewestPostIsAllNew)
     const std::string log = *ReadBytes(log_);
     const std::string backup = *ReadBytes(backup_);
     const std::string listing = dir_.Listing();
-    Warnings warnings;
-    EXPECT_EQ(UpdateLog(*fs_, page_, log_, backup_, &warnings), Ending::GapNotAccepted);
-    EXPECT_TRUE(warnings.Empty());
+    const UpdateOutcome refused = UpdateLog(*fs_, page_, log_, backup_);
+    EXPECT_EQ(refused.ending, Ending::GapNotAccepted);
+    EXPECT_TRUE(refused.warnings.Empty());
     EXPECT_FILE_BYTES(log_, log);
     EXPECT_FILE_BYTES(backup_, backup);
     EXPECT_EQ(dir_.Listing(), listing);
     UpdateOptions accepted;
     accepted.acceptGap = true;
-    ASSERT_EQ(UpdateLog(*fs_, page_, log_, backup_, accepted, &warnings), Ending::WritingFinished);
-    EXPECT_TRUE(warnings.Has(Warning::PostsMayBeMissing));
+    const UpdateOutcome taken = UpdateLog(*fs_, page_, log_, backup_, accepted);
+    ASSERT_EQ(taken.ending, Ending::WritingFinished);
+    EXPECT_TRUE(taken.warnings.Has(Warning::PostsMayBeMissing));
     EXPECT_FILE_BYTES(
         log_, SampleLogWith("<!-- id=9 *->", SampleLoggedPost(1) + SampleLoggedPost(2) +
                                                  SampleLoggedPost(8) + SampleLoggedPost(9)));
+}
+
+// A gap comes with the titles of the page and the log, so that a page of another board can
+// be told; no other ending reads them.
+TEST_F(UpdateLogTest, AGapTellsTheTitlesOfThePageAndTheLog)
+{
+    ASSERT_EQ(Update(), Ending::WritingFinished);
+    std::string page = SamplePageOf({9, 8});
+    const std::string title = "<title>Sample board";
+    page.replace(page.find(title), title.size(), "<title>Other board");
+    SetPage(page);
+    for (const UpdateOutcome& refused :
+         {UpdateLog(*fs_, page_, log_, backup_), PreviewUpdate(*fs_, page_, log_, backup_)}) {
+        EXPECT_EQ(refused.ending, Ending::GapNotAccepted);
+        EXPECT_EQ(refused.newPostCount, 2);
+        EXPECT_TRUE(refused.titles.Differ());
+        EXPECT_EQ(refused.titles.page, "Other board");
+        EXPECT_EQ(refused.titles.log, "Sample board");
+    }
+    UpdateOptions accepted;
+    accepted.acceptGap = true;
+    const UpdateOutcome taken = UpdateLog(*fs_, page_, log_, backup_, accepted);
+    EXPECT_EQ(taken.ending, Ending::WritingFinished);
+    EXPECT_FALSE(taken.titles.pageHasOne || taken.titles.logHasOne);
+    EXPECT_EQ(taken.detail.postsAdded, 2);
 }
 
 TEST_F(UpdateLogTest, EndingsBeforeAnythingIsWritten)
@@ -121,7 +147,7 @@ TEST_F(UpdateLogTest, EndingsBeforeAnythingIsWritten)
         {"backup folder missing", page_, log_, dir_.File("no/log.bak"), Ending::CannotOpenBackup},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(UpdateLog(*fs_, c.additions, c.log, c.backup), c.ending) << c.name;
+        EXPECT_EQ(UpdateLog(*fs_, c.additions, c.log, c.backup).ending, c.ending) << c.name;
         EXPECT_FILE_BYTES(log_, before);
         EXPECT_EQ(dir_.Listing(),
                   "empty.html\nfolder\nlog.html\nnotlog.html\nother.html\npage.html\n")
@@ -152,7 +178,8 @@ TEST_F(UpdateLogTest, TwoNamesOfOneFileAreRefused)
             {"additions through a link to the log", dir_.File("link.html"), log_, backup_});
     }
     for (const Case& c : cases) {
-        EXPECT_EQ(UpdateLog(*fs_, c.additions, c.log, c.backup), Ending::FillInProperly) << c.name;
+        EXPECT_EQ(UpdateLog(*fs_, c.additions, c.log, c.backup).ending, Ending::FillInProperly)
+            << c.name;
     }
     EXPECT_FILE_BYTES(log_, before);
     EXPECT_FALSE(Exists(backup_));
@@ -191,7 +218,7 @@ TEST_F(UpdateLogTest, AnEndBlockLineAloneIsAnOrdinaryLine)
 TEST_F(UpdateLogTest, EndBlockCountOfZeroEndsPostsAtMarkersOnly)
 {
     profile_.endBlockCount = 0;
-    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace).ending,
               Ending::BaseLogCreated);
     // The oldest post runs to the end of the page: no end block can stop it.
     EXPECT_EQ(Update(), Ending::AdditionsBroken);
@@ -210,7 +237,7 @@ TEST_F(UpdateLogTest, AnIdentifyingLineWithAnArrowIsFoundAgain)
 {
     for (const std::string comment : {"<!-- a-->b -->", "<!-- a*->b -->", "<!-- --->"}) {
         SetPage(SamplePage({SamplePost(7, comment), SamplePost(6)}));
-        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace).ending,
                   Ending::BaseLogCreated);
         ASSERT_EQ(Update(), Ending::WritingFinished) << comment;
         EXPECT_EQ(Update(), Ending::NothingNew) << comment;
@@ -243,7 +270,7 @@ TEST_F(UpdateLogTest, ALongIdentifyingLineKeepsTheHeaderIntact)
     for (const std::size_t length : {250u, 253u, 254u, 255u, 256u, 400u}) {
         const std::string comment = "<!--" + std::string(length - 7, 'i') + "-->";
         SetPage(SamplePage({SamplePost(7, comment), SamplePost(6)}));
-        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+        ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace).ending,
                   Ending::BaseLogCreated);
         ASSERT_EQ(Update(), Ending::WritingFinished) << length;
         EXPECT_EQ(Update(), Ending::NothingNew) << length;
@@ -337,12 +364,15 @@ TEST_F(UpdateLogTest, TheDryRunEndsAsTheUpdateWould)
         SetPage(c.page);
         UpdateOptions options;
         options.acceptGap = c.acceptGap;
-        const PreviewOutcome outcome = PreviewUpdate(*fs_, page_, log_, backup_, options);
-        const auto* preview = std::get_if<UpdatePreview>(&outcome);
-        ASSERT_NE(preview, nullptr);
-        EXPECT_EQ(preview->ending, c.ending);
-        EXPECT_EQ(preview->postCount, c.count);
-        EXPECT_EQ(UpdateLog(*fs_, page_, log_, backup_, options), c.ending);
+        const UpdateOutcome preview = PreviewUpdate(*fs_, page_, log_, backup_, options);
+        EXPECT_EQ(preview.ending, c.ending);
+        EXPECT_EQ(preview.newPostCount, c.count);
+        const UpdateOutcome updated = UpdateLog(*fs_, page_, log_, backup_, options);
+        EXPECT_EQ(updated.ending, c.ending);
+        EXPECT_EQ(updated.newPostCount, c.count);
+        EXPECT_EQ(updated.newestIdLine.view(), preview.newestIdLine.view());
+        // Only what was appended is told as appended.
+        EXPECT_EQ(updated.detail.postsAdded, c.ending == Ending::WritingFinished ? c.count : 0);
         if (c.ending != Ending::WritingFinished) {
             EXPECT_FILE_BYTES(log_, c.log);
         }
@@ -355,12 +385,12 @@ TEST_F(UpdateLogTest, APageOlderThanTheLogAddsNothingAndSaysSo)
     WriteBytes(log_, SampleLogWith("<!-- id=3 *->", SampleLoggedPost(1) + SampleLoggedPost(2) +
                                                         SampleLoggedPost(3)));
     SetPage(SamplePageOf({2, 1}));
-    Warnings previewed;
-    EXPECT_EQ(std::get<Ending>(PreviewUpdate(*fs_, page_, log_, backup_, {}, &previewed)),
-              Ending::NothingNew);
-    Warnings warnings;
-    EXPECT_EQ(UpdateLog(*fs_, page_, log_, backup_, &warnings), Ending::NothingNew);
-    for (const Warnings& told : {previewed, warnings}) {
+    const UpdateOutcome previewed = PreviewUpdate(*fs_, page_, log_, backup_);
+    EXPECT_EQ(previewed.ending, Ending::NothingNew);
+    EXPECT_EQ(previewed.newPostCount, 0);
+    const UpdateOutcome updated = UpdateLog(*fs_, page_, log_, backup_);
+    EXPECT_EQ(updated.ending, Ending::NothingNew);
+    for (const Warnings& told : {previewed.warnings, updated.warnings}) {
         EXPECT_TRUE(told.Has(Warning::PageOlderThanLog));
         EXPECT_FALSE(told.Has(Warning::NewestPostGone));
     }
@@ -376,11 +406,17 @@ TEST_F(UpdateLogTest, ALogGivenAsAPageIsRefused)
     const std::string listing = dir_.Listing();
     UpdateOptions next;
     next.nextPages = {other};
-    EXPECT_EQ(UpdateLog(*fs_, other, log_, backup_), Ending::PageIsLog);
-    EXPECT_EQ(UpdateLog(*fs_, page_, log_, backup_, next), Ending::PageIsLog);
-    EXPECT_EQ(std::get<Ending>(PreviewUpdate(*fs_, page_, log_, backup_, next)), Ending::PageIsLog);
-    EXPECT_EQ(CreateBaseLog(*fs_, other, dir_.File("new.html"), &profile_, ExistingLog::Replace),
-              Ending::SourceIsLog);
+    // Each names the page that is a log, the first page or a following one.
+    for (const UpdateOutcome& refused :
+         {UpdateLog(*fs_, other, log_, backup_), UpdateLog(*fs_, page_, log_, backup_, next),
+          PreviewUpdate(*fs_, page_, log_, backup_, next)}) {
+        EXPECT_EQ(refused.ending, Ending::PageIsLog);
+        EXPECT_EQ(refused.logGivenAsPage, other);
+        EXPECT_EQ(refused.newPostCount, 0);
+    }
+    EXPECT_EQ(
+        CreateBaseLog(*fs_, other, dir_.File("new.html"), &profile_, ExistingLog::Replace).ending,
+        Ending::SourceIsLog);
     EXPECT_FILE_BYTES(log_, log);
     EXPECT_EQ(dir_.Listing(), listing);
 }
@@ -418,16 +454,16 @@ TEST_F(UpdateLogTest, AnEmptyIdentifyingLineIsAPostsLikeAnyOther)
     EXPECT_EQ(Update(), Ending::NothingNew);
     SetPage(SamplePage({emptyId, SamplePost(1)}));
     WriteBytes(log_, withEmptyNewest);
-    Warnings warnings;
-    EXPECT_EQ(UpdateLog(*fs_, page_, log_, backup_, &warnings), Ending::NothingNew);
-    EXPECT_TRUE(warnings.Empty());
+    const UpdateOutcome updated = UpdateLog(*fs_, page_, log_, backup_);
+    EXPECT_EQ(updated.ending, Ending::NothingNew);
+    EXPECT_TRUE(updated.warnings.Empty());
 }
 
 TEST_F(UpdateLogTest, FooterEndingInALineFeedIsTheLastMatchingLine)
 {
     profile_.footerText.Assign("</dl>\\\n");  // decodes to "</dl>\n"
     profile_.afterHeaderText.Assign("<dl>\\</dl>\\<p>kept</p>\\\n");
-    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace).ending,
               Ending::BaseLogCreated);
     WriteBytes(log_, *ReadBytes(log_) + "added by hand\r\n");
     ASSERT_EQ(Update(), Ending::WritingFinished);
@@ -444,7 +480,7 @@ TEST_F(UpdateLogTest, TheFooterStartsALineAfterAReplacementWithoutLineEnd)
     profile_.keptLines = 2;
     profile_.droppedLines = 1;
     SetPage(SamplePage({"<dt>No.1\n<dd>a\n<!-- id=1 -->\n<form>\n"}));
-    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace).ending,
               Ending::BaseLogCreated);
     ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string log = *ReadBytes(log_);
@@ -459,7 +495,7 @@ TEST_F(UpdateLogTest, KeptAndDroppedCountsOfZeroAndIdOnTheMarkerLine)
     profile_.idLineNumber = 1;
     profile_.keptLines = 0;
     profile_.droppedLines = 0;
-    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace),
+    ASSERT_EQ(CreateBaseLog(*fs_, page_, log_, &profile_, ExistingLog::Replace).ending,
               Ending::BaseLogCreated);
     ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string posts =
@@ -529,7 +565,7 @@ TEST_F(UpdateLogTest, TheBackupIsACopyThatLaterUpdatesDoNotTouch)
     ASSERT_EQ(Update(), Ending::WritingFinished);
     const std::string backup = *ReadBytes(backup_);
     SetPage(SamplePageOf({3, 2, 1}));
-    ASSERT_EQ(UpdateLog(*fs_, page_, log_, dir_.File("other.bak")), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(*fs_, page_, log_, dir_.File("other.bak")).ending, Ending::WritingFinished);
     EXPECT_FILE_BYTES(backup_, backup);
     WriteBytes(log_, "edited in place");
     EXPECT_FILE_BYTES(dir_.File("other.bak"),
@@ -623,7 +659,7 @@ TEST_F(UpdateLogTest, AFileWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
                     break;
             }
         });
-        const Ending ending = UpdateLog(watched, page_, log_, backup_);
+        const Ending ending = UpdateLog(watched, page_, log_, backup_).ending;
         if (renameRefused) {
             // Windows keeps a file that the update holds open from being renamed over.
             fsys::remove(dir_.File("other.html"));
@@ -692,7 +728,7 @@ TEST_F(UpdateLogTest, AFileRenamedOverAtTheLastMomentKeepsItsName)
                 fsys::rename(dir_.File("other.html"), target, renameRefused);
             }
         });
-        const Ending ending = UpdateLog(watched, page_, log_, backup_);
+        const Ending ending = UpdateLog(watched, page_, log_, backup_).ending;
         ASSERT_TRUE(saved) << c.name;
         if (renameRefused) {
             // Windows keeps a file that the update holds open from being renamed over.
@@ -722,7 +758,8 @@ TEST_F(UpdateLogTest, ALogRenamedOverBeforeAForcedCreateCommitsKeepsItsName)
             fsys::rename(dir_.File("other.html"), log_, renameRefused);
         }
     });
-    const Ending ending = CreateBaseLog(watched, page_, log_, &profile_, ExistingLog::Replace);
+    const Ending ending =
+        CreateBaseLog(watched, page_, log_, &profile_, ExistingLog::Replace).ending;
     ASSERT_FALSE(renameRefused);
     EXPECT_EQ(ending, Ending::LogChanged);
     EXPECT_FILE_BYTES(log_, other);
@@ -756,9 +793,9 @@ TEST_F(UpdateLogTest, AccessNotCarriedIsAWarningBesideTheSuccess)
         fsys::remove(backup_);
         FaultyFileSystem told(*fs_);
         told.CarryAt(c.backup ? backup_ : log_, c.access);
-        Warnings warnings;
-        EXPECT_EQ(UpdateLog(told, page_, log_, backup_, &warnings), Ending::WritingFinished)
-            << c.name;
+        const UpdateOutcome updated = UpdateLog(told, page_, log_, backup_);
+        EXPECT_EQ(updated.ending, Ending::WritingFinished) << c.name;
+        const Warnings& warnings = updated.warnings;
         const auto& calls = told.Operations();
         const bool copied = std::any_of(calls.begin(), calls.end(), [&](const FileOperation& op) {
             return op.kind == "commit" && op.path == backup_;
@@ -775,9 +812,9 @@ TEST_F(UpdateLogTest, AccessNotCarriedIsAWarningBesideTheSuccess)
     }
     FaultyFileSystem told(*fs_);
     told.CarryAt(log_, Access::NotKept);
-    Warnings warnings;
-    EXPECT_EQ(CreateBaseLog(told, page_, log_, &profile_, ExistingLog::Replace, &warnings),
-              Ending::BaseLogCreated);
+    const CreateOutcome created = CreateBaseLog(told, page_, log_, &profile_, ExistingLog::Replace);
+    EXPECT_EQ(created.ending, Ending::BaseLogCreated);
+    const Warnings& warnings = created.warnings;
     EXPECT_TRUE(warnings.Has(Warning::LogAclNotKept));
 }
 
@@ -800,7 +837,7 @@ TEST_F(UpdateLogTest, APageWrittenOverUnseenIsCaughtWhereAPostNoLongerStarts)
         WriteBytes(page_, shifted);
         fsys::last_write_time(page_, saved);
     });
-    EXPECT_EQ(UpdateLog(watched, page_, log_, backup_), Ending::AdditionsChanged);
+    EXPECT_EQ(UpdateLog(watched, page_, log_, backup_).ending, Ending::AdditionsChanged);
     EXPECT_FILE_BYTES(log_, SampleBaseLog());
 }
 
@@ -817,7 +854,8 @@ TEST_F(UpdateLogTest, TheLogIsClosedBeforeItIsReplaced)
         WriteBytes(log_, c.log);
         fsys::remove(backup_);
         OpenFilesBlockReplace windowsLike(*fs_);
-        EXPECT_EQ(UpdateLog(windowsLike, page_, log_, backup_), Ending::WritingFinished) << c.name;
+        EXPECT_EQ(UpdateLog(windowsLike, page_, log_, backup_).ending, Ending::WritingFinished)
+            << c.name;
         EXPECT_FILE_BYTES(log_,
                           SampleLogWith("<!-- id=2 *->", SampleLoggedPost(1) + SampleLoggedPost(2)))
             << c.name;
@@ -835,7 +873,7 @@ TEST_F(UpdateLogTest, ALogHeldOpenElsewhereIsLeftAsItWas)
     OpenFilesBlockReplace windowsLike(*fs_);
     const auto elsewhere = windowsLike.OpenRead(log_);
     ASSERT_TRUE(elsewhere);
-    EXPECT_EQ(UpdateLog(windowsLike, page_, log_, backup_), Ending::CannotWriteLog);
+    EXPECT_EQ(UpdateLog(windowsLike, page_, log_, backup_).ending, Ending::CannotWriteLog);
     EXPECT_FILE_BYTES(log_, before);
     EXPECT_FILE_BYTES(backup_, before);
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
@@ -856,8 +894,9 @@ TEST_F(UpdateLogTest, AFolderNotFlushedAfterTheRenameIsAWarningBesideTheSuccess)
         WriteBytes(log_, c.before);
         fsys::remove(backup_);
         FaultyFileSystem recorder(*fs_);
-        Warnings none;
-        ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_, &none), Ending::WritingFinished);
+        const UpdateOutcome recorded = UpdateLog(recorder, page_, log_, backup_);
+        ASSERT_EQ(recorded.ending, Ending::WritingFinished);
+        const Warnings& none = recorded.warnings;
         EXPECT_TRUE(none.Empty()) << c.name;
         const std::string after = *ReadBytes(log_);
         const std::string backup = *ReadBytes(backup_);
@@ -878,9 +917,9 @@ TEST_F(UpdateLogTest, AFolderNotFlushedAfterTheRenameIsAWarningBesideTheSuccess)
             fsys::remove(backup_);
             FaultyFileSystem faulty(*fs_);
             faulty.NotFlushedAt(static_cast<std::int64_t>(point));
-            Warnings warnings;
-            EXPECT_EQ(UpdateLog(faulty, page_, log_, backup_, &warnings), Ending::WritingFinished)
-                << c.name << " " << kind;
+            const UpdateOutcome updated = UpdateLog(faulty, page_, log_, backup_);
+            EXPECT_EQ(updated.ending, Ending::WritingFinished) << c.name << " " << kind;
+            const Warnings& warnings = updated.warnings;
             EXPECT_TRUE(warnings.Has(Warning::FolderNotFlushed)) << c.name << " " << kind;
             EXPECT_FILE_BYTES(log_, after);
             EXPECT_FILE_BYTES(backup_, backup);
@@ -898,7 +937,7 @@ TEST_F(UpdateLogTest, ABackupNotFlushedGivesNoWarningWhenTheLogIsNotReplaced)
     WriteBytes(log_, lfLog);
     SetPage(SamplePageOf({3, 2, 1}));
     FaultyFileSystem recorder(*fs_);
-    ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(recorder, page_, log_, backup_).ending, Ending::WritingFinished);
     std::vector<std::int64_t> commits;
     for (std::size_t point = 0; point < recorder.Operations().size(); ++point) {
         if (recorder.Operations()[point].kind == "commit") {
@@ -911,8 +950,9 @@ TEST_F(UpdateLogTest, ABackupNotFlushedGivesNoWarningWhenTheLogIsNotReplaced)
     FaultyFileSystem faulty(*fs_);
     faulty.NotFlushedAt(commits[0]);
     faulty.FailAt(commits[1], Fault::IoError, false);
-    Warnings warnings;
-    EXPECT_EQ(UpdateLog(faulty, page_, log_, backup_, &warnings), Ending::CannotWriteLog);
+    const UpdateOutcome updated = UpdateLog(faulty, page_, log_, backup_);
+    EXPECT_EQ(updated.ending, Ending::CannotWriteLog);
+    const Warnings& warnings = updated.warnings;
     EXPECT_TRUE(warnings.Empty());
     EXPECT_FILE_BYTES(log_, lfLog);
 }
@@ -934,7 +974,7 @@ TEST_F(UpdateLogTest, EveryFailedCallLeavesTheOldLogOrTheNewOne)
         WriteBytes(log_, before);
         fsys::remove(backup_);
     };
-    scenario.run = [&](FileSystem& fs) { return UpdateLog(fs, page_, log_, backup_); };
+    scenario.run = [&](FileSystem& fs) { return UpdateLog(fs, page_, log_, backup_).ending; };
     scenario.succeeded = [](Ending ending) { return ending == Ending::WritingFinished; };
     const auto backupWholeIfThere = [&] {
         if (Exists(backup_)) {

@@ -36,15 +36,15 @@ TEST(WorkedExample, CreateThenUpdateGiveTheDocumentedBytes)
     auto table = std::make_unique<ProfileTable>();
     ASSERT_EQ(LoadProfileFile(*fs, profiles, true, *table), ProfileLoadResult::Loaded);
     ASSERT_EQ(table->LoadedCount(), 1);
-    EXPECT_EQ(CreateBaseLog(*fs, page, log, &table->slots[0], ExistingLog::Keep),
+    EXPECT_EQ(CreateBaseLog(*fs, page, log, &table->slots[0], ExistingLog::Keep).ending,
               Ending::BaseLogCreated);
     EXPECT_FILE_BYTES(log, Fixture("base_log.html"));
 
-    EXPECT_EQ(UpdateLog(*fs, page, log, backup), Ending::WritingFinished);
+    EXPECT_EQ(UpdateLog(*fs, page, log, backup).ending, Ending::WritingFinished);
     EXPECT_FILE_BYTES(log, Fixture("updated_log.html"));
     EXPECT_FILE_BYTES(backup, Fixture("base_log.html"));
 
-    EXPECT_EQ(UpdateLog(*fs, page, log, backup), Ending::NothingNew);
+    EXPECT_EQ(UpdateLog(*fs, page, log, backup).ending, Ending::NothingNew);
     EXPECT_FILE_BYTES(log, Fixture("updated_log.html"));
 }
 

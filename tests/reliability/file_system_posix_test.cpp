@@ -398,13 +398,12 @@ TEST(UpdateLock, AFolderThatCannotBeReadEndsTheCommandBeforeAnythingChanges)
             LockAttempt::Status::FolderUnreadable) {
             return 1;
         }
-        Warnings warnings;
-        if (UpdateLog(*fs, page, log, dir.File("logs/log.bak"), &warnings) !=
+        if (UpdateLog(*fs, page, log, dir.File("logs/log.bak")).ending !=
             Ending::FolderUnreadable) {
             return 2;
         }
-        if (CreateBaseLog(*fs, page, dir.File("logs/new.html"), &profile, ExistingLog::Keep) !=
-            Ending::FolderUnreadable) {
+        if (CreateBaseLog(*fs, page, dir.File("logs/new.html"), &profile, ExistingLog::Keep)
+                .ending != Ending::FolderUnreadable) {
             return 3;
         }
         return 0;
@@ -475,7 +474,7 @@ TEST_P(PrivateLog, TheBackupGetsTheLogsMode)
     WriteBytes(page, CrLf(SamplePageOf({2, 1})));
     ASSERT_EQ(chmod(log.c_str(), 0600), 0);
     ASSERT_EQ(chmod(backup.c_str(), 0644), 0);
-    ASSERT_EQ(UpdateLog(*fs, page, log, backup), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(*fs, page, log, backup).ending, Ending::WritingFinished);
     struct stat st {};
     ASSERT_EQ(stat(backup.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -526,7 +525,7 @@ TEST(CommitKeepingOld, ABackupOnABindMountOfTheSameFileSystemIsCopied)
     const std::string page = dir.File("page.html");
     WriteBytes(log, SampleBaseLog());  // CR LF: the old file would be moved, not copied
     WriteBytes(page, CrLf(SamplePageOf({2, 1})));
-    ASSERT_EQ(UpdateLog(*fs, page, log, backup), Ending::WritingFinished);
+    ASSERT_EQ(UpdateLog(*fs, page, log, backup).ending, Ending::WritingFinished);
     EXPECT_FILE_BYTES(backup, SampleBaseLog());
     EXPECT_EQ(dir.Listing(), "backups\nbound\nlog.html\npage.html\n");
     const auto newLog = ReadBytes(log);

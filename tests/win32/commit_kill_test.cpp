@@ -54,8 +54,9 @@ Versions MakeVersions(bool bareLineFeeds, int posts = 30)
         older.push_back(n);
     }
     WriteBytes(page, CrLf(SamplePageOf(older)));
-    EXPECT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Keep), Ending::BaseLogCreated);
-    EXPECT_EQ(UpdateLog(*fs, page, log, scratch.File("first.bak")), Ending::WritingFinished);
+    EXPECT_EQ(CreateBaseLog(*fs, page, log, &profile, ExistingLog::Keep).ending,
+              Ending::BaseLogCreated);
+    EXPECT_EQ(UpdateLog(*fs, page, log, scratch.File("first.bak")).ending, Ending::WritingFinished);
     Versions versions;
     versions.oldLog = *ReadBytes(log);
     if (bareLineFeeds) {
@@ -64,7 +65,8 @@ Versions MakeVersions(bool bareLineFeeds, int posts = 30)
     }
     versions.page = CrLf(SamplePageOf({posts + 4, posts + 3, posts + 2, posts + 1, posts}));
     WriteBytes(page, versions.page);
-    EXPECT_EQ(UpdateLog(*fs, page, log, scratch.File("second.bak")), Ending::WritingFinished);
+    EXPECT_EQ(UpdateLog(*fs, page, log, scratch.File("second.bak")).ending,
+              Ending::WritingFinished);
     versions.newLog = *ReadBytes(log);
     versions.wholeBackup = *ReadBytes(scratch.File("second.bak"));
     return versions;

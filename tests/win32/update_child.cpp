@@ -135,7 +135,8 @@ int wmain(int argc, wchar_t** argv)
         return tarvoli::testing::kNotRunnable;
     }
     auto fs = tarvoli::MakeSystemFileSystem();
-    const tarvoli::Ending ending = tarvoli::UpdateLog(*fs, args[at], args[at + 1], args[at + 2]);
+    const tarvoli::Ending ending =
+        tarvoli::UpdateLog(*fs, args[at], args[at + 1], args[at + 2]).ending;
     counting = false;
     if (!trace.empty()) {
         std::ofstream out(std::filesystem::u8path(trace), std::ios::binary);

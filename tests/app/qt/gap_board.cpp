@@ -20,9 +20,9 @@ std::string WriteGapBoard(const std::string& folder)
     tarvoli::testing::WriteBytes(file("page0.html"), CrLf(board.Page(0)));
     const auto fs = MakeSystemFileSystem();
     const BoardProfile profile = tarvoli::testing::SampleProfile();
-    if (CreateBaseLog(*fs, file("page0.html"), file("log.html"), &profile, ExistingLog::Replace) !=
-            Ending::BaseLogCreated ||
-        UpdateLog(*fs, file("page0.html"), file("log.html"), file("log.bak")) !=
+    if (CreateBaseLog(*fs, file("page0.html"), file("log.html"), &profile, ExistingLog::Replace)
+                .ending != Ending::BaseLogCreated ||
+        UpdateLog(*fs, file("page0.html"), file("log.html"), file("log.bak")).ending !=
             Ending::WritingFinished) {
         return {};
     }
