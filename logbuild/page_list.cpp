@@ -343,7 +343,10 @@ std::int64_t PageList::NewPostCount() const
 {
     std::int64_t total = 0;
     for (std::size_t j = 0; j < used_; ++j) {
-        total += pages_[j].count - static_cast<std::int64_t>(pages_[j].skipped.size());
+        // A list that ends above a post left out does not count it.
+        const ScannedPage& page = pages_[j];
+        total += page.count - std::count_if(page.skipped.begin(), page.skipped.end(),
+                                            [&](std::int64_t k) { return k <= page.count; });
     }
     return total;
 }

@@ -171,7 +171,10 @@ const UpdateCase kUpdateCases[] = {
       {kUpdate, "", 0, kNothingNew},
       {kCheckLog, "", 1, ""},
       {kUpdate, "<dt>\nNo.3\n<dd>three\n<dt>\n<dd>no number\n<dt>\nNo.2\n<dd>two\n</dl>\n", 0,
-       kWritten}},
+       kWritten},
+      // The newest on top, then the post without identity: nothing is new.
+      {kUpdate, "", 0, kNothingNew},
+      {With(kUpdate, "--dry-run"), "", 0, kNothingNew}},
      "<dt>\nNo.1\n<dd>one\n<dt>\nNo.2\n<dd>two\n<dt>\nNo.3\n<dd>three\n"},
     // 信 (0x90 0x4D) is no 仁 (0x90 0x6D): only ASCII letters have a case.
     {"CaseFreeProfileSparesShiftJis",
