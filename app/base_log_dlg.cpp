@@ -4,14 +4,14 @@
 #include <utility>
 #include <variant>
 
-#include "app/check_texts.h"
 #include "app/dialog_templates.h"
-#include "app/folders.h"
-#include "app/messages.h"
-#include "app/suggested_profile_file.h"
 #include "app/warning_boxes.h"
 #include "formats/profile_file.h"
-#include "formats/text_writer.h"
+#include "frontend/check_texts.h"
+#include "frontend/folders.h"
+#include "frontend/profile_loading.h"
+#include "frontend/suggested_profile_file.h"
+#include "frontend/whole_text_file.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/ending.h"
@@ -19,16 +19,21 @@
 #include "logbuild/profile_suggestion.h"
 #include "logbuild/same_path.h"
 #include "logbuild/update_log.h"
+#include "words/check_words.h"
+#include "words/common_words.h"
+#include "words/dialog_words.h"
+#include "words/filled.h"
 
 namespace tarvoli {
 
 namespace {
 
 // A faulty file's line is shown as its profile names would be.
-std::string LoadFailureMessage(Platform& platform, Ending ending, const ProfileFileFault& fault)
+ShowProfileLine ShownAsNames(Platform& platform)
 {
-    return ProfileLoadMessage(ending, fault,
-                              fault.utf8 ? fault.text : platform.DecodeProfileName(fault.text));
+    return [&platform](std::string_view text, bool utf8) {
+        return utf8 ? std::string(text) : platform.DecodeProfileName(text);
+    };
 }
 
 }  // namespace
@@ -52,11 +57,9 @@ bool CBaseLogDlg::OnInitDialog()
 {
     window().SetFieldText(kIdSourcePath, sourcePath_);
     window().SetFieldText(kIdBaseLogPath, baseLogPath_);
-    if (const auto failed = EndingOf(LoadProfileFile(fs_, profileFile_, false, table_), false)) {
-        ShowEnding(window(), *failed,
-                   *failed == Ending::ProfileFileFaulty
-                       ? LoadFailureMessage(platform_, *failed, table_.fault)
-                       : MessageOf(*failed, EndingDetail{{}, profileFile_, 0}));
+    if (const auto failed =
+            LoadProfileTable(fs_, profileFile_, false, table_, ShownAsNames(platform_))) {
+        ShowEnding(window(), failed->ending, failed->message);
         window().EndDialog(DialogResult::Cancel);
     } else {
         ListProfileNames();
@@ -201,16 +204,17 @@ std::string CBaseLogDlg::PageSummary()
     };
     if (!check->findings.empty()) {
         const ProfileFinding& finding = check->findings.front();
-        return "掲示板情報ファイル " + CheckLineText(finding.line) + ": " +
+        return Filled(kProfileFileAtLine, {CheckLineText(finding.line)}) +
                ProfileProblemText(finding, shown(finding.bytes));
     }
     const PageCheck page = CheckPage(fs_, source, HeaderOf(check->profile),
                                      check->profile.pageHeaderLines, check->utf8);
     if (const auto problem = FirstPageProblem(page, true, shown(page.sharedIdLine.view()))) {
-        return "問題: " + *problem;
+        return std::string(kCheckProblem) + *problem;
     }
-    return "記事の数: " + std::to_string(page.postCount) + "\n最新の記事 (" +
-           std::to_string(page.firstIdLineAt) + " 行目): " + shown(page.firstIdLine.view());
+    return std::string(kCheckPostCount) + std::to_string(page.postCount) + "\n" +
+           Filled(kNewestPostAt, {std::to_string(page.firstIdLineAt)}) +
+           shown(page.firstIdLine.view());
 }
 
 void CBaseLogDlg::OnBrowseSource()
@@ -239,11 +243,8 @@ void CBaseLogDlg::OnChangeProfileFile()
         return;
     }
 
-    if (const auto failed = EndingOf(LoadProfileFile(fs_, *picked, true, table_), true)) {
-        ShowEnding(window(), *failed,
-                   *failed == Ending::ProfileFileFaulty
-                       ? LoadFailureMessage(platform_, *failed, table_.fault)
-                       : MessageOf(*failed, EndingDetail{{}, *picked, 0}));
+    if (const auto failed = LoadProfileTable(fs_, *picked, true, table_, ShownAsNames(platform_))) {
+        ShowEnding(window(), failed->ending, failed->message);
         window().EndDialog(DialogResult::Cancel);
         return;
     }
@@ -271,8 +272,7 @@ void CBaseLogDlg::OnSuggestProfile()
                                  MessageStyle::OkError);
             return;
         case PageRead::CannotRead:
-            window().ShowMessage(std::string(kSuggestPageNotRead) + '\n' + source,
-                                 MessageStyle::OkError);
+            window().ShowMessage(std::string(kPageNotRead) + '\n' + source, MessageStyle::OkError);
             return;
     }
     // A page that shows nothing to go by needs no file name first.
@@ -303,11 +303,9 @@ void CBaseLogDlg::OnSuggestProfile()
     // As a change of profile file loads it, but the fields keep the page, so that the summary
     // tells what the new profile finds there.
     auto loaded = std::make_unique<ProfileTable>();
-    if (const auto failed = EndingOf(LoadProfileFile(fs_, *picked, true, *loaded), true)) {
-        ShowEnding(window(), *failed,
-                   *failed == Ending::ProfileFileFaulty
-                       ? LoadFailureMessage(platform_, *failed, loaded->fault)
-                       : MessageOf(*failed, EndingDetail{{}, *picked, 0}));
+    if (const auto failed =
+            LoadProfileTable(fs_, *picked, true, *loaded, ShownAsNames(platform_))) {
+        ShowEnding(window(), failed->ending, failed->message);
         return;
     }
     table_ = *loaded;
@@ -330,17 +328,9 @@ bool CBaseLogDlg::WriteProfileFile(const std::string& path, const std::string& t
     // asked about here.
     bool replace = IsReadableFile(fs_, path);
     for (;;) {
-        const auto file = fs_.CreateReplacement(path);
-        if (!file) {
-            return notWritten();
-        }
-        TextWriter out(*file);
-        out.Write(text);
-        if (!out.Flush()) {
-            return notWritten();
-        }
-        const auto committed = replace ? file->Commit() : file->CommitAsNew();
-        if (committed == ReplacementFile::Committed::NameTaken) {
+        const WholeFileOutcome written = WriteWholeTextFile(
+            fs_, path, text, replace ? ExistingFile::Replace : ExistingFile::Keep);
+        if (written.status == WholeFileOutcome::Status::NameTaken) {
             const std::string question = std::string(kProfileFileAppeared) + '\n' + path + '\n' +
                                          std::string(kAskReplaceProfileFileEnd);
             if (window().ShowMessage(question, MessageStyle::YesNoWarning) ==
@@ -350,10 +340,10 @@ bool CBaseLogDlg::WriteProfileFile(const std::string& path, const std::string& t
             replace = true;
             continue;
         }
-        if (!IsDone(committed)) {
+        if (written.status != WholeFileOutcome::Status::Written) {
             return notWritten();
         }
-        if (committed == ReplacementFile::Committed::DoneNotFlushed) {
+        if (written.folderNotFlushed) {
             Warnings warnings;
             warnings.Add(Warning::FolderNotFlushed);
             ShowWarnings(window(), warnings);

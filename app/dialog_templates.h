@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/dialog_template.h"
+#include "words/dialog_words.h"
 
 namespace tarvoli {
 
@@ -31,31 +32,31 @@ inline constexpr std::uint32_t kBesideFieldStyle = kTabStop | kFollowRight;
 
 // In the order of the layout, which Tab follows: each field, then its buttons.
 inline constexpr std::array kMainDialogControls = {
-    ControlDef{kIdStatic, ControlKind::Label, "追加分のファイル(&A)", 5, 5, 120, 8, kCaptionStyle},
+    ControlDef{kIdStatic, ControlKind::Label, kAdditionsLabel, 5, 5, 120, 8, kCaptionStyle},
     ControlDef{kIdAdditionsPath, ControlKind::Edit, "", 5, 15, 120, 12, kPathFieldStyle},
-    ControlDef{kIdBrowseAdditions, ControlKind::PushButton, "...(&P)", 127, 15, 30, 12,
+    ControlDef{kIdBrowseAdditions, ControlKind::PushButton, kBrowseAdditionsButton, 127, 15, 30, 12,
                kBesideFieldStyle},
-    ControlDef{kIdViewAdditions, ControlKind::PushButton, "確認(&V)", 159, 15, 36, 12,
+    ControlDef{kIdViewAdditions, ControlKind::PushButton, kViewAdditionsButton, 159, 15, 36, 12,
                kBesideFieldStyle},
-    ControlDef{kIdStatic, ControlKind::Label, "ログファイル(&L)", 5, 35, 120, 8, kCaptionStyle},
+    ControlDef{kIdStatic, ControlKind::Label, kLogLabel, 5, 35, 120, 8, kCaptionStyle},
     ControlDef{kIdLogPath, ControlKind::Edit, "", 5, 45, 120, 12, kPathFieldStyle},
-    ControlDef{kIdBrowseLog, ControlKind::PushButton, "...(&O)", 127, 45, 30, 12,
+    ControlDef{kIdBrowseLog, ControlKind::PushButton, kBrowseLogButton, 127, 45, 30, 12,
                kBesideFieldStyle},
-    ControlDef{kIdViewLog, ControlKind::PushButton, "確認(&I)", 159, 45, 36, 12, kBesideFieldStyle},
-    ControlDef{kIdStatic, ControlKind::Label, "バックアップファイル名(&B)", 5, 70, 120, 8,
-               kCaptionStyle},
+    ControlDef{kIdViewLog, ControlKind::PushButton, kViewLogButton, 159, 45, 36, 12,
+               kBesideFieldStyle},
+    ControlDef{kIdStatic, ControlKind::Label, kBackupLabel, 5, 70, 120, 8, kCaptionStyle},
     ControlDef{kIdBackupPath, ControlKind::Edit, "", 5, 80, 190, 12, kPathFieldStyle},
-    ControlDef{kIdUpdateLog, ControlKind::PushButton, "ログの更新(&Endkey)", 200, 14, 85, 14,
+    ControlDef{kIdUpdateLog, ControlKind::PushButton, kUpdateLogButton, 200, 14, 85, 14,
                kBesideFieldStyle},
-    ControlDef{kIdOk, ControlKind::DefaultPushButton, "終了(&X)", 200, 44, 85, 14,
+    ControlDef{kIdOk, ControlKind::DefaultPushButton, kExitButton, 200, 44, 85, 14,
                kBesideFieldStyle},
-    ControlDef{kIdOpenBaseLogDlg, ControlKind::PushButton, "基本ログ作成へ(&N)", 200, 79, 85, 14,
+    ControlDef{kIdOpenBaseLogDlg, ControlKind::PushButton, kOpenBaseLogDlgButton, 200, 79, 85, 14,
                kBesideFieldStyle},
 };
 
 inline constexpr DialogTemplate kMainDialogTemplate{
     kMainDialogResourceId,
-    "Tarvoli",
+    kMainDialogCaption,
     290,
     99,
     kDialogFontName,
@@ -79,37 +80,35 @@ inline constexpr int kIdPageSummary = 1010;
 inline constexpr int kIdSuggestProfile = 1011;
 
 inline constexpr std::array kBaseLogDialogControls = {
-    ControlDef{kIdStatic, ControlKind::Label, "作成元となるログファイル(&S)", 5, 5, 150, 8,
-               kCaptionStyle},
+    ControlDef{kIdStatic, ControlKind::Label, kSourceLabel, 5, 5, 150, 8, kCaptionStyle},
     ControlDef{kIdSourcePath, ControlKind::Edit, "", 5, 15, 158, 12, kPathFieldStyle},
-    ControlDef{kIdBrowseSource, ControlKind::PushButton, "...(&F)", 165, 15, 30, 12,
+    ControlDef{kIdBrowseSource, ControlKind::PushButton, kBrowseSourceButton, 165, 15, 30, 12,
                kBesideFieldStyle},
-    ControlDef{kIdStatic, ControlKind::Label, "基本ログファイル名(&N)", 5, 40, 150, 8,
-               kCaptionStyle},
+    ControlDef{kIdStatic, ControlKind::Label, kBaseLogLabel, 5, 40, 150, 8, kCaptionStyle},
     ControlDef{kIdBaseLogPath, ControlKind::Edit, "", 5, 50, 158, 12, kPathFieldStyle},
-    ControlDef{kIdBrowseBaseLog, ControlKind::PushButton, "...(&G)", 165, 50, 30, 12,
+    ControlDef{kIdBrowseBaseLog, ControlKind::PushButton, kBrowseBaseLogButton, 165, 50, 30, 12,
                kBesideFieldStyle},
-    ControlDef{kIdStatic, ControlKind::Label, "掲示板情報(&P)", 5, 75, 90, 8, kLeftAligned},
+    ControlDef{kIdStatic, ControlKind::Label, kProfileListLabel, 5, 75, 90, 8, kLeftAligned},
     ControlDef{
         kIdProfileList, ControlKind::ListBox, "", 5, 85, 190, 50,
         kBorder | kVScroll | kNotify | kNoIntegralHeight | kTabStop | kGrowWidth | kGrowHeight},
     // Above the list's right end, after the list in tab order: the label's access key reaches
     // the list.
-    ControlDef{kIdSuggestProfile, ControlKind::PushButton, "掲示板情報を作る(&B)...", 100, 71, 95,
-               12, kBesideFieldStyle},
+    ControlDef{kIdSuggestProfile, ControlKind::PushButton, kSuggestProfileButton, 100, 71, 95, 12,
+               kBesideFieldStyle},
     ControlDef{kIdPageSummary, ControlKind::Label, "", 5, 139, 190, 26,
                kLeftAligned | kVerbatim | kGrowWidth | kFollowBottom},
-    ControlDef{kIdOk, ControlKind::DefaultPushButton, "作成(&M)", 5, 170, 50, 14,
+    ControlDef{kIdOk, ControlKind::DefaultPushButton, kCreateButton, 5, 170, 50, 14,
                kTabStop | kFollowBottom},
-    ControlDef{kIdChangeProfileFile, ControlKind::PushButton, "&tvlファイル変更", 70, 170, 70, 14,
-               kTabStop | kFollowRight | kFollowBottom},
-    ControlDef{kIdCancel, ControlKind::PushButton, "ｷｬﾝｾﾙ(&C)", 145, 170, 50, 14,
+    ControlDef{kIdChangeProfileFile, ControlKind::PushButton, kChangeProfileFileButton, 70, 170, 70,
+               14, kTabStop | kFollowRight | kFollowBottom},
+    ControlDef{kIdCancel, ControlKind::PushButton, kCancelButtonOfBaseLogDlg, 145, 170, 50, 14,
                kTabStop | kFollowRight | kFollowBottom},
 };
 
 inline constexpr DialogTemplate kBaseLogDialogTemplate{
     kBaseLogDialogResourceId,
-    "基本ログ作成",
+    kBaseLogDialogCaption,
     200,
     190,
     kDialogFontName,

@@ -4,6 +4,8 @@
 
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
+#include "frontend/folders.h"
+#include "logbuild/whole_file.h"
 
 namespace tarvoli {
 namespace {
@@ -44,28 +46,23 @@ std::optional<RememberedFields> LoadSettings(FileSystem& fs, const std::string& 
 bool SaveSettings(FileSystem& fs, const std::string& settingsFolder,
                   const RememberedFolders& folders, const std::optional<RememberedFields>& fields)
 {
-    const std::unique_ptr<ReplacementFile> file =
-        fs.CreateReplacement(SettingsPath(settingsFolder));
-    if (!file) {
-        return false;
-    }
-    TextWriter writer(*file);
-    for (const std::string& slot : folders.slots) {
-        writer.Write(slot);
-        writer.Write("\n");
-    }
-    if (fields) {
-        for (const std::string* line :
-             {&fields->additionsPath, &fields->logPath, &fields->backupPath}) {
-            writer.Write(*line);
+    const auto write = [&](TextWriter& writer) {
+        for (const std::string& slot : folders.slots) {
+            writer.Write(slot);
             writer.Write("\n");
         }
-    }
-    // Without Commit the replacement is dropped and the old file stays.
-    if (!writer.Flush() || !writer.Ok()) {
-        return false;
-    }
-    return IsDone(file->Commit());
+        if (fields) {
+            for (const std::string* line :
+                 {&fields->additionsPath, &fields->logPath, &fields->backupPath}) {
+                writer.Write(*line);
+                writer.Write("\n");
+            }
+        }
+        return true;
+    };
+    return WriteWholeFile(fs, SettingsPath(settingsFolder), ExistingFile::Replace, std::nullopt,
+                          write)
+               .status == WholeFileOutcome::Status::Written;
 }
 
 }  // namespace tarvoli

@@ -9,8 +9,6 @@
 
 namespace tarvoli {
 
-inline constexpr std::string_view kSettingsFileName = "tarvoli.ini";
-
 inline constexpr int kAdditionsSlot = 0;
 inline constexpr int kLogSlot = 1;
 

@@ -8,13 +8,13 @@
 
 #include "app/base_log_dlg.h"
 #include "app/dialog_templates.h"
-#include "app/folders.h"
-#include "app/messages.h"
 #include "app/warning_boxes.h"
+#include "frontend/folders.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/ending.h"
 #include "logbuild/page_check.h"
 #include "logbuild/update_log.h"
+#include "words/dialog_words.h"
 
 namespace tarvoli {
 namespace {

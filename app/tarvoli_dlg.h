@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/folders.h"
 #include "app/platform.h"
 #include "app/settings_file.h"
+#include "frontend/folders.h"
 #include "system/file_system.h"
 
 namespace tarvoli {

@@ -1,6 +1,6 @@
 #include "app/warning_boxes.h"
 
-#include "system/shift_jis.h"
+#include "frontend/shift_jis.h"
 
 namespace tarvoli {
 

@@ -4,15 +4,20 @@
 #include <memory>
 #include <ostream>
 
-#include "app/check_texts.h"
 #include "cli/visible_text.h"
 #include "formats/profile_file.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
+#include "frontend/check_texts.h"
+#include "frontend/profile_loading.h"
+#include "frontend/shift_jis.h"
 #include "logbuild/ending.h"
 #include "logbuild/profile_check.h"
 #include "logbuild/update_log.h"
-#include "system/shift_jis.h"
+#include "words/check_words.h"
+#include "words/command_line_words.h"
+#include "words/common_words.h"
+#include "words/filled.h"
 
 namespace tarvoli::cli {
 
@@ -157,20 +162,20 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
 {
     int problems = 0;
     const auto problem = [&](const std::string& text) {
-        context.out << "  問題: " << text << '\n';
+        context.out << "  " << kCheckProblem << text << '\n';
         ++problems;
     };
-    context.out << "ページ " << path << ":\n";
+    context.out << Filled(kCheckPage, {path}) << '\n';
     if (!page.opened) {
         problem(std::string(kPageNotOpened));
         return problems;
     }
-    context.out << "  記事の数: " << page.postCount << '\n';
+    context.out << "  " << kCheckPostCount << page.postCount << '\n';
     if (page.postCount > 0) {
-        context.out << "  最初の記事の識別行 (" << page.firstIdLineAt
-                    << " 行目): " << Shown(page.firstIdLine.view(), utf8) << '\n'
-                    << "  最後の記事の識別行 (" << page.lastIdLineAt
-                    << " 行目): " << Shown(page.lastIdLine.view(), utf8) << '\n';
+        context.out << "  " << Filled(kCheckFirstIdLine, {std::to_string(page.firstIdLineAt)})
+                    << Shown(page.firstIdLine.view(), utf8) << '\n'
+                    << "  " << Filled(kCheckLastIdLine, {std::to_string(page.lastIdLineAt)})
+                    << Shown(page.lastIdLine.view(), utf8) << '\n';
     } else {
         problem(std::string(kNoPostMarkerOnPage));
     }
@@ -187,12 +192,13 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
         problem(DroppedIdentityProblem(page));
     }
     if (page.endBlockAt > 0) {
-        context.out << "  終わりの行: " << page.endBlockAt << " 行目から\n";
+        context.out << "  " << Filled(kCheckEndBlockAt, {std::to_string(page.endBlockAt)}) << '\n';
     } else if (page.postCount > 0) {
         problem(std::string(kNoEndBlockOnPage));
     }
     if (withHead) {
-        context.out << "  基本ログに写すページの先頭 (" << page.headLines.size() << " 行):\n";
+        context.out << "  " << Filled(kCheckPageHead, {std::to_string(page.headLines.size())})
+                    << '\n';
         for (std::size_t i = 0; i < page.headLines.size(); ++i) {
             context.out << "    " << i + 1 << ": " << Shown(page.headLines[i].view(), utf8) << '\n';
         }
@@ -201,13 +207,10 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
         }
     }
     if (page.markerMatchesIgnoringCase) {
-        context.out
-            << "  ヒント: 大文字と小文字を区別しなければ記事の始まりに一致する行があります。"
-               "記事の始まりは大文字・小文字も含めて比べます。\n";
+        context.out << "  " << kCheckHintLetterCase << '\n';
     }
     if (withEncoding && page.otherEncoding) {
-        context.out << "  ヒント: ページは掲示板情報と違う文字コードだと書いています。"
-                       "掲示板情報が前提とする方法とは別の方法で保存されたようです。\n";
+        context.out << "  " << kCheckHintEncoding << '\n';
     }
     return problems;
 }
@@ -215,10 +218,10 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
 int Closing(CliContext& context, int problems)
 {
     if (problems == 0) {
-        context.out << "問題は見つかりませんでした。\n";
+        context.out << kCheckNoProblem << '\n';
         return 0;
     }
-    context.out << "問題が " << problems << " 件見つかりました。\n";
+    context.out << Filled(kCheckProblemCount, {std::to_string(problems)}) << '\n';
     return 1;
 }
 
@@ -282,15 +285,16 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
                    false, false);
     // Nothing is written, so the backup's name is only there to be told apart.
     const UpdateOutcome preview = PreviewUpdate(context.fs, args.page, args.log, args.log + ".bak");
-    context.out << "このページで更新すると:\n";
+    context.out << kCheckIfUpdated << '\n';
     if (preview.newPostCount > 0) {
         if (preview.ending != Ending::WritingFinished) {
             context.out << "  " << MessageOf(preview.ending) << '\n';
             ++problems;
         }
-        context.out << "  追加される記事: " << preview.newPostCount << " 件\n"
-                    << "  最も新しい記事: " << Shown(preview.newestIdLine.view()) << '\n'
-                    << "  最も古い記事: " << Shown(preview.oldestIdLine.view()) << '\n';
+        context.out << "  " << Filled(kPreviewPostCount, {std::to_string(preview.newPostCount)})
+                    << '\n'
+                    << "  " << kPreviewNewestPost << Shown(preview.newestIdLine.view()) << '\n'
+                    << "  " << kPreviewOldestPost << Shown(preview.oldestIdLine.view()) << '\n';
     } else {
         context.out << "  " << MessageOf(preview.ending) << '\n';
         problems += IsSuccess(preview.ending) ? 0 : 1;
@@ -308,9 +312,7 @@ bool LoadChecked(CliContext& context, const std::string& profilesFile, int posit
     path = change ? profilesFile : context.profileFile;
     if (const auto failed =
             EndingOf(CheckProfileFile(context.fs, path, change, position - 1, check), change)) {
-        context.err << ProfileLoadMessage(*failed, check.fault,
-                                          Shown(check.fault.text, check.fault.utf8))
-                    << '\n';
+        context.err << ProfileLoadFailureMessage(*failed, check.fault, {}, Shown) << '\n';
         return false;
     }
     return true;
@@ -322,7 +324,7 @@ int Check(CliContext& context, const std::vector<std::string>& args)
 {
     CheckArgs parsed;
     if (!ParseCheck(args, parsed)) {
-        return -1;
+        return UsageError(context);
     }
     if (!parsed.log.empty()) {
         return CheckWithLog(context, parsed);
@@ -332,21 +334,23 @@ int Check(CliContext& context, const std::vector<std::string>& args)
     if (!LoadChecked(context, parsed.profilesFile, parsed.position, *check, path)) {
         return 1;
     }
-    context.out << "掲示板情報ファイル " << path << " (" << (check->utf8 ? "UTF-8" : "Shift-JIS")
-                << ") の " << parsed.position << " 番目:\n";
+    context.out << Filled(kCheckProfileHeading, {path, check->utf8 ? "UTF-8" : "Shift-JIS",
+                                                 std::to_string(parsed.position)})
+                << '\n';
     int problems = 0;
     if (parsed.position > check->profileCount) {
-        context.out << "  この番号の掲示板情報はありません (" << check->profileCount << " 個)。\n";
+        context.out << "  " << Filled(kCheckNoSuchProfile, {std::to_string(check->profileCount)})
+                    << '\n';
         ++problems;
     } else {
         ReportSettings(context, *check);
     }
-    context.out << "掲示板情報ファイルの問題:\n";
+    context.out << kCheckProfileFileProblems << '\n';
     for (const ProfileFinding& finding : check->findings) {
         context.out << "  " << LineText(finding.line) << ": " << ProblemText(finding) << '\n';
     }
     if (check->findings.empty()) {
-        context.out << "  なし\n";
+        context.out << "  " << kCheckNone << '\n';
     }
     problems += static_cast<int>(check->findings.size());
     if (parsed.position <= check->profileCount) {
@@ -367,8 +371,8 @@ void WarnOfProfileProblems(CliContext& context, const std::string& path, bool ch
         return;
     }
     for (const ProfileFinding& finding : check->findings) {
-        context.err << "掲示板情報ファイル " << LineText(finding.line) << ": "
-                    << ProblemText(finding) << '\n';
+        context.err << Filled(kProfileFileAtLine, {LineText(finding.line)}) << ProblemText(finding)
+                    << '\n';
     }
 }
 

@@ -6,80 +6,27 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/messages.h"
 #include "cli/check_command.h"
 #include "cli/suggest_command.h"
 #include "cli/visible_text.h"
 #include "formats/profile_file.h"
+#include "frontend/profile_loading.h"
+#include "frontend/shift_jis.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/page_check.h"
 #include "logbuild/profile_check.h"
 #include "logbuild/update_log.h"
-#include "system/shift_jis.h"
 #include "tarvoli_version.h"
+#include "words/command_line_words.h"
+#include "words/common_words.h"
+#include "words/filled.h"
 
 namespace tarvoli::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "使い方:\n"
-    "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--accept-gap] [--dry-run]\n"
-    "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force] [--add-posts]\n"
-    "  tarvoli-cli profiles [FILE]\n"
-    "  tarvoli-cli check PAGE [--profiles FILE] [--profile N]\n"
-    "  tarvoli-cli check PAGE --log LOG\n"
-    "  tarvoli-cli suggest PAGE [PAGE]... [--output FILE] [--force]\n"
-    "  tarvoli-cli --help | --version\n"
-    "\n"
-    "update   保存したページ ADDITIONS の新しい投稿をログ LOG に追加します。\n"
-    "         その前に LOG を BACKUP に写します。省くと LOG の隣に、LOG の拡張子を\n"
-    "         .bak にした名前 (log.html なら log.bak)。失敗したときはログも前のバックアップも\n"
-    "         そのまま残ります (バックアップを写したあとの失敗では、ログの写しが残ります)。\n"
-    "         --next PAGE    同時に保存した掲示板の次のページ (古い記事)。何枚でも順に\n"
-    "         --accept-gap   ログの記事がどのページにもなくても追加します (間の記事は抜けます)。\n"
-    "                        付けないと、そのときは何も書き込まずに 1 で終わります\n"
-    "         --dry-run      何も書き込まず、追加される記事の数と最新・最古の記事を表示\n"
-    "create   保存したページ SOURCE と掲示板情報から基本ログ LOG を作ります。\n"
-    "         --profile N    掲示板情報の N 番目 (1 から数えます。既定は 1)\n"
-    "         --profiles FILE  bbs.tvl の代わりに読む掲示板情報ファイル\n"
-    "         --force        既にある LOG を作り直します\n"
-    "         --add-posts    続けて、SOURCE の記事を LOG に追加します (update と同じ)\n"
-    "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n"
-    "check    掲示板情報をどう読んだか (設定ごとに行番号と値) と、その設定で保存したページ\n"
-    "         PAGE に何が見つかるかを表示します。掲示板情報を書くときの最初の一歩に。\n"
-    "         --log LOG      掲示板情報の代わりにログ LOG の設定で調べ、更新の結果も表示\n"
-    "         問題がなければ 0、見つかれば 1 で終わります。\n"
-    "suggest  保存したページ PAGE から掲示板情報を作り、設定ごとに理由のコメントを付けて\n"
-    "         表示します。同じ掲示板を 2 回保存したページか、1 ページ目と 2 ページ目を渡すと\n"
-    "         確かになります。\n"
-    "         --output FILE  表示する代わりに FILE に書きます\n"
-    "         --force        既にある FILE を上書きします\n"
-    "\n"
-    "掲示板情報ファイル bbs.tvl の場所:\n"
-    "  プログラムのフォルダに bbs.tvl があって書き込めるとき (持ち運び用) はそのフォルダ。\n"
-    "  Windows では、そのフォルダに portable.txt か tarvoli.ini もあるときが持ち運び用です。\n"
-    "  それ以外 (インストールしたとき) は、まず利用者のフォルダ\n"
-    "  ($XDG_CONFIG_HOME/tarvoli/、既定は ~/.config/tarvoli/; Windows では "
-    "%APPDATA%\\Tarvoli\\)、\n"
-    "  なければインストール先のデータフォルダ (プログラムから見て ../share/tarvoli/;\n"
-    "  Windows ではプログラムのフォルダ)。\n"
-    "  デスクトップ版の設定ファイル tarvoli.ini は持ち運び用ならプログラムのフォルダ、\n"
-    "  インストールしたときは利用者のフォルダに置かれます。\n";
-
-constexpr std::string_view kGapAdvice =
-    "掲示板の次のページをすぐに保存して、--next で一緒に指定してもう一度実行してください。\n"
-    "間の記事が抜けてもよいときは --accept-gap を付けて実行してください。";
-constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでいません。)";
 constexpr std::string_view kVersion = "tarvoli-cli " TARVOLI_VERSION_TEXT;
-constexpr std::string_view kLogExistsFirstLine = "ログファイルが既にあります。";
-constexpr std::string_view kLogExistsAdvice = "作り直すときは --force を付けてください。";
-constexpr std::string_view kNoPostOnSourceAdvice =
-    "掲示板情報が違うか、まだ記事のない掲示板です。tarvoli-cli check で確かめてください。";
-constexpr std::string_view kCannotWriteOutput = "標準出力に書き込めません。";
-constexpr std::string_view kUnknownCommand = "不明なコマンド: ";
-constexpr std::string_view kNoProfiles = "掲示板情報がありません。";
 
 std::string Usage()
 {
@@ -93,7 +40,7 @@ bool OutputWritten(CliContext& context)
     if (context.out.flush()) {
         return true;
     }
-    context.err << kCannotWriteOutput << '\n';
+    context.err << kStandardOutputNotWritten << '\n';
     return false;
 }
 
@@ -118,11 +65,15 @@ int Report(CliContext& context, Ending ending, const Warnings& warnings = {},
     return 1;
 }
 
+}  // namespace
+
 int UsageError(CliContext& context)
 {
     context.err << Usage();
     return 2;
 }
+
+namespace {
 
 // The profile table as the base-log dialog would load it: the default "bbs.tvl" without a
 // signature check, or a file of the user's with one. The exit status when it failed.
@@ -131,14 +82,8 @@ std::optional<int> LoadProfiles(CliContext& context, const std::string& profiles
 {
     const bool change = !profilesFile.empty();
     const std::string path = change ? profilesFile : context.profileFile;
-    if (const auto failed = EndingOf(LoadProfileFile(context.fs, path, change, table), change)) {
-        EndingDetail detail;
-        detail.file = path;
-        const ProfileFileFault& fault = table.fault;
-        return Report(context, *failed, {},
-                      *failed == Ending::ProfileFileFaulty
-                          ? ProfileLoadMessage(*failed, fault, Shown(fault.text, fault.utf8))
-                          : MessageOf(*failed, detail));
+    if (const auto failed = LoadProfileTable(context.fs, path, change, table, Shown)) {
+        return Report(context, failed->ending, {}, failed->message);
     }
     return std::nullopt;
 }
@@ -197,9 +142,9 @@ std::string UpdateEndingText(const UpdateOutcome& outcome)
 
 void ReportPreview(CliContext& context, const UpdateOutcome& preview)
 {
-    context.out << "追加される記事: " << preview.newPostCount << " 件\n"
-                << "最も新しい記事: " << Shown(preview.newestIdLine.view()) << '\n'
-                << "最も古い記事: " << Shown(preview.oldestIdLine.view()) << '\n'
+    context.out << Filled(kPreviewPostCount, {std::to_string(preview.newPostCount)}) << '\n'
+                << kPreviewNewestPost << Shown(preview.newestIdLine.view()) << '\n'
+                << kPreviewOldestPost << Shown(preview.oldestIdLine.view()) << '\n'
                 << kDryRunNote << '\n';
 }
 
@@ -372,12 +317,10 @@ int RunCommandLine(CliContext& context, const std::vector<std::string>& args)
         return Profiles(context, args);
     }
     if (command == "check") {
-        const int status = Check(context, args);
-        return status < 0 ? UsageError(context) : status;
+        return Check(context, args);
     }
     if (command == "suggest") {
-        const int status = Suggest(context, args);
-        return status < 0 ? UsageError(context) : status;
+        return Suggest(context, args);
     }
     context.err << kUnknownCommand << command << '\n';
     return UsageError(context);

@@ -25,4 +25,7 @@ struct CliContext {
 // then goes to standard error.
 int RunCommandLine(CliContext& context, const std::vector<std::string>& args);
 
+// Puts the usage on standard error; gives 2, the status of a usage error.
+int UsageError(CliContext& context);
+
 }  // namespace tarvoli::cli

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/folders.h"
 #include "cli/cli_commands.h"
 #include "cli/system_console.h"
+#include "frontend/folders.h"
 #include "system/os_folders.h"
 #include "system/system_file_system.h"
 

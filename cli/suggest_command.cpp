@@ -3,22 +3,17 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/suggested_profile_file.h"
-#include "formats/text_writer.h"
+#include "frontend/suggested_profile_file.h"
+#include "frontend/whole_text_file.h"
 #include "logbuild/profile_suggestion.h"
 #include "logbuild/same_path.h"
 #include "logbuild/warning.h"
+#include "words/command_line_words.h"
+#include "words/common_words.h"
 
 namespace tarvoli::cli {
 
 namespace {
-
-constexpr std::string_view kCannotOpenPage = "ページが開けません。";
-constexpr std::string_view kCannotReadPage = "ページが読めません。";
-constexpr std::string_view kOutputExists = "出力ファイルが既にあります。";
-constexpr std::string_view kOutputExistsAdvice = "上書きするときは --force を付けてください。";
-constexpr std::string_view kOutputIsPage = "出力ファイルが読み込むページと同じです。";
-constexpr std::string_view kCannotWriteOutputFile = "出力ファイルに書き込めません。";
 
 struct SuggestArgs {
     std::vector<std::string> pages;
@@ -57,28 +52,21 @@ int Refuse(CliContext& context, std::string_view message, const std::string& fil
 int WriteOutput(CliContext& context, const SuggestArgs& args, const std::string& text)
 {
     const std::string& path = args.output;
-    const auto file = context.fs.CreateReplacement(path);
-    if (!file) {
-        return Refuse(context, kCannotWriteOutputFile, path);
+    const WholeFileOutcome written = WriteWholeTextFile(
+        context.fs, path, text, args.force ? ExistingFile::Replace : ExistingFile::Keep);
+    switch (written.status) {
+        case WholeFileOutcome::Status::Written:
+            if (written.folderNotFlushed) {
+                context.err << MessageOf(Warning::FolderNotFlushed) << '\n';
+            }
+            return 0;
+        case WholeFileOutcome::Status::NameTaken:
+            Refuse(context, kOutputExists, path);
+            context.err << kOutputExistsAdvice << '\n';
+            return 1;
+        default:
+            return Refuse(context, kCannotWriteOutputFile, path);
     }
-    TextWriter out(*file);
-    out.Write(text);
-    if (!out.Flush()) {
-        return Refuse(context, kCannotWriteOutputFile, path);
-    }
-    const auto committed = args.force ? file->Commit() : file->CommitAsNew();
-    if (committed == ReplacementFile::Committed::NameTaken) {
-        Refuse(context, kOutputExists, path);
-        context.err << kOutputExistsAdvice << '\n';
-        return 1;
-    }
-    if (!IsDone(committed)) {
-        return Refuse(context, kCannotWriteOutputFile, path);
-    }
-    if (committed == ReplacementFile::Committed::DoneNotFlushed) {
-        context.err << MessageOf(Warning::FolderNotFlushed) << '\n';
-    }
-    return 0;
 }
 
 }  // namespace
@@ -87,7 +75,7 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
 {
     SuggestArgs parsed;
     if (!ParseSuggest(args, parsed)) {
-        return -1;
+        return UsageError(context);
     }
     if (!parsed.output.empty()) {
         for (const std::string& page : parsed.pages) {
@@ -108,9 +96,9 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
             case PageRead::Read:
                 break;
             case PageRead::CannotOpen:
-                return Refuse(context, kCannotOpenPage, parsed.pages[i]);
+                return Refuse(context, kPageNotOpened, parsed.pages[i]);
             case PageRead::CannotRead:
-                return Refuse(context, kCannotReadPage, parsed.pages[i]);
+                return Refuse(context, kPageNotRead, parsed.pages[i]);
         }
     }
     const SuggestionOutcome outcome =
@@ -124,7 +112,7 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
     }
     context.out << text;
     if (!context.out.flush()) {
-        return Refuse(context, "標準出力に書き込めません。");
+        return Refuse(context, kStandardOutputNotWritten);
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "cli/visible_text.h"
 
 #include "formats/text_encoding.h"
-#include "system/shift_jis.h"
+#include "frontend/shift_jis.h"
 
 namespace tarvoli::cli {
 namespace {

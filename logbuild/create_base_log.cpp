@@ -5,10 +5,10 @@
 #include "formats/log_header.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
-#include "formats/text_writer.h"
 #include "logbuild/log_lock.h"
 #include "logbuild/page_check.h"
 #include "logbuild/same_path.h"
+#include "logbuild/whole_file.h"
 
 namespace tarvoli {
 
@@ -65,13 +65,13 @@ void WriteClosingTexts(TextWriter& out, const BoardProfile& profile)
 }
 
 // The success, with what the user should know besides it.
-CreateOutcome Created(ReplacementFile::Committed committed, const ReplacementFile& log)
+CreateOutcome Created(const WholeFileOutcome& written)
 {
     CreateOutcome created;
-    if (committed == ReplacementFile::Committed::DoneNotFlushed) {
+    if (written.folderNotFlushed) {
         created.warnings.Add(Warning::FolderNotFlushed);
     }
-    AddAccessWarnings(created.warnings, log.AccessCarried(), Warning::LogAclNotKept,
+    AddAccessWarnings(created.warnings, written.access, Warning::LogAclNotKept,
                       Warning::LogAttributesNotKept);
     return created;
 }
@@ -119,34 +119,34 @@ CreateOutcome CreateBaseLog(FileSystem& fs, const std::string& sourcePath,
     }
     const std::optional<FileState> replaced =
         existing == ExistingLog::Replace ? StateOfExisting(fs, baseLogPath) : std::nullopt;
-    const auto logFile = fs.CreateReplacement(baseLogPath);
-    if (!logFile) {
-        return Ended(Ending::CannotOpenFile, baseLogPath);
-    }
     TextReader source(*sourceFile);
-    TextWriter out(*logFile);
-    WriteLogHeader(out, *profile);
-    if (const auto failed = CopyPageHeader(source, out, profile->pageHeaderLines)) {
-        return Ended(*failed, sourcePath);
-    }
-    WriteClosingTexts(out, *profile);
-    if (!out.Flush()) {
-        return Ended(Ending::CannotWriteLog, baseLogPath);
-    }
+    std::optional<Ending> sourceFailed;
     // The check for a file already there is the commit itself: one that appeared after the
     // command started is found too. A log being replaced is replaced only as it was found.
-    const auto committed = existing == ExistingLog::Replace
-                               ? (replaced ? logFile->Commit(*replaced) : logFile->Commit())
-                               : logFile->CommitAsNew();
-    switch (committed) {
-        case ReplacementFile::Committed::Done:
-        case ReplacementFile::Committed::DoneNotFlushed:
-            return Created(committed, *logFile);
-        case ReplacementFile::Committed::NameTaken:
+    const WholeFileOutcome written = WriteWholeFile(
+        fs, baseLogPath,
+        existing == ExistingLog::Replace ? ExistingFile::Replace : ExistingFile::Keep, replaced,
+        [&](TextWriter& out) {
+            WriteLogHeader(out, *profile);
+            sourceFailed = CopyPageHeader(source, out, profile->pageHeaderLines);
+            if (sourceFailed) {
+                return false;
+            }
+            WriteClosingTexts(out, *profile);
+            return true;
+        });
+    switch (written.status) {
+        case WholeFileOutcome::Status::Written:
+            return Created(written);
+        case WholeFileOutcome::Status::NotCreated:
+            return Ended(Ending::CannotOpenFile, baseLogPath);
+        case WholeFileOutcome::Status::Abandoned:
+            return Ended(*sourceFailed, sourcePath);
+        case WholeFileOutcome::Status::NameTaken:
             return Ended(Ending::LogExists, baseLogPath);
-        case ReplacementFile::Committed::NameChanged:
+        case WholeFileOutcome::Status::NameChanged:
             return Ended(Ending::LogChanged, baseLogPath);
-        case ReplacementFile::Committed::NotDone:
+        case WholeFileOutcome::Status::NotWritten:
             break;
     }
     return Ended(Ending::CannotWriteLog, baseLogPath);

@@ -4,6 +4,9 @@
 
 #include "formats/named_profile_file.h"
 #include "logbuild/backup.h"
+#include "words/common_words.h"
+#include "words/ending_words.h"
+#include "words/filled.h"
 
 namespace tarvoli {
 
@@ -11,72 +14,69 @@ std::string_view MessageOf(Ending ending)
 {
     switch (ending) {
         case Ending::WritingFinished:
-            return "書きこみ終了";
+            return kWritingFinished;
         case Ending::NothingNew:
-            return "更新分はありません";
+            return kNothingNew;
         case Ending::FillInProperly:
-            return "ちゃんと入力してください。";
+            return kFillInProperly;
         case Ending::CannotOpenAdditions:
-            return "更新分のファイルが開けません。";
+            return kCannotOpenAdditions;
         case Ending::CannotOpenLog:
-            return "ログファイルが開けません。";
+            return kCannotOpenLog;
         case Ending::WrongLog:
-            return "ログファイルが違います。";
+            return kWrongLog;
         case Ending::UnsupportedFile:
-            return "このファイルには対応してません。";
+            return kUnsupportedFile;
         case Ending::CannotOpenBackup:
-            return "バックアップファイルが開けません。";
+            return kCannotOpenBackup;
         case Ending::CannotReopenBackup:
-            return "バックアップしたファイルが開けません。";
+            return kCannotReopenBackup;
         case Ending::CannotOpenLogForWriting:
-            return "書き込み用にログファイルが開けません。";
+            return kCannotOpenLogForWriting;
         case Ending::NoFooter:
-            return "ログファイルにフッター文字列がないです。\n処理を中断しました。";
+            return kNoFooter;
         case Ending::AdditionsBroken:
-            return "更新ファイルが壊れてます。\n処理を中断しました。";
+            return kAdditionsBroken;
         case Ending::CannotReadAdditions:
-            return "更新分のファイルが読み込めません。\n処理を中断しました。";
+            return kCannotReadAdditions;
         case Ending::CannotReadLog:
-            return "ログファイルが読み込めません。\n処理を中断しました。";
+            return kCannotReadLog;
         case Ending::CannotWriteBackup:
-            return "バックアップファイルに書き込めません。\n処理を中断しました。";
+            return kCannotWriteBackup;
         case Ending::CannotWriteLog:
-            return "ログファイルに書き込めません。\n処理を中断しました。";
+            return kCannotWriteLog;
         case Ending::LogBusy:
-            return "ログファイルは他で更新中です。\n処理を中断しました。";
+            return kLogBusy;
         case Ending::AdditionsChanged:
-            return "更新分のファイルが途中で変わりました。\n処理を中断しました。";
+            return kAdditionsChanged;
         case Ending::LogChanged:
-            return "ログファイルが途中で変わりました。\n処理を中断しました。";
+            return kLogChanged;
         case Ending::FolderUnreadable:
-            return "ログファイルのフォルダが読めません。\n処理を中断しました。";
+            return kFolderUnreadable;
         case Ending::GapNotAccepted:
-            return "ログの最新の記事がこのページにありません。\n"
-                   "ログとこのページの間の記事が抜けているかもしれないので、何も書き込んでいませ"
-                   "ん。";
+            return kGapNotAccepted;
         case Ending::PageIsLog:
-            return "更新分のファイルはログファイルです。保存したページを選んでください。";
+            return kPageIsLog;
         case Ending::PostsShareIdentity:
-            return "識別行が同じで中身の違う記事がこのページに二つあります。\n"
-                   "何も書き込んでいません。";
+            return kPostsShareIdentity;
         case Ending::BaseLogCreated:
-            return "基本ログを作成しました。";
+            return kBaseLogCreated;
         case Ending::CannotOpenFile:
-            return "ファイルが開けません。";
+            return kCannotOpenFile;
         case Ending::SourceNotCorrect:
-            return "作成元のファイルが正しくありません。";
+            return kSourceNotCorrect;
         case Ending::CannotReadSource:
-            return "作成元のファイルが読み込めません。\n処理を中断しました。";
+            return kCannotReadSource;
         case Ending::LogExists:
-            return "ログファイルが既にあります。\n処理を中断しました。";
+            return kLogExists;
         case Ending::SourceIsLog:
-            return "作成元のファイルはログファイルです。保存したページを選んでください。";
+            return kSourceIsLog;
         case Ending::CannotOpenProfileFile:
-            return "bbs.tvlが開けません。";
+            return kCannotOpenProfileFile;
         case Ending::NotProfileFile:
-            return "掲示板情報ファイルではありません。";
+            return kNotProfileFile;
         case Ending::ProfileFileFaulty:
-            return "掲示板情報ファイルに誤りがあります。";
+            return kProfileFileFaulty;
     }
     return {};
 }
@@ -89,29 +89,29 @@ std::string_view TextOf(WrongInput input)
         case WrongInput::None:
             return {};
         case WrongInput::AdditionsEmpty:
-            return "追加分のファイルが指定されていません。";
+            return kAdditionsEmpty;
         case WrongInput::LogEmpty:
-            return "ログファイルが指定されていません。";
+            return kLogEmpty;
         case WrongInput::BackupEmpty:
-            return "バックアップファイル名が指定されていません。";
+            return kBackupEmpty;
         case WrongInput::NextPageEmpty:
-            return "次のページが指定されていません。";
+            return kNextPageEmpty;
         case WrongInput::BackupIsLog:
-            return "バックアップファイルとログファイルが同じファイルです。";
+            return kBackupIsLog;
         case WrongInput::BackupIsAdditions:
-            return "バックアップファイルと追加分のファイルが同じファイルです。";
+            return kBackupIsAdditions;
         case WrongInput::LogIsAdditions:
-            return "ログファイルと追加分のファイルが同じファイルです。";
+            return kLogIsAdditions;
         case WrongInput::NextPageRepeated:
-            return "次のページがほかのファイルと同じファイルです。";
+            return kNextPageRepeated;
         case WrongInput::SourceEmpty:
-            return "作成元のファイルが指定されていません。";
+            return kSourceEmpty;
         case WrongInput::BaseLogEmpty:
-            return "基本ログファイル名が指定されていません。";
+            return kBaseLogEmpty;
         case WrongInput::BaseLogIsSource:
-            return "基本ログファイルと作成元のファイルが同じファイルです。";
+            return kBaseLogIsSource;
         case WrongInput::NoProfile:
-            return "掲示板情報が選ばれていません。";
+            return kNoProfile;
     }
     return {};
 }
@@ -124,15 +124,16 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
     const std::size_t firstLineEnd = std::min(text.find('\n'), text.size());
     std::string added;
     if (ending == Ending::WritingFinished) {
-        added = std::to_string(detail.postsAdded) + " 件の記事を追加しました。";
+        added = Filled(kPostsAdded, {std::to_string(detail.postsAdded)});
     } else if (ending == Ending::FillInProperly) {
         added = TextOf(detail.wrongInput);
     } else {
         added = detail.file;
     }
     if (ending == Ending::PostsShareIdentity && detail.secondPostAt > 0) {
-        added += (added.empty() ? "" : "\n") + std::to_string(detail.firstPostAt) + " 行目と " +
-                 std::to_string(detail.secondPostAt) + " 行目の記事です。";
+        added += (added.empty() ? "" : "\n") +
+                 Filled(kPostsShareIdentityPosts, {std::to_string(detail.firstPostAt),
+                                                   std::to_string(detail.secondPostAt)});
     }
     std::string message(text.substr(0, firstLineEnd));
     if (!added.empty()) {
@@ -168,64 +169,47 @@ namespace {
 
 std::string FaultText(const ProfileFileFault& fault)
 {
-    const std::string key =
-        fault.key >= 0 && fault.key < static_cast<int>(kProfileKeys.size())
-            ? "「" + std::string(kProfileKeys[static_cast<std::size_t>(fault.key)].utf8) + "」"
-            : std::string();
+    const bool hasKey = fault.key >= 0 && fault.key < static_cast<int>(kProfileKeys.size());
+    const ProfileKey* key = hasKey ? &kProfileKeys[static_cast<std::size_t>(fault.key)] : nullptr;
+    const std::string named = key != nullptr ? Filled(kFaultKeyName, {key->utf8}) : std::string();
     switch (fault.fault) {
         case ProfileFault::NotASetting:
-            return "設定の行ではありません。「[名前]」か「キー = 値」で書き、コメントは # "
-                   "で始めてください。";
+            return std::string(kFaultNotASetting);
         case ProfileFault::SpacingAroundEquals:
-            return key + "の = の前後には、半角スペースを 1 つずつ置いてください。";
+            return Filled(kFaultSpacingAroundEquals, {named});
         case ProfileFault::UnknownKey:
-            return "この名前の設定はありません。";
+            return std::string(kFaultUnknownKey);
         case ProfileFault::SettingBeforeName:
-            return "最初の「[名前]」の行より前に設定があります。";
+            return std::string(kFaultSettingBeforeName);
         case ProfileFault::EmptyName:
-            return "名前が空です。";
+            return std::string(kFaultEmptyName);
         case ProfileFault::MissingKey:
-            return "この掲示板情報に" + key + "がありません。";
+            return Filled(kFaultMissingKey, {named});
         case ProfileFault::RepeatedKey:
-            return key + "が 2 度目です。1 つの掲示板情報に 1 行だけ書いてください。";
+            return Filled(kFaultRepeatedKey, {named});
         case ProfileFault::BadNumber:
-            return key + "には " +
-                   std::to_string(kProfileKeys[static_cast<std::size_t>(fault.key)].minimum) +
-                   " 以上の数を半角数字だけで書いてください。";
+            return Filled(kFaultBadNumber, {named, std::to_string(key->minimum)});
         case ProfileFault::ValueTooLong:
-            return "長すぎます。名前と値は 254 バイトまでです。";
+            return std::string(kFaultValueTooLong);
         case ProfileFault::TooManyEndBlockLines:
-            return "終わりの行が 10 行を超えています。書けるのは 10 行までです。";
+            return std::string(kFaultTooManyEndBlockLines);
         case ProfileFault::TooManyProfiles:
-            return "掲示板情報が 50 個を超えています。1 つのファイルに書けるのは 50 個までです。";
+            return std::string(kFaultTooManyProfiles);
         case ProfileFault::BadIdentityLines:
-            return key +
-                   "には 1 以上の数を半角数字で書いてください。いくつも書くときは「6, "
-                   "8」のようにコンマで区切ります。";
+            return Filled(kFaultBadIdentityLines, {named});
         case ProfileFault::TooManyIdentityLines:
-            return "識別行と識別行の始まりが合わせて " + std::to_string(kIdentityLinesMax) +
-                   " つを超えています。書けるのは " + std::to_string(kIdentityLinesMax) +
-                   " つまでです。";
+            return Filled(kFaultTooManyIdentityLines, {std::to_string(kIdentityLinesMax)});
         case ProfileFault::TooManyDropStarts:
-            return "削る行の始まりが " + std::to_string(kDropStartsMax) +
-                   " 行を超えています。書けるのは " + std::to_string(kDropStartsMax) +
-                   " 行までです。";
+            return Filled(kFaultTooManyDropStarts, {std::to_string(kDropStartsMax)});
         case ProfileFault::BadLetterCase:
-            return key + "には「区別しない」か「区別する」と書いてください。";
+            return Filled(kFaultBadLetterCase, {named});
         case ProfileFault::EmptyBeginning:
-            return key +
-                   "が空です。空の始まりはどの行にも当てはまってしまうので、行の始まりを 1 "
-                   "文字以上書いてください。";
+            return Filled(kFaultEmptyBeginning, {named});
         case ProfileFault::CarriageReturnLineEnds:
-            return "行末が CR だけです。行が分けられないので読めません。行末を CR LF か LF "
-                   "にして保存してください。";
+            return std::string(kFaultCarriageReturnLineEnds);
         case ProfileFault::ValueTooLongForLog:
-            return key +
-                   "が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 行ずつ書くので、"
-                   "値は " +
-                   std::to_string(
-                       NamedValueMaxInLog(kProfileKeys[static_cast<std::size_t>(fault.key)])) +
-                   " バイトまでです。";
+            return Filled(kFaultValueTooLongForLog,
+                          {named, std::to_string(NamedValueMaxInLog(*key))});
     }
     return {};
 }
@@ -237,8 +221,8 @@ std::string ProfileLoadMessage(Ending ending, const ProfileFileFault& fault,
 {
     std::string message(MessageOf(ending));
     if (ending == Ending::ProfileFileFaulty) {
-        message += "\n" + std::to_string(fault.line) + " 行目: " + std::string(shownLine) + "\n" +
-                   FaultText(fault);
+        message += "\n" + Filled(kLineNumber, {std::to_string(fault.line)}) + ": " +
+                   std::string(shownLine) + "\n" + FaultText(fault);
     }
     return message;
 }

@@ -4,6 +4,8 @@
 #include "formats/log_header.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
+#include "words/filled.h"
+#include "words/warning_words.h"
 
 namespace tarvoli {
 
@@ -113,12 +115,7 @@ BoardTitles TitlesOf(FileSystem& fs, const std::string& additionsPath, const std
 
 std::string OtherBoardNote(std::string_view pageTitle, std::string_view logTitle)
 {
-    std::string note = "このページのタイトル「";
-    note += pageTitle;
-    note += "」はログ「";
-    note += logTitle;
-    note += "」と違います。別の掲示板のページではありませんか。";
-    return note;
+    return Filled(kOtherBoardNote, {pageTitle, logTitle});
 }
 
 }  // namespace tarvoli

@@ -10,6 +10,7 @@
 #include "formats/line_pieces.h"
 #include "formats/text_encoding.h"
 #include "formats/text_ops.h"
+#include "words/ending_words.h"
 
 namespace tarvoli {
 
@@ -1190,11 +1191,11 @@ std::string_view MessageOf(SuggestionFault fault)
 {
     switch (fault) {
         case SuggestionFault::NoRepeatedBlock:
-            return "記事の区切りが見つかりません。";
+            return kNoRepeatedBlock;
         case SuggestionFault::NoIdLine:
-            return "どのページでも記事ごとに違う行 (識別行) が見つかりません。";
+            return kNoIdLine;
         case SuggestionFault::NoEndBlock:
-            return "最後の記事の後に、どのページにも同じ記事一覧の終わりが見つかりません。";
+            return kNoEndBlock;
     }
     return {};
 }

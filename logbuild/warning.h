@@ -6,6 +6,8 @@
 
 #include "formats/line_buffer.h"
 #include "system/file_system.h"
+#include "words/filled.h"
+#include "words/warning_words.h"
 
 namespace tarvoli {
 
@@ -112,10 +114,10 @@ template <typename Shown>
 std::string WarningText(const Warnings& warnings, Warning warning, Shown shown)
 {
     if (warning == Warning::PostsWithoutIdentity) {
-        return "このページの " + std::to_string(warnings.WithoutIdentityCount()) +
-               " 件の記事には識別行がないので、追加していません。\n最初の記事: " +
-               std::to_string(warnings.FirstWithoutIdentityAt()) + " 行目\n" +
-               std::string(MessageOf(warning));
+        return Filled(kPostsWithoutIdentityCount,
+                      {std::to_string(warnings.WithoutIdentityCount()),
+                       std::to_string(warnings.FirstWithoutIdentityAt())}) +
+               "\n" + std::string(MessageOf(warning));
     }
     if (warning != Warning::PostsAlreadyInLog) {
         return std::string(MessageOf(warning));
@@ -124,9 +126,9 @@ std::string WarningText(const Warnings& warnings, Warning warning, Shown shown)
     while (!idLine.empty() && (idLine.back() == '\n' || idLine.back() == '\r')) {
         idLine.remove_suffix(1);
     }
-    return "このページの " + std::to_string(warnings.AlreadyInLogCount()) +
-           " 件の記事はログにすでにあるので、追加していません。\n最初の記事の識別行: " +
-           std::string(shown(idLine)) + "\n" + std::string(MessageOf(warning));
+    return Filled(kPostsAlreadyInLogCount,
+                  {std::to_string(warnings.AlreadyInLogCount()), std::string(shown(idLine))}) +
+           "\n" + std::string(MessageOf(warning));
 }
 
 // Adds `acl` or `attributes` when a new file did not carry all of the access it was to keep.

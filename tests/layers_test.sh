@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Fails when an include runs up a layer or out of the standard library: the file formats
-# (formats/) see only the file seam (system/file_system.h); log building (logbuild/) sees
-# the formats and the seam; neither includes a header of app/, cli/, platform/ or of a
-# system's own code, nor one from outside the standard library (Qt, windows.h, unistd.h).
+# Fails when an include runs up a layer or out of the standard library where a layer keeps to
+# it, or when a folder of sources stands outside the table below. The layers, from the bottom:
+# the program's words (words/); the seams to the system (system/*.h) and their implementations
+# (system/posix/, system/win32/); the file formats (formats/); log building (logbuild/); what
+# both front ends share (frontend/); the dialogs (app/); then the backends (platform/*) and the
+# command line (cli/), which sees nothing of app/ or platform/.
 # Usage: layers_test.sh SOURCE_DIR
 set -u
 root=${1:?usage: layers_test.sh SOURCE_DIR}
@@ -20,6 +22,34 @@ type_traits typeindex typeinfo unordered_map unordered_set utility valarray vari
 version "
 standard=" $(echo $standard) "
 
+# What a layer below the front ends may see of the system: the seams' interfaces.
+seam='system/file_system\.h|system/system_folders\.h'
+core="words/|$seam|formats/|logbuild/"
+# The files of a system's own code, which the programs alone put together.
+system_code='system/'
+version='tarvoli_version\.h'
+
+# Each folder (its own files, not its subfolders'), the headers it may include by the start of
+# their path, and whether it may include headers from outside the standard library.
+layers=(
+    "words|words/|standard"
+    "system|system/file_system\.h|system/system_folders\.h|system/system_file_system\.h|system/os_folders\.h|standard"
+    "system/posix|$system_code|system"
+    "system/win32|$system_code|system"
+    "formats|words/|$seam|formats/|standard"
+    "logbuild|$core|standard"
+    "frontend|$core|frontend/|standard"
+    "frontend/posix|words/|formats/|frontend/|system"
+    "frontend/win32|words/|formats/|frontend/|system/win32/|system"
+    "app|$core|frontend/|app/|standard"
+    "platform/scripted|$core|frontend/|app/|platform/scripted/|standard"
+    "platform/qt|$core|$system_code|frontend/|app/|platform/qt/|$version|system"
+    "platform/win32|$core|$system_code|frontend/|app/|platform/win32/|$version|system"
+    "cli|$core|$system_code|frontend/|cli/|$version|system"
+)
+# The folders that hold the program's sources; every folder of sources under them is a layer.
+source_roots=(words system formats logbuild frontend app platform cli)
+
 failures=0
 fail() {
     echo "$1: $2" >&2
@@ -27,26 +57,42 @@ fail() {
 }
 
 check_folder() {
-    local folder=$1 allowed=$2 file line header
+    local folder=$1 allowed=$2 outside=$3 file line header
     while IFS= read -r file; do
         while IFS= read -r line; do
             if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^>]+)\> ]]; then
                 header=${BASH_REMATCH[1]}
-                [[ $standard == *" $header "* ]] || fail "$file" "not a standard header: <$header>"
+                [[ $outside == system || $standard == *" $header "* ]] ||
+                    fail "$file" "not a standard header: <$header>"
             elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
                 header=${BASH_REMATCH[1]}
-                [[ $header == system/file_system.h ]] && continue
-                [[ $header =~ ^($allowed)/ ]] || fail "$file" "includes \"$header\" from above its layer"
+                [[ $header =~ ^($allowed) ]] || fail "$file" "includes \"$header\" from above its layer"
             fi
         done <"$file"
-    done < <(find "$root/$folder" -name '*.h' -o -name '*.cpp' | sort)
+    done < <(find "$root/$folder" -maxdepth 1 \( -name '*.h' -o -name '*.cpp' \) | sort)
 }
 
-check_folder formats formats
-check_folder logbuild 'formats|logbuild'
+declare -A listed=()
+for layer in "${layers[@]}"; do
+    folder=${layer%%|*}
+    rest=${layer#*|}
+    outside=${rest##*|}
+    allowed=${rest%|*}
+    [[ -d $root/$folder ]] || fail "$folder" "a layer of the table that is not there"
+    listed[$folder]=1
+    check_folder "$folder" "$allowed" "$outside"
+done
+
+# A new folder of sources must take its place in the table before it can include anything.
+while IFS= read -r file; do
+    folder=$(dirname "${file#"$root"/}")
+    [[ -n ${listed[$folder]:-} ]] || fail "$file" "in a folder that is no layer of the table"
+done < <(for r in "${source_roots[@]}"; do
+    [[ -d $root/$r ]] && find "$root/$r" \( -name '*.h' -o -name '*.cpp' \)
+done | sort)
 
 if ((failures > 0)); then
-    echo "$failures include(s) out of layer" >&2
+    echo "$failures include(s) or file(s) out of layer" >&2
     exit 1
 fi
-echo "formats/ and logbuild/ include only their own layers and the standard library"
+echo "every folder of sources includes only the layers below it"

@@ -1,8 +1,9 @@
 #include "platform/qt/qt_platform.h"
 
 #include "formats/text_encoding.h"
+#include "frontend/shift_jis.h"
 #include "platform/qt/qt_window.h"
-#include "system/shift_jis.h"
+#include "words/desktop_words.h"
 
 namespace tarvoli::qt {
 
@@ -34,7 +35,7 @@ DialogResult QtPlatform::RunModal(Dialog& dialog, Window* owner)
 std::string QtPlatform::OpenerFailureMessage() const
 {
     // Named, so that a user without xdg-utils knows what to install.
-    return "ブラウザーを起動できません。\n" + opener_.toStdString() + " を実行できませんでした。";
+    return std::string(kOpenerNotRun) + opener_.toStdString() + std::string(kOpenerNotRunEnd);
 }
 
 std::string QtPlatform::FolderFromSettings(std::string_view stored)

@@ -22,6 +22,7 @@
 #include "platform/qt/name_filters.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/window_icon.h"
+#include "words/desktop_words.h"
 
 namespace tarvoli::qt {
 namespace {
@@ -376,22 +377,22 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
     const bool question = style == MessageStyle::YesNoQuestion;
     const bool yesNo = style == MessageStyle::YesNoWarning || question || yesNoCancel;
     QPushButton* ok =
-        box.addButton(yesNo ? QStringLiteral("はい") : QStringLiteral("OK"),
+        box.addButton(FromUtf8(yesNo ? kYesButton : kOkButton),
                       yesNo && !question ? QMessageBox::YesRole : QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
     QPushButton* no = nullptr;
     if (yesNoCancel) {
         box.setIcon(QMessageBox::Warning);
-        no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
-        cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+        no = box.addButton(FromUtf8(kNoButton), QMessageBox::NoRole);
+        cancel = box.addButton(FromUtf8(kCancelButton), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else if (style == MessageStyle::OkCancelInformation) {
         box.setIcon(QMessageBox::Information);
-        cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+        cancel = box.addButton(FromUtf8(kCancelButton), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else if (yesNo) {
         box.setIcon(question ? QMessageBox::Question : QMessageBox::Warning);
-        cancel = box.addButton(QStringLiteral("いいえ"), QMessageBox::RejectRole);
+        cancel = box.addButton(FromUtf8(kNoButton), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else {
         if (style == MessageStyle::OkWarning) {
@@ -440,7 +441,7 @@ std::optional<QStringList> QtWindow::RunPicker(const PickRequest& request,
                                                QFileDialog::FileMode mode)
 {
     const bool save = mode == QFileDialog::AnyFile;
-    QFileDialog picker(this, save ? QStringLiteral("名前を付けて保存") : QStringLiteral("開く"));
+    QFileDialog picker(this, FromUtf8(save ? kSavePickerCaption : kOpenPickerCaption));
     // A save picker asks before a file that is there is chosen.
     picker.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     picker.setFileMode(mode);
@@ -454,9 +455,9 @@ std::optional<QStringList> QtWindow::RunPicker(const PickRequest& request,
         }
     }
     if (request.content == PickContent::HtmlPages) {
-        const QString all = QStringLiteral("すべてのファイル (*)");
+        const QString all = FromUtf8(kAllFilesFilter);
         picker.setOption(QFileDialog::HideNameFilterDetails, false);
-        picker.setNameFilters({QStringLiteral("HTMLファイル (*.html *.htm)"), all});
+        picker.setNameFilters({FromUtf8(kHtmlFilesFilter), all});
         // A saved page may be named anything: nothing is hidden until the user asks.
         picker.selectNameFilter(all);
     } else if (!request.filter.empty()) {

@@ -9,10 +9,10 @@
 
 #include "app/dialog_template.h"
 #include "app/dialog_templates.h"
-#include "app/messages.h"
+#include "frontend/shift_jis.h"
 #include "platform/win32/win32_window.h"
-#include "system/shift_jis.h"
 #include "system/win32/wide_text.h"
+#include "words/dialog_words.h"
 
 namespace tarvoli {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "platform/win32/picked_files.h"
 #include "system/win32/wide_text.h"
+#include "words/desktop_words.h"
 
 namespace tarvoli {
 namespace {
@@ -22,9 +23,6 @@ constexpr DWORD kPickedPathRoom = 32768;
 // for again with more room, up to the last.
 constexpr DWORD kPickedFilesRoom = 65536;
 constexpr DWORD kPickedFilesRoomAtMost = 1u << 24;
-// Saved pages and logs; the second, every file, is chosen at first.
-constexpr std::string_view kHtmlPagesFilter =
-    "HTMLファイル (*.html;*.htm)|*.html;*.htm|全て (*.*)|*.*||";
 
 // "desc|pattern|desc|pattern||" becomes the picker's zero-separated list, ended by two zeros.
 std::wstring PickerFilter(std::string_view filter)
@@ -75,9 +73,9 @@ LRESULT CALLBACK CentreBoxHook(int code, WPARAM wParam, LPARAM lParam)
         CentreOver(box, t_boxOwner);
         // The box's text names its buttons in Japanese, whatever the system's language.
         if (GetDlgItem(box, IDYES)) {
-            SetDlgItemTextW(box, IDYES, L"はい(&Y)");
-            SetDlgItemTextW(box, IDNO, L"いいえ(&N)");
-            SetDlgItemTextW(box, IDCANCEL, L"キャンセル");
+            SetDlgItemTextW(box, IDYES, WideForDisplay(kYesButtonWithKey).c_str());
+            SetDlgItemTextW(box, IDNO, WideForDisplay(kNoButtonWithKey).c_str());
+            SetDlgItemTextW(box, IDCANCEL, WideForDisplay(kCancelButton).c_str());
         }
         return 0;
     }

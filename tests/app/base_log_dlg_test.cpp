@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "app/dialog_templates.h"
-#include "app/messages.h"
 #include "app/tarvoli_dlg.h"
 #include "formats/named_profile_file.h"
 #include "formats/profile_file.h"
@@ -16,6 +15,8 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_system_doubles.h"
 #include "tests/support/sample_board.h"
+#include "words/common_words.h"
+#include "words/dialog_words.h"
 
 namespace tarvoli {
 namespace {

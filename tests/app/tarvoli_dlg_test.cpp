@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "app/dialog_templates.h"
-#include "app/messages.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/update_log.h"
 #include "platform/scripted/scripted_platform.h"
@@ -17,6 +16,7 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
+#include "words/dialog_words.h"
 
 namespace tarvoli {
 namespace {

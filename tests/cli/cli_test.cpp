@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/check_command.h"
 #include "cli/cli_commands.h"
+#include "cli/suggest_command.h"
 #include "formats/profile_file.h"
 #include "system/system_file_system.h"
 #include "tarvoli_version.h"
@@ -264,6 +266,40 @@ TEST_F(CliTest, UsageErrorsGiveStatusTwo)
     }
     EXPECT_EQ(Run({"--version"}), 0);
     EXPECT_EQ(out_.str(), "tarvoli-cli " TARVOLI_VERSION_TEXT "\n");
+}
+
+// check and suggest give the status of a usage error themselves, as their headers promise,
+// and say why: the usage, as the command line gives it.
+TEST_F(CliTest, CheckAndSuggestGiveStatusTwoForAUsageError)
+{
+    ASSERT_EQ(Run({"frobnicate"}), 2);
+    const std::string usage = err_.str().substr(err_.str().find('\n') + 1);
+    using Command = int (*)(CliContext&, const std::vector<std::string>&);
+    struct Case {
+        const char* label;
+        Command command;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {"CheckWithoutPage", Check, {"check"}},
+        {"CheckWithTwoPages", Check, {"check", "page.html", "other.html"}},
+        {"CheckWithProfileZero", Check, {"check", "page.html", "--profile", "0"}},
+        {"CheckWithUnknownOption", Check, {"check", "page.html", "--colour"}},
+        {"SuggestWithoutPage", Suggest, {"suggest"}},
+        {"SuggestWithOutputMissing", Suggest, {"suggest", "page.html", "--output"}},
+        {"SuggestWithUnknownOption", Suggest, {"suggest", "page.html", "--colour"}},
+    };
+    for (const Case& c : cases) {
+        out_.str("");
+        err_.str("");
+        CliContext context{*fs_, dir_.File("bbs.tvl"), out_, err_};
+        EXPECT_EQ(c.command(context, c.args), 2) << c.label;
+        EXPECT_EQ(err_.str(), usage) << c.label;
+        EXPECT_EQ(out_.str(), "") << c.label;
+    }
+    // Well formed, the same command is no usage error.
+    CliContext context{*fs_, dir_.File("bbs.tvl"), out_, err_};
+    EXPECT_NE(Check(context, {"check", "page.html"}), 2);
 }
 
 TEST_F(CliTest, AnUnknownCommandIsNamedBeforeTheUsage)

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/folders.h"
+#include "frontend/folders.h"
 #include "platform/win32/win32_platform.h"
 #include "system/system_file_system.h"
 #include "system/win32/wide_text.h"

@@ -14,7 +14,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/folders.h"
+#include "frontend/folders.h"
 #include "platform/qt/qt_platform.h"
 #include "system/system_file_system.h"
 #include "tests/support/file_bytes.h"

@@ -24,13 +24,13 @@
 #include <optional>
 
 #include "app/dialog_templates.h"
-#include "app/messages.h"
 #include "app/tarvoli_app.h"
 #include "gap_board.h"
 #include "modal_driver.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_translations.h"
 #include "system/system_file_system.h"
+#include "words/dialog_words.h"
 
 using tarvoli::qt::QtPlatform;
 using tarvoli::qt::QtWindow;

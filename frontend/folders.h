@@ -8,6 +8,9 @@
 
 namespace tarvoli {
 
+// The settings file, in the folder that LocateFiles names.
+inline constexpr std::string_view kSettingsFileName = "tarvoli.ini";
+
 // The file that the portable release ships beside the program to say what it is.
 inline constexpr std::string_view kPortableMarkerName = "portable.txt";
 

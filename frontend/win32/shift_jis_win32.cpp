@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "formats/text_encoding.h"
-#include "system/shift_jis.h"
+#include "frontend/shift_jis.h"
 #include "system/win32/wide_text.h"
 
 namespace tarvoli {

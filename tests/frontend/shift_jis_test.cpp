@@ -1,4 +1,4 @@
-#include "system/shift_jis.h"
+#include "frontend/shift_jis.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,31 @@
 
 namespace tarvoli {
 
-// The dialogs' own texts; every other message is the ending of a command.
+// The main window's caption and its controls' texts; "&" marks the access key.
+inline constexpr std::string_view kMainDialogCaption = "Tarvoli";
+inline constexpr std::string_view kAdditionsLabel = "追加分のファイル(&A)";
+inline constexpr std::string_view kBrowseAdditionsButton = "...(&P)";
+inline constexpr std::string_view kViewAdditionsButton = "確認(&V)";
+inline constexpr std::string_view kLogLabel = "ログファイル(&L)";
+inline constexpr std::string_view kBrowseLogButton = "...(&O)";
+inline constexpr std::string_view kViewLogButton = "確認(&I)";
+inline constexpr std::string_view kBackupLabel = "バックアップファイル名(&B)";
+inline constexpr std::string_view kUpdateLogButton = "ログの更新(&Endkey)";
+inline constexpr std::string_view kExitButton = "終了(&X)";
+inline constexpr std::string_view kOpenBaseLogDlgButton = "基本ログ作成へ(&N)";
+// The base-log dialog's.
+inline constexpr std::string_view kBaseLogDialogCaption = "基本ログ作成";
+inline constexpr std::string_view kSourceLabel = "作成元となるログファイル(&S)";
+inline constexpr std::string_view kBrowseSourceButton = "...(&F)";
+inline constexpr std::string_view kBaseLogLabel = "基本ログファイル名(&N)";
+inline constexpr std::string_view kBrowseBaseLogButton = "...(&G)";
+inline constexpr std::string_view kProfileListLabel = "掲示板情報(&P)";
+inline constexpr std::string_view kSuggestProfileButton = "掲示板情報を作る(&B)...";
+inline constexpr std::string_view kCreateButton = "作成(&M)";
+inline constexpr std::string_view kChangeProfileFileButton = "&tvlファイル変更";
+inline constexpr std::string_view kCancelButtonOfBaseLogDlg = "ｷｬﾝｾﾙ(&C)";
+
+// The dialogs' own messages; every other message is the ending of a command.
 inline constexpr std::string_view kConfirmInitialiseLog =
     "ログファイルは初期化されます。\nよろしいですか？";
 inline constexpr std::string_view kViewerDoesNotStart = "i.e.が起動しません";
@@ -29,17 +53,13 @@ inline constexpr std::string_view kMorePagesAfter = " ファイル）";
 // At the exit, when the remembered folders could not be kept for the next start.
 inline constexpr std::string_view kSettingsNotSaved =
     "tarvoli.iniに書き込めません。\n前回のフォルダは次回に引き継がれません。";
-// The first line of what is said when a profile finds no post on the page to start from.
-inline constexpr std::string_view kNoPostOnPage =
-    "このページには、選んだ掲示板情報で記事が見つかりません。";
 // After kNoPostOnPage and the page's path, before a base log is made from that page.
 inline constexpr std::string_view kAskCreateWithoutPosts = "このまま基本ログを作成しますか？";
 // Once a base log is made: its first update, from the page it was made from.
 inline constexpr std::string_view kAskAddPagePosts =
     "続けて、このページの記事をログに追加しますか？";
-// The button that makes a profile file from the page to start from. Each is followed by the
-// path, on a line of its own.
-inline constexpr std::string_view kSuggestPageNotRead = "ページが読めません。";
+// The button that makes a profile file from the page to start from, beside kPageNotOpened and
+// kPageNotRead. Each is followed by the path, on a line of its own.
 inline constexpr std::string_view kSuggestOntoPage =
     "作成元のページと同じファイルには掲示板情報を書き込めません。";
 inline constexpr std::string_view kProfileFileNotWritten = "掲示板情報ファイルに書き込めません。";

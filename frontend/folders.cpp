@@ -1,9 +1,8 @@
-#include "app/folders.h"
+#include "frontend/folders.h"
 
 #include <cstddef>
 #include <memory>
 
-#include "app/settings_file.h"
 #include "formats/profile_file.h"
 
 namespace tarvoli {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "logbuild/profile_check.h"
+#include "words/check_words.h"
 
 namespace tarvoli {
 
@@ -18,17 +19,6 @@ std::string CheckLineText(std::int64_t line);
 
 // `shownCharacter` is the finding's character, for BackslashInCharacter.
 std::string ProfileProblemText(const ProfileFinding& finding, std::string_view shownCharacter);
-
-inline constexpr std::string_view kPageNotOpened = "ページが開けません。";
-inline constexpr std::string_view kNoPostMarkerOnPage =
-    "記事の始まりに一致する行がありません。更新は「このファイルには対応してません。」で終わ"
-    "ります。";
-inline constexpr std::string_view kNoEndBlockOnPage =
-    "終わりの行が見つかりません。ページの最後の記事を取り込むと、更新は"
-    "「更新ファイルが壊れてます。」で終わります。";
-inline constexpr std::string_view kPageHeadTooShort =
-    "ページが写す行数より短いので、基本ログの作成は「作成元のファイルが正しくありません"
-    "。」で終わります。";
 
 std::string SharedIdLineProblem(const PageCheck& page, std::string_view shownIdLine);
 std::string ShortPostsProblem(const PageCheck& page);

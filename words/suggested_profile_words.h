@@ -1,20 +1,18 @@
-#include "app/suggested_profile_file.h"
+#pragma once
 
-#include <cstdint>
+#include <array>
+#include <string_view>
 
-#include "formats/named_profile_file.h"
-
-namespace tarvoli {
-
-namespace {
+// The comments of a suggested profile file, which says why it chose each setting.
+namespace tarvoli::suggestion_comments {
 
 // A comment's text in both encodings a profile file can have; "%1" and "%2" stand for numbers.
-struct Phrase {
+struct CommentPhrase {
     std::string_view utf8;
     std::string_view shiftJis;
 };
 
-constexpr Phrase kMadeFrom = {
+inline constexpr CommentPhrase kMadeFrom = {
     "# tarvoli-cli suggest が保存したページ %1 枚から作りました。tarvoli-cli check "
     "で確かめてから使ってください。",
     "# tarvoli-cli suggest \x82\xAA\x95\xDB\x91\xB6\x82\xB5\x82\xBD\x83y\x81[\x83W %1 "
@@ -23,14 +21,14 @@ constexpr Phrase kMadeFrom = {
     "\x82\xC5\x8Am\x82\xA9\x82\xDF\x82\xC4\x82\xA9\x82\xE7\x8Eg\x82\xC1\x82\xC4\x82\xAD\x82\xBE\x82"
     "\xB3\x82\xA2\x81"
     "B"};
-constexpr Phrase kMadeInDialog = {
+inline constexpr CommentPhrase kMadeInDialog = {
     "# 基本ログ作成の「掲示板情報を作る」で、保存したページ %1 枚から作りました。",
     "# \x8A\xEE\x96{\x83\x8D\x83O\x8D\xEC\x90\xAC\x82\xCC\x81u\x8C"
     "f\x8E\xA6\x94\xC2\x8F\xEE\x95\xF1\x82\xF0\x8D\xEC\x82\xE9\x81v\x82\xC5\x81"
     "A\x95\xDB\x91\xB6\x82\xB5\x82\xBD\x83y\x81[\x83W %1 \x96\x87\x82\xA9\x82\xE7\x8D\xEC"
     "\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81"
     "B"};
-constexpr Phrase kOnePage = {
+inline constexpr CommentPhrase kOnePage = {
     "# ページが 1 枚だけです。同じ掲示板を 2 回保存したページか、1 ページ目と 2 "
     "ページ目を渡すと確かになります。",
     "# \x83y\x81[\x83W\x82\xAA 1 \x96\x87\x82\xBE\x82\xAF\x82\xC5\x82\xB7\x81"
@@ -42,30 +40,30 @@ constexpr Phrase kOnePage = {
     "\x83W\x96\xDA\x82\xF0\x93n\x82\xB7\x82\xC6\x8Am\x82\xA9\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82"
     "\xB7\x81"
     "B"};
-constexpr Phrase kBoard = {"掲示板",
-                           "\x8C"
-                           "f\x8E\xA6\x94\xC2"};
-constexpr Phrase kMarker = {
+inline constexpr CommentPhrase kBoard = {"掲示板",
+                                         "\x8C"
+                                         "f\x8E\xA6\x94\xC2"};
+inline constexpr CommentPhrase kMarker = {
     "# 記事の始まり: 記事ごとに 1 回、この始まりの行があります (記事の数: %1)。",
     "# \x8BL\x8E\x96\x82\xCC\x8En\x82\xDC\x82\xE8: \x8BL\x8E\x96\x82\xB2\x82\xC6\x82\xC9 1 "
     "\x89\xF1\x81"
     "A\x82\xB1\x82\xCC\x8En\x82\xDC\x82\xE8\x82\xCC\x8Ds\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7 "
     "(\x8BL\x8E\x96\x82\xCC\x90\x94: %1)\x81"
     "B"};
-constexpr Phrase kIdLine = {
+inline constexpr CommentPhrase kIdLine = {
     "# 識別行: 記事の %1 行目。番号や日付を含み、ページの中で重なりません。",
     "# \x8E\xAF\x95\xCA\x8Ds: \x8BL\x8E\x96\x82\xCC %1 \x8Ds\x96\xDA\x81"
     "B\x94\xD4\x8D\x86\x82\xE2\x93\xFA\x95t\x82\xF0\x8A\xDC\x82\xDD\x81"
     "A\x83y\x81[\x83W\x82\xCC\x92\x86\x82\xC5\x8F"
     "d\x82\xC8\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
     "B"};
-constexpr Phrase kIdLineText = {
+inline constexpr CommentPhrase kIdLineText = {
     "# 識別行: 記事の %1 行目。ページの中で重なりません。",
     "# \x8E\xAF\x95\xCA\x8Ds: \x8BL\x8E\x96\x82\xCC %1 \x8Ds\x96\xDA\x81"
     "B\x83y\x81[\x83W\x82\xCC\x92\x86\x82\xC5\x8F"
     "d\x82\xC8\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
     "B"};
-constexpr Phrase kIdLineText2 = {
+inline constexpr CommentPhrase kIdLineText2 = {
     "# 注意: "
     "番号や日付のある行がないので、本文の行にしました。同じ本文の記事があると、更新はそこで止まりま"
     "す。",
@@ -76,15 +74,15 @@ constexpr Phrase kIdLineText2 = {
     "B\x93\xAF\x82\xB6\x96{\x95\xB6\x82\xCC\x8BL\x8E\x96\x82\xAA\x82\xA0\x82\xE9\x82\xC6\x81"
     "A\x8DX\x90V\x82\xCD\x82\xBB\x82\xB1\x82\xC5\x8E~\x82\xDC\x82\xE8\x82\xDC\x82\xB7\x81"
     "B"};
-constexpr Phrase kIdLineShared = {
+inline constexpr CommentPhrase kIdLineShared = {
     "# 同じ記事はどのページでも同じ行です (%1 件で確かめました)。",
     "# "
     "\x93\xAF\x82\xB6\x8BL\x8E\x96\x82\xCD\x82\xC7\x82\xCC\x83y\x81["
     "\x83W\x82\xC5\x82\xE0\x93\xAF\x82\xB6\x8Ds\x82\xC5\x82\xB7 (%1 "
     "\x8C\x8F\x82\xC5\x8Am\x82\xA9\x82\xDF\x82\xDC\x82\xB5\x82\xBD)\x81"
     "B"};
-constexpr Phrase kExample = {"# 例: ", "# \x97\xE1: "};
-constexpr Phrase kDropped = {
+inline constexpr CommentPhrase kExample = {"# 例: ", "# \x97\xE1: "};
+inline constexpr CommentPhrase kDropped = {
     "# 残す行数・削る行数: 記事の %1 行目から %2 "
     "行は、どの記事でも同じ位置にあるフォームかボタンなので削ります。",
     "# \x8E"
@@ -95,7 +93,7 @@ constexpr Phrase kDropped = {
     "\x82\xE9\x83t\x83H\x81[\x83\x80\x82\xA9\x83{\x83^"
     "\x83\x93\x82\xC8\x82\xCC\x82\xC5\x8D\xED\x82\xE8\x82\xDC\x82\xB7\x81"
     "B"};
-constexpr Phrase kKeptAll = {
+inline constexpr CommentPhrase kKeptAll = {
     "# 残す行数・削る行数: どの記事でも同じ位置にあるフォームやボタンがないので、全部残します。",
     "# \x8E"
     "c\x82\xB7\x8Ds\x90\x94\x81"
@@ -106,36 +104,37 @@ constexpr Phrase kKeptAll = {
     "A\x91S\x95\x94\x8E"
     "c\x82\xB5\x82\xDC\x82\xB7\x81"
     "B"};
-constexpr Phrase kReplacement = {
+inline constexpr CommentPhrase kReplacement = {
     "# 置き換え文字列: 削った行の代わりには何も書きません。",
     "# \x92u\x82\xAB\x8A\xB7\x82\xA6\x95\xB6\x8E\x9A\x97\xF1: "
     "\x8D\xED\x82\xC1\x82\xBD\x8Ds\x82\xCC\x91\xE3\x82\xED\x82\xE8\x82\xC9\x82\xCD\x89\xBD\x82\xE0"
     "\x8F\x91\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
     "B"};
-constexpr Phrase kEndBlock = {
+inline constexpr CommentPhrase kEndBlock = {
     "# 終わりの行: 最後の記事の後の行です。記事の中にはこの並びはありません。",
     "# \x8FI\x82\xED\x82\xE8\x82\xCC\x8Ds: "
     "\x8D\xC5\x8C\xE3\x82\xCC\x8BL\x8E\x96\x82\xCC\x8C\xE3\x82\xCC\x8Ds\x82\xC5\x82\xB7\x81"
     "B\x8BL\x8E\x96\x82\xCC\x92\x86\x82\xC9\x82\xCD\x82\xB1\x82\xCC\x95\xC0\x82\xD1\x82\xCD\x82\xA0"
     "\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
     "B"};
-constexpr Phrase kNoReplacement = {
+inline constexpr CommentPhrase kNoReplacement = {
     "# 置き換え文字列: 削る行がないので空です。",
     "# \x92u\x82\xAB\x8A\xB7\x82\xA6\x95\xB6\x8E\x9A\x97\xF1: "
     "\x8D\xED\x82\xE9\x8Ds\x82\xAA\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x8B\xF3\x82\xC5\x82\xB7\x81"
     "B"};
-constexpr Phrase kEndBlockSame = {
+inline constexpr CommentPhrase kEndBlockSame = {
     "# どのページでも同じです。",
     "# \x82\xC7\x82\xCC\x83y\x81[\x83W\x82\xC5\x82\xE0\x93\xAF\x82\xB6\x82\xC5\x82\xB7\x81"
     "B"};
-constexpr Phrase kFooter = {"# フッター: 記事一覧の後で閉じられる HTML の要素を閉じます。",
-                            "# \x83t\x83"
-                            "b\x83^\x81[: "
-                            "\x8BL\x8E\x96\x88\xEA\x97\x97\x82\xCC\x8C\xE3\x82\xC5\x95\xC2\x82\xB6"
-                            "\x82\xE7\x82\xEA\x82\xE9 HTML \x82\xCC\x97v\x91"
-                            "f\x82\xF0\x95\xC2\x82\xB6\x82\xDC\x82\xB7\x81"
-                            "B"};
-constexpr Phrase kHeadForm = {
+inline constexpr CommentPhrase kFooter = {
+    "# フッター: 記事一覧の後で閉じられる HTML の要素を閉じます。",
+    "# \x83t\x83"
+    "b\x83^\x81[: "
+    "\x8BL\x8E\x96\x88\xEA\x97\x97\x82\xCC\x8C\xE3\x82\xC5\x95\xC2\x82\xB6"
+    "\x82\xE7\x82\xEA\x82\xE9 HTML \x82\xCC\x97v\x91"
+    "f\x82\xF0\x95\xC2\x82\xB6\x82\xDC\x82\xB7\x81"
+    "B"};
+inline constexpr CommentPhrase kHeadForm = {
     "# ページ先頭の行数: 最初の記事の前の %1 行を写します。投稿フォームから後は写しません。",
     "# \x83y\x81[\x83W\x90\xE6\x93\xAA\x82\xCC\x8Ds\x90\x94: "
     "\x8D\xC5\x8F\x89\x82\xCC\x8BL\x8E\x96\x82\xCC\x91O\x82\xCC %1 "
@@ -144,19 +143,20 @@ constexpr Phrase kHeadForm = {
     "e\x83t\x83H\x81["
     "\x83\x80\x82\xA9\x82\xE7\x8C\xE3\x82\xCD\x8E\xCA\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81"
     "B"};
-constexpr Phrase kHead = {"# ページ先頭の行数: 最初の記事の前の %1 行を写します。",
-                          "# \x83y\x81[\x83W\x90\xE6\x93\xAA\x82\xCC\x8Ds\x90\x94: "
-                          "\x8D\xC5\x8F\x89\x82\xCC\x8BL\x8E\x96\x82\xCC\x91O\x82\xCC %1 "
-                          "\x8Ds\x82\xF0\x8E\xCA\x82\xB5\x82\xDC\x82\xB7\x81"
-                          "B"};
-constexpr Phrase kAfterForm = {
+inline constexpr CommentPhrase kHead = {
+    "# ページ先頭の行数: 最初の記事の前の %1 行を写します。",
+    "# \x83y\x81[\x83W\x90\xE6\x93\xAA\x82\xCC\x8Ds\x90\x94: "
+    "\x8D\xC5\x8F\x89\x82\xCC\x8BL\x8E\x96\x82\xCC\x91O\x82\xCC %1 "
+    "\x8Ds\x82\xF0\x8E\xCA\x82\xB5\x82\xDC\x82\xB7\x81"
+    "B"};
+inline constexpr CommentPhrase kAfterForm = {
     "# ヘッダーの後の文字列: 投稿フォームの後、最初の記事までの行です。",
     "# \x83w\x83"
     "b\x83_\x81[\x82\xCC\x8C\xE3\x82\xCC\x95\xB6\x8E\x9A\x97\xF1: \x93\x8A\x8D"
     "e\x83t\x83H\x81[\x83\x80\x82\xCC\x8C\xE3\x81"
     "A\x8D\xC5\x8F\x89\x82\xCC\x8BL\x8E\x96\x82\xDC\x82\xC5\x82\xCC\x8Ds\x82\xC5\x82\xB7\x81"
     "B"};
-constexpr Phrase kAfterNone = {
+inline constexpr CommentPhrase kAfterNone = {
     "# ヘッダーの後の文字列: なし。写したページ先頭のすぐ後に記事が入ります。",
     "# \x83w\x83"
     "b\x83_\x81[\x82\xCC\x8C\xE3\x82\xCC\x95\xB6\x8E\x9A\x97\xF1: \x82\xC8\x82\xB5\x81"
@@ -165,7 +165,7 @@ constexpr Phrase kAfterNone = {
     "\xE8\x82\xDC\x82\xB7\x81"
     "B"};
 
-constexpr Phrase kIdLines = {
+inline constexpr CommentPhrase kIdLines = {
     "# 識別行: 記事の %1 "
     "行目を合わせて使います。番号や日付を含み、合わせるとページの中で重なりません。",
     "# \x8E\xAF\x95\xCA\x8Ds: \x8BL\x8E\x96\x82\xCC %1 "
@@ -173,13 +173,13 @@ constexpr Phrase kIdLines = {
     "\xD4\x8D\x86\x82\xE2\x93\xFA\x95t\x82\xF0\x8A\xDC\x82\xDD\x81\x41\x8D\x87\x82\xED\x82\xB9\x82"
     "\xE9\x82\xC6\x83y\x81["
     "\x83W\x82\xCC\x92\x86\x82\xC5\x8F\x64\x82\xC8\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42"};
-constexpr Phrase kIdLinesText = {
+inline constexpr CommentPhrase kIdLinesText = {
     "# 識別行: 記事の %1 行目を合わせて使います。合わせるとページの中で重なりません。",
     "# \x8E\xAF\x95\xCA\x8Ds: \x8BL\x8E\x96\x82\xCC %1 "
     "\x8Ds\x96\xDA\x82\xF0\x8D\x87\x82\xED\x82\xB9\x82\xC4\x8Eg\x82\xA2\x82\xDC\x82\xB7\x81\x42\x8D"
     "\x87\x82\xED\x82\xB9\x82\xE9\x82\xC6\x83y\x81["
     "\x83W\x82\xCC\x92\x86\x82\xC5\x8F\x64\x82\xC8\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42"};
-constexpr Phrase kIdLinesWhy = {
+inline constexpr CommentPhrase kIdLinesWhy = {
     "# どの 1 行も、ページの中でほかの記事と重なります "
     "(番号を使い回す掲示板や、同じ行の記事があります)。",
     "# \x82\xC7\x82\xCC 1 "
@@ -188,7 +188,7 @@ constexpr Phrase kIdLinesWhy = {
     "\xE8\x82\xDC\x82\xB7 "
     "(\x94\xD4\x8D\x86\x82\xF0\x8Eg\x82\xA2\x89\xF1\x82\xB7\x8C\x66\x8E\xA6\x94\xC2\x82\xE2\x81\x41"
     "\x93\xAF\x82\xB6\x8Ds\x82\xCC\x8BL\x8E\x96\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7)\x81\x42"};
-constexpr Phrase kNumberReused = {
+inline constexpr CommentPhrase kNumberReused = {
     "# 番号が使い回されています: "
     "掲示板が削除された記事の番号を新しい記事に付けたので、番号の行だけでは新しい記事を取り落としま"
     "す。",
@@ -201,7 +201,7 @@ constexpr Phrase kNumberReused = {
     "A\x94\xD4\x8D\x86\x82\xCC\x8Ds\x82\xBE\x82\xAF\x82\xC5\x82\xCD\x90V\x82\xB5\x82\xA2\x8BL\x8E"
     "\x96\x82\xF0\x8E\xE6\x82\xE8\x97\x8E\x82\xC6\x82\xB5\x82\xDC\x82\xB7\x81"
     "B"};
-constexpr Phrase kIdStarts = {
+inline constexpr CommentPhrase kIdStarts = {
     "# 識別行の始まり: 記事によってない行 (メールや URL など) "
     "があり、識別行の位置が決まらないので、行の始まりで探します。",
     "# \x8E\xAF\x95\xCA\x8Ds\x82\xCC\x8En\x82\xDC\x82\xE8: "
@@ -210,14 +210,14 @@ constexpr Phrase kIdStarts = {
     "\x82\xAA\x82\xA0\x82\xE8\x81\x41\x8E\xAF\x95\xCA\x8Ds\x82\xCC\x88\xCA\x92u\x82\xAA\x8C\x88\x82"
     "\xDC\x82\xE7\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x81\x41\x8Ds\x82\xCC\x8En\x82\xDC\x82\xE8\x82\xC5"
     "\x92T\x82\xB5\x82\xDC\x82\xB7\x81\x42"};
-constexpr Phrase kIdStartsWhy = {
+inline constexpr CommentPhrase kIdStartsWhy = {
     "# どの記事にも 1 回ずつこの順にあり、番号や日付を含み、合わせるとページの中で重なりません。",
     "# \x82\xC7\x82\xCC\x8BL\x8E\x96\x82\xC9\x82\xE0 1 "
     "\x89\xF1\x82\xB8\x82\xC2\x82\xB1\x82\xCC\x8F\x87\x82\xC9\x82\xA0\x82\xE8\x81\x41\x94\xD4\x8D"
     "\x86\x82\xE2\x93\xFA\x95t\x82\xF0\x8A\xDC\x82\xDD\x81\x41\x8D\x87\x82\xED\x82\xB9\x82\xE9\x82"
     "\xC6\x83y\x81["
     "\x83W\x82\xCC\x92\x86\x82\xC5\x8F\x64\x82\xC8\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42"};
-constexpr Phrase kDropStarts = {
+inline constexpr CommentPhrase kDropStarts = {
     "# 削る行の始まり: "
     "フォームやボタンの行が記事ごとに違う位置にあるので、こう始まる行を削ります。識別行は削りません"
     "。",
@@ -227,196 +227,33 @@ constexpr Phrase kDropStarts = {
     "u\x82\xC9\x82\xA0\x82\xE9\x82\xCC\x82\xC5\x81\x41\x82\xB1\x82\xA4\x8En\x82\xDC\x82\xE9\x8Ds"
     "\x82\xF0\x8D\xED\x82\xE8\x82\xDC\x82\xB7\x81\x42\x8E\xAF\x95\xCA\x8Ds\x82\xCD\x8D\xED\x82\xE8"
     "\x82\xDC\x82\xB9\x82\xF1\x81\x42"};
-constexpr Phrase kKeptByStarts = {
+inline constexpr CommentPhrase kKeptByStarts = {
     "# 残す行数・削る行数: 削る行は始まりで決めるので、どちらも 0 です。",
     "# \x8E\x63\x82\xB7\x8Ds\x90\x94\x81\x45\x8D\xED\x82\xE9\x8Ds\x90\x94: "
     "\x8D\xED\x82\xE9\x8Ds\x82\xCD\x8En\x82\xDC\x82\xE8\x82\xC5\x8C\x88\x82\xDF\x82\xE9\x82\xCC\x82"
     "\xC5\x81\x41\x82\xC7\x82\xBF\x82\xE7\x82\xE0 0 \x82\xC5\x82\xB7\x81\x42"};
-constexpr Phrase kKeptAllStarts = {
+inline constexpr CommentPhrase kKeptAllStarts = {
     "# 残す行数・削る行数: 識別行の始まりを使うので、どちらも 0 で全部残します。",
     "# \x8E\x63\x82\xB7\x8Ds\x90\x94\x81\x45\x8D\xED\x82\xE9\x8Ds\x90\x94: "
     "\x8E\xAF\x95\xCA\x8Ds\x82\xCC\x8En\x82\xDC\x82\xE8\x82\xF0\x8Eg\x82\xA4\x82\xCC\x82\xC5\x81"
     "\x41\x82\xC7\x82\xBF\x82\xE7\x82\xE0 0 "
     "\x82\xC5\x91S\x95\x94\x8E\x63\x82\xB5\x82\xDC\x82\xB7\x81\x42"};
-constexpr Phrase kLetterCase = {
+inline constexpr CommentPhrase kLetterCase = {
     "# 大文字小文字: 保存したページによってタグの大文字と小文字が違うので、区別しません。",
     "# \x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A: "
     "\x95\xDB\x91\xB6\x82\xB5\x82\xBD\x83y\x81[\x83W\x82\xC9\x82\xE6\x82\xC1\x82\xC4\x83^"
     "\x83O\x82\xCC\x91\xE5\x95\xB6\x8E\x9A\x82\xC6\x8F\xAC\x95\xB6\x8E\x9A\x82\xAA\x88\xE1\x82\xA4"
     "\x82\xCC\x82\xC5\x81\x41\x8B\xE6\x95\xCA\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81\x42"};
 
-std::string_view KeyOf(ProfileKeyId id, bool utf8)
-{
-    for (const ProfileKey& key : kProfileKeys) {
-        if (key.id == id) {
-            return utf8 ? key.utf8 : key.shiftJis;
-        }
-    }
-    return {};
-}
-
-class ProfileText {
-public:
-    explicit ProfileText(bool utf8) : utf8_(utf8)
-    {
-        text_ = utf8 ? kNamedProfileFileSignatureUtf8 : kNamedProfileFileSignature;
-    }
-
-    void Comment(const Phrase& phrase, std::string_view first = {}, std::string_view second = {})
-    {
-        std::string line(utf8_ ? phrase.utf8 : phrase.shiftJis);
-        Fill(line, "%1", first);
-        Fill(line, "%2", second);
-        Line(line);
-    }
-
-    void Setting(ProfileKeyId id, std::string_view value)
-    {
-        std::string line(KeyOf(id, utf8_));
-        line += value.empty() ? " =" : " = ";
-        line += value;
-        Line(line);
-    }
-
-    void Setting(ProfileKeyId id, std::int64_t value) { Setting(id, std::to_string(value)); }
-
-    void Line(std::string_view line)
-    {
-        text_ += line;
-        text_ += '\n';
-    }
-
-    std::string_view Text(const Phrase& phrase) const
-    {
-        return utf8_ ? phrase.utf8 : phrase.shiftJis;
-    }
-
-    const std::string& Done() const { return text_; }
-
-private:
-    static void Fill(std::string& line, std::string_view mark, std::string_view value)
-    {
-        const std::size_t at = line.find(mark);
-        if (at != std::string::npos) {
-            line.replace(at, mark.size(), value);
-        }
-    }
-
-    bool utf8_;
-    std::string text_;
+// Every phrase above, for the test that holds both forms of each to the same words.
+inline constexpr std::array kAllPhrases = {
+    &kMadeFrom,     &kMadeInDialog, &kOnePage,     &kBoard,        &kMarker,
+    &kIdLine,       &kIdLineText,   &kIdLineText2, &kIdLineShared, &kExample,
+    &kDropped,      &kKeptAll,      &kReplacement, &kEndBlock,     &kNoReplacement,
+    &kEndBlockSame, &kFooter,       &kHeadForm,    &kHead,         &kAfterForm,
+    &kAfterNone,    &kIdLines,      &kIdLinesText, &kIdLinesWhy,   &kNumberReused,
+    &kIdStarts,     &kIdStartsWhy,  &kDropStarts,  &kKeptByStarts, &kKeptAllStarts,
+    &kLetterCase,
 };
 
-}  // namespace
-
-PageRead ReadSavedPage(FileSystem& fs, const std::string& path, std::string& bytes)
-{
-    const auto file = fs.OpenRead(path);
-    if (!file) {
-        return PageRead::CannotOpen;
-    }
-    char block[65536];
-    for (;;) {
-        const std::int64_t got = file->Read(block, sizeof block);
-        if (got < 0) {
-            return PageRead::CannotRead;
-        }
-        if (got == 0) {
-            return PageRead::Read;
-        }
-        bytes.append(block, static_cast<std::size_t>(got));
-    }
-}
-
-std::string SuggestedProfileFile(const ProfileSuggestion& s, SuggestedBy madeBy)
-{
-    ProfileText out(s.utf8);
-    const SuggestionReasons& why = s.reasons;
-    out.Comment(madeBy == SuggestedBy::CommandLine ? kMadeFrom : kMadeInDialog,
-                std::to_string(why.pagesCompared));
-    if (why.pagesCompared == 1) {
-        out.Comment(kOnePage);
-    }
-    out.Line("[" + (s.title.empty() ? std::string(out.Text(kBoard)) : s.title) + "]");
-
-    std::string counts;
-    for (const std::int64_t count : why.postCounts) {
-        counts += (counts.empty() ? "" : ", ") + std::to_string(count);
-    }
-    out.Comment(kMarker, counts);
-    out.Setting(ProfileKeyId::PostMarker, s.postMarker);
-
-    std::string positions;
-    for (const std::int32_t line : s.idLines) {
-        positions += (positions.empty() ? "" : ", ") + std::to_string(line);
-    }
-    const bool byStarts = !s.idLineStarts.empty();
-    if (byStarts) {
-        out.Comment(kIdStarts);
-        out.Comment(kIdStartsWhy);
-    } else if (why.numberReused) {
-        out.Comment(why.idLineHasDigits ? kIdLines : kIdLinesText, positions);
-    } else if (why.idLineRepeats) {
-        out.Comment(why.idLineHasDigits ? kIdLines : kIdLinesText, positions);
-        out.Comment(kIdLinesWhy);
-    } else if (why.idLineHasDigits) {
-        out.Comment(kIdLine, positions);
-    } else {
-        out.Comment(kIdLineText, positions);
-        out.Comment(kIdLineText2);
-    }
-    if (why.numberReused) {
-        out.Comment(kNumberReused);
-    }
-    if (why.postsOnSeveralPages > 0) {
-        out.Comment(kIdLineShared, std::to_string(why.postsOnSeveralPages));
-    }
-    for (const std::string& line : why.sampleIdLines) {
-        out.Line(std::string(out.Text(kExample)) + line);
-    }
-    if (byStarts) {
-        for (const std::string& start : s.idLineStarts) {
-            out.Setting(ProfileKeyId::IdentityLineStart, start);
-        }
-    } else {
-        out.Setting(ProfileKeyId::IdLineNumber, positions);
-    }
-
-    if (!s.dropLineStarts.empty()) {
-        out.Comment(kDropStarts);
-        for (const std::string& start : s.dropLineStarts) {
-            out.Setting(ProfileKeyId::DropLineStart, start);
-        }
-        out.Comment(kKeptByStarts);
-    } else if (byStarts) {
-        out.Comment(kKeptAllStarts);
-    } else if (why.formsDropped) {
-        out.Comment(kDropped, std::to_string(s.keptLines + 2), std::to_string(s.droppedLines));
-    } else {
-        out.Comment(kKeptAll);
-    }
-    out.Setting(ProfileKeyId::KeptLines, s.keptLines);
-    out.Setting(ProfileKeyId::DroppedLines, s.droppedLines);
-    out.Comment(why.formsDropped ? kReplacement : kNoReplacement);
-    out.Setting(ProfileKeyId::ReplacementText, s.replacementText);
-
-    if (s.ignoreCase) {
-        out.Comment(kLetterCase);
-        out.Setting(ProfileKeyId::LetterCase, s.utf8 ? kIgnoreCaseUtf8 : kIgnoreCaseShiftJis);
-    }
-    out.Comment(kEndBlock);
-    if (why.pagesCompared > 1) {
-        out.Comment(kEndBlockSame);
-    }
-    for (const std::string& line : s.endBlockLines) {
-        out.Setting(ProfileKeyId::EndBlockLine, line);
-    }
-    out.Comment(kFooter);
-    out.Setting(ProfileKeyId::FooterText, s.footerText);
-    out.Comment(why.headFormLeftOut ? kHeadForm : kHead, std::to_string(s.pageHeaderLines));
-    out.Setting(ProfileKeyId::PageHeaderLines, s.pageHeaderLines);
-    out.Comment(s.afterHeaderText.empty() ? kAfterNone : kAfterForm);
-    out.Setting(ProfileKeyId::AfterHeaderText, s.afterHeaderText);
-    return out.Done();
-}
-
-}  // namespace tarvoli
+}  // namespace tarvoli::suggestion_comments

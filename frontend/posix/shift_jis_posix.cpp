@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "formats/text_encoding.h"
-#include "system/shift_jis.h"
+#include "frontend/shift_jis.h"
 
 namespace tarvoli {
 

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <string_view>
+
+namespace tarvoli {
+
+// The words in which check tells what it finds in a profile and on a page, which the base-log
+// dialog sums up too. "%1" to "%3" stand for what Filled puts in.
+
+// Where in the profile file: its line (kLineNumber), or its end.
+inline constexpr std::string_view kCheckEndOfFile = "ファイルの終わり";
+
+// A profile's problems.
+inline constexpr std::string_view kCheckNoteAfterNumber =
+    "1 つ目か 2 つ目の数の後に文字があります。3 つの数のうち、後ろに注記を書けるのは 3 "
+    "つ目だけです。これより後の設定がずれて読まれています。";
+inline constexpr std::string_view kCheckNumberMissing = "数がありません。0 として読みました。";
+inline constexpr std::string_view kCheckLineTooLong =
+    "255 バイト以上の行です。255 バイトずつ別の行として読まれ、これより後の設定がずれます。";
+// The character, its two bytes, then kCheckWriteAsReference when it has a code point.
+inline constexpr std::string_view kCheckBackslashInCharacter =
+    "「%1」(%2) は 2 バイト目が \\ (0x5C) なので、改行に変わってしまいます。%3別の文字にしてくだ"
+    "さい。";
+inline constexpr std::string_view kCheckWriteAsReference = "&#%1; と書くか、";
+inline constexpr std::string_view kCheckArrowInText =
+    "\"-->\" があります。ログのヘッダー (HTML のコメント) がそこで終わってしまいます。";
+inline constexpr std::string_view kCheckFooterEmpty =
+    "フッターが空です。更新のたびに「ログファイルにフッター文字列がないです。」で止まります。";
+inline constexpr std::string_view kCheckFooterHasLineBreak =
+    "フッターに \\ (改行) があります。どの 1 行とも一致しないので、更新のたびに"
+    "「ログファイルにフッター文字列がないです。」で止まります。";
+inline constexpr std::string_view kCheckAfterHeaderNotEnded =
+    "ページの先頭の後の文字列が \\ で終わっていません。フッターがその行に続いて書かれ、"
+    "更新できないログになります。";
+inline constexpr std::string_view kCheckTooManyEndBlockLines =
+    "終わりの行が %1 行あります。使われるのは 10 行までで、残りは読み飛ばされます。";
+inline constexpr std::string_view kCheckTooManyProfiles =
+    "掲示板情報が %1 個あります。読めるのは 50 個までです。";
+inline constexpr std::string_view kCheckMarkerEmpty =
+    "記事の始まりが空です。ページのどの行も記事の始まりになってしまいます。";
+inline constexpr std::string_view kCheckEndBlockLineEmpty =
+    "終わりの行が空です。空の終わりの行はどの行にも当てはまり、記事がそこで終わってしまいます。";
+
+// A page's problems, in the order the check tells them; the posts by their numbers.
+inline constexpr std::string_view kNoPostMarkerOnPage =
+    "記事の始まりに一致する行がありません。更新は「このファイルには対応してません。」で終わ"
+    "ります。";
+inline constexpr std::string_view kCheckSharedIdLine =
+    "%1 番目と %2 番目の記事は識別行が同じで、中身が違います (%3)。2 つとも新しい記事なら、更新は"
+    "何も書き込まずに止まります。";
+inline constexpr std::string_view kCheckShortPosts =
+    "識別行の前に終わる記事があります (%1 番目)。識別行の番号が大きすぎるかもしれません。";
+inline constexpr std::string_view kCheckPostsWithoutIdentity =
+    "識別行の始まりの行がない記事があります (%1 番目)。どの記事か見分けられないので、更新はその記"
+    "事を追加しません。";
+inline constexpr std::string_view kCheckDroppedIdentity =
+    "識別行が削る行の始まりで始まる記事があります (%1 番目)。識別行は削られずにログに残ります。";
+inline constexpr std::string_view kNoEndBlockOnPage =
+    "終わりの行が見つかりません。ページの最後の記事を取り込むと、更新は"
+    "「更新ファイルが壊れてます。」で終わります。";
+inline constexpr std::string_view kPageHeadTooShort =
+    "ページが写す行数より短いので、基本ログの作成は「作成元のファイルが正しくありません"
+    "。」で終わります。";
+
+// check's report, line by line; the base-log dialog's summary takes the problem's, the
+// count's and the profile file's line's.
+inline constexpr std::string_view kCheckProfileHeading = "掲示板情報ファイル %1 (%2) の %3 番目:";
+inline constexpr std::string_view kCheckNoSuchProfile =
+    "この番号の掲示板情報はありません (%1 個)。";
+inline constexpr std::string_view kCheckProfileFileProblems = "掲示板情報ファイルの問題:";
+// Before a problem of the profile file, which names its line.
+inline constexpr std::string_view kProfileFileAtLine = "掲示板情報ファイル %1: ";
+inline constexpr std::string_view kCheckNone = "なし";
+inline constexpr std::string_view kCheckPage = "ページ %1:";
+inline constexpr std::string_view kCheckProblem = "問題: ";
+inline constexpr std::string_view kCheckPostCount = "記事の数: ";
+inline constexpr std::string_view kCheckFirstIdLine = "最初の記事の識別行 (%1 行目): ";
+inline constexpr std::string_view kCheckLastIdLine = "最後の記事の識別行 (%1 行目): ";
+inline constexpr std::string_view kCheckEndBlockAt = "終わりの行: %1 行目から";
+inline constexpr std::string_view kCheckPageHead = "基本ログに写すページの先頭 (%1 行):";
+inline constexpr std::string_view kCheckHintLetterCase =
+    "ヒント: 大文字と小文字を区別しなければ記事の始まりに一致する行があります。"
+    "記事の始まりは大文字・小文字も含めて比べます。";
+inline constexpr std::string_view kCheckHintEncoding =
+    "ヒント: ページは掲示板情報と違う文字コードだと書いています。"
+    "掲示板情報が前提とする方法とは別の方法で保存されたようです。";
+inline constexpr std::string_view kCheckNoProblem = "問題は見つかりませんでした。";
+inline constexpr std::string_view kCheckProblemCount = "問題が %1 件見つかりました。";
+// The base-log dialog's summary of a page without problems, after its count of posts.
+inline constexpr std::string_view kNewestPostAt = "最新の記事 (%1 行目): ";
+
+}  // namespace tarvoli

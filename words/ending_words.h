@@ -1,0 +1,134 @@
+#pragma once
+
+#include <string_view>
+
+namespace tarvoli {
+
+// The messages of the commands' endings, each by the name of its ending. A message of two
+// lines keeps its second line after the detail that the ending adds to the first.
+inline constexpr std::string_view kWritingFinished = "書きこみ終了";
+inline constexpr std::string_view kNothingNew = "更新分はありません";
+inline constexpr std::string_view kFillInProperly = "ちゃんと入力してください。";
+inline constexpr std::string_view kCannotOpenAdditions = "更新分のファイルが開けません。";
+inline constexpr std::string_view kCannotOpenLog = "ログファイルが開けません。";
+inline constexpr std::string_view kWrongLog = "ログファイルが違います。";
+inline constexpr std::string_view kUnsupportedFile = "このファイルには対応してません。";
+inline constexpr std::string_view kCannotOpenBackup = "バックアップファイルが開けません。";
+inline constexpr std::string_view kCannotReopenBackup = "バックアップしたファイルが開けません。";
+inline constexpr std::string_view kCannotOpenLogForWriting =
+    "書き込み用にログファイルが開けません。";
+inline constexpr std::string_view kNoFooter =
+    "ログファイルにフッター文字列がないです。\n処理を中断しました。";
+inline constexpr std::string_view kAdditionsBroken =
+    "更新ファイルが壊れてます。\n処理を中断しました。";
+inline constexpr std::string_view kCannotReadAdditions =
+    "更新分のファイルが読み込めません。\n処理を中断しました。";
+inline constexpr std::string_view kCannotReadLog =
+    "ログファイルが読み込めません。\n処理を中断しました。";
+inline constexpr std::string_view kCannotWriteBackup =
+    "バックアップファイルに書き込めません。\n処理を中断しました。";
+inline constexpr std::string_view kCannotWriteLog =
+    "ログファイルに書き込めません。\n処理を中断しました。";
+inline constexpr std::string_view kLogBusy = "ログファイルは他で更新中です。\n処理を中断しました。";
+inline constexpr std::string_view kAdditionsChanged =
+    "更新分のファイルが途中で変わりました。\n処理を中断しました。";
+inline constexpr std::string_view kLogChanged =
+    "ログファイルが途中で変わりました。\n処理を中断しました。";
+inline constexpr std::string_view kFolderUnreadable =
+    "ログファイルのフォルダが読めません。\n処理を中断しました。";
+inline constexpr std::string_view kGapNotAccepted =
+    "ログの最新の記事がこのページにありません。\n"
+    "ログとこのページの間の記事が抜けているかもしれないので、何も書き込んでいませ"
+    "ん。";
+inline constexpr std::string_view kPageIsLog =
+    "更新分のファイルはログファイルです。保存したページを選んでください。";
+inline constexpr std::string_view kPostsShareIdentity =
+    "識別行が同じで中身の違う記事がこのページに二つあります。\n何も書き込んでいません。";
+// After kPostsShareIdentity's first line and the page: the lines of the two posts' marker lines.
+inline constexpr std::string_view kPostsShareIdentityPosts = "%1 行目と %2 行目の記事です。";
+inline constexpr std::string_view kBaseLogCreated = "基本ログを作成しました。";
+inline constexpr std::string_view kCannotOpenFile = "ファイルが開けません。";
+inline constexpr std::string_view kSourceNotCorrect = "作成元のファイルが正しくありません。";
+inline constexpr std::string_view kCannotReadSource =
+    "作成元のファイルが読み込めません。\n処理を中断しました。";
+inline constexpr std::string_view kLogExists = "ログファイルが既にあります。\n処理を中断しました。";
+inline constexpr std::string_view kSourceIsLog =
+    "作成元のファイルはログファイルです。保存したページを選んでください。";
+inline constexpr std::string_view kCannotOpenProfileFile = "bbs.tvlが開けません。";
+inline constexpr std::string_view kNotProfileFile = "掲示板情報ファイルではありません。";
+inline constexpr std::string_view kProfileFileFaulty = "掲示板情報ファイルに誤りがあります。";
+
+// What the user left out or gave twice, after 「ちゃんと入力してください。」.
+inline constexpr std::string_view kAdditionsEmpty = "追加分のファイルが指定されていません。";
+inline constexpr std::string_view kLogEmpty = "ログファイルが指定されていません。";
+inline constexpr std::string_view kBackupEmpty = "バックアップファイル名が指定されていません。";
+inline constexpr std::string_view kNextPageEmpty = "次のページが指定されていません。";
+inline constexpr std::string_view kBackupIsLog =
+    "バックアップファイルとログファイルが同じファイルです。";
+inline constexpr std::string_view kBackupIsAdditions =
+    "バックアップファイルと追加分のファイルが同じファイルです。";
+inline constexpr std::string_view kLogIsAdditions =
+    "ログファイルと追加分のファイルが同じファイルです。";
+inline constexpr std::string_view kNextPageRepeated =
+    "次のページがほかのファイルと同じファイルです。";
+inline constexpr std::string_view kSourceEmpty = "作成元のファイルが指定されていません。";
+inline constexpr std::string_view kBaseLogEmpty = "基本ログファイル名が指定されていません。";
+inline constexpr std::string_view kBaseLogIsSource =
+    "基本ログファイルと作成元のファイルが同じファイルです。";
+inline constexpr std::string_view kNoProfile = "掲示板情報が選ばれていません。";
+
+// After kWritingFinished, on its second line.
+inline constexpr std::string_view kPostsAdded = "%1 件の記事を追加しました。";
+
+// What is wrong on the line of a profile file that kProfileFileFaulty names. "%1" is the
+// setting's key as kFaultKeyName gives it, where the fault has one.
+inline constexpr std::string_view kFaultKeyName = "「%1」";
+inline constexpr std::string_view kFaultNotASetting =
+    "設定の行ではありません。「[名前]」か「キー = 値」で書き、コメントは # で始めてください。";
+inline constexpr std::string_view kFaultSpacingAroundEquals =
+    "%1の = の前後には、半角スペースを 1 つずつ置いてください。";
+inline constexpr std::string_view kFaultUnknownKey = "この名前の設定はありません。";
+inline constexpr std::string_view kFaultSettingBeforeName =
+    "最初の「[名前]」の行より前に設定があります。";
+inline constexpr std::string_view kFaultEmptyName = "名前が空です。";
+inline constexpr std::string_view kFaultMissingKey = "この掲示板情報に%1がありません。";
+inline constexpr std::string_view kFaultRepeatedKey =
+    "%1が 2 度目です。1 つの掲示板情報に 1 行だけ書いてください。";
+// The key, then the least number it takes.
+inline constexpr std::string_view kFaultBadNumber =
+    "%1には %2 以上の数を半角数字だけで書いてください。";
+inline constexpr std::string_view kFaultValueTooLong =
+    "長すぎます。名前と値は 254 バイトまでです。";
+inline constexpr std::string_view kFaultTooManyEndBlockLines =
+    "終わりの行が 10 行を超えています。書けるのは 10 行までです。";
+inline constexpr std::string_view kFaultTooManyProfiles =
+    "掲示板情報が 50 個を超えています。1 つのファイルに書けるのは 50 個までです。";
+inline constexpr std::string_view kFaultBadIdentityLines =
+    "%1には 1 以上の数を半角数字で書いてください。いくつも書くときは「6, "
+    "8」のようにコンマで区切ります。";
+// The most there may be.
+inline constexpr std::string_view kFaultTooManyIdentityLines =
+    "識別行と識別行の始まりが合わせて %1 つを超えています。書けるのは %1 つまでです。";
+inline constexpr std::string_view kFaultTooManyDropStarts =
+    "削る行の始まりが %1 行を超えています。書けるのは %1 行までです。";
+inline constexpr std::string_view kFaultBadLetterCase =
+    "%1には「区別しない」か「区別する」と書いてください。";
+inline constexpr std::string_view kFaultEmptyBeginning =
+    "%1が空です。空の始まりはどの行にも当てはまってしまうので、行の始まりを 1 文字以上書いてくだ"
+    "さい。";
+inline constexpr std::string_view kFaultCarriageReturnLineEnds =
+    "行末が CR だけです。行が分けられないので読めません。行末を CR LF か LF にして保存してくださ"
+    "い。";
+// The key, then the most bytes its value may have in a log.
+inline constexpr std::string_view kFaultValueTooLongForLog =
+    "%1が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 行ずつ書くので、値は %2 "
+    "バイトまでです。";
+
+// Why suggest made no profile.
+inline constexpr std::string_view kNoRepeatedBlock = "記事の区切りが見つかりません。";
+inline constexpr std::string_view kNoIdLine =
+    "どのページでも記事ごとに違う行 (識別行) が見つかりません。";
+inline constexpr std::string_view kNoEndBlock =
+    "最後の記事の後に、どのページにも同じ記事一覧の終わりが見つかりません。";
+
+}  // namespace tarvoli
