@@ -132,8 +132,8 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
     }
     if (ending == Ending::PostsShareIdentity && detail.secondPostAt > 0) {
         added += (added.empty() ? "" : "\n") +
-                 Filled(kPostsShareIdentityPosts, {std::to_string(detail.firstPostAt),
-                                                   std::to_string(detail.secondPostAt)});
+                 Filled(kPostsShareIdentityPosts,
+                        {std::to_string(detail.firstPostAt), std::to_string(detail.secondPostAt)});
     }
     std::string message(text.substr(0, firstLineEnd));
     if (!added.empty()) {

@@ -16,6 +16,10 @@
 #include "tests/support/line_ends.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/run_cli.h"
+#include "words/check_words.h"
+#include "words/ending_words.h"
+#include "words/filled.h"
+#include "words/warning_words.h"
 
 namespace tarvoli::cli {
 namespace {
@@ -46,9 +50,14 @@ const std::string kTail = "終わりの行 = </dl>\nフッター = </body>\n";
 // Identified by the marker line, one line kept, no replacement.
 const std::string kByMarker = Named("記事の始まり = <dt>\n識別行 = 1\n残す行数 = 1\n" + kTail);
 
-const std::string kWritten = "書きこみ終了";
-const std::string kNothingNew = "更新分はありません";
-const std::string kLogAsPage = "更新分のファイルはログファイルです。";
+const std::string kWritten(kWritingFinished);
+const std::string kNothing(kNothingNew);
+const std::string kLogAsPage(kPageIsLog);
+// The first line of a message.
+std::string FirstLine(std::string_view message)
+{
+    return std::string(message.substr(0, message.find('\n')));
+}
 
 struct Step {
     std::vector<std::string> args;
@@ -87,7 +96,7 @@ const UpdateCase kUpdateCases[] = {
      {{kCreateAdding, "<dt>No.1\n<dd>one a\n<dd>one b\n</dl>\n", 0, kWritten},
       {kUpdate, "<dt>No.3\n<dt>No.2\n<dd>two a\n<dd>two b\n<dt>No.1\n<dd>one a\n<dd>one b\n</dl>\n",
        0, kWritten},
-      {kUpdate, "", 0, kNothingNew}},
+      {kUpdate, "", 0, kNothing}},
      "<dt>No.1\n<dd>one a\n<dd>one b\n<br>\n"
      "<dt>No.2\n<dd>two a\n<dd>two b\n<br>\n"
      "<dt>No.3\n<br>\n"},
@@ -98,7 +107,7 @@ const UpdateCase kUpdateCases[] = {
       {kUpdate,
        "<dt>No.3\n<dt>No.2\n<dd>two\n<dd>two body\n<dt>No.1\n<dd>one\n<dd>one body\n</dl>\n", 0,
        kWritten},
-      {kUpdate, "", 0, kNothingNew}},
+      {kUpdate, "", 0, kNothing}},
      "<dt>No.1\n<br>\n<dd>one body\n"
      "<dt>No.2\n<br>\n<dd>two body\n"
      "<dt>No.3\n<br>\n"},
@@ -109,7 +118,7 @@ const UpdateCase kUpdateCases[] = {
      {{kCreateAdding, "<dt>No.1\n<dd>one a\n<dd>one b\n</dl>\n", 0, kWritten},
       {kUpdate, "<dt>No.3\n<dt>No.2\n<dd>two a\n<dd>two b\n<dt>No.1\n<dd>one a\n<dd>one b\n</dl>\n",
        0, kWritten},
-      {kUpdate, "", 0, kNothingNew}},
+      {kUpdate, "", 0, kNothing}},
      "<dt>No.1\n<dd>one a\n<dd>one b\n<br>\n"
      "<dt>No.2\n<dd>two a\n<dd>two b\n<br>\n"
      "<dt>No.3\n<br>\n"},
@@ -136,8 +145,8 @@ const UpdateCase kUpdateCases[] = {
       {kUpdate,
        "<dt>No.3\n<dd>three\n<dt>No.3\n<dd>three\n<dt>No.2\n<dd>two\n<dt>No.1\n<dd>one\n</dl>\n", 0,
        kWritten},
-      {kUpdate, "", 0, kNothingNew},
-      {kCheckLog, "", 0, kNothingNew}},
+      {kUpdate, "", 0, kNothing},
+      {kCheckLog, "", 0, kNothing}},
      "<dt>No.1\n<dd>one\n<dt>No.2\n<dd>two\n<dt>No.3\n<dd>three\n"},
     {"NewPostShownTwiceOnAFreshLog",
      kByMarker,
@@ -160,21 +169,21 @@ const UpdateCase kUpdateCases[] = {
      kByMarker,
      {{kCreate, "<dt>No.1\n<dd>one\n</dl>\n", 0, "基本ログを作成しました。"},
       {kUpdate, "<dt>No.2\n<dd>two, edited\n<dt>No.2\n<dd>two\n<dt>No.1\n<dd>one\n</dl>\n", 1,
-       "識別行が同じで中身の違う記事がこのページに二つあります。\npage.html\n"}},
+       FirstLine(kPostsShareIdentity) + "\npage.html\n"}},
      ""},
     // A post without its identity line is never appended, and never taken for the newest.
     {"PostWithoutIdentity",
      Named("記事の始まり = <dt>\n識別行の始まり = No.\n" + kTail),
      {{kCreateAdding, "<dt>\nNo.1\n<dd>one\n</dl>\n", 0, kWritten},
       {kUpdate, "<dt>\n<dd>no number\n<dt>\nNo.2\n<dd>two\n<dt>\nNo.1\n<dd>one\n</dl>\n", 0,
-       "このページの 1 件の記事には識別行がないので、追加していません。\n最初の記事: 1 行目\n"},
-      {kUpdate, "", 0, kNothingNew},
+       Filled(kPostsWithoutIdentityCount, {"1", "1"}) + "\n"},
+      {kUpdate, "", 0, kNothing},
       {kCheckLog, "", 1, ""},
       {kUpdate, "<dt>\nNo.3\n<dd>three\n<dt>\n<dd>no number\n<dt>\nNo.2\n<dd>two\n</dl>\n", 0,
        kWritten},
       // The newest on top, then the post without identity: nothing is new.
-      {kUpdate, "", 0, kNothingNew},
-      {With(kUpdate, "--dry-run"), "", 0, kNothingNew}},
+      {kUpdate, "", 0, kNothing},
+      {With(kUpdate, "--dry-run"), "", 0, kNothing}},
      "<dt>\nNo.1\n<dd>one\n<dt>\nNo.2\n<dd>two\n<dt>\nNo.3\n<dd>three\n"},
     // 信 (0x90 0x4D) is no 仁 (0x90 0x6D): only ASCII letters have a case.
     {"CaseFreeProfileSparesShiftJis",
@@ -200,7 +209,7 @@ const UpdateCase kUpdateCases[] = {
       {{"create", "page.html", "other.html", "--profiles", "b.tvl"},
        "",
        1,
-       "作成元のファイルはログファイルです。",
+       std::string(kSourceIsLog),
        "\n"}},
      "<dt>No.1\n<dd>one\n"},
     // Kept or dropped lines past the last post's end: the post is copied as far as it goes.
@@ -209,7 +218,7 @@ const UpdateCase kUpdateCases[] = {
            "終わりの行 = </dl>\n終わりの行 = <hr>\nフッター = </body>\n"),
      {{kCheck, "<dt>No.2\n<dd>two\n<dt>No.1\n<dd>one\n</dl>\n<hr>\n", 0, ""},
       {kCreateAdding, "", 0, kWritten},
-      {kCheckLog, "", 0, kNothingNew}},
+      {kCheckLog, "", 0, kNothing}},
      "<dt>No.1\n<dd>one\n<br>\n<dt>No.2\n<dd>two\n<br>\n"},
     {"DroppedLinesPastTheEndBlock",
      Named(
@@ -292,31 +301,31 @@ const ProfileCase kProfileCases[] = {
      Named("記事の始まり = <dt>\n識別行 = 1\n終わりの行 =\nフッター = </body>\n"),
      1,
      1,
-     {kFaulty + "\n5 行目: 終わりの行 =\n「終わりの行」が空です。"}},
+     {kFaulty + "\n5 行目: 終わりの行 =\n" + Filled(kFaultEmptyBeginning, {"「終わりの行」"})}},
     {"EmptyLaterEndLine",
      Named("記事の始まり = <dt>\n識別行 = 1\n終わりの行 = </dl>\n終わりの行 = \nフッター = "
            "</body>\n"),
      1,
      1,
-     {"6 行目: 終わりの行 = \n「終わりの行」が空です。"}},
+     {"6 行目: 終わりの行 = \n" + Filled(kFaultEmptyBeginning, {"「終わりの行」"})}},
     {"EmptyMarker",
      Named("記事の始まり =\n識別行 = 1\n終わりの行 = </dl>\nフッター = </body>\n"),
      1,
      1,
-     {"3 行目: 記事の始まり =\n「記事の始まり」が空です。"}},
+     {"3 行目: 記事の始まり =\n" + Filled(kFaultEmptyBeginning, {"「記事の始まり」"})}},
     // A profile file of Tarvoli 0.6 is read as it always was; check tells.
     {"EmptyEndLineIn06File",
      std::string(kProfileFileSignatureUtf8) + "1\n--\nnote\nb\n<dt>\n1\n0\n0\n<br>\\\n2\n\n<hr>\n"
                                               "</body>\n0\n\n",
      0,
      1,
-     {"終わりの行が空です。"}},
+     {std::string(kCheckEndBlockLineEmpty)}},
     {"EmptyMarkerIn06File",
      std::string(kProfileFileSignatureUtf8) + "1\n--\nnote\nb\n\n1\n0\n0\n<br>\\\n1\n</dl>\n"
                                               "</body>\n0\n\n",
      0,
      1,
-     {"記事の始まりが空です。"}},
+     {std::string(kCheckMarkerEmpty)}},
     {"ByteOrderMark",
      "\xEF\xBB\xBF" +
          Named("記事の始まり = <dt>\n識別行 = 1\n終わりの行 = </dl>\nフッター = </body>\n"),
@@ -335,7 +344,7 @@ const ProfileCase kProfileCases[] = {
      "終わりの行 = </dl>\rフッター = </body>\r",
      1,
      1,
-     {kFaulty + "\n1 行目: ", "行末が CR だけです。"}},
+     {kFaulty + "\n1 行目: ", std::string(kFaultCarriageReturnLineEnds)}},
 };
 
 class HostileProfileTest : public ::testing::TestWithParam<ProfileCase> {};
