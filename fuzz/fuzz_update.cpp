@@ -66,6 +66,20 @@ bool NamesItsLastPost(std::string_view log)
     return !any ? header.storedIdLine.view() == "\n" : IsNewestInLog(last, header);
 }
 
+// Whether the log's replacement text ends its line. Where it does not, a post copied with it
+// last runs on into the next post's marker line, which then opens no post in the log.
+bool ReplacementEndsLine(std::string_view log)
+{
+    testing::MemoryFileSystem fs;
+    fs.Put("log", log);
+    LogHeader header;
+    if (!ReadHeader(fs, header)) {
+        return false;
+    }
+    const std::string_view text = header.replacementText.view();
+    return text.empty() || text.back() == '\n';
+}
+
 // Whether no two posts of the page share an identifying line, read with the log's profile:
 // where some do, the page cannot tell which of them the log holds.
 bool IdLinesDiffer(std::string_view log, std::string_view page)
@@ -142,7 +156,10 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
                    (again == Ending::WritingFinished ? plainAgain.newLog : newLog));
         // Posts are known by their identifying lines as the log holds them: a line longer
         // than one piece may be cut otherwise there, and its post then reads as another.
-        if (!HasLongLine(page) && NamesItsLastPost(oldLog) && IdLinesDiffer(oldLog, page)) {
+        // An identifying line that holds "*->" reads back from the log with "-->" instead.
+        if (!HasLongLine(page) && page.find("*->") == std::string_view::npos &&
+            NamesItsLastPost(oldLog) && IdLinesDiffer(oldLog, page) &&
+            ReplacementEndsLine(oldLog)) {
             FUZZ_CHECK(again == Ending::NothingNew);
         }
     }
