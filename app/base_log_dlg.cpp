@@ -155,7 +155,7 @@ void CBaseLogDlg::OnOK()
 
 bool CBaseLogDlg::PageMayStartALog(const std::string& source, const BoardProfile& profile)
 {
-    const PageCheck page = CheckPage(fs_, source, HeaderOf(profile), -1, table_.utf8);
+    const PageCheck page = CheckPage(fs_, source, ReadingRuleOf(profile), -1, table_.utf8);
     if (!page.NoPostFound()) {
         return true;
     }
@@ -207,7 +207,7 @@ std::string CBaseLogDlg::PageSummary()
         return Filled(kProfileFileAtLine, {CheckLineText(finding.line)}) +
                ProfileProblemText(finding, shown(finding.bytes));
     }
-    const PageCheck page = CheckPage(fs_, source, HeaderOf(check->profile),
+    const PageCheck page = CheckPage(fs_, source, ReadingRuleOf(check->profile),
                                      check->profile.pageHeaderLines, check->utf8);
     if (const auto problem = FirstPageProblem(page, true, shown(page.sharedIdLine.view()))) {
         return std::string(kCheckProblem) + *problem;
@@ -302,13 +302,12 @@ void CBaseLogDlg::OnSuggestProfile()
 
     // As a change of profile file loads it, but the fields keep the page, so that the summary
     // tells what the new profile finds there.
-    auto loaded = std::make_unique<ProfileTable>();
-    if (const auto failed =
-            LoadProfileTable(fs_, *picked, true, *loaded, ShownAsNames(platform_))) {
+    ProfileTable loaded;
+    if (const auto failed = LoadProfileTable(fs_, *picked, true, loaded, ShownAsNames(platform_))) {
         ShowEnding(window(), failed->ending, failed->message);
         return;
     }
-    table_ = *loaded;
+    table_ = loaded;
     listedFile_ = *picked;
     listedFileSigned_ = true;
     ListProfileNames();

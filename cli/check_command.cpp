@@ -6,6 +6,7 @@
 
 #include "cli/visible_text.h"
 #include "formats/profile_file.h"
+#include "formats/profile_keys.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "frontend/check_texts.h"
@@ -25,33 +26,28 @@ namespace {
 
 using Name = ProfileSetting::Name;
 
+// As the user's file names it: by its key, or for the first format's own two, by the name
+// its documentation gives.
 std::string SettingName(const ProfileSetting& setting)
 {
     switch (setting.name) {
         case Name::Name:
-            return "名前";
-        case Name::PostMarker:
-            return "記事の始まり";
-        case Name::IdLineNumber:
-            return "識別行の番号";
-        case Name::KeptLines:
-            return "残す行数";
-        case Name::DroppedLines:
-            return "置き換える行数";
-        case Name::ReplacementText:
-            return "置き換える文字列";
+            return std::string(kCheckNameSetting);
         case Name::EndBlockCount:
-            return "終わりの行数";
-        case Name::EndBlockLine:
-            return "終わりの行 " + std::to_string(setting.index + 1);
-        case Name::FooterText:
-            return "フッター";
-        case Name::PageHeaderLines:
-            return "ページの先頭から写す行数";
-        case Name::AfterHeaderText:
-            return "ページの先頭の後の文字列";
+            return std::string(kCheckEndBlockCountSetting);
+        case Name::Key:
+            break;
     }
-    return {};
+    std::string name(KeyOf(setting.key).utf8);
+    if (setting.key == ProfileKeyId::EndBlockLine) {
+        name += " " + std::to_string(setting.index + 1);
+    }
+    return name;
+}
+
+std::string KeyName(ProfileKeyId id)
+{
+    return std::string(KeyOf(id).utf8);
 }
 
 std::string LineText(std::int64_t line)
@@ -74,16 +70,17 @@ std::string Decoded(const std::string& stored)
 
 void ReportSettings(CliContext& context, const ProfileCheck& check)
 {
-    context.out << "読み取った設定:\n";
+    context.out << kCheckSettingsRead << '\n';
     for (const ProfileSetting& setting : check.settings) {
         if (setting.isNumber && !setting.read && setting.line == 0) {
             // The number before it was missing, so this one was never asked for.
-            context.out << "  " << SettingName(setting) << ": (読まれていません)\n";
+            context.out << "  " << SettingName(setting) << ": " << kCheckSettingNotRead << '\n';
             continue;
         }
         context.out << "  " << SettingName(setting) << " (" << LineText(setting.line) << "): ";
         if (setting.isNumber) {
-            context.out << (setting.read ? std::to_string(setting.number) : "(なし)");
+            context.out << (setting.read ? std::to_string(setting.number)
+                                         : std::string(kCheckNoNumber));
         } else if (setting.name == Name::Name) {
             context.out << (check.utf8 ? setting.text : ShiftJisForDisplay(setting.text));
         } else {
@@ -105,32 +102,36 @@ void ReportType2Settings(CliContext& context, const LogHeader& header)
 {
     const IdentityRule& rule = header.rule;
     int line = 2 + kIdentityLinesMax;
-    const auto at = [&line] { return " (" + std::to_string(line++) + " 行目): "; };
-    context.out << "ログの設定 (種類 2):\n";
-    context.out << "  記事の始まり" << at() << Shown(header.postMarker.view()) << '\n';
-    context.out << "  識別行" << at() << header.idLineNumber;
+    const auto at = [&line] { return " (" + LineText(line++) + "): "; };
+    context.out << kCheckLogSettingsType2 << '\n';
+    context.out << "  " << KeyName(ProfileKeyId::PostMarker) << at()
+                << Shown(header.postMarker.view()) << '\n';
+    context.out << "  " << KeyName(ProfileKeyId::IdLineNumber) << at() << header.idLineNumber;
     for (int i = 1; i < rule.lineCount; ++i) {
         context.out << ", " << rule.lineNumbers[static_cast<std::size_t>(i)];
     }
     context.out << '\n';
-    context.out << "  残す行数" << at() << header.keptLines << '\n';
-    context.out << "  置き換える行数" << at() << header.droppedLines << '\n';
-    context.out << "  置き換える文字列" << at() << Shown(header.replacementText.view()) << '\n';
+    context.out << "  " << KeyName(ProfileKeyId::KeptLines) << at() << header.keptLines << '\n';
+    context.out << "  " << KeyName(ProfileKeyId::DroppedLines) << at() << header.droppedLines
+                << '\n';
+    context.out << "  " << KeyName(ProfileKeyId::ReplacementText) << at()
+                << Shown(header.replacementText.view()) << '\n';
     for (int i = 0; i < header.endBlockCount; ++i) {
-        context.out << "  終わりの行 " << i + 1 << at()
+        context.out << "  " << KeyName(ProfileKeyId::EndBlockLine) << " " << i + 1 << at()
                     << Shown(header.endBlockLines[static_cast<std::size_t>(i)].view()) << '\n';
     }
-    context.out << "  フッター" << at() << Shown(header.footerText.view()) << '\n';
+    context.out << "  " << KeyName(ProfileKeyId::FooterText) << at()
+                << Shown(header.footerText.view()) << '\n';
     for (int i = 0; i < rule.startCount; ++i) {
-        context.out << "  識別行の始まり " << i + 1 << at()
+        context.out << "  " << KeyName(ProfileKeyId::IdentityLineStart) << " " << i + 1 << at()
                     << ShownStored(rule.lineStarts[static_cast<std::size_t>(i)]) << '\n';
     }
     for (int i = 0; i < rule.dropStartCount; ++i) {
-        context.out << "  削る行の始まり " << i + 1 << at()
+        context.out << "  " << KeyName(ProfileKeyId::DropLineStart) << " " << i + 1 << at()
                     << ShownStored(rule.dropStarts[static_cast<std::size_t>(i)]) << '\n';
     }
-    context.out << "  大文字小文字" << at() << (rule.ignoreCase ? "区別しない" : "区別する")
-                << '\n';
+    context.out << "  " << KeyName(ProfileKeyId::LetterCase) << at()
+                << (rule.ignoreCase ? kIgnoreCaseUtf8 : kMatchCaseUtf8) << '\n';
 }
 
 void ReportLogSettings(CliContext& context, const LogHeader& header)
@@ -139,21 +140,25 @@ void ReportLogSettings(CliContext& context, const LogHeader& header)
         ReportType2Settings(context, header);
         return;
     }
-    context.out << "ログの設定:\n"
-                << "  記事の始まり (4 行目): " << Shown(header.postMarker.view()) << '\n'
-                << "  識別行の番号 (5 行目): " << header.idLineNumber << '\n'
-                << "  残す行数 (6 行目): " << header.keptLines << '\n'
-                << "  置き換える行数 (7 行目): " << header.droppedLines << '\n'
-                << "  置き換える文字列 (8 行目): " << Shown(header.replacementText.view()) << '\n'
-                << "  終わりの行数 (9 行目): " << header.endBlockCount << '\n';
+    const auto at = [](std::int64_t line) { return " (" + LineText(line) + "): "; };
+    context.out << kCheckLogSettings << '\n'
+                << "  " << KeyName(ProfileKeyId::PostMarker) << at(4)
+                << Shown(header.postMarker.view()) << '\n'
+                << "  " << KeyName(ProfileKeyId::IdLineNumber) << at(5) << header.idLineNumber
+                << '\n'
+                << "  " << KeyName(ProfileKeyId::KeptLines) << at(6) << header.keptLines << '\n'
+                << "  " << KeyName(ProfileKeyId::DroppedLines) << at(7) << header.droppedLines
+                << '\n'
+                << "  " << KeyName(ProfileKeyId::ReplacementText) << at(8)
+                << Shown(header.replacementText.view()) << '\n'
+                << "  " << kCheckEndBlockCountSetting << at(9) << header.endBlockCount << '\n';
     const int n = std::max(header.endBlockCount, 0);
     for (int i = 0; i < n; ++i) {
-        context.out << "  終わりの行 " << i + 1 << " (" << 10 + i
-                    << " 行目): " << Shown(header.endBlockLines[static_cast<std::size_t>(i)].view())
-                    << '\n';
+        context.out << "  " << KeyName(ProfileKeyId::EndBlockLine) << " " << i + 1 << at(10 + i)
+                    << Shown(header.endBlockLines[static_cast<std::size_t>(i)].view()) << '\n';
     }
-    context.out << "  フッター (" << 10 + n << " 行目): " << Shown(header.footerText.view())
-                << '\n';
+    context.out << "  " << KeyName(ProfileKeyId::FooterText) << at(10 + n)
+                << Shown(header.footerText.view()) << '\n';
 }
 
 // The page part of the report; gives the number of problems.
@@ -280,9 +285,9 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
         }
     }
     ReportLogSettings(context, header);
-    int problems =
-        ReportPage(context, args.page, CheckPage(context.fs, args.page, header, -1, false), false,
-                   false, false);
+    int problems = ReportPage(context, args.page,
+                              CheckPage(context.fs, args.page, ReadingRuleOf(header), -1, false),
+                              false, false, false);
     // Nothing is written, so the backup's name is only there to be told apart.
     const UpdateOutcome preview = PreviewUpdate(context.fs, args.page, args.log, args.log + ".bak");
     context.out << kCheckIfUpdated << '\n';
@@ -355,7 +360,7 @@ int Check(CliContext& context, const std::vector<std::string>& args)
     problems += static_cast<int>(check->findings.size());
     if (parsed.position <= check->profileCount) {
         problems += ReportPage(context, parsed.page,
-                               CheckPage(context.fs, parsed.page, HeaderOf(check->profile),
+                               CheckPage(context.fs, parsed.page, ReadingRuleOf(check->profile),
                                          check->profile.pageHeaderLines, check->utf8),
                                true, true, check->utf8);
     }

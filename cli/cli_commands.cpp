@@ -226,14 +226,13 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     if (!ParseCreate(args, options)) {
         return UsageError(context);
     }
-    auto table = std::make_unique<ProfileTable>();
-    if (const auto failed = LoadProfiles(context, options.profilesFile, *table)) {
+    ProfileTable table;
+    if (const auto failed = LoadProfiles(context, options.profilesFile, table)) {
         return *failed;
     }
-    const BoardProfile* profile =
-        options.position <= table->LoadedCount()
-            ? &table->slots[static_cast<std::size_t>(options.position - 1)]
-            : nullptr;
+    const BoardProfile* profile = options.position <= table.LoadedCount()
+                                      ? &table.slots[static_cast<std::size_t>(options.position - 1)]
+                                      : nullptr;
     const CreateOutcome created =
         CreateBaseLog(context.fs, options.source, options.log, profile,
                       options.force ? ExistingLog::Replace : ExistingLog::Keep);
@@ -253,7 +252,7 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     // A profile that finds nothing here makes a log that no update can fill. A page that could
     // not be read again says nothing either way.
     const PageCheck page =
-        CheckPage(context.fs, options.source, HeaderOf(*profile), -1, table->utf8);
+        CheckPage(context.fs, options.source, ReadingRuleOf(*profile), -1, table.utf8);
     if (page.NoPostFound()) {
         context.err << kNoPostOnPage << '\n'
                     << options.source << '\n'
@@ -274,18 +273,18 @@ int Profiles(CliContext& context, const std::vector<std::string>& args)
     if (args.size() > 2) {
         return UsageError(context);
     }
-    auto table = std::make_unique<ProfileTable>();
+    ProfileTable table;
     if (const auto failed =
-            LoadProfiles(context, args.size() == 2 ? args[1] : std::string(), *table)) {
+            LoadProfiles(context, args.size() == 2 ? args[1] : std::string(), table)) {
         return *failed;
     }
-    if (table->LoadedCount() == 0) {
+    if (table.LoadedCount() == 0) {
         context.err << kNoProfiles << '\n';
         return 1;
     }
-    for (int s = 0; s < table->LoadedCount(); ++s) {
-        const std::string_view name = table->slots[static_cast<std::size_t>(s)].name.view();
-        context.out << s + 1 << '\t' << (table->utf8 ? std::string(name) : ShiftJisForDisplay(name))
+    for (int s = 0; s < table.LoadedCount(); ++s) {
+        const std::string_view name = table.slots[static_cast<std::size_t>(s)].name.view();
+        context.out << s + 1 << '\t' << (table.utf8 ? std::string(name) : ShiftJisForDisplay(name))
                     << '\n';
     }
     return OutputWritten(context) ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
@@ -32,7 +33,9 @@ struct BoardProfile {
 // The profiles of one profile file; slot i is entry i of the profile list.
 struct ProfileTable {
     std::int32_t profileCount = 0;
-    std::array<BoardProfile, kProfileSlots> slots;
+    // All 50 slots, empty until a load fills them; on the heap, so that a table is an ordinary
+    // value wherever it is held.
+    std::vector<BoardProfile> slots = std::vector<BoardProfile>(kProfileSlots);
     // The file's signature was written in UTF-8: its texts, and so its names, are UTF-8.
     bool utf8 = false;
     // The file holds its settings by name ("[name]", then "key = value" lines).

@@ -4,8 +4,9 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "formats/named_profile_file.h"
+#include "formats/profile_keys.h"
 #include "formats/text_ops.h"
 
 namespace tarvoli {
@@ -19,11 +20,6 @@ bool ReadDecoded(TextReader& log, LineBuffer& text)
     }
     DecodeProfileText(text);
     return true;
-}
-
-const ProfileKey& KeyOf(ProfileKeyId id)
-{
-    return kProfileKeys[static_cast<std::size_t>(id)];
 }
 
 // "-12": an optional minus and up to ten digits, within 32 bits.
@@ -73,15 +69,15 @@ public:
         }
         return std::nullopt;
     }
-    std::optional<std::string_view> Value(ProfileKeyId id)
+    std::optional<std::string_view> Value(const ProfileKey& key)
     {
-        return Value(KeyOf(id).shiftJis, KeyOf(id).utf8);
+        return Value(key.shiftJis, key.utf8);
     }
 
     // A text setting: its stored form with each "*->" turned back into "-->".
-    bool Text(ProfileKeyId id, LineBuffer& stored)
+    bool Text(const ProfileKey& key, LineBuffer& stored)
     {
-        const auto value = Value(id);
+        const auto value = Value(key);
         if (!value) {
             return false;
         }
@@ -90,9 +86,9 @@ public:
         return true;
     }
 
-    bool Number(ProfileKeyId id, std::int32_t& number)
+    bool Number(const ProfileKey& key, std::int32_t& number)
     {
-        const auto value = Value(id);
+        const auto value = Value(key);
         const auto read =
             value ? SignedNumberOf(value->substr(0, value->size() - 1)) : std::nullopt;
         if (!read) {
@@ -131,35 +127,104 @@ private:
 };
 
 // "3", or "6, 8" for several identity lines.
-bool ReadIdentityLines(Type2Lines& lines, LogHeader& header)
+bool ReadIdentityLines(Type2Lines& lines, const ProfileKey& key, const SettingSlots& slots)
 {
-    const auto value = lines.Value(ProfileKeyId::IdLineNumber);
+    const auto value = lines.Value(key);
     if (!value) {
         return false;
     }
     std::string_view rest = value->substr(0, value->size() - 1);
     const bool list = rest.find(',') != std::string_view::npos;
-    header.rule.lineCount = 0;
+    std::int32_t& count = *slots.count;
+    count = 0;
     for (;;) {
         const std::size_t comma = rest.find(", ");
         const auto number = SignedNumberOf(rest.substr(0, comma));
-        if (!number || header.rule.lineCount == kIdentityLinesMax) {
+        if (!number || static_cast<std::size_t>(count) == slots.numbers.size()) {
             return false;
         }
-        if (header.rule.lineCount == 0) {
-            header.idLineNumber = *number;
+        if (count == 0) {
+            *slots.number = *number;
         }
-        header.rule.lineNumbers[static_cast<std::size_t>(header.rule.lineCount++)] = *number;
+        slots.numbers[static_cast<std::size_t>(count++)] = *number;
         if (comma == std::string_view::npos) {
             break;
         }
         rest.remove_prefix(comma + 2);
     }
     if (!list) {
-        header.rule.lineNumbers[0] = 0;
-        header.rule.lineCount = 0;
+        slots.numbers[0] = 0;
+        count = 0;
     }
-    return !list || header.rule.lineCount > 1;
+    return !list || count > 1;
+}
+
+// The value of a Choice, read before the lines after it and told apart once the header is
+// whole.
+struct ChoiceRead {
+    const ProfileKey* key = nullptr;
+    std::string value;
+};
+
+// Reads the settings of a log of `version` into `stored`, in the table's order: a text as
+// it stands on its line, "*->" turned back into "-->".
+bool ReadType2Settings(Type2Lines& lines, int version, BoardProfile& stored,
+                       std::vector<ChoiceRead>& choices)
+{
+    for (const ProfileKey& key : kProfileKeys) {
+        if (key.logVersion == 0 || key.logVersion > version) {
+            continue;
+        }
+        const SettingSlots slots = key.slots(stored);
+        switch (key.kind) {
+            case SettingKind::Text:
+                if (!lines.Text(key, slots.texts[0])) {
+                    return false;
+                }
+                break;
+            case SettingKind::Number:
+                if (!lines.Number(key, *slots.number)) {
+                    return false;
+                }
+                break;
+            case SettingKind::Numbers:
+                if (!ReadIdentityLines(lines, key, slots)) {
+                    return false;
+                }
+                break;
+            case SettingKind::Texts:
+                *slots.count = 0;
+                while (static_cast<std::size_t>(*slots.count) < slots.texts.size() &&
+                       lines.Text(key, slots.texts[static_cast<std::size_t>(*slots.count)])) {
+                    ++*slots.count;
+                }
+                break;
+            case SettingKind::Choice: {
+                const auto value = lines.Value(key);
+                if (!value) {
+                    return false;
+                }
+                choices.push_back({&key, std::string(value->substr(0, value->size() - 1))});
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// 大文字小文字: its two words, in either spelling.
+bool TakeChoice(const ChoiceRead& choice, BoardProfile& stored)
+{
+    bool& flag = *choice.key->slots(stored).flag;
+    flag = choice.value == kIgnoreCaseShiftJis || choice.value == kIgnoreCaseUtf8;
+    return flag || choice.value == kMatchCaseShiftJis || choice.value == kMatchCaseUtf8;
+}
+
+LineBuffer Decoded(const LineBuffer& stored)
+{
+    LineBuffer text = stored;
+    DecodeProfileText(text);
+    return text;
 }
 
 bool ReadType2Body(TextReader& log, LogHeader& header)
@@ -172,49 +237,26 @@ bool ReadType2Body(TextReader& log, LogHeader& header)
         }
     }
     Type2Lines lines(log);
-    if (!lines.Text(ProfileKeyId::PostMarker, header.postMarker) ||
-        !ReadIdentityLines(lines, header) ||
-        !lines.Number(ProfileKeyId::KeptLines, header.keptLines) ||
-        !lines.Number(ProfileKeyId::DroppedLines, header.droppedLines) ||
-        !lines.Text(ProfileKeyId::ReplacementText, header.replacementText)) {
+    BoardProfile stored;
+    std::vector<ChoiceRead> choices;
+    if (!ReadType2Settings(lines, kLogType2Version, stored, choices)) {
         return false;
     }
-    header.endBlockCount = 0;
-    while (header.endBlockCount < kEndBlockMax &&
-           lines.Text(ProfileKeyId::EndBlockLine,
-                      header.endBlockLines[static_cast<std::size_t>(header.endBlockCount)])) {
-        ++header.endBlockCount;
-    }
-    if (!lines.Text(ProfileKeyId::FooterText, header.footerText)) {
-        return false;
-    }
-    IdentityRule& rule = header.rule;
-    while (rule.startCount < kIdentityLinesMax &&
-           lines.Text(ProfileKeyId::IdentityLineStart,
-                      rule.lineStarts[static_cast<std::size_t>(rule.startCount)])) {
-        ++rule.startCount;
-    }
-    while (rule.dropStartCount < kDropStartsMax &&
-           lines.Text(ProfileKeyId::DropLineStart,
-                      rule.dropStarts[static_cast<std::size_t>(rule.dropStartCount)])) {
-        ++rule.dropStartCount;
-    }
-    const auto letterCase = lines.Value(ProfileKeyId::LetterCase);
     const auto reply = lines.Value(kReplyKeyShiftJis, kReplyKeyUtf8);
-    if (!letterCase || !reply || !lines.Close()) {
+    if (!reply || !lines.Close()) {
         return false;
     }
-    const std::string_view caseValue = letterCase->substr(0, letterCase->size() - 1);
+    for (const ChoiceRead& choice : choices) {
+        if (!TakeChoice(choice, stored)) {
+            return false;
+        }
+    }
     const std::string_view replyValue = reply->substr(0, reply->size() - 1);
-    rule.ignoreCase = caseValue == kIgnoreCaseShiftJis || caseValue == kIgnoreCaseUtf8;
-    if (!rule.ignoreCase && caseValue != kMatchCaseShiftJis && caseValue != kMatchCaseUtf8) {
-        return false;
-    }
     if (replyValue != kNoReplyRuleShiftJis && replyValue != kNoReplyRuleUtf8) {
         return false;
     }
     // The block holds as many identity lines as the rule names; the others are empty.
-    header.newest.count = rule.IdentityLineCount();
+    header.newest.count = stored.rule.IdentityLineCount();
     if (header.newest.count > kIdentityLinesMax) {
         return false;
     }
@@ -226,12 +268,18 @@ bool ReadType2Body(TextReader& log, LogHeader& header)
     header.storedIdLine = header.newest.lines[0];
     header.lastIdLine = header.storedIdLine;
     UnescapeArrow(header.lastIdLine);
-    DecodeProfileText(header.postMarker);
-    DecodeProfileText(header.replacementText);
+    header.postMarker = Decoded(stored.postMarker);
+    header.idLineNumber = stored.idLineNumber;
+    header.keptLines = stored.keptLines;
+    header.droppedLines = stored.droppedLines;
+    header.replacementText = Decoded(stored.replacementText);
+    header.endBlockCount = stored.endBlockCount;
     for (int i = 0; i < header.endBlockCount; ++i) {
-        DecodeProfileText(header.endBlockLines[static_cast<std::size_t>(i)]);
+        const auto at = static_cast<std::size_t>(i);
+        header.endBlockLines[at] = Decoded(stored.endBlockLines[at]);
     }
-    DecodeProfileText(header.footerText);
+    header.footerText = Decoded(stored.footerText);
+    header.rule = stored.rule;
     return true;
 }
 
@@ -300,49 +348,60 @@ void WriteSetting(TextWriter& out, std::string_view key, const LineBuffer& store
     out.Write(line);
 }
 
-void WriteSetting(TextWriter& out, ProfileKeyId id, const LineBuffer& stored)
+void WriteNumber(TextWriter& out, const ProfileKey& key, std::string_view number)
 {
-    WriteSetting(out, KeyOf(id).shiftJis, stored);
+    out.Write(std::string(key.shiftJis) + " = " + std::string(number) + "\n");
 }
 
-void WriteNumber(TextWriter& out, ProfileKeyId id, std::int32_t number)
+// Writes the settings of a log of `version`: each row of that version or an earlier one.
+void WriteType2Settings(TextWriter& out, const BoardProfile& profile, int version)
 {
-    out.Write(std::string(KeyOf(id).shiftJis) + " = " + std::to_string(number) + "\n");
+    BoardProfile settings = profile;  // the rows reach into a profile of their own
+    for (const ProfileKey& key : kProfileKeys) {
+        if (key.logVersion == 0 || key.logVersion > version) {
+            continue;
+        }
+        const SettingSlots slots = key.slots(settings);
+        switch (key.kind) {
+            case SettingKind::Text:
+                WriteSetting(out, key.shiftJis, slots.texts[0]);
+                break;
+            case SettingKind::Number:
+                WriteNumber(out, key, std::to_string(*slots.number));
+                break;
+            case SettingKind::Numbers: {
+                std::string numbers = std::to_string(*slots.number);
+                if (*slots.count > 1) {
+                    numbers = std::to_string(slots.numbers[0]);
+                    const auto used =
+                        std::min(static_cast<std::size_t>(*slots.count), slots.numbers.size());
+                    for (std::size_t i = 1; i < used; ++i) {
+                        numbers += ", " + std::to_string(slots.numbers[i]);
+                    }
+                }
+                WriteNumber(out, key, numbers);
+                break;
+            }
+            case SettingKind::Texts: {
+                const auto used = static_cast<std::size_t>(
+                    std::clamp(*slots.count, 0, static_cast<std::int32_t>(slots.texts.size())));
+                for (std::size_t i = 0; i < used; ++i) {
+                    WriteSetting(out, key.shiftJis, slots.texts[i]);
+                }
+                break;
+            }
+            case SettingKind::Choice:
+                WriteNumber(out, key, *slots.flag ? kIgnoreCaseShiftJis : kMatchCaseShiftJis);
+                break;
+        }
+    }
 }
 
 void WriteType2Header(TextWriter& out, const BoardProfile& profile)
 {
     out.Write(kLogSignatureType2);
     WriteIdentityBlock(out, PostIdentity{{}, profile.rule.IdentityLineCount()});
-    const IdentityRule& rule = profile.rule;
-    WriteSetting(out, ProfileKeyId::PostMarker, profile.postMarker);
-    std::string numbers = std::to_string(profile.idLineNumber);
-    if (rule.lineCount > 1) {
-        numbers = std::to_string(rule.lineNumbers[0]);
-        for (int i = 1; i < std::min(rule.lineCount, kIdentityLinesMax); ++i) {
-            numbers += ", " + std::to_string(rule.lineNumbers[static_cast<std::size_t>(i)]);
-        }
-    }
-    out.Write(std::string(KeyOf(ProfileKeyId::IdLineNumber).shiftJis) + " = " + numbers + "\n");
-    WriteNumber(out, ProfileKeyId::KeptLines, profile.keptLines);
-    WriteNumber(out, ProfileKeyId::DroppedLines, profile.droppedLines);
-    WriteSetting(out, ProfileKeyId::ReplacementText, profile.replacementText);
-    const int stored = std::clamp(profile.endBlockCount, 0, kEndBlockMax);
-    for (int i = 0; i < stored; ++i) {
-        WriteSetting(out, ProfileKeyId::EndBlockLine,
-                     profile.endBlockLines[static_cast<std::size_t>(i)]);
-    }
-    WriteSetting(out, ProfileKeyId::FooterText, profile.footerText);
-    for (int i = 0; i < std::clamp(rule.startCount, 0, kIdentityLinesMax); ++i) {
-        WriteSetting(out, ProfileKeyId::IdentityLineStart,
-                     rule.lineStarts[static_cast<std::size_t>(i)]);
-    }
-    for (int i = 0; i < std::clamp(rule.dropStartCount, 0, kDropStartsMax); ++i) {
-        WriteSetting(out, ProfileKeyId::DropLineStart,
-                     rule.dropStarts[static_cast<std::size_t>(i)]);
-    }
-    out.Write(std::string(KeyOf(ProfileKeyId::LetterCase).shiftJis) + " = " +
-              std::string(rule.ignoreCase ? kIgnoreCaseShiftJis : kMatchCaseShiftJis) + "\n");
+    WriteType2Settings(out, profile, kLogType2Version);
     out.Write(std::string(kReplyKeyShiftJis) + " = " + std::string(kNoReplyRuleShiftJis) + "\n");
     out.Write("-->\n");
 }

@@ -16,6 +16,9 @@ inline constexpr std::string_view kLogSignature = "<!--Tarvoli type0.6\n";
 // Line 1 of a log of type 2, version 1: its settings stand by name, and its lines 2 to
 // 1 + kIdentityLinesMax hold the newest post's identity.
 inline constexpr std::string_view kLogSignatureType2 = "<!--Tarvoli type2 v1\n";
+// The version of type 2 that the signature names: its settings are the profile keys of that
+// version or an earlier one (ProfileKey::logVersion).
+inline constexpr int kLogType2Version = 1;
 // The key that a later version of type 2 gives the reply rule of thread boards; version 1
 // writes and accepts only kNoReplyRule.
 inline constexpr std::string_view kReplyKeyShiftJis = "\x95\xD4\x90\x4D";  // 返信

@@ -44,20 +44,21 @@ std::optional<std::int32_t> NumberOf(std::string_view value, std::int32_t minimu
 }
 
 // "6, 8": numbers of at least 1 between commas, blanks allowed around each.
-bool ReadNumberList(std::string_view value, IdentityRule& rule, bool& tooMany)
+bool ReadNumberList(std::string_view value, const SettingSlots& slots, bool& tooMany)
 {
-    rule.lineCount = 0;
+    std::int32_t& count = *slots.count;
+    count = 0;
     for (;;) {
         const std::size_t comma = value.find(',');
         const auto number = NumberOf(Trimmed(value.substr(0, comma)), 1);
         if (!number) {
             return false;
         }
-        if (rule.lineCount == kIdentityLinesMax) {
+        if (static_cast<std::size_t>(count) == slots.numbers.size()) {
             tooMany = true;
             return false;
         }
-        rule.lineNumbers[static_cast<std::size_t>(rule.lineCount++)] = *number;
+        slots.numbers[static_cast<std::size_t>(count++)] = *number;
         if (comma == std::string_view::npos) {
             return true;
         }
@@ -184,8 +185,11 @@ private:
         where.postMarker = where.replacementText = where.footerText = where.afterHeaderText =
             offset_;
         where.endBlockCount = where.pageHeaderLines = {offset_ + 1, true};
-        Profile().replacementText.Assign("\n");
-        Profile().afterHeaderText.Assign("\n");
+        for (const ProfileKey& key : kProfileKeys) {
+            if (key.kind == SettingKind::Text && !key.required) {
+                key.slots(Profile()).texts[0].Assign(std::string(key.byDefault) + '\n');
+            }
+        }
         return std::nullopt;
     }
 
@@ -223,7 +227,7 @@ private:
     {
         const ProfileKey& key = kProfileKeys[static_cast<std::size_t>(k)];
         int& seen = seen_[static_cast<std::size_t>(k)];
-        if (seen > 0 && !key.repeatable) {
+        if (seen > 0 && key.kind != SettingKind::Texts) {
             return Fault(ProfileFault::RepeatedKey, k);
         }
         if (value.size() > kNamedValueMax) {
@@ -233,54 +237,81 @@ private:
         if (value.empty() && IsBeginning(key.id)) {
             return Fault(ProfileFault::EmptyBeginning, k);
         }
-        std::int32_t number = 0;
-        if (key.id == ProfileKeyId::IdLineNumber && value.find(',') != std::string_view::npos) {
-            bool tooMany = false;
-            if (!ReadNumberList(value, Profile().rule, tooMany)) {
-                return Fault(
-                    tooMany ? ProfileFault::TooManyIdentityLines : ProfileFault::BadIdentityLines,
-                    k);
-            }
-            number = Profile().rule.lineNumbers[0];
-        } else if (key.number) {
-            const auto read = NumberOf(value, key.minimum);
-            if (!read) {
-                return Fault(ProfileFault::BadNumber, k);
-            }
-            number = *read;
-        }
-        const std::string stored = std::string(value) + '\n';
-        const std::int64_t valueEnd =
-            offset_ + static_cast<std::int64_t>(line_.size());  // just after the digits
         BoardProfile& p = Profile();
-        ProfileSource& where = Source();
-        if (!key.number && key.id != ProfileKeyId::LetterCase) {
+        const SettingSlots slots = key.slots(p);
+        const std::string stored = std::string(value) + '\n';
+        switch (key.kind) {
+            case SettingKind::Text:
+                slots.texts[0].Assign(stored);
+                break;
+            case SettingKind::Numbers:
+                if (value.find(',') != std::string_view::npos) {
+                    bool tooMany = false;
+                    if (!ReadNumberList(value, slots, tooMany)) {
+                        return Fault(tooMany ? *key.tooMany : ProfileFault::BadIdentityLines, k);
+                    }
+                    *slots.number = slots.numbers[0];
+                    break;
+                }
+                [[fallthrough]];
+            case SettingKind::Number: {
+                const auto read = NumberOf(value, key.minimum);
+                if (!read) {
+                    return Fault(ProfileFault::BadNumber, k);
+                }
+                *slots.number = *read;
+                break;
+            }
+            case SettingKind::Texts:
+                if (static_cast<std::size_t>(*slots.count) == slots.texts.size()) {
+                    return Fault(*key.tooMany, k);
+                }
+                slots.texts[static_cast<std::size_t>((*slots.count)++)].Assign(stored);
+                break;
+            case SettingKind::Choice:
+                if (value == (utf8_ ? kIgnoreCaseUtf8 : kIgnoreCaseShiftJis)) {
+                    *slots.flag = true;
+                } else if (value != (utf8_ ? kMatchCaseUtf8 : kMatchCaseShiftJis)) {
+                    return Fault(ProfileFault::BadLetterCase, k);
+                }
+                break;
+        }
+        const bool text = key.kind == SettingKind::Text || key.kind == SettingKind::Texts;
+        if (text && key.logVersion > 0) {
             texts_.push_back({k, number_, std::string(line_), value.size()});
         }
-        switch (key.id) {
+        NoteWhere(key.id);
+        if (p.rule.IdentityLineCount() > kIdentityLinesMax) {
+            return Fault(ProfileFault::TooManyIdentityLines, k);
+        }
+        ++seen;
+        return std::nullopt;
+    }
+
+    // Where the setting just read stands, for the settings that the other format holds too.
+    void NoteWhere(ProfileKeyId id)
+    {
+        const std::int64_t valueEnd =
+            offset_ + static_cast<std::int64_t>(line_.size());  // just after the digits
+        const BoardProfile& p = Profile();
+        ProfileSource& where = Source();
+        switch (id) {
             case ProfileKeyId::PostMarker:
-                p.postMarker.Assign(stored);
                 where.postMarker = offset_;
                 break;
             case ProfileKeyId::IdLineNumber:
             case ProfileKeyId::KeptLines:
             case ProfileKeyId::DroppedLines: {
-                const auto at = static_cast<std::size_t>(key.id) -
+                const auto at = static_cast<std::size_t>(id) -
                                 static_cast<std::size_t>(ProfileKeyId::IdLineNumber);
-                (at == 0 ? p.idLineNumber : at == 1 ? p.keptLines : p.droppedLines) = number;
                 where.numbers[at] = {valueEnd, true};
                 break;
             }
             case ProfileKeyId::ReplacementText:
-                p.replacementText.Assign(stored);
                 where.replacementText = offset_;
                 break;
             case ProfileKeyId::EndBlockLine: {
-                if (p.endBlockCount == kEndBlockMax) {
-                    return Fault(ProfileFault::TooManyEndBlockLines, k);
-                }
-                const auto at = static_cast<std::size_t>(p.endBlockCount++);
-                p.endBlockLines[at].Assign(stored);
+                const auto at = static_cast<std::size_t>(p.endBlockCount - 1);
                 where.endBlockLines[at] = offset_;
                 if (at == 0) {
                     where.endBlockCount = {offset_ + 1, true};
@@ -289,43 +320,17 @@ private:
                 break;
             }
             case ProfileKeyId::FooterText:
-                p.footerText.Assign(stored);
                 where.footerText = offset_;
                 break;
             case ProfileKeyId::PageHeaderLines:
-                p.pageHeaderLines = number;
                 where.pageHeaderLines = {valueEnd, true};
                 break;
             case ProfileKeyId::AfterHeaderText:
-                p.afterHeaderText.Assign(stored);
                 where.afterHeaderText = offset_;
-                texts_.pop_back();  // a log does not hold it
                 break;
-            case ProfileKeyId::IdentityLineStart:
-                if (p.rule.startCount == kIdentityLinesMax) {
-                    return Fault(ProfileFault::TooManyIdentityLines, k);
-                }
-                p.rule.lineStarts[static_cast<std::size_t>(p.rule.startCount++)].Assign(stored);
-                break;
-            case ProfileKeyId::DropLineStart:
-                if (p.rule.dropStartCount == kDropStartsMax) {
-                    return Fault(ProfileFault::TooManyDropStarts, k);
-                }
-                p.rule.dropStarts[static_cast<std::size_t>(p.rule.dropStartCount++)].Assign(stored);
-                break;
-            case ProfileKeyId::LetterCase:
-                if (value == (utf8_ ? kIgnoreCaseUtf8 : kIgnoreCaseShiftJis)) {
-                    p.rule.ignoreCase = true;
-                } else if (value != (utf8_ ? kMatchCaseUtf8 : kMatchCaseShiftJis)) {
-                    return Fault(ProfileFault::BadLetterCase, k);
-                }
+            default:  // the other format has no place for it
                 break;
         }
-        if (p.rule.IdentityLineCount() > kIdentityLinesMax) {
-            return Fault(ProfileFault::TooManyIdentityLines, k);
-        }
-        ++seen;
-        return std::nullopt;
     }
 
     BoardProfile& Profile() { return table_.slots[static_cast<std::size_t>(open_)]; }

@@ -109,15 +109,15 @@ ProfileLoadResult LoadNamedProfiles(TextReader& file, bool utf8, ProfileTable& t
                                     ProfileFileSource* source)
 {
     // Read aside, so that a refused file leaves the table as it was.
-    auto read = std::make_unique<ProfileTable>();
+    ProfileTable read;
     auto where = std::make_unique<ProfileFileSource>();
-    if (auto fault = ReadNamedProfiles(file, utf8, *read, *where)) {
+    if (auto fault = ReadNamedProfiles(file, utf8, read, *where)) {
         table.fault = std::move(*fault);
         return ProfileLoadResult::Faulty;
     }
-    read->utf8 = utf8;
-    read->named = true;
-    table = *read;
+    read.utf8 = utf8;
+    read.named = true;
+    table = std::move(read);
     if (source != nullptr) {
         *source = *where;
     }

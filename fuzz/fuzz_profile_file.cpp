@@ -96,46 +96,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool namedUtf8 = !crOnly && signedWith(kNamedProfileFileSignatureUtf8);
     const bool named = namedUtf8 || (!crOnly && signedWith(kNamedProfileFileSignature));
 
-    auto initial = std::make_unique<ProfileTable>();
-    const ProfileLoadResult first = LoadProfileFile(fs, "bbs.tvl", false, *initial);
+    ProfileTable initial;
+    const ProfileLoadResult first = LoadProfileFile(fs, "bbs.tvl", false, initial);
     FUZZ_CHECK(crOnly ? first == ProfileLoadResult::Faulty
                       : first == ProfileLoadResult::Loaded ||
                             (named && first == ProfileLoadResult::Faulty));
-    CheckTable(*initial);
-    if (first == ProfileLoadResult::Loaded && initial->named) {
-        for (int s = 0; s < initial->LoadedCount(); ++s) {
-            CheckLogOf(initial->slots[static_cast<std::size_t>(s)]);
+    CheckTable(initial);
+    if (first == ProfileLoadResult::Loaded && initial.named) {
+        for (int s = 0; s < initial.LoadedCount(); ++s) {
+            CheckLogOf(initial.slots[static_cast<std::size_t>(s)]);
         }
     }
-    FUZZ_CHECK(initial->named == (named && first == ProfileLoadResult::Loaded));
+    FUZZ_CHECK(initial.named == (named && first == ProfileLoadResult::Loaded));
     if (crOnly) {
-        FUZZ_CHECK(initial->fault.fault == ProfileFault::CarriageReturnLineEnds &&
-                   initial->fault.line == 1 && initial->fault.key == -1);
+        FUZZ_CHECK(initial.fault.fault == ProfileFault::CarriageReturnLineEnds &&
+                   initial.fault.line == 1 && initial.fault.key == -1);
     } else if (first == ProfileLoadResult::Faulty) {
         // A fault names a line after the signature, and the failed load holds no profiles.
-        FUZZ_CHECK(initial->fault.line >= 2 && initial->profileCount == 0);
-        FUZZ_CHECK(initial->fault.key < static_cast<int>(kProfileKeys.size()));
-        FUZZ_CHECK(initial->fault.utf8 == namedUtf8);
+        FUZZ_CHECK(initial.fault.line >= 2 && initial.profileCount == 0);
+        FUZZ_CHECK(initial.fault.key < static_cast<int>(kProfileKeys.size()));
+        FUZZ_CHECK(initial.fault.utf8 == namedUtf8);
     }
 
-    auto changed = std::make_unique<ProfileTable>();
-    changed->profileCount = 7;
-    const ProfileLoadResult result = LoadProfileFile(fs, "bbs.tvl", true, *changed);
+    ProfileTable changed;
+    changed.profileCount = 7;
+    const ProfileLoadResult result = LoadProfileFile(fs, "bbs.tvl", true, changed);
     const bool utf8 = named ? namedUtf8 : signedWith(kProfileFileSignatureUtf8);
     const bool signed_ = crOnly || named || utf8 || signedWith(kProfileFileSignature);
-    FUZZ_CHECK(first != ProfileLoadResult::Loaded || initial->utf8 == utf8);
+    FUZZ_CHECK(first != ProfileLoadResult::Loaded || initial.utf8 == utf8);
     FUZZ_CHECK(result == (signed_ ? first : ProfileLoadResult::NotProfileFile));
     if (result == ProfileLoadResult::Loaded) {
         // A checked load of a signed file reads what the unchecked one read.
-        CheckTable(*changed);
-        FUZZ_CHECK(changed->profileCount == initial->profileCount);
-        FUZZ_CHECK(changed->utf8 == utf8);
+        CheckTable(changed);
+        FUZZ_CHECK(changed.profileCount == initial.profileCount);
+        FUZZ_CHECK(changed.utf8 == utf8);
     } else {
-        FUZZ_CHECK(changed->profileCount == 7);
+        FUZZ_CHECK(changed.profileCount == 7);
     }
     if (result == ProfileLoadResult::Faulty) {
-        FUZZ_CHECK(changed->fault.line == initial->fault.line);
-        FUZZ_CHECK(changed->fault.fault == initial->fault.fault);
+        FUZZ_CHECK(changed.fault.line == initial.fault.line);
+        FUZZ_CHECK(changed.fault.fault == initial.fault.fault);
     }
     return 0;
 }

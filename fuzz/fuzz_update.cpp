@@ -58,7 +58,7 @@ bool NamesItsLastPost(std::string_view log)
     }
     bool any = false;
     LineBuffer last;
-    ForEachPost(in, header, [&](const LineBuffer& idLine) {
+    ForEachPost(in, ReadingRuleOf(header), [&](const LineBuffer& idLine) {
         any = true;
         last = idLine;
         return true;
@@ -97,7 +97,7 @@ bool IdLinesDiffer(std::string_view log, std::string_view page)
     TextReader in(*pageFile);
     std::vector<std::string> seen;
     bool differ = true;
-    ForEachPost(in, header, [&](const LineBuffer& idLine) {
+    ForEachPost(in, ReadingRuleOf(header), [&](const LineBuffer& idLine) {
         const std::string line(idLine.view());
         differ = std::find(seen.begin(), seen.end(), line) == seen.end();
         seen.push_back(line);

@@ -29,14 +29,14 @@ bool IsNewestInLog(const PostIdentity& identity, const LogHeader& header)
     return true;
 }
 
-void FindNewPosts(TextReader& additions, const LogHeader& header, bool logHoldsPosts,
-                  NewPostScan& scan, PostIdentity* newestIdentity)
+void FindNewPosts(TextReader& additions, const ReadingRule& rule, const LogHeader& header,
+                  bool logHoldsPosts, NewPostScan& scan, PostIdentity* newestIdentity)
 {
     scan.markerSeen = false;
     scan.newPostCount = 0;
     scan.newestFound = false;
     scan.markers.Clear();
-    PostReader posts(additions, header);
+    PostReader posts(additions, rule);
     posts.IndexMarkersIn(scan.markers);
     PostHead post;
     while (posts.Next(post)) {

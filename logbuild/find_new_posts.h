@@ -4,6 +4,7 @@
 
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
+#include "formats/reading_rule.h"
 #include "formats/text_reader.h"
 #include "logbuild/marker_index.h"
 
@@ -32,7 +33,7 @@ bool IsNewestInLog(const PostIdentity& identity, const LogHeader& header);
 // matches the log's newest. The posts above it are new; the first of them is the newest.
 // A log that holds no post has no newest: every post on the page is new. The first new
 // post's whole identity goes to `newestIdentity` when given.
-void FindNewPosts(TextReader& additions, const LogHeader& header, bool logHoldsPosts,
-                  NewPostScan& scan, PostIdentity* newestIdentity = nullptr);
+void FindNewPosts(TextReader& additions, const ReadingRule& rule, const LogHeader& header,
+                  bool logHoldsPosts, NewPostScan& scan, PostIdentity* newestIdentity = nullptr);
 
 }  // namespace tarvoli

@@ -4,8 +4,8 @@
 #include <span>
 
 #include "formats/text_ops.h"
+#include "logbuild/identity_finder.h"
 #include "logbuild/page_posts.h"
-#include "logbuild/post_rule.h"
 
 namespace tarvoli {
 
@@ -112,14 +112,13 @@ void KnownPosts::AddAll(const KnownPosts& other)
     }
 }
 
-bool LogKeepsIdentifyingLines(const LogHeader& header)
+bool LogKeepsIdentifyingLines(const ReadingRule& rule)
 {
-    const PostRule rule = PostRuleOf(header);
     if (rule.startCount > 0) {
-        if (header.droppedLines > 0) {
+        if (rule.droppedLines > 0) {
             return false;
         }
-        for (std::string_view rest = header.replacementText.view(); !rest.empty();) {
+        for (std::string_view rest = rule.replacementText.view(); !rest.empty();) {
             const std::size_t end = rest.find('\n');
             const std::string_view line =
                 rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
@@ -134,10 +133,10 @@ bool LogKeepsIdentifyingLines(const LogHeader& header)
     }
     if (rule.used) {
         return rule.headLength <= 1 || static_cast<std::int64_t>(rule.headLength) <=
-                                           1 + static_cast<std::int64_t>(header.keptLines);
+                                           1 + static_cast<std::int64_t>(rule.keptLines);
     }
-    return header.idLineNumber <= 1 || static_cast<std::int64_t>(header.idLineNumber) <=
-                                           1 + static_cast<std::int64_t>(header.keptLines);
+    return rule.idLineNumber <= 1 || static_cast<std::int64_t>(rule.idLineNumber) <=
+                                         1 + static_cast<std::int64_t>(rule.keptLines);
 }
 
 namespace {
@@ -158,7 +157,8 @@ bool NamesAPost(const LogHeader& header)
 
 }  // namespace
 
-bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds)
+bool ReadLogHoldsPosts(TextReader& log, const ReadingRule& rule, const LogHeader& header,
+                       bool& holds)
 {
     holds = true;
     if (NamesAPost(header)) {
@@ -166,13 +166,13 @@ bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds)
     }
     LineBuffer line;
     std::int64_t offset = 0;
-    holds = PostReader(log, header).NextMarker(line, offset);
+    holds = PostReader(log, rule).NextMarker(line, offset);
     return !log.Failed();
 }
 
-bool ReadKnownPosts(TextReader& log, const LogHeader& header, KnownPosts& known)
+bool ReadKnownPosts(TextReader& log, const ReadingRule& rule, KnownPosts& known)
 {
-    ForEachPostHead(log, header, [&](const PostHead& post) {
+    ForEachPostHead(log, rule, [&](const PostHead& post) {
         known.Add(post.identity);
         return true;
     });
@@ -200,7 +200,7 @@ bool ToLineStartFrom(TextReader& in, std::int64_t offset)
 
 }  // namespace
 
-bool ReadLastKnownPosts(File& log, const LogHeader& header, KnownPosts& known)
+bool ReadLastKnownPosts(File& log, const ReadingRule& rule, KnownPosts& known)
 {
     if (!log.Seek(0)) {
         return false;
@@ -213,7 +213,7 @@ bool ReadLastKnownPosts(File& log, const LogHeader& header, KnownPosts& known)
     const std::int64_t postsFrom = in.Position();
     FileState state;
     if (!log.Describe(state)) {
-        return ReadKnownPosts(in, header, known);
+        return ReadKnownPosts(in, rule, known);
     }
     // A stretch before the end, grown until it holds one post more than is kept: the first
     // post after the cut may have begun before it and is left out.
@@ -223,12 +223,12 @@ bool ReadLastKnownPosts(File& log, const LogHeader& header, KnownPosts& known)
         const std::int64_t from = state.size - stretch;
         if (from <= postsFrom) {
             known.Clear();
-            return in.Seek(postsFrom) && ReadKnownPosts(in, header, known);
+            return in.Seek(postsFrom) && ReadKnownPosts(in, rule, known);
         }
         known.Clear();
         std::int64_t read = 0;
         if (ToLineStartFrom(in, from)) {
-            ForEachPostHead(in, header, [&](const PostHead& post) {
+            ForEachPostHead(in, rule, [&](const PostHead& post) {
                 if (read++ > 0) {
                     known.Add(post.identity);
                 }

@@ -7,6 +7,7 @@
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
+#include "formats/reading_rule.h"
 #include "formats/text_reader.h"
 #include "system/file_system.h"
 
@@ -43,20 +44,21 @@ private:
 // stand anywhere in the post: they are kept when no line is dropped by number (dropping by
 // a begin-with text spares identity lines) and no line of the replacement text, written
 // before them, begins with one of the texts.
-bool LogKeepsIdentifyingLines(const LogHeader& header);
+bool LogKeepsIdentifyingLines(const ReadingRule& rule);
 
 // Whether the log holds a post: a log whose head names one does; a base log that took none
 // has an empty line 2 (type 2: only empty identity lines) and no marker line after its header.
 // Reads on from the reader's position (just after the header) only when the head names none.
 // False on a read error.
-bool ReadLogHoldsPosts(TextReader& log, const LogHeader& header, bool& holds);
+bool ReadLogHoldsPosts(TextReader& log, const ReadingRule& rule, const LogHeader& header,
+                       bool& holds);
 
 // Reads the log's posts from the reader's position (just after the header's footer-text
 // line) and keeps their identities. False on a read error.
-bool ReadKnownPosts(TextReader& log, const LogHeader& header, KnownPosts& known);
+bool ReadKnownPosts(TextReader& log, const ReadingRule& rule, KnownPosts& known);
 
 // Keeps the identities of the log's last 1,000 posts, read from its tail. False on a
 // read error.
-bool ReadLastKnownPosts(File& log, const LogHeader& header, KnownPosts& known);
+bool ReadLastKnownPosts(File& log, const ReadingRule& rule, KnownPosts& known);
 
 }  // namespace tarvoli

@@ -1,6 +1,6 @@
 #include "logbuild/lines_follow.h"
 
-#include "logbuild/post_rule.h"
+#include "formats/reading_rule.h"
 
 namespace tarvoli {
 

@@ -2,6 +2,7 @@
 
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
+#include "formats/reading_rule.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
 #include "words/filled.h"
@@ -29,12 +30,13 @@ bool TitleIn(std::string_view line, std::string& title)
     return true;
 }
 
-// Reads on to the first marker line (or the end) for a title.
-bool TitleBeforePosts(TextReader& in, std::string_view marker, std::string& title)
+// Reads on to the first marker line (or the end) for a title; the marker as it stands,
+// whatever the rule says of case.
+bool TitleBeforePosts(TextReader& in, const ReadingRule& rule, std::string& title)
 {
     LineBuffer line;
     while (in.ReadLine(line)) {
-        if (StartsWith(line.view(), marker)) {
+        if (StartsWith(line.view(), rule.marker.view())) {
             return false;
         }
         if (TitleIn(line.view(), title)) {
@@ -105,10 +107,11 @@ BoardTitles TitlesOf(FileSystem& fs, const std::string& additionsPath, const std
     if (ReadLogHeader(logIn, header) != LogHeaderResult::Read) {
         return titles;
     }
-    titles.logHasOne = TitleBeforePosts(logIn, header.postMarker.view(), titles.log);
+    const ReadingRule rule = ReadingRuleOf(header);
+    titles.logHasOne = TitleBeforePosts(logIn, rule, titles.log);
     if (const auto page = fs.OpenRead(additionsPath)) {
         TextReader pageIn(*page);
-        titles.pageHasOne = TitleBeforePosts(pageIn, header.postMarker.view(), titles.page);
+        titles.pageHasOne = TitleBeforePosts(pageIn, rule, titles.page);
     }
     return titles;
 }

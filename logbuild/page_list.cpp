@@ -1,6 +1,7 @@
 #include "logbuild/page_list.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "logbuild/known_posts.h"
 #include "logbuild/page_posts.h"
@@ -53,23 +54,24 @@ bool ScannedPage::Skipped(std::int64_t k) const
     return std::find(skipped.begin(), skipped.end(), k) != skipped.end();
 }
 
-std::optional<Ending> PageList::Scan(File& page, const LogHeader& header)
+std::optional<Ending> PageList::Scan(File& page, const ReadingRule& rule, const LogHeader& header)
 {
     pages_.emplace_back(page, nullptr);
-    return ScanLast(header);
+    return ScanLast(rule, header);
 }
 
-std::optional<Ending> PageList::Scan(std::unique_ptr<File> page, const LogHeader& header)
+std::optional<Ending> PageList::Scan(std::unique_ptr<File> page, const ReadingRule& rule,
+                                     const LogHeader& header)
 {
     File& file = *page;
     pages_.emplace_back(file, std::move(page));
-    return ScanLast(header);
+    return ScanLast(rule, header);
 }
 
-std::optional<Ending> PageList::ScanLast(const LogHeader& header)
+std::optional<Ending> PageList::ScanLast(const ReadingRule& rule, const LogHeader& header)
 {
     ScannedPage& page = pages_.back();
-    FindNewPosts(page.in, header, logHoldsPosts_, page.scan, &page.newestIdentity);
+    FindNewPosts(page.in, rule, header, logHoldsPosts_, page.scan, &page.newestIdentity);
     if (page.in.Failed()) {
         return Ending::CannotReadAdditions;
     }
@@ -79,19 +81,20 @@ std::optional<Ending> PageList::ScanLast(const LogHeader& header)
     return std::nullopt;
 }
 
-std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, Warnings& warnings)
+std::optional<Ending> PageList::Settle(File& log, const ReadingRule& rule, const LogHeader& header,
+                                       Warnings& warnings)
 {
     newest_ = pages_.front().scan.newestIdLine;
     newestIdentity_ = pages_.front().newestIdentity;
     withoutIdentity_ = 0;
     const bool fresh = !logHoldsPosts_;
-    if (!fresh && LogKeepsIdentifyingLines(header)) {
+    if (!fresh && LogKeepsIdentifyingLines(rule)) {
         KnownPosts known;
-        if (!ReadLastKnownPosts(log, header, known)) {
+        if (!ReadLastKnownPosts(log, rule, known)) {
             return Ending::CannotReadLog;
         }
         Guarded guarded;
-        if (const auto failed = GuardedWalk(header, known, guarded)) {
+        if (const auto failed = GuardedWalk(rule, header, known, guarded)) {
             return failed;
         }
         // New posts that no post of the log ends may miss the posts between, even below
@@ -119,7 +122,7 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, Warni
         }
     }
     const bool newestFound = pages_[used_ - 1].scan.newestFound;
-    if (const auto failed = Walk(header)) {
+    if (const auto failed = Walk(rule)) {
         return failed;
     }
     if (!newestFound && !fresh && NewPostCount() > 0) {
@@ -130,9 +133,9 @@ std::optional<Ending> PageList::Settle(File& log, const LogHeader& header, Warni
 }
 
 bool PageList::PassOver(std::size_t j, std::int64_t k, const PostHead& post,
-                        const LogHeader& header)
+                        const ReadingRule& rule)
 {
-    if (header.rule.startCount == 0 || post.identity.count > 0) {
+    if (rule.startCount == 0 || post.identity.count > 0) {
         return false;
     }
     if (withoutIdentity_++ == 0) {
@@ -144,7 +147,7 @@ bool PageList::PassOver(std::size_t j, std::int64_t k, const PostHead& post,
 }
 
 PageList::Fate PageList::TakeOrSkip(std::size_t j, std::int64_t k, const PostHead& post,
-                                    const LogHeader& header, KnownPosts& current)
+                                    const ReadingRule& rule, KnownPosts& current)
 {
     ScannedPage& page = pages_[j];
     const auto first = current.TagOf(post.identity);
@@ -152,7 +155,7 @@ PageList::Fate PageList::TakeOrSkip(std::size_t j, std::int64_t k, const PostHea
         current.Add(post.identity, post.markerOffset);
         return Fate::Taken;
     }
-    if (!SamePost(page.in, header, *first, post.markerOffset)) {
+    if (!SamePost(page.in, rule, *first, post.markerOffset)) {
         sharedPage_ = j;
         sharedAt_ = {LineNumberAt(page.in, *first), LineNumberAt(page.in, post.markerOffset)};
         return Fate::Differs;
@@ -169,24 +172,81 @@ void PageList::TellPassedOver(Warnings& warnings)
     }
 }
 
-// Reads the pages again, from the top, until the post where the list ends. Each post the log
-// has is left out. Above the first new post it is one the board pins, unless it is the log's
-// newest and another post of the log comes right below it: the page then shows the log's own
-// posts, and the list ends there. Below the first new post, the list ends at the log's newest
-// post, or where no page holds it further down, at the first post the log has.
-std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const KnownPosts& known,
-                                            Guarded& guarded)
-{
-    // Where the scans found the log's newest post: page and post number.
-    std::size_t newestPage = pages_.size();
-    std::int64_t newestAt = 0;
-    for (std::size_t j = 0; j < pages_.size(); ++j) {
-        if (pages_[j].scan.newestFound) {
-            newestPage = j;
-            newestAt = pages_[j].scan.newPostCount + 1;
-            break;
+// One walk of GuardedWalk, post by post from the top: a post without an identity, or one an
+// earlier page showed, is skipped; a post the log lacks is taken, once on its page; a post
+// of the log above every new post is held until the post below it tells whether the board
+// pins it; one below them ends the list or is left out.
+class PageList::GuardedPass {
+public:
+    GuardedPass(PageList& list, const ReadingRule& rule, const LogHeader& header,
+                const KnownPosts& known, Guarded& guarded)
+        : list_(list),
+          rule_(rule),
+          header_(header),
+          known_(known),
+          guarded_(guarded),
+          newestPage_(list.pages_.size())
+    {
+        FindNewestOnPages();
+        list_.used_ = list_.pages_.size();
+        for (ScannedPage& page : list_.pages_) {
+            page.count = 0;
+            page.skipped.clear();
         }
     }
+
+    void StartPage(std::size_t j)
+    {
+        j_ = j;
+        k_ = 0;
+        current_.Clear();
+    }
+
+    // The next post of the page; false where the list ends.
+    bool Take(const PostHead& post)
+    {
+        Page().count = ++k_;
+        if (list_.PassOver(j_, k_, post, rule_)) {
+            return true;
+        }
+        if (j_ > 0 && earlier_.Contains(post.identity)) {
+            Page().skipped.push_back(k_);
+            return true;
+        }
+        const bool newest = IsNewestInLog(post.identity, header_);
+        guarded_.newestSeen = guarded_.newestSeen || newest;
+        const bool inLog = newest || known_.Contains(post.identity);
+        if (held_ && !TellHeldApart(inLog, post)) {
+            return false;
+        }
+        if (!inLog) {
+            const Fate fate = list_.TakeOrSkip(j_, k_, post, rule_, current_);
+            differs_ = fate == Fate::Differs;
+            if (fate == Fate::Taken) {
+                TakeNew(post);
+            }
+            return !differs_;
+        }
+        if (!taken_) {
+            held_ = Held{j_, k_, newest, known_.Contains(post.identity), post.idLine};
+            return true;
+        }
+        return PassLogPostBelowNew(newest, post.idLine);
+    }
+
+    void EndPage() { earlier_.AddAll(current_); }
+    // Two posts of the page with one identity differ: the list cannot be told.
+    bool Differs() const { return differs_; }
+
+    // Every post of the pages is in the log: the list ends at the last of them.
+    void End()
+    {
+        if (held_) {
+            EndAt(held_->page, held_->k);
+        }
+    }
+
+private:
     struct Held {
         std::size_t page = 0;
         std::int64_t k = 0;
@@ -194,104 +254,124 @@ std::optional<Ending> PageList::GuardedWalk(const LogHeader& header, const Known
         bool known = false;  // among the log's last posts as they read there
         LineBuffer idLine;
     };
-    std::optional<Held> held;  // a post of the log above every new post, not yet told apart
-    bool taken = false;        // a new post was found
-    const auto leaveOut = [&](std::size_t page, std::int64_t k, const LineBuffer& idLine) {
-        pages_[page].skipped.push_back(k);
-        if (guarded.already++ == 0) {
-            guarded.firstAlready = idLine;
+
+    ScannedPage& Page() { return list_.pages_[j_]; }
+
+    // Where the scans found the log's newest post: page and post number.
+    void FindNewestOnPages()
+    {
+        for (std::size_t j = 0; j < list_.pages_.size(); ++j) {
+            if (list_.pages_[j].scan.newestFound) {
+                newestPage_ = j;
+                newestAt_ = list_.pages_[j].scan.newPostCount + 1;
+                return;
+            }
         }
-    };
-    const auto endAt = [&](std::size_t page, std::int64_t k) {
-        pages_[page].count = k - 1;
-        used_ = page + 1;
-        guarded.cut = true;
-    };
-    KnownPosts earlier;
-    KnownPosts current;
-    bool differs = false;
-    used_ = pages_.size();
-    for (ScannedPage& page : pages_) {
-        page.count = 0;
-        page.skipped.clear();
     }
+
+    // The held post, by the post below it: the log's newest ends the list unless a post
+    // surely new comes below it, and only as the log holds it, its stored form standing
+    // perhaps for another line too; any other is pinned and left out.
+    bool TellHeldApart(bool belowInLog, const PostHead& below)
+    {
+        const Held held = *held_;
+        held_.reset();
+        if (held.newest && (belowInLog || !held.known || !ReadsAsInLog(Page().in, below))) {
+            EndAt(held.page, held.k);
+            return false;
+        }
+        LeaveOut(held.page, held.k, held.idLine);
+        return true;
+    }
+
+    // `post` is in `current_` already.
+    void TakeNew(const PostHead& post)
+    {
+        if (!taken_) {
+            list_.newest_ = post.idLine;
+            list_.newestIdentity_ = post.identity;
+        }
+        taken_ = true;
+        list_.oldest_ = post.idLine;
+    }
+
+    // A post of the log below the first new post: the list ends at the log's newest, or at
+    // the first post of the log where no page holds the newest further down.
+    bool PassLogPostBelowNew(bool newest, const LineBuffer& idLine)
+    {
+        const bool newestBelow = newestPage_ < list_.pages_.size() &&
+                                 (j_ < newestPage_ || (j_ == newestPage_ && k_ < newestAt_));
+        if (newest || !newestBelow) {
+            EndAt(j_, k_);
+            return false;
+        }
+        LeaveOut(j_, k_, idLine);
+        return true;
+    }
+
+    void LeaveOut(std::size_t page, std::int64_t k, const LineBuffer& idLine)
+    {
+        list_.pages_[page].skipped.push_back(k);
+        if (guarded_.already++ == 0) {
+            guarded_.firstAlready = idLine;
+        }
+    }
+
+    void EndAt(std::size_t page, std::int64_t k)
+    {
+        list_.pages_[page].count = k - 1;
+        list_.used_ = page + 1;
+        guarded_.cut = true;
+    }
+
+    PageList& list_;
+    const ReadingRule& rule_;
+    const LogHeader& header_;
+    const KnownPosts& known_;
+    Guarded& guarded_;
+    std::size_t newestPage_;
+    std::int64_t newestAt_ = 0;
+    KnownPosts earlier_;        // the identities of the pages above
+    KnownPosts current_;        // and of this page's new posts
+    std::size_t j_ = 0;         // the page
+    std::int64_t k_ = 0;        // its post
+    std::optional<Held> held_;  // a post of the log above every new post, not yet told apart
+    bool taken_ = false;        // a new post was found
+    bool differs_ = false;
+};
+
+// Reads the pages again, from the top, until the post where the list ends. Each post the log
+// has is left out. Above the first new post it is one the board pins, unless it is the log's
+// newest and another post of the log comes right below it: the page then shows the log's own
+// posts, and the list ends there. Below the first new post, the list ends at the log's newest
+// post, or where no page holds it further down, at the first post the log has.
+std::optional<Ending> PageList::GuardedWalk(const ReadingRule& rule, const LogHeader& header,
+                                            const KnownPosts& known, Guarded& guarded)
+{
+    GuardedPass pass(*this, rule, header, known, guarded);
     for (std::size_t j = 0; j < pages_.size() && !guarded.cut; ++j) {
         ScannedPage& page = pages_[j];
         if (!page.in.Seek(0)) {
             return Ending::CannotReadAdditions;
         }
-        current.Clear();
-        std::int64_t k = 0;
-        ForEachPostHead(page.in, header, [&](const PostHead& post) {
-            const LineBuffer& idLine = post.idLine;
-            const PostIdentity& identity = post.identity;
-            page.count = ++k;
-            if (PassOver(j, k, post, header)) {
-                return true;
-            }
-            if (j > 0 && earlier.Contains(identity)) {
-                page.skipped.push_back(k);
-                return true;
-            }
-            const bool newest = IsNewestInLog(identity, header);
-            guarded.newestSeen = guarded.newestSeen || newest;
-            const bool inLog = newest || known.Contains(identity);
-            if (held) {
-                // The newest is told pinned only by a post that is surely new below it, and
-                // only as the log holds it: its stored form may stand for another line too.
-                if (held->newest && (inLog || !held->known || !ReadsAsInLog(page.in, post))) {
-                    endAt(held->page, held->k);
-                    return false;
-                }
-                leaveOut(held->page, held->k, held->idLine);
-                held.reset();
-            }
-            if (!inLog) {
-                const Fate fate = TakeOrSkip(j, k, post, header, current);
-                if (fate != Fate::Taken) {
-                    differs = fate == Fate::Differs;
-                    return !differs;
-                }
-                if (!taken) {
-                    newest_ = idLine;
-                    newestIdentity_ = identity;
-                }
-                taken = true;
-                oldest_ = idLine;
-                return true;
-            }
-            if (!taken) {
-                held = Held{j, k, newest, known.Contains(identity), idLine};
-                return true;
-            }
-            const bool newestBelow =
-                newestPage < pages_.size() && (j < newestPage || (j == newestPage && k < newestAt));
-            if (newest || !newestBelow) {
-                endAt(j, k);
-                return false;
-            }
-            leaveOut(j, k, idLine);
-            return true;
-        });
+        pass.StartPage(j);
+        ForEachPostHead(page.in, rule, [&](const PostHead& post) { return pass.Take(post); });
         if (page.in.Failed()) {
             return Ending::CannotReadAdditions;
         }
-        if (differs) {
+        if (pass.Differs()) {
             return Ending::PostsShareIdentity;
         }
-        earlier.AddAll(current);
+        pass.EndPage();
     }
-    // Every post of the pages is in the log: the list ends at the last of them.
-    if (held) {
-        endAt(held->page, held->k);
-    }
+    pass.End();
     return std::nullopt;
 }
 
 // Reads the pages again, each up to its new posts: a post whose identity an earlier page
 // showed is skipped, and so is one passed over or shown twice on its page. The first post
 // taken is the newest.
-std::optional<Ending> PageList::Walk(const LogHeader& header)
+std::optional<Ending> PageList::Walk(const ReadingRule& rule)
 {
     KnownPosts earlier;
     KnownPosts current;
@@ -304,18 +384,18 @@ std::optional<Ending> PageList::Walk(const LogHeader& header)
         }
         current.Clear();
         std::int64_t k = 0;
-        ForEachPostHead(page.in, header, [&](const PostHead& post) {
+        ForEachPostHead(page.in, rule, [&](const PostHead& post) {
             if (++k > page.count) {
                 return false;
             }
-            if (PassOver(j, k, post, header)) {
+            if (PassOver(j, k, post, rule)) {
                 return true;
             }
             if (j > 0 && earlier.Contains(post.identity)) {
                 page.skipped.push_back(k);
                 return true;
             }
-            const Fate fate = TakeOrSkip(j, k, post, header, current);
+            const Fate fate = TakeOrSkip(j, k, post, rule, current);
             if (fate != Fate::Taken) {
                 differs = fate == Fate::Differs;
                 return !differs;

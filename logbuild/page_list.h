@@ -48,8 +48,9 @@ public:
     // Scans the next page: the additions page, whose file stays the caller's, then each of the
     // following pages, whose file the list keeps. CannotReadAdditions or UnsupportedFile when
     // the page cannot be read or holds no marker line.
-    std::optional<Ending> Scan(File& page, const LogHeader& header);
-    std::optional<Ending> Scan(std::unique_ptr<File> page, const LogHeader& header);
+    std::optional<Ending> Scan(File& page, const ReadingRule& rule, const LogHeader& header);
+    std::optional<Ending> Scan(std::unique_ptr<File> page, const ReadingRule& rule,
+                               const LogHeader& header);
 
     // Decides which posts are new. The list stops at the log's newest post; where no page
     // holds it, at the newest post the log still has. A post the log has among its last
@@ -60,7 +61,8 @@ public:
     // and PostsShareIdentity when they differ. A post without an identity is never taken.
     // The oldest new post is found too, for a preview. What the user should know of the list
     // goes to `warnings`.
-    std::optional<Ending> Settle(File& log, const LogHeader& header, Warnings& warnings);
+    std::optional<Ending> Settle(File& log, const ReadingRule& rule, const LogHeader& header,
+                                 Warnings& warnings);
 
     std::int64_t NewPostCount() const;
     // The first post taken, in the page's order: line 2 names it.
@@ -78,23 +80,24 @@ public:
     std::span<ScannedPage> WithNewPosts() { return std::span(pages_).first(used_); }
 
 private:
-    std::optional<Ending> ScanLast(const LogHeader& header);
-    std::optional<Ending> Walk(const LogHeader& header);
+    std::optional<Ending> ScanLast(const ReadingRule& rule, const LogHeader& header);
+    std::optional<Ending> Walk(const ReadingRule& rule);
     struct Guarded {
         bool cut = false;          // the list ended at a post of the log
         bool newestSeen = false;   // the log's newest post is on a page
         std::int64_t already = 0;  // posts of the log left out above the end
         LineBuffer firstAlready;
     };
-    std::optional<Ending> GuardedWalk(const LogHeader& header, const KnownPosts& known,
-                                      Guarded& guarded);
+    std::optional<Ending> GuardedWalk(const ReadingRule& rule, const LogHeader& header,
+                                      const KnownPosts& known, Guarded& guarded);
+    class GuardedPass;  // GuardedWalk's steps, post by post
     // Leaves out post k of page j when it has no identity; true when it did.
-    bool PassOver(std::size_t j, std::int64_t k, const PostHead& post, const LogHeader& header);
+    bool PassOver(std::size_t j, std::int64_t k, const PostHead& post, const ReadingRule& rule);
     // What becomes of post k of page j, new as far as the log goes: Taken (and added to
     // `current`, the posts taken on the page), Skipped (shown above with the same bytes), or
     // Differs from the post shown above with its identity.
     enum class Fate { Taken, Skipped, Differs };
-    Fate TakeOrSkip(std::size_t j, std::int64_t k, const PostHead& post, const LogHeader& header,
+    Fate TakeOrSkip(std::size_t j, std::int64_t k, const PostHead& post, const ReadingRule& rule,
                     KnownPosts& current);
     void TellPassedOver(Warnings& warnings);
 

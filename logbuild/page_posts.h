@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/line_buffer.h"
-#include "formats/log_header.h"
+#include "formats/reading_rule.h"
 #include "formats/text_reader.h"
 #include "logbuild/post_reader.h"
 
@@ -9,9 +9,9 @@ namespace tarvoli {
 
 // Calls `visit(idLine)` for each post from the reader's position on, while it gives true.
 template <typename Visit>
-void ForEachPost(TextReader& in, const LogHeader& header, Visit visit)
+void ForEachPost(TextReader& in, const ReadingRule& rule, Visit visit)
 {
-    PostReader posts(in, header);
+    PostReader posts(in, rule);
     PostHead post;
     while (posts.Next(post)) {
         if (!visit(static_cast<const LineBuffer&>(post.idLine))) {
@@ -22,9 +22,9 @@ void ForEachPost(TextReader& in, const LogHeader& header, Visit visit)
 
 // The same, giving `visit` the whole PostHead.
 template <typename Visit>
-void ForEachPostHead(TextReader& in, const LogHeader& header, Visit visit)
+void ForEachPostHead(TextReader& in, const ReadingRule& rule, Visit visit)
 {
-    PostReader posts(in, header);
+    PostReader posts(in, rule);
     PostHead post;
     while (posts.Next(post)) {
         if (!visit(static_cast<const PostHead&>(post))) {

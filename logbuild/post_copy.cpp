@@ -5,8 +5,8 @@
 #include "formats/line_pieces.h"
 #include "formats/text_copy.h"
 #include "formats/text_ops.h"
+#include "logbuild/identity_finder.h"
 #include "logbuild/lines_follow.h"
-#include "logbuild/post_rule.h"
 #include "logbuild/post_seeker.h"
 
 namespace tarvoli {
@@ -18,25 +18,25 @@ Ending BrokenOrUnreadable(const TextReader& additions)
     return additions.Failed() ? Ending::CannotReadAdditions : Ending::AdditionsBroken;
 }
 
-bool AtEndBlock(TextReader& additions, const LogHeader& header, const LineBuffer& line,
+bool AtEndBlock(TextReader& additions, const ReadingRule& reading, const LineBuffer& line,
                 bool ignoreCase = false)
 {
-    return header.endBlockCount > 0 &&
-           LineBegins(line.view(), header.endBlockLines[0].view(), ignoreCase) &&
-           LinesFollow(additions, header.endBlockLines.data() + 1, header.endBlockCount - 1,
+    return reading.endBlockCount > 0 &&
+           LineBegins(line.view(), reading.endBlockLines[0].view(), ignoreCase) &&
+           LinesFollow(additions, reading.endBlockLines.data() + 1, reading.endBlockCount - 1,
                        ignoreCase);
 }
 
 enum class Body { Going, Ended, FileEnded };
 
 // One piece of a post's rest, read, tested and written as the rewrite's steps say.
-Body CopyBodyPiece(TextReader& additions, TextWriter& out, const LogHeader& header,
+Body CopyBodyPiece(TextReader& additions, TextWriter& out, const ReadingRule& reading,
                    LineBuffer& line)
 {
     if (!additions.ReadLine(line)) {
         return Body::FileEnded;
     }
-    if (StartsWith(line.view(), header.postMarker.view()) || AtEndBlock(additions, header, line)) {
+    if (StartsWith(line.view(), reading.marker.view()) || AtEndBlock(additions, reading, line)) {
         return Body::Ended;
     }
     out.Write(line.view());
@@ -53,11 +53,11 @@ bool TestableInPlace(const LineBuffer& pattern)
 // The rest of a post up to the next marker line or the end block, straight from the reader's
 // buffer: the pieces that ReadLine would cut are tested where they stand, and each run of
 // them goes out in one write.
-Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const LogHeader& header)
+Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const ReadingRule& reading)
 {
-    const std::string_view marker = header.postMarker.view();
-    const std::string_view endBlock = header.endBlockLines[0].view();
-    const bool endBlocks = header.endBlockCount > 0;
+    const std::string_view marker = reading.marker.view();
+    const std::string_view endBlock = reading.endBlockLines[0].view();
+    const bool endBlocks = reading.endBlockCount > 0;
     LineBuffer line;
     while (out.Ok()) {
         const std::string_view view = additions.Buffered(kLineMax + 1);
@@ -106,7 +106,7 @@ Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const LogHeader& he
             // The end block's first line, or a line longer than the buffered bytes: piece by
             // piece up to the end of that line.
             for (;;) {
-                if (const Body body = CopyBodyPiece(additions, out, header, line);
+                if (const Body body = CopyBodyPiece(additions, out, reading, line);
                     body != Body::Going) {
                     return body;
                 }
@@ -119,16 +119,16 @@ Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const LogHeader& he
     return Body::Going;
 }
 
-Body CopyBody(TextReader& additions, TextWriter& out, const LogHeader& header)
+Body CopyBody(TextReader& additions, TextWriter& out, const ReadingRule& reading)
 {
-    if (TestableInPlace(header.postMarker) &&
-        (header.endBlockCount <= 0 || TestableInPlace(header.endBlockLines[0]))) {
-        return CopyBodyInPlace(additions, out, header);
+    if (TestableInPlace(reading.marker) &&
+        (reading.endBlockCount <= 0 || TestableInPlace(reading.endBlockLines[0]))) {
+        return CopyBodyInPlace(additions, out, reading);
     }
     LineBuffer line;
     Body body = Body::Going;
     while (out.Ok() && body == Body::Going) {
-        body = CopyBodyPiece(additions, out, header, line);
+        body = CopyBodyPiece(additions, out, reading, line);
     }
     return body;
 }
@@ -139,9 +139,9 @@ Body CopyBody(TextReader& additions, TextWriter& out, const LogHeader& header)
 // lines, the replacement text standing for the first run of them (or, with lines dropped by
 // number, for those).
 std::optional<Ending> CopyPostByRule(TextReader& additions, PostSeeker& posts, TextWriter& out,
-                                     const LogHeader& header, LineBuffer& line)
+                                     const ReadingRule& reading, LineBuffer& line)
 {
-    const PostRule& rule = posts.Rule();
+    const ReadingRule& rule = posts.Rule();
     IdentityFinder identity(rule);
     identity.Take(line.view());
     out.Write(line.view());
@@ -153,7 +153,7 @@ std::optional<Ending> CopyPostByRule(TextReader& additions, PostSeeker& posts, T
         return std::nullopt;
     };
     bool ended = false;
-    for (std::int32_t i = 0; i < header.keptLines && !ended; ++i) {
+    for (std::int32_t i = 0; i < reading.keptLines && !ended; ++i) {
         if (const auto failed = next(ended)) {
             return failed;
         }
@@ -162,7 +162,7 @@ std::optional<Ending> CopyPostByRule(TextReader& additions, PostSeeker& posts, T
             out.Write(line.view());
         }
     }
-    for (std::int32_t i = 0; i < header.droppedLines && !ended; ++i) {
+    for (std::int32_t i = 0; i < reading.droppedLines && !ended; ++i) {
         if (const auto failed = next(ended)) {
             return failed;
         }
@@ -170,15 +170,15 @@ std::optional<Ending> CopyPostByRule(TextReader& additions, PostSeeker& posts, T
             identity.Take(line.view());
         }
     }
-    bool replaced = header.droppedLines > 0 || rule.dropCount == 0;
+    bool replaced = reading.droppedLines > 0 || rule.dropCount == 0;
     if (replaced) {
-        out.Write(header.replacementText.view());
+        out.Write(reading.replacementText.view());
     }
     if (ended) {
         return std::nullopt;
     }
     if (!rule.ignoreCase && rule.dropCount == 0) {
-        return CopyBody(additions, out, header) == Body::FileEnded
+        return CopyBody(additions, out, reading) == Body::FileEnded
                    ? std::optional<Ending>(BrokenOrUnreadable(additions))
                    : std::nullopt;
     }
@@ -189,7 +189,7 @@ std::optional<Ending> CopyPostByRule(TextReader& additions, PostSeeker& posts, T
         if (!additions.ReadLine(line)) {
             return BrokenOrUnreadable(additions);
         }
-        if (posts.IsMarker(line) || AtEndBlock(additions, header, line, rule.ignoreCase)) {
+        if (posts.IsMarker(line) || AtEndBlock(additions, reading, line, rule.ignoreCase)) {
             break;
         }
         const bool isIdentity = identity.Take(line.view()) != 0;
@@ -198,7 +198,7 @@ std::optional<Ending> CopyPostByRule(TextReader& additions, PostSeeker& posts, T
         }
         lineStart = line.EndsWithLineFeed();
         if (drop && !replaced) {
-            out.Write(header.replacementText.view());
+            out.Write(reading.replacementText.view());
             replaced = true;
         }
         if (!drop) {
@@ -210,7 +210,7 @@ std::optional<Ending> CopyPostByRule(TextReader& additions, PostSeeker& posts, T
 
 // Writes post k as the rewrite's steps say.
 std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWriter& out,
-                               const LogHeader& header, std::int64_t k)
+                               const ReadingRule& reading, std::int64_t k)
 {
     LineBuffer line;
     switch (posts.Seek(k, line)) {
@@ -222,7 +222,7 @@ std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWri
             return Ending::AdditionsChanged;
     }
     if (posts.Rule().used) {
-        if (const auto failed = CopyPostByRule(additions, posts, out, header, line)) {
+        if (const auto failed = CopyPostByRule(additions, posts, out, reading, line)) {
             return failed;
         }
         return out.Ok() ? std::nullopt : std::optional<Ending>(Ending::CannotWriteLog);
@@ -239,7 +239,7 @@ std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWri
         ended = posts.EndsPost(line);
         return std::nullopt;
     };
-    for (std::int32_t i = 0; i < header.keptLines && !ended; ++i) {
+    for (std::int32_t i = 0; i < reading.keptLines && !ended; ++i) {
         if (const auto failed = nextOwnLine()) {
             return failed;
         }
@@ -247,13 +247,13 @@ std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWri
             out.Write(line.view());
         }
     }
-    for (std::int32_t i = 0; i < header.droppedLines && !ended; ++i) {
+    for (std::int32_t i = 0; i < reading.droppedLines && !ended; ++i) {
         if (const auto failed = nextOwnLine()) {
             return failed;
         }
     }
-    out.Write(header.replacementText.view());
-    if (!ended && CopyBody(additions, out, header) == Body::FileEnded) {
+    out.Write(reading.replacementText.view());
+    if (!ended && CopyBody(additions, out, reading) == Body::FileEnded) {
         return BrokenOrUnreadable(additions);
     }
     if (!out.Ok()) {
@@ -268,12 +268,12 @@ std::optional<Ending> CopyNewPosts(UpdateRun& run, TextWriter& out)
 {
     const std::span<ScannedPage> pages = run.pages.WithNewPosts();
     for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
-        PostSeeker posts(page->in, run.header, page->scan.markers);
+        PostSeeker posts(page->in, run.rule, page->scan.markers);
         for (std::int64_t k = page->count; k >= 1; --k) {
             if (page->Skipped(k)) {
                 continue;
             }
-            if (const auto failed = CopyPost(page->in, posts, out, run.header, k)) {
+            if (const auto failed = CopyPost(page->in, posts, out, run.rule, k)) {
                 return failed;
             }
         }

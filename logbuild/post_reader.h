@@ -6,12 +6,12 @@
 
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
-#include "formats/log_header.h"
+#include "formats/reading_rule.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
+#include "logbuild/identity_finder.h"
 #include "logbuild/lines_follow.h"
 #include "logbuild/marker_index.h"
-#include "logbuild/post_rule.h"
 
 namespace tarvoli {
 
@@ -51,16 +51,14 @@ enum class PieceRole {
 
 // Reads a page's posts from the reader's position on: a line that begins with the marker
 // opens a post, and the line at the identifying line's number identifies it; under an
-// identity rule, its identity lines do (see PostRule), and every marker line opens a post.
+// identity rule, its identity lines do (see ReadingRule), and every marker line opens a post.
 class PostReader {
 public:
-    PostReader(TextReader& page, const LogHeader& header, MarkerInHead rule = kMarkerInHead)
+    PostReader(TextReader& page, const ReadingRule& rule, MarkerInHead markerInHead = kMarkerInHead)
         : page_(page),
-          header_(header),
-          marker_(header.postMarker.view()),
-          idLineNumber_(header.idLineNumber),
-          rule_(rule),
-          reading_(PostRuleOf(header)),
+          reading_(rule),
+          marker_(reading_.marker.view()),
+          rule_(markerInHead),
           skipPrefix_(reading_.ignoreCase ? CaseFreePrefix(marker_) : marker_)
     {
     }
@@ -76,15 +74,15 @@ public:
     // `piece` begins the page's end block.
     bool AtEndBlock(const LineBuffer& piece)
     {
-        return header_.endBlockCount > 0 &&
-               LineBegins(piece.view(), header_.endBlockLines[0].view(), reading_.ignoreCase) &&
-               LinesFollow(page_, header_.endBlockLines.data() + 1, header_.endBlockCount - 1,
+        return reading_.endBlockCount > 0 &&
+               LineBegins(piece.view(), reading_.endBlockLines[0].view(), reading_.ignoreCase) &&
+               LinesFollow(page_, reading_.endBlockLines.data() + 1, reading_.endBlockCount - 1,
                            reading_.ignoreCase);
     }
     // `piece`, read after a post's marker line, ends the post: the next marker line or the
     // end block, wherever it comes, among the kept and dropped lines too.
     bool EndsPost(const LineBuffer& piece) { return IsMarker(piece.view()) || AtEndBlock(piece); }
-    const PostRule& Rule() const { return reading_; }
+    const ReadingRule& Rule() const { return reading_; }
 
     // Reads on to the next marker line, wherever it stands, into `line`; `offset` is where it
     // starts. False when none is left. The pieces before it are moved over unread where
@@ -125,11 +123,9 @@ private:
     }
 
     TextReader& page_;
-    const LogHeader& header_;
+    ReadingRule reading_;  // a copy: a reader may outlive the rule it was made from
     std::string_view marker_;
-    std::int32_t idLineNumber_;
     MarkerInHead rule_;
-    PostRule reading_;
     std::string_view skipPrefix_;
     MarkerIndex* markers_ = nullptr;
     LineBuffer held_;  // a line of the post's head, while the next one may turn out a marker
@@ -173,7 +169,7 @@ bool PostReader::Next(PostHead& post, Seen&& seen)
     const bool opens = rule_ == MarkerInHead::OpensPost;
     // Read on past the end of the page, the last line read stands as the identifying line.
     LineBuffer& line = opens ? held_ : post.idLine;
-    for (std::int32_t i = 1; i < idLineNumber_; ++i) {
+    for (std::int32_t i = 1; i < reading_.idLineNumber; ++i) {
         const std::int64_t offset = page_.Position();
         if (!page_.ReadLine(line)) {
             post.pageEndedFirst = true;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "formats/line_buffer.h"
-#include "formats/log_header.h"
+#include "formats/reading_rule.h"
 #include "formats/text_reader.h"
 #include "logbuild/marker_index.h"
 #include "logbuild/post_reader.h"
@@ -17,9 +17,9 @@ namespace tarvoli {
 // before k in that stretch, which come next, are found by one seek each.
 class PostSeeker {
 public:
-    PostSeeker(TextReader& additions, const LogHeader& header, const MarkerIndex& index)
+    PostSeeker(TextReader& additions, const ReadingRule& rule, const MarkerIndex& index)
         : additions_(additions),
-          markers_(additions, header),
+          markers_(additions, rule),
           index_(index),
           offsets_(std::make_unique_for_overwrite<std::int64_t[]>(kStretch))
     {
@@ -34,7 +34,7 @@ public:
     bool IsMarker(const LineBuffer& line) const { return markers_.IsMarker(line.view()); }
     // See PostReader::EndsPost; `line` was just read from the additions page.
     bool EndsPost(const LineBuffer& line) { return markers_.EndsPost(line); }
-    const PostRule& Rule() const { return markers_.Rule(); }
+    const ReadingRule& Rule() const { return markers_.Rule(); }
 
 private:
     void Remember(std::int64_t offset)

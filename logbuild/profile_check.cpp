@@ -6,9 +6,9 @@
 #include "formats/text_encoding.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
+#include "logbuild/identity_finder.h"
 #include "logbuild/lines_follow.h"
 #include "logbuild/post_reader.h"
-#include "logbuild/post_rule.h"
 #include "logbuild/same_post.h"
 
 namespace tarvoli {
@@ -113,6 +113,16 @@ void FindBackslashCharacters(std::string_view text, std::int64_t line,
     }
 }
 
+// A setting: by its key, or as the first format alone holds it.
+struct Which {
+    ProfileSetting::Name name = ProfileSetting::Name::Key;
+    ProfileKeyId key = ProfileKeyId::PostMarker;
+
+    // Implicit, so that a call names the setting alone.
+    Which(ProfileKeyId k) : key(k) {}
+    Which(ProfileSetting::Name n) : name(n) {}
+};
+
 struct Checker {
     const LineStarts& lines;
     ProfileCheck& check;
@@ -124,11 +134,12 @@ struct Checker {
         return LineOf(number.read ? number.offset - 1 : number.offset);
     }
 
-    void Text(ProfileSetting::Name name, int index, std::int64_t offset, const LineBuffer& text,
-              bool breaksLines, bool inHeader)
+    void Text(Which which, int index, std::int64_t offset, const LineBuffer& text, bool breaksLines,
+              bool inHeader)
     {
         const std::int64_t line = LineOf(offset);
-        check.settings.push_back({name, index, line, false, true, 0, std::string(text.view())});
+        check.settings.push_back(
+            {which.name, which.key, index, line, false, true, 0, std::string(text.view())});
         if (breaksLines && !check.utf8) {
             FindBackslashCharacters(text.view(), line, check.findings);
         }
@@ -137,10 +148,10 @@ struct Checker {
         }
     }
 
-    void Number(ProfileSetting::Name name, const NumberSource& source, std::int32_t value)
+    void Number(Which which, const NumberSource& source, std::int32_t value)
     {
         const std::int64_t line = LineOf(source);
-        check.settings.push_back({name, 0, line, true, source.read, value, {}});
+        check.settings.push_back({which.name, which.key, 0, line, true, source.read, value, {}});
         if (!source.read) {
             check.findings.push_back({ProfileProblem::NumberMissing, line, {}, 0});
         }
@@ -151,9 +162,10 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
 {
     const BoardProfile& p = check.profile;
     using Name = ProfileSetting::Name;
+    using Key = ProfileKeyId;
     Checker c{lines, check};
     c.Text(Name::Name, 0, source.name, p.name, false, false);
-    c.Text(Name::PostMarker, 0, source.postMarker, p.postMarker, true, true);
+    c.Text(Key::PostMarker, 0, source.postMarker, p.postMarker, true, true);
     // A file of settings by name refuses these; one of Tarvoli 0.6 is read as it always was.
     const auto empty = [](const LineBuffer& stored) {
         LineBuffer text = stored;
@@ -164,11 +176,11 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
         check.findings.push_back({ProfileProblem::MarkerEmpty, c.LineOf(source.postMarker), {}, 0});
     }
     const std::int32_t numbers[] = {p.idLineNumber, p.keptLines, p.droppedLines};
-    const Name names[] = {Name::IdLineNumber, Name::KeptLines, Name::DroppedLines};
+    const Key names[] = {Key::IdLineNumber, Key::KeptLines, Key::DroppedLines};
     for (std::size_t i = 0; i < 3; ++i) {
         const NumberSource& number = source.numbers[i];
         if (i > 0 && !source.numbers[i - 1].read) {
-            check.settings.push_back({names[i], 0, 0, true, false, numbers[i], {}});
+            check.settings.push_back({Name::Key, names[i], 0, 0, true, false, numbers[i], {}});
             continue;
         }
         c.Number(names[i], number, numbers[i]);
@@ -177,7 +189,7 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
             check.findings.push_back({ProfileProblem::NoteAfterNumber, c.LineOf(number), {}, 0});
         }
     }
-    c.Text(Name::ReplacementText, 0, source.replacementText, p.replacementText, true, true);
+    c.Text(Key::ReplacementText, 0, source.replacementText, p.replacementText, true, true);
     c.Number(Name::EndBlockCount, source.endBlockCount, source.declaredEndBlocks);
     if (source.declaredEndBlocks > kEndBlockMax) {
         check.findings.push_back({ProfileProblem::TooManyEndBlockLines,
@@ -187,13 +199,13 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
     }
     for (int i = 0; i < std::clamp(p.endBlockCount, 0, kEndBlockMax); ++i) {
         const auto at = static_cast<std::size_t>(i);
-        c.Text(Name::EndBlockLine, i, source.endBlockLines[at], p.endBlockLines[at], true, true);
+        c.Text(Key::EndBlockLine, i, source.endBlockLines[at], p.endBlockLines[at], true, true);
         if (empty(p.endBlockLines[at])) {
             check.findings.push_back(
                 {ProfileProblem::EndBlockLineEmpty, c.LineOf(source.endBlockLines[at]), {}, 0});
         }
     }
-    c.Text(Name::FooterText, 0, source.footerText, p.footerText, true, true);
+    c.Text(Key::FooterText, 0, source.footerText, p.footerText, true, true);
     const std::int64_t footerLine = c.LineOf(source.footerText);
     LineBuffer footer = p.footerText;
     DecodeProfileText(footer);
@@ -202,8 +214,8 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
     } else if (footer.view().find('\n') != std::string_view::npos) {
         check.findings.push_back({ProfileProblem::FooterHasLineBreak, footerLine, {}, 0});
     }
-    c.Number(Name::PageHeaderLines, source.pageHeaderLines, p.pageHeaderLines);
-    c.Text(Name::AfterHeaderText, 0, source.afterHeaderText, p.afterHeaderText, true, false);
+    c.Number(Key::PageHeaderLines, source.pageHeaderLines, p.pageHeaderLines);
+    c.Text(Key::AfterHeaderText, 0, source.afterHeaderText, p.afterHeaderText, true, false);
     LineBuffer afterHeader = p.afterHeaderText;
     DecodeProfileText(afterHeader);
     if (!afterHeader.empty() && !afterHeader.EndsWithLineFeed()) {
@@ -272,12 +284,11 @@ int DeclaredUtf8(std::string_view head)
 ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool checkSignature,
                                    int slot, ProfileCheck& check)
 {
-    auto table = std::make_unique<ProfileTable>();
+    ProfileTable table;
     auto source = std::make_unique<ProfileFileSource>();
-    const ProfileLoadResult result =
-        LoadProfileFile(fs, path, checkSignature, *table, source.get());
+    const ProfileLoadResult result = LoadProfileFile(fs, path, checkSignature, table, source.get());
     if (result != ProfileLoadResult::Loaded) {
-        check.fault = table->fault;
+        check.fault = table.fault;
         return result;
     }
     const auto file = fs.OpenRead(path);
@@ -286,9 +297,9 @@ ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool
     }
     const LineStarts lines(ReadWhole(*file));
     check = ProfileCheck{};
-    check.utf8 = table->utf8;
-    check.named = table->named;
-    check.profileCount = table->LoadedCount();
+    check.utf8 = table.utf8;
+    check.named = table.named;
+    check.profileCount = table.LoadedCount();
     // Settings by name are read from whole lines.
     for (std::size_t i = 0; i < lines.Count() && !check.named; ++i) {
         if (lines.Line(i).size() >= kLineMax) {
@@ -307,7 +318,7 @@ ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool
     }
     if (slot >= 0 && slot < check.profileCount) {
         const auto at = static_cast<std::size_t>(slot);
-        check.profile = table->slots[at];
+        check.profile = table.slots[at];
         CheckProfile(lines, source->profiles[at], check);
     }
     std::stable_sort(
@@ -316,32 +327,7 @@ ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool
     return result;
 }
 
-LogHeader HeaderOf(const BoardProfile& profile)
-{
-    LogHeader header;
-    const auto decoded = [](const LineBuffer& stored) {
-        LineBuffer text = stored;
-        DecodeProfileText(text);
-        return text;
-    };
-    header.storedIdLine.Assign("\n");
-    header.lastIdLine.Assign("\n");
-    header.postMarker = decoded(profile.postMarker);
-    header.idLineNumber = profile.idLineNumber;
-    header.keptLines = profile.keptLines;
-    header.droppedLines = profile.droppedLines;
-    header.replacementText = decoded(profile.replacementText);
-    header.endBlockCount = std::min(profile.endBlockCount, kEndBlockMax);
-    for (int i = 0; i < std::clamp(profile.endBlockCount, 0, kEndBlockMax); ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        header.endBlockLines[at] = decoded(profile.endBlockLines[at]);
-    }
-    header.footerText = decoded(profile.footerText);
-    header.rule = profile.rule;
-    return header;
-}
-
-PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& settings,
+PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& rule,
                     std::int32_t pageHeaderLines, bool utf8Settings)
 {
     PageCheck check;
@@ -363,11 +349,10 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
         check.readFailed = true;
         return check;
     }
-    const std::string_view marker = settings.postMarker.view();
+    const std::string_view marker = rule.marker.view();
     std::int64_t lineNumber = 1;  // of the next piece
     std::int64_t idAt = 0;        // the line of the last piece read of a post
     bool caseOnly = false;
-    const PostRule rule = PostRuleOf(settings);
     IdentityFinder finder(rule);
     std::int64_t ownLine = 0;  // of the post, its marker line 1
     const auto seen = [&](const LineBuffer& piece, PieceRole role) {
@@ -385,7 +370,7 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
             const bool identityLine = finder.Take(piece.view()) != 0;
             const std::int64_t post = check.postCount + 1;
             std::vector<std::int64_t>& dropped = check.droppedIdentityPosts;
-            if (identityLine && ownLine > 1 + std::int64_t{settings.keptLines} &&
+            if (identityLine && ownLine > 1 + std::int64_t{rule.keptLines} &&
                 DroppedByStart(rule, piece.view()) && dropped.size() < 10 &&
                 (dropped.empty() || dropped.back() != post)) {
                 dropped.push_back(post);
@@ -393,16 +378,16 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
             return;
         }
         caseOnly |= !marker.empty() && StartsWithIgnoringCase(piece.view(), marker);
-        if (check.postCount > 0 && check.endBlockAt == 0 && settings.endBlockCount > 0 &&
-            LineBegins(piece.view(), settings.endBlockLines[0].view(), rule.ignoreCase) &&
-            LinesFollow(page, settings.endBlockLines.data() + 1, settings.endBlockCount - 1,
+        if (check.postCount > 0 && check.endBlockAt == 0 && rule.endBlockCount > 0 &&
+            LineBegins(piece.view(), rule.endBlockLines[0].view(), rule.ignoreCase) &&
+            LinesFollow(page, rule.endBlockLines.data() + 1, rule.endBlockCount - 1,
                         rule.ignoreCase)) {
             check.endBlockAt = at;
         }
     };
     std::vector<std::string> ids;
     std::vector<std::int64_t> starts;  // of each post's marker line
-    PostReader posts(page, settings);
+    PostReader posts(page, rule);
     PostHead head;
     while (posts.Next(head, seen)) {
         const std::int64_t post = ++check.postCount;
@@ -428,7 +413,7 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& se
         if (check.sharedSecond == 0 && !withoutIdentity) {
             const auto same = std::find(ids.begin(), ids.end(), id);
             if (same != ids.end() &&
-                !SamePost(page, settings, starts[static_cast<std::size_t>(same - ids.begin())],
+                !SamePost(page, rule, starts[static_cast<std::size_t>(same - ids.begin())],
                           head.markerOffset)) {
                 check.sharedFirst = (same - ids.begin()) + 1;
                 check.sharedSecond = post;

@@ -7,8 +7,9 @@
 
 #include "formats/board_profile.h"
 #include "formats/line_buffer.h"
-#include "formats/log_header.h"
 #include "formats/profile_file.h"
+#include "formats/profile_keys.h"
+#include "formats/reading_rule.h"
 #include "system/file_system.h"
 
 namespace tarvoli {
@@ -38,22 +39,16 @@ struct ProfileFinding {
 
 // One setting as a load read it: where, and what.
 struct ProfileSetting {
+    // A key's setting, or one of the two that only the first format holds.
     enum class Name {
+        Key,
         Name,
-        PostMarker,
-        IdLineNumber,
-        KeptLines,
-        DroppedLines,
-        ReplacementText,
         EndBlockCount,
-        EndBlockLine,
-        FooterText,
-        PageHeaderLines,
-        AfterHeaderText,
     };
-    Name name;
-    int index = 0;          // which end-block line
-    std::int64_t line = 0;  // 1-based; 0 when the file ended first
+    Name name = Name::Key;
+    ProfileKeyId key = ProfileKeyId::PostMarker;  // of Name::Key
+    int index = 0;                                // which end-block line
+    std::int64_t line = 0;                        // 1-based; 0 when the file ended first
     bool isNumber = false;
     bool read = true;  // false for a number that was not there
     std::int32_t number = 0;
@@ -75,9 +70,6 @@ struct ProfileCheck {
 // slot is past the profiles loaded; then only the file's own problems are found.
 ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool checkSignature,
                                    int slot, ProfileCheck& check);
-
-// A profile's settings as a log made from it holds them, decoded.
-LogHeader HeaderOf(const BoardProfile& profile);
 
 // What a profile's settings find on a page.
 struct PageCheck {
@@ -121,8 +113,8 @@ struct PageCheck {
     bool NoPostFound() const { return opened && !readFailed && postCount == 0; }
 };
 
-// Reads the page at `path` with `settings`. `pageHeaderLines` below 0 skips the head.
-PageCheck CheckPage(FileSystem& fs, const std::string& path, const LogHeader& settings,
+// Reads the page at `path` by `rule`. `pageHeaderLines` below 0 skips the head.
+PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& rule,
                     std::int32_t pageHeaderLines, bool utf8Settings);
 
 }  // namespace tarvoli

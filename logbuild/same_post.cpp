@@ -4,10 +4,10 @@
 
 namespace tarvoli {
 
-bool SamePost(TextReader& page, const LogHeader& header, std::int64_t a, std::int64_t b)
+bool SamePost(TextReader& page, const ReadingRule& rule, std::int64_t a, std::int64_t b)
 {
     const std::int64_t at = page.Position();
-    PostReader posts(page, header);
+    PostReader posts(page, rule);
     // The post's next piece, read at `from`; false where the post has ended.
     const auto next = [&](std::int64_t& from, LineBuffer& piece, bool first) {
         if (!page.Seek(from) || !page.ReadLine(piece)) {

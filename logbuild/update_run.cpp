@@ -22,8 +22,9 @@ std::optional<Ending> OpenInputs(UpdateRun& run)
     if (const auto failed = EndingOf(ReadLogHeader(log, run.header))) {
         return failed;
     }
+    run.rule = ReadingRuleOf(run.header);
     bool holdsPosts = true;
-    if (!ReadLogHoldsPosts(log, run.header, holdsPosts)) {
+    if (!ReadLogHoldsPosts(log, run.rule, run.header, holdsPosts)) {
         return Ending::CannotReadLog;
     }
     run.pages.ForLogHoldingPosts(holdsPosts);
@@ -32,7 +33,7 @@ std::optional<Ending> OpenInputs(UpdateRun& run)
 
 std::optional<Ending> ScanPages(UpdateRun& run)
 {
-    if (const auto failed = run.pages.Scan(*run.additions, run.header)) {
+    if (const auto failed = run.pages.Scan(*run.additions, run.rule, run.header)) {
         return failed;
     }
     for (const std::string& path : run.paths.nextPages) {
@@ -44,7 +45,7 @@ std::optional<Ending> ScanPages(UpdateRun& run)
         if (const auto failed = run.inputs.TakeNextPage(*page)) {
             return failed;
         }
-        if (const auto failed = run.pages.Scan(std::move(page), run.header)) {
+        if (const auto failed = run.pages.Scan(std::move(page), run.rule, run.header)) {
             return failed;
         }
     }
@@ -54,7 +55,7 @@ std::optional<Ending> ScanPages(UpdateRun& run)
 
 std::optional<Ending> SettleNewPosts(UpdateRun& run)
 {
-    return run.pages.Settle(*run.log, run.header, run.warnings);
+    return run.pages.Settle(*run.log, run.rule, run.header, run.warnings);
 }
 
 }  // namespace tarvoli

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/log_header.h"
+#include "formats/reading_rule.h"
 #include "logbuild/ending.h"
 #include "logbuild/input_states.h"
 #include "logbuild/page_list.h"
@@ -35,6 +36,7 @@ struct UpdateRun {
     std::unique_ptr<File> log;
     InputStates inputs;
     LogHeader header;
+    ReadingRule rule;  // the header's
     PageList pages;
     // The following page that ended the run, when one did: the ending names it.
     const std::string* failedPage = nullptr;

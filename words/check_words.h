@@ -89,4 +89,16 @@ inline constexpr std::string_view kCheckProblemCount = "問題が %1 件見つ�
 // The base-log dialog's summary of a page without problems, after its count of posts.
 inline constexpr std::string_view kNewestPostAt = "最新の記事 (%1 行目): ";
 
+// The two settings of a profile file of the first format that no key names: the name in the
+// list, and the number of end-block lines. Every other setting is named by its key.
+inline constexpr std::string_view kCheckNameSetting = "名前";
+inline constexpr std::string_view kCheckEndBlockCountSetting = "終わりの行数";
+
+// The headings of what check read, and the values of a setting it could not read.
+inline constexpr std::string_view kCheckSettingsRead = "読み取った設定:";
+inline constexpr std::string_view kCheckLogSettings = "ログの設定:";
+inline constexpr std::string_view kCheckLogSettingsType2 = "ログの設定 (種類 2):";
+inline constexpr std::string_view kCheckSettingNotRead = "(読まれていません)";
+inline constexpr std::string_view kCheckNoNumber = "(なし)";
+
 }  // namespace tarvoli

@@ -232,27 +232,25 @@ TEST_F(BoardCliTest, CheckReportsAndItsStatus)
         {"a good profile",
          {"check", Path("page0.html"), "--profiles", Path("good.tvl")},
          0,
-         {"  記事の始まり (6 行目): <dt>\n", "  識別行の番号 (7 行目): 3\n",
+         {"  記事の始まり (6 行目): <dt>\n", "  識別行 (7 行目): 3\n",
           "掲示板情報ファイルの問題:\n  なし\n", "  記事の数: 3\n",
           "  最初の記事の識別行 (7 行目): <!-- id=8 -->\\n\n", "  終わりの行: 20 行目から\n",
           "問題は見つかりませんでした。\n"}},
         {"a note after the first number",
          {"check", Path("page0.html"), "--profiles", Path("noted.tvl"), "--profile", "1"},
          1,
-         {"  残す行数 (7 行目): (なし)\n", "  置き換える行数: (読まれていません)\n",
-          "  置き換える文字列 (8 行目): 2\n",
-          "  7 行目: 1 つ目か 2 つ目の数の後に文字があります。"}},
+         {"  残す行数 (7 行目): (なし)\n", "  削る行数: (読まれていません)\n",
+          "  置き換え文字列 (8 行目): 2\n", "  7 行目: 1 つ目か 2 つ目の数の後に文字があります。"}},
         {"the log's settings, and a gap the update refuses",
          {"check", Path("page0.html"), "--log", Path("log.html")},
          1,
-         {"  識別行の番号 (5 行目): 3\n",
+         {"  識別行 (5 行目): 3\n",
           "  " + std::string(MessageOf(Ending::GapNotAccepted)) + "\n  追加される記事: 3 件\n",
           "問題が 1 件見つかりました。\n"}},
         {"the log's settings, and the next page",
          {"check", Path("page1.html"), "--log", Path("log.html")},
          0,
-         {"  識別行の番号 (5 行目): 3\n", "  追加される記事: 2 件\n",
-          "問題は見つかりませんでした。\n"}},
+         {"  識別行 (5 行目): 3\n", "  追加される記事: 2 件\n", "問題は見つかりませんでした。\n"}},
         {"a profile past the file's", {"check", Path("page0.html"), "--profile", "9"}, 1, {}},
     };
     WriteBytes(Path("bbs.tvl"), ProfileFile());
@@ -301,7 +299,7 @@ TEST_F(BoardCliTest, ProfilesByNameAreCheckedAndMakeTheSameLogs)
     EXPECT_EQ(Run({"check", Path("page0.html"), "--profiles", Path("named.tvl"), "--profile", "2"}),
               0);
     for (const std::string said :
-         {"  名前 (16 行目): Sample board\n", "  識別行の番号 (18 行目): 3\n",
+         {"  名前 (16 行目): Sample board\n", "  識別行 (18 行目): 3\n",
           "  終わりの行 2 (23 行目): <hr>\n", "掲示板情報ファイルの問題:\n  なし\n",
           "問題は見つかりませんでした。\n"}) {
         EXPECT_NE(out_.str().find(said), std::string::npos) << said << "\n" << out_.str();

@@ -432,6 +432,27 @@ TEST(LogOfType2, ReadersRefuseWhatIsNotTheirs)
               LogHeaderResult::Read);
 }
 
+// A reader takes the UTF-8 spelling of each key and word too, whatever the lines around it
+// use: a short line after a long one must not change what the long one said.
+TEST(LogOfType2, EitherSpellingOfTheLastSettingsIsRead)
+{
+    const std::string caseKeyUtf8 =
+        "\xE5\xA4\xA7\xE6\x96\x87\xE5\xAD\x97\xE5\xB0\x8F\xE6\x96\x87\xE5\xAD\x97";
+    const std::string ignoreUtf8 = "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x97\xE3\x81\xAA\xE3\x81\x84";
+    const std::string replyUtf8 = "\xE8\xBF\x94\xE4\xBF\xA1 = \xE3\x81\xAA\xE3\x81\x97\n";
+    const std::string caseLine = kCaseKey + " = " + kIgnore + "\n";
+    for (const std::string& letterCase :
+         {caseLine, caseKeyUtf8 + " = " + kIgnore + "\n", kCaseKey + " = " + ignoreUtf8 + "\n"}) {
+        for (const std::string& reply : {kReply, replyUtf8}) {
+            std::string text = kType2Header;
+            text.replace(text.find(caseLine), caseLine.size() + kReply.size(), letterCase + reply);
+            const Read read = ReadHeader(text);
+            ASSERT_EQ(read.result, LogHeaderResult::Read) << letterCase << reply;
+            EXPECT_TRUE(read.header.rule.ignoreCase) << letterCase << reply;
+        }
+    }
+}
+
 // The newest post's identity: written in place of the block, read back in stored forms, and
 // skipped by the copy that follows it; type 0.6 keeps its one line.
 TEST(LogOfType2, TheNewestIdentityIsRewrittenInPlace)

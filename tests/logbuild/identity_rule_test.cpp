@@ -103,14 +103,15 @@ Appended AppendedBy(const LogHeader& header, const std::string& log, const std::
     const std::vector<std::string> next;
     UpdateRun run(fs, UpdatePaths{a, l, b, next});
     run.header = header;
+    run.rule = ReadingRuleOf(header);
     MemoryFile pageFile(page);
     MemoryFile logFile(log);
     Appended appended;
     run.pages.ForLogHoldingPosts(true);
     Warnings warnings;
-    appended.ending = run.pages.Scan(pageFile, run.header);
+    appended.ending = run.pages.Scan(pageFile, run.rule, run.header);
     if (!appended.ending) {
-        appended.ending = run.pages.Settle(logFile, run.header, warnings);
+        appended.ending = run.pages.Settle(logFile, run.rule, run.header, warnings);
     }
     if (appended.ending) {
         return appended;
@@ -256,7 +257,7 @@ TEST(IdentityRuleTest, CheckTellsPostsWithoutIdentityDroppedIdentityLinesAndShar
     };
     for (const Case& c : cases) {
         const PageCheck check =
-            CheckPage(fs, "page.html", HeaderFor(c.profile, {"No.0\n"}), -1, false);
+            CheckPage(fs, "page.html", ReadingRuleOf(HeaderFor(c.profile, {"No.0\n"})), -1, false);
         EXPECT_EQ(check.postCount, 3);
         EXPECT_EQ(check.postsWithoutIdentity, c.withoutIdentity);
         EXPECT_EQ(check.droppedIdentityPosts, c.droppedIdentity);
@@ -275,7 +276,7 @@ void NameNewest(LogHeader& header, const std::string& log, bool stale)
     LogHeader own;
     ASSERT_EQ(ReadLogHeader(in, own), LogHeaderResult::Read);
     PostHead last;
-    ForEachPostHead(in, header, [&](const PostHead& post) {
+    ForEachPostHead(in, ReadingRuleOf(header), [&](const PostHead& post) {
         last = post;
         return true;
     });

@@ -62,7 +62,8 @@ TEST(KnownPostsTest, OnlyKeptIdentifyingLinesAreInTheLog)
         LogHeader header;
         header.idLineNumber = c.idLineNumber;
         header.keptLines = c.keptLines;
-        EXPECT_EQ(LogKeepsIdentifyingLines(header), c.kept) << c.idLineNumber << " " << c.keptLines;
+        EXPECT_EQ(LogKeepsIdentifyingLines(ReadingRuleOf(header)), c.kept)
+            << c.idLineNumber << " " << c.keptLines;
     }
 }
 
@@ -78,7 +79,7 @@ TEST(KnownPostsTest, ReadsTheLogsPostsAsAPagesAreRead)
         "<dt>three\r\n");
     TextReader log(file);
     KnownPosts known;
-    ASSERT_TRUE(ReadKnownPosts(log, header, known));
+    ASSERT_TRUE(ReadKnownPosts(log, ReadingRuleOf(header), known));
     EXPECT_EQ(known.Count(), 4);
     EXPECT_TRUE(known.Contains(Line("<dd>id 1\n")));
     EXPECT_TRUE(known.Contains(Line("<dt>two\n")));
@@ -103,9 +104,9 @@ TEST(KnownPostsTest, TheTailHoldsTheLastThousandAsTheWholeLogDoes)
                 LogHeader header;
                 ASSERT_EQ(ReadLogHeader(in, header), LogHeaderResult::Read);
                 KnownPosts whole;
-                ASSERT_TRUE(ReadKnownPosts(in, header, whole));
+                ASSERT_TRUE(ReadKnownPosts(in, ReadingRuleOf(header), whole));
                 KnownPosts tail;
-                ASSERT_TRUE(ReadLastKnownPosts(file, header, tail));
+                ASSERT_TRUE(ReadLastKnownPosts(file, ReadingRuleOf(header), tail));
                 EXPECT_GE(tail.Count(), std::min<std::int64_t>(posts, 1000));
                 for (int id = 1; id <= posts + 1; ++id) {
                     const LineBuffer idLine = Line("<!-- id=" + std::to_string(id) + " -->\n");

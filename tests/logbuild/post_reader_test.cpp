@@ -43,7 +43,7 @@ Read ReadPosts(const std::string& page, std::int32_t idLineNumber, MarkerInHead 
     for (const bool watch : {false, true}) {
         MemoryFile file(page);
         TextReader in(file);
-        PostReader reader(in, header, rule);
+        PostReader reader(in, ReadingRuleOf(header), rule);
         MarkerIndex index;
         reader.IndexMarkersIn(index);
         std::vector<Post>& posts = watch ? read.posts : skipped;
@@ -130,7 +130,7 @@ TEST(PostReader, NextMarkerFindsEveryMarkerLine)
     header.idLineNumber = 3;
     MemoryFile file("<dt>a\r\n<dt>b\r\nx\r\n<dt>c");
     TextReader in(file);
-    PostReader reader(in, header);
+    PostReader reader(in, ReadingRuleOf(header));
     LineBuffer line;
     std::int64_t offset = 0;
     std::vector<std::int64_t> offsets;

@@ -135,10 +135,10 @@ TEST_F(ProfileCheckTest, AShiftedReadShowsWhereEachSettingCameFrom)
         Check(kSignature + "1\n" + Replaced(kGoodBlock, "3\n2\n1\n", "3 lines\n2\n1\n"), *check),
         ProfileLoadResult::Loaded);
     const ProfileSetting& kept = check->settings[3];
-    EXPECT_EQ(kept.name, ProfileSetting::Name::KeptLines);
+    EXPECT_EQ(kept.key, ProfileKeyId::KeptLines);
     EXPECT_FALSE(kept.read);
     const ProfileSetting& replacement = check->settings[5];
-    EXPECT_EQ(replacement.name, ProfileSetting::Name::ReplacementText);
+    EXPECT_EQ(replacement.key, ProfileKeyId::ReplacementText);
     EXPECT_EQ(replacement.line, 8);
     EXPECT_EQ(replacement.text, "2\n");
 }
@@ -210,7 +210,7 @@ TEST(PageCheckTest, WhatTheSettingsFindOnAPage)
     };
     TempDir dir;
     const auto fs = MakeSystemFileSystem();
-    const LogHeader settings = HeaderOf(SampleProfile());
+    const ReadingRule settings = ReadingRuleOf(SampleProfile());
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(dir.File("page.html"), CrLf(c.page));
@@ -234,7 +234,7 @@ TEST(PageCheckTest, WhereThingsStand)
     const auto fs = MakeSystemFileSystem();
     WriteBytes(dir.File("page.html"), CrLf(SamplePageOf({2, 1})));
     const PageCheck page =
-        CheckPage(*fs, dir.File("page.html"), HeaderOf(SampleProfile()), 3, false);
+        CheckPage(*fs, dir.File("page.html"), ReadingRuleOf(SampleProfile()), 3, false);
     EXPECT_EQ(page.firstIdLine.view(), "<!-- id=2 -->\n");
     EXPECT_EQ(page.firstIdLineAt, 7);
     EXPECT_EQ(page.lastIdLine.view(), "<!-- id=1 -->\n");

@@ -1,4 +1,4 @@
-#include "logbuild/post_rule.h"
+#include "formats/reading_rule.h"
 
 #include <algorithm>
 
@@ -15,12 +15,9 @@ LineBuffer Decoded(const LineBuffer& stored)
     return text;
 }
 
-}  // namespace
-
-PostRule PostRuleOf(const LogHeader& header)
+// The identity part, from the rule's stored forms and the single identifying line's number.
+void TakeIdentity(ReadingRule& reading, const IdentityRule& rule, std::int32_t idLineNumber)
 {
-    const IdentityRule& rule = header.rule;
-    PostRule reading;
     reading.used = rule.Used();
     reading.ignoreCase = rule.ignoreCase;
     if (rule.lineCount > 1) {
@@ -30,7 +27,7 @@ PostRule PostRuleOf(const LogHeader& header)
         }
     } else {
         reading.numberCount = 1;
-        reading.numbers[0] = std::max(header.idLineNumber, 1);
+        reading.numbers[0] = std::max(idLineNumber, 1);
     }
     reading.headLength =
         *std::max_element(reading.numbers.begin(), reading.numbers.begin() + reading.numberCount);
@@ -42,6 +39,39 @@ PostRule PostRuleOf(const LogHeader& header)
     for (std::size_t i = 0; i < static_cast<std::size_t>(reading.dropCount); ++i) {
         reading.drops[i] = Decoded(rule.dropStarts[i]);
     }
+}
+
+}  // namespace
+
+ReadingRule ReadingRuleOf(const BoardProfile& profile)
+{
+    ReadingRule reading;
+    reading.marker = Decoded(profile.postMarker);
+    reading.idLineNumber = profile.idLineNumber;
+    reading.keptLines = profile.keptLines;
+    reading.droppedLines = profile.droppedLines;
+    reading.replacementText = Decoded(profile.replacementText);
+    // As a log's header reads a count above ten: the first ten lines.
+    reading.endBlockCount = std::min(profile.endBlockCount, kEndBlockMax);
+    for (int i = 0; i < std::clamp(profile.endBlockCount, 0, kEndBlockMax); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        reading.endBlockLines[at] = Decoded(profile.endBlockLines[at]);
+    }
+    TakeIdentity(reading, profile.rule, profile.idLineNumber);
+    return reading;
+}
+
+ReadingRule ReadingRuleOf(const LogHeader& header)
+{
+    ReadingRule reading;
+    reading.marker = header.postMarker;
+    reading.idLineNumber = header.idLineNumber;
+    reading.keptLines = header.keptLines;
+    reading.droppedLines = header.droppedLines;
+    reading.replacementText = header.replacementText;
+    reading.endBlockCount = header.endBlockCount;
+    reading.endBlockLines = header.endBlockLines;
+    TakeIdentity(reading, header.rule, header.idLineNumber);
     return reading;
 }
 
@@ -50,7 +80,7 @@ bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase
     return ignoreCase ? StartsWithIgnoringCase(line, pattern) : StartsWith(line, pattern);
 }
 
-bool DroppedByStart(const PostRule& rule, std::string_view line)
+bool DroppedByStart(const ReadingRule& rule, std::string_view line)
 {
     for (std::size_t i = 0; i < static_cast<std::size_t>(rule.dropCount); ++i) {
         if (LineBegins(line, rule.drops[i].view(), rule.ignoreCase)) {
@@ -58,33 +88,6 @@ bool DroppedByStart(const PostRule& rule, std::string_view line)
         }
     }
     return false;
-}
-
-std::uint32_t IdentityFinder::Take(std::string_view line)
-{
-    ++number_;
-    std::uint32_t lines = 0;
-    if (rule_.startCount > 0) {
-        // Each text names the first line after the marker line that begins with it, wherever
-        // the other texts' lines stand.
-        for (std::int32_t i = 0; i < rule_.startCount && number_ > 1; ++i) {
-            if ((startsFound_ >> i & 1u) == 0 &&
-                LineBegins(line, rule_.starts[static_cast<std::size_t>(i)].view(),
-                           rule_.ignoreCase)) {
-                ++found_;
-                lines |= 1u << i;
-            }
-        }
-        startsFound_ |= lines;
-        return lines;
-    }
-    for (std::int32_t i = 0; i < rule_.numberCount; ++i) {
-        if (rule_.numbers[static_cast<std::size_t>(i)] == number_) {
-            ++found_;
-            lines |= 1u << i;
-        }
-    }
-    return lines;
 }
 
 }  // namespace tarvoli

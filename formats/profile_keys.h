@@ -1,0 +1,197 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "formats/board_profile.h"
+#include "formats/line_buffer.h"
+#include "formats/profile_file_fault.h"
+
+namespace tarvoli {
+
+// The setting a key names.
+enum class ProfileKeyId {
+    PostMarker,
+    IdLineNumber,
+    KeptLines,
+    DroppedLines,
+    ReplacementText,
+    EndBlockLine,
+    FooterText,
+    PageHeaderLines,
+    AfterHeaderText,
+    IdentityLineStart,
+    DropLineStart,
+    LetterCase,
+};
+
+// How a key's value is written, and so which reader reads it.
+enum class SettingKind {
+    Text,     // one text, stored with a line feed
+    Number,   // a decimal number of digits alone, at least the key's minimum
+    Numbers,  // 識別行: one number, or several between commas
+    Texts,    // one line per entry, in order, up to what the profile holds
+    Choice,   // 大文字小文字: one of two words
+};
+
+// The part of a BoardProfile a key fills: its texts or numbers, and how many are in use
+// where it has several.
+struct SettingSlots {
+    std::span<LineBuffer> texts{};
+    std::span<std::int32_t> numbers{};
+    std::int32_t* number = nullptr;  // Number; the first of Numbers
+    std::int32_t* count = nullptr;   // Texts and Numbers
+    bool* flag = nullptr;            // Choice
+};
+
+struct ProfileKey {
+    ProfileKeyId id;
+    std::string_view utf8;      // the key in a UTF-8 file, and as messages and check name it
+    std::string_view shiftJis;  // the key in a Shift-JIS file and in a log
+    SettingKind kind;
+    bool required;
+    std::int32_t minimum;  // of a number
+    // What a key left out reads as, in UTF-8 (a text without its line feed).
+    std::string_view byDefault;
+    // The version of the type-2 log header that first holds the key; 0 for none. A version's
+    // lines never change: a new key goes into a later version.
+    int logVersion;
+    // The fields of a profile that the key fills, and that a log of type 2 is written from.
+    SettingSlots (*slots)(BoardProfile& profile);
+    std::optional<ProfileFault> tooMany;  // of Texts and Numbers, past what the profile holds
+};
+
+// The values of 大文字小文字.
+inline constexpr std::string_view kIgnoreCaseUtf8 =
+    "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x97\xE3\x81\xAA\xE3\x81\x84";  // 区別しない
+inline constexpr std::string_view kIgnoreCaseShiftJis = "\x8B\xE6\x95\xCA\x82\xB5\x82\xC8\x82\xA2";
+inline constexpr std::string_view kMatchCaseUtf8 =
+    "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x99\xE3\x82\x8B";  // 区別する
+inline constexpr std::string_view kMatchCaseShiftJis = "\x8B\xE6\x95\xCA\x82\xB7\x82\xE9";
+
+// Every setting a profile holds by name, one row a key, in the order of a profile file's
+// documentation, of messages and of a log of type 2.
+inline constexpr std::array<ProfileKey, 12> kProfileKeys = {{
+    {ProfileKeyId::PostMarker,
+     "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
+     "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 記事の始まり
+     SettingKind::Text, true, 0, "", 1,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.postMarker, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::IdLineNumber, "\xE8\xAD\x98\xE5\x88\xA5\xE8\xA1\x8C",
+     "\x8E\xAF\x95\xCA\x8D\x73",  // 識別行
+     SettingKind::Numbers, true, 1, "", 1,
+     [](BoardProfile& p) {
+         return SettingSlots{{}, p.rule.lineNumbers, &p.idLineNumber, &p.rule.lineCount};
+     },
+     ProfileFault::TooManyIdentityLines},
+    {ProfileKeyId::KeptLines, "\xE6\xAE\x8B\xE3\x81\x99\xE8\xA1\x8C\xE6\x95\xB0",
+     "\x8E\x63\x82\xB7\x8D\x73\x90\x94",  // 残す行数
+     SettingKind::Number, false, 0, "0", 1,
+     [](BoardProfile& p) {
+         return SettingSlots{{}, {}, &p.keptLines};
+     },
+     std::nullopt},
+    {ProfileKeyId::DroppedLines, "\xE5\x89\x8A\xE3\x82\x8B\xE8\xA1\x8C\xE6\x95\xB0",
+     "\x8D\xED\x82\xE9\x8D\x73\x90\x94",  // 削る行数
+     SettingKind::Number, false, 0, "0", 1,
+     [](BoardProfile& p) {
+         return SettingSlots{{}, {}, &p.droppedLines};
+     },
+     std::nullopt},
+    {ProfileKeyId::ReplacementText,
+     "\xE7\xBD\xAE\xE3\x81\x8D\xE6\x8F\x9B\xE3\x81\x88\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97",
+     "\x92\x75\x82\xAB\x8A\xB7\x82\xA6\x95\xB6\x8E\x9A\x97\xF1",  // 置き換え文字列
+     SettingKind::Text, false, 0, "", 1,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replacementText, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::EndBlockLine, "\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A\xE3\x81\xAE\xE8\xA1\x8C",
+     "\x8F\x49\x82\xED\x82\xE8\x82\xCC\x8D\x73",  // 終わりの行
+     SettingKind::Texts, true, 0, "", 1,
+     [](BoardProfile& p) {
+         return SettingSlots{p.endBlockLines, {}, nullptr, &p.endBlockCount};
+     },
+     ProfileFault::TooManyEndBlockLines},
+    {ProfileKeyId::FooterText, "\xE3\x83\x95\xE3\x83\x83\xE3\x82\xBF\xE3\x83\xBC",
+     "\x83\x74\x83\x62\x83\x5E\x81\x5B",  // フッター
+     SettingKind::Text, true, 0, "", 1,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.footerText, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::PageHeaderLines,
+     "\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8\xE5\x85\x88\xE9\xA0\xAD\xE3\x81\xAE\xE8\xA1\x8C\xE6\x95"
+     "\xB0",
+     "\x83\x79\x81\x5B\x83\x57\x90\xE6\x93\xAA\x82\xCC\x8D\x73\x90\x94",  // ページ先頭の行数
+     SettingKind::Number, false, 0, "0", 0,
+     [](BoardProfile& p) {
+         return SettingSlots{{}, {}, &p.pageHeaderLines};
+     },
+     std::nullopt},
+    {ProfileKeyId::AfterHeaderText,
+     "\xE3\x83\x98\xE3\x83\x83\xE3\x83\x80\xE3\x83\xBC\xE3\x81\xAE\xE5\xBE\x8C\xE3\x81\xAE\xE6\x96"
+     "\x87\xE5\xAD\x97\xE5\x88\x97",
+     "\x83\x77\x83\x62\x83\x5F\x81\x5B\x82\xCC\x8C\xE3\x82\xCC\x95\xB6\x8E\x9A\x97\xF1",
+     // ヘッダーの後の文字列
+     SettingKind::Text, false, 0, "", 0,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.afterHeaderText, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::IdentityLineStart,
+     "\xE8\xAD\x98\xE5\x88\xA5\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
+     "\x8E\xAF\x95\xCA\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 識別行の始まり
+     SettingKind::Texts, false, 0, "", 1,
+     [](BoardProfile& p) {
+         return SettingSlots{p.rule.lineStarts, {}, nullptr, &p.rule.startCount};
+     },
+     ProfileFault::TooManyIdentityLines},
+    {ProfileKeyId::DropLineStart,
+     "\xE5\x89\x8A\xE3\x82\x8B\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
+     "\x8D\xED\x82\xE9\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 削る行の始まり
+     SettingKind::Texts, false, 0, "", 1,
+     [](BoardProfile& p) {
+         return SettingSlots{p.rule.dropStarts, {}, nullptr, &p.rule.dropStartCount};
+     },
+     ProfileFault::TooManyDropStarts},
+    {ProfileKeyId::LetterCase,
+     "\xE5\xA4\xA7\xE6\x96\x87\xE5\xAD\x97\xE5\xB0\x8F\xE6\x96\x87\xE5\xAD\x97",
+     "\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A",  // 大文字小文字
+     SettingKind::Choice, false, 0, kMatchCaseUtf8, 1,
+     [](BoardProfile& p) {
+         return SettingSlots{{}, {}, nullptr, nullptr, &p.rule.ignoreCase};
+     },
+     std::nullopt},
+}};
+
+// The row of `id`.
+constexpr const ProfileKey& KeyOf(ProfileKeyId id)
+{
+    return kProfileKeys[static_cast<std::size_t>(id)];
+}
+
+// The rows are in the order of their ids.
+static_assert([] {
+    for (std::size_t k = 0; k < kProfileKeys.size(); ++k) {
+        if (static_cast<std::size_t>(kProfileKeys[k].id) != k) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+// The longest value of `key` that a log of type 2 holds on one line of at most 255 bytes,
+// "key = value" and its line feed, the key in Shift-JIS.
+inline constexpr std::size_t NamedValueMaxInLog(const ProfileKey& key)
+{
+    return kLineMax - key.shiftJis.size() - 4;
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "formats/board_profile.h"
+#include "formats/identity_rule.h"
+#include "formats/line_buffer.h"
+#include "formats/log_header.h"
+
+namespace tarvoli {
+
+// How a board's page is read, texts decoded: where a post begins, what identifies it, which
+// of its lines a log keeps, where the posts end. A profile and a log's header give the same
+// rule for the same board.
+struct ReadingRule {
+    LineBuffer marker;
+    // The identifying line of one first-format line; 0 or 1 is the marker line itself.
+    std::int32_t idLineNumber = 0;
+    std::int32_t keptLines = 0;
+    std::int32_t droppedLines = 0;
+    LineBuffer replacementText;
+    std::int32_t endBlockCount = 0;
+    std::array<LineBuffer, kEndBlockMax> endBlockLines;
+
+    bool used = false;  // beyond one identifying line at a fixed place
+    bool ignoreCase = false;
+    // By line numbers (1 is the marker line); the last of them ends the post's head.
+    std::array<std::int32_t, kIdentityLinesMax> numbers{1};
+    std::int32_t numberCount = 1;
+    std::int32_t headLength = 1;
+    // By begin-with texts, in order; used instead of the numbers when there are any.
+    std::array<LineBuffer, kIdentityLinesMax> starts;
+    std::int32_t startCount = 0;
+    std::array<LineBuffer, kDropStartsMax> drops;
+    std::int32_t dropCount = 0;
+
+    std::int32_t IdentityCount() const { return startCount > 0 ? startCount : numberCount; }
+};
+
+// The rule of a profile's settings, as a log made from it reads its pages.
+ReadingRule ReadingRuleOf(const BoardProfile& profile);
+// The rule a log's header holds.
+ReadingRule ReadingRuleOf(const LogHeader& header);
+
+// `line` begins with every byte of `pattern`, ASCII letters in either case with `ignoreCase`.
+bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase);
+
+// Whether `line` is one the rule drops after the kept lines.
+bool DroppedByStart(const ReadingRule& rule, std::string_view line);
+
+}  // namespace tarvoli

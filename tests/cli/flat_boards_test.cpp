@@ -1,0 +1,321 @@
+// The flat sample boards archived over their whole history through the command line, each
+// with the profile a careful user writes for it by hand: every post that stood on the board
+// is in the log once, in the order written, as the first save that showed it had it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "formats/named_profile_file.h"
+#include "tests/support/case_label.h"
+#include "tests/support/line_ends.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/plain_update.h"
+#include "tests/support/run_cli.h"
+#include "tests/support/sample_board/day_date_board.h"
+#include "tests/support/sample_board/long_header_board.h"
+#include "tests/support/sample_board/new_mark_board.h"
+#include "tests/support/sample_board/subject_header_board.h"
+#include "tests/support/sample_board/subject_index_board.h"
+
+namespace tarvoli::cli {
+namespace {
+
+using namespace tarvoli::testing;
+using namespace tarvoli::testing::boards;
+using K = ProfileKeyId;
+
+struct Setting {
+    ProfileKeyId key;
+    std::string value;
+};
+
+std::string ProfileFile(const std::vector<Setting>& settings)
+{
+    std::string file = std::string(kNamedProfileFileSignature) + "[board]\n";
+    for (const Setting& setting : settings) {
+        for (const ProfileKey& key : kProfileKeys) {
+            if (key.id == setting.key) {
+                file += std::string(key.shiftJis) + " = " + setting.value + "\n";
+            }
+        }
+    }
+    return CrLf(file);
+}
+
+struct BoardRow {
+    const char* name;
+    BoardHistory (*history)(Saved);
+    Saved saved;
+    std::vector<Setting> profile;
+};
+
+const std::vector<Setting> kSubjectHeader = {
+    {K::PostMarker, "<font size=\"+1\" color=\"#cc0000\"><b>"},
+    {K::IdLineNumber, "2"},
+    {K::KeptLines, "1"},
+    {K::EndBlockLine, "<font size=-1>\x93\x8A\x8D\x65\x93\xFA\x81\x46\x82\xCC\x89\x45"},
+    {K::EndBlockLine, "<form method=POST"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "4"},
+    {K::AfterHeaderText, "<hr>\\"},
+};
+const std::vector<Setting> kSubjectHeaderDom = {
+    {K::PostMarker, "<font size=\"+1\" color=\"#cc0000\"><b>"},
+    {K::IdLineNumber, "2"},
+    {K::KeptLines, "1"},
+    {K::EndBlockLine, "<font size=\"-1\">\x93\x8A\x8D\x65\x93\xFA\x81\x46\x82\xCC\x89\x45"},
+    {K::EndBlockLine, "<form method=\"POST\""},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "4"},
+    {K::AfterHeaderText, "<hr>\\"},
+};
+// The anchor of the number opens a post; the index of links above the posts is not copied.
+const std::vector<Setting> kSubjectIndex = {
+    {K::PostMarker, "<a name=\""},
+    {K::IdLineNumber, "3"},
+    {K::KeptLines, "2"},
+    {K::EndBlockLine, "<hr>"},
+    {K::EndBlockLine, "<table><tr><td><form"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "7"},
+    {K::AfterHeaderText, "<hr>\\"},
+};
+// The number, the subject and the name with the day: together, and only together, unique.
+const std::vector<Setting> kDayDate = {
+    {K::PostMarker, "<DT><A NAME="},
+    {K::IdLineNumber, "1, 2, 3"},
+    {K::KeptLines, "2"},
+    {K::EndBlockLine, "</DL>"},
+    {K::EndBlockLine, "<HR>"},
+    {K::FooterText, "</DL></BODY></HTML>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "<DL>\\"},
+};
+const std::vector<Setting> kDayDateDom = {
+    {K::PostMarker, "<dt><a name="},
+    {K::IdLineNumber, "1, 2, 3"},
+    {K::KeptLines, "2"},
+    {K::EndBlockLine, "</dl>"},
+    {K::EndBlockLine, "<hr>"},
+    {K::FooterText, "</dl></body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "<dl>\\"},
+};
+// The marker stops before the image; the identity is the name and the time.
+const std::vector<Setting> kNewMark = {
+    {K::PostMarker, "<DT>"},   {K::IdLineNumber, "2"},
+    {K::KeptLines, "1"},       {K::EndBlockLine, "</DL>"},
+    {K::EndBlockLine, "<HR>"}, {K::FooterText, "</DL></BODY></HTML>"},
+    {K::PageHeaderLines, "4"}, {K::AfterHeaderText, "<HR>\\<DL>\\"},
+};
+const std::vector<Setting> kNewMarkDom = {
+    {K::PostMarker, "<dt>"},   {K::IdLineNumber, "2"},
+    {K::KeptLines, "1"},       {K::EndBlockLine, "</dl>"},
+    {K::EndBlockLine, "<hr>"}, {K::FooterText, "</dl></body></html>"},
+    {K::PageHeaderLines, "4"}, {K::AfterHeaderText, "<hr>\\<dl>\\"},
+};
+// The header line (its first 255 bytes) and the delete form's line with the number, by how
+// they begin: the form stands after a text of one to four lines.
+const std::vector<Setting> kLongHeader = {
+    {K::PostMarker, "<table border=0 cellpadding=2"},
+    {K::IdentityLineStart, "<font color=\"#006633\">"},
+    {K::IdentityLineStart,
+     "<form method=POST action=\"./bbs.cgi\"><input type=hidden name=mode value=del>"},
+    {K::EndBlockLine, "<hr>"},
+    {K::EndBlockLine, "<div align=center>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "4"},
+    {K::AfterHeaderText, "<hr>\\"},
+};
+const std::vector<Setting> kLongHeaderDom = {
+    {K::PostMarker, "<table border=\"0\" cellpadding=\"2\""},
+    {K::IdentityLineStart, "<font color=\"#006633\">"},
+    {K::IdentityLineStart,
+     "<form method=\"POST\" action=\"http://127.0.0.1:8080/tabi/bbs.cgi\"><input "
+     "type=\"hidden\" name=\"mode\" value=\"del\">"},
+    {K::EndBlockLine, "<hr>"},
+    {K::EndBlockLine, "<div align=\"center\">"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "4"},
+    {K::AfterHeaderText, "<hr>\\"},
+};
+
+const BoardRow kRows[] = {
+    {"SubjectHeader", SubjectHeaderBoard, Saved::Served, kSubjectHeader},
+    {"SubjectHeaderDom", SubjectHeaderBoard, Saved::Dom, kSubjectHeaderDom},
+    {"SubjectIndex", SubjectIndexBoard, Saved::Served, kSubjectIndex},
+    {"SubjectIndexDom", SubjectIndexBoard, Saved::Dom, kSubjectIndex},
+    {"DayDate", DayDateBoard, Saved::Served, kDayDate},
+    {"DayDateDom", DayDateBoard, Saved::Dom, kDayDateDom},
+    {"NewMark", NewMarkBoard, Saved::Served, kNewMark},
+    {"NewMarkDom", NewMarkBoard, Saved::Dom, kNewMarkDom},
+    {"LongHeader", LongHeaderBoard, Saved::Served, kLongHeader},
+    {"LongHeaderDom", LongHeaderBoard, Saved::Dom, kLongHeaderDom},
+};
+
+using ::tarvoli::testing::PrintTo;
+
+// The log after creating it from the first save's page 1 and updating it with every save, as
+// text mode reads it: the log writes its own line ends, CR LF, whatever the page's. Each
+// update must end well, and an update of one page as the plain update does; or else, for a
+// `hasty` user, a gap is accepted as the message offers.
+std::string Archive(const BoardHistory& history, const std::vector<Setting>& profile,
+                    bool hasty = false)
+{
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(profile));
+    fs.Put("page0.html", history.saves.at(0).pages.at(0));
+    const CliOutcome created =
+        RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"});
+    EXPECT_EQ(created.status, 0) << created.out << created.err;
+    for (std::size_t s = 0; s < history.saves.size(); ++s) {
+        SCOPED_TRACE("save " + std::to_string(s + 1));
+        const BoardSave& save = history.saves[s];
+        std::vector<std::string> args = {"update", "page0.html", "log.html", "log.bak"};
+        for (std::size_t p = 0; p < save.pages.size(); ++p) {
+            const std::string name = "page" + std::to_string(p) + ".html";
+            fs.Put(name, save.pages[p]);
+            if (p > 0) {
+                args.insert(args.end(), {"--next", name});
+            }
+        }
+        if (hasty) {
+            args.emplace_back("--accept-gap");
+            RunCli(fs, args);
+            continue;
+        }
+        const std::string before = fs.Get("log.html").value_or("");
+        const CliOutcome updated = RunCli(fs, args);
+        EXPECT_EQ(updated.status, 0) << updated.out << updated.err;
+        if (save.pages.size() == 1) {
+            const PlainUpdate plain = PlainUpdateOf(save.pages[0], before);
+            EXPECT_EQ(fs.Get("log.html").value_or(""), plain.newLog.value_or(before))
+                << plain.message;
+        }
+    }
+    return ToLf(fs.Get("log.html").value_or(""));
+}
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The posts of `truth` that `log` does not hold exactly once: whole, and below their first
+// line, which no board changes (a post copied again inside another one, as a later save
+// shows it, is there twice).
+std::vector<std::string> NotOnce(const std::string& log, const std::vector<TruePost>& truth)
+{
+    std::vector<std::string> wrong;
+    for (const TruePost& post : truth) {
+        const std::string bytes = ToLf(post.bytes);
+        const std::size_t whole = Count(log, bytes);
+        const std::size_t below = Count(log, bytes.substr(bytes.find('\n') + 1));
+        if (whole != 1 || below != 1) {
+            wrong.push_back(post.identity + " " + std::to_string(whole) + "/" +
+                            std::to_string(below));
+        }
+    }
+    return wrong;
+}
+
+class FlatBoardTest : public ::testing::TestWithParam<BoardRow> {};
+
+TEST_P(FlatBoardTest, TheRightProfileKeepsEveryPostOnce)
+{
+    const BoardRow& row = GetParam();
+    const BoardHistory history = row.history(row.saved);
+    ASSERT_GE(history.saves.size(), 2u);
+    EXPECT_TRUE(std::any_of(history.saves.begin(), history.saves.end(), [](const BoardSave& save) {
+        return save.pages.size() > 1;
+    })) << "a save that needs its next pages";
+    const std::string log = Archive(history, row.profile);
+    EXPECT_EQ(NotOnce(log, history.truth), std::vector<std::string>{});
+    // In the order written, one after the other, and nothing after them but the footer.
+    std::string posts;
+    for (const TruePost& post : history.truth) {
+        posts += ToLf(post.bytes);
+    }
+    const std::size_t at = log.find(posts);
+    ASSERT_NE(at, std::string::npos);
+    for (const Setting& setting : row.profile) {
+        if (setting.key == K::FooterText) {
+            EXPECT_EQ(log.substr(at + posts.size()), setting.value);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, FlatBoardTest, ::testing::ValuesIn(kRows), CaseLabel{});
+
+// Each board holds the trap it was made for: a profile that looks right on one save, as a
+// hasty reading of the page gives it, loses or doubles posts over the board's history.
+struct TrapRow {
+    const char* name;
+    BoardHistory (*history)(Saved);
+    Saved saved;
+    std::vector<Setting> profile;
+};
+
+std::vector<Setting> Without(std::vector<Setting> settings, ProfileKeyId key)
+{
+    std::erase_if(settings, [&](const Setting& setting) { return setting.key == key; });
+    return settings;
+}
+
+std::vector<Setting> With(std::vector<Setting> settings, ProfileKeyId key, std::string value)
+{
+    for (Setting& setting : settings) {
+        if (setting.key == key) {
+            setting.value = std::move(value);
+            return settings;
+        }
+    }
+    settings.push_back({key, std::move(value)});
+    return settings;
+}
+
+const TrapRow kTraps[] = {
+    // The header line opens the help text below the list too.
+    {"HeaderLineAsMarker", SubjectHeaderBoard, Saved::Served,
+     With(With(kSubjectHeader, K::PostMarker, "<font size=-1>\x93\x8A\x8D\x65\x93\xFA\x81\x46"),
+          K::IdLineNumber, "1")},
+    // The index rows look like posts: one link each, newest first.
+    {"IndexRowsAsPosts", SubjectIndexBoard, Saved::Served,
+     With(With(kSubjectIndex, K::PostMarker, "<a href=\"./bbs.cgi?list=pickup"), K::IdLineNumber,
+          "1")},
+    {"NumberAlone", DayDateBoard, Saved::Served, With(kDayDate, K::IdLineNumber, "1")},
+    {"NameAndDayAlone", DayDateBoard, Saved::Served, With(kDayDate, K::IdLineNumber, "3")},
+    {"NewImageInTheMarker", NewMarkBoard, Saved::Dom,
+     With(kNewMarkDom, K::PostMarker,
+          "<dt><img src=\"http://127.0.0.1:8080/new.gif\" alt=\"New!\">")},
+    {"HeaderLinePast255", LongHeaderBoard, Saved::Served,
+     With(With(Without(kLongHeader, K::IdentityLineStart), K::IdLineNumber, "3"), K::KeptLines,
+          "2")},
+};
+
+class FlatBoardTrapTest : public ::testing::TestWithParam<TrapRow> {};
+
+TEST_P(FlatBoardTrapTest, AHastyProfileLosesOrDoublesPosts)
+{
+    const TrapRow& row = GetParam();
+    const BoardHistory history = row.history(row.saved);
+    const std::string log = Archive(history, row.profile, true);
+    EXPECT_NE(NotOnce(log, history.truth), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, FlatBoardTrapTest, ::testing::ValuesIn(kTraps), CaseLabel{});
+
+TEST(LongHeaderBoardTest, TheNumberOfALongNameAndMailStandsPastByte255)
+{
+    EXPECT_GT(LongHeaderNumberAt(4), 255u);
+    EXPECT_LT(LongHeaderNumberAt(0), 255u);
+}
+
+}  // namespace
+}  // namespace tarvoli::cli
