@@ -227,6 +227,15 @@ const UpdateCase kUpdateCases[] = {
      {{kCheck, "<dt>No.2\n<dd>two\n<form>\n<dt>No.1\n<dd>one\n<form>\n</dl>\n", 0, ""},
       {kCreateAdding, "", 0, kWritten}},
      "<dt>No.1\n<dd>one\n<br>\n<dt>No.2\n<dd>two\n<br>\n"},
+    // The last post ends at the end block before its identifying line: known by that line as
+    // logs written before hold it, but not as a post surely new below the log's newest.
+    {"LastPostShorterThanItsIdentifyingLine",
+     Named("記事の始まり = <dt>\n識別行 = 3\n残す行数 = 3\n置き換え文字列 = <br>\\\n"
+           "終わりの行 = </dl>\n終わりの行 = <hr>\nフッター = </body>\n"),
+     {{kCreateAdding, "<dt>No.1\n<dd>one\n</dl>\n<hr>\n", 0, kWritten},
+      {kUpdate, "<dt>No.2\n<dd>two\n<dd>two b\n<dt>No.1\n<dd>one\n</dl>\n<hr>\n", 0, kWritten},
+      {kUpdate, "", 0, kNothing}},
+     "<dt>No.1\n<dd>one\n<br>\n<dt>No.2\n<dd>two\n<dd>two b\n<br>\n"},
     // Lines dropped by how they begin: the replacement stands for them alone.
     {"KeptLinesPastTheEndBlockInLogOfType2",
      Named("記事の始まり = <dt>\n識別行 = 1\n残す行数 = 5\n置き換え文字列 = <br>\\\n"

@@ -712,6 +712,8 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
                     file.SeekTo(at);
                     break;
                 }
+                // The copy ends the post at the end block; its identifying line is read on.
+                whole = whole && !AtEndBlock(file, header, next);
                 line = next;
             }
             post.whole = whole && i == std::max(header.idLineNumber, 1);
@@ -721,6 +723,7 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
             IdentityLines lines(header);
             lines.Take(line);
             bool ended = false;
+            bool endBlock = false;
             while (!ended && !lines.Complete()) {
                 const std::size_t at = file.Tell();
                 Line next;
@@ -731,6 +734,9 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
                     file.SeekTo(at);
                     ended = true;
                 } else {
+                    // By numbers the identity lines are read on past the end block, where the
+                    // copy ends the post.
+                    endBlock = endBlock || AtEndBlock(file, header, next);
                     lines.Take(next);
                 }
             }
@@ -738,7 +744,7 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
             post.identity = lines.Identity();
             const bool byStarts = !header.rule.starts.empty() && !post.identity.empty();
             post.idLine = byStarts ? post.identity.back() : line;
-            post.whole = atLineStart && !ended;
+            post.whole = atLineStart && !ended && !endBlock;
         }
         atLineStart = EndsLine(line);
         if (!visit(static_cast<const Post&>(post))) {
