@@ -153,11 +153,6 @@ bool SameLine(const Line& a, std::string_view b)
     return a.view() == b;
 }
 
-bool StartsWith(const Line& line, const Line& pattern)
-{
-    return line.view().substr(0, static_cast<std::size_t>(pattern.length)) == pattern.view();
-}
-
 char Lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -1122,11 +1117,8 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
             if (!additions.ReadLine(line)) {
                 return kBroken;
             }
-            if (IsMarker(header, line)) {
-                ended = true;
-            } else if (StartsWith(line, header.endBlockLines[0]) &&
-                       LinesFollow(additions, header.endBlockLines.data() + 1,
-                                   header.endBlockCount - 1)) {
+            // A log without end-block lines has no end block: its posts end at marker lines.
+            if (IsMarker(header, line) || AtEndBlock(additions, header, line)) {
                 ended = true;
             } else {
                 out.Write(line.view());
