@@ -172,7 +172,8 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
     };
     context.out << Filled(kCheckPage, {path}) << '\n';
     if (!page.opened) {
-        problem(std::string(kPageNotOpened));
+        problem(std::string(context.fs.IsPseudoFile(path) ? MessageOf(Ending::PseudoFile)
+                                                          : kPageNotOpened));
         return problems;
     }
     context.out << "  " << kCheckPostCount << page.postCount << '\n';
@@ -273,7 +274,12 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
 {
     const auto file = context.fs.OpenRead(args.log);
     if (!file) {
-        context.err << MessageOf(Ending::CannotOpenLog) << '\n';
+        const Ending ending = EndingOfUnopened(context.fs, args.log, Ending::CannotOpenLog);
+        EndingDetail detail;
+        if (ending == Ending::PseudoFile) {
+            detail.file = args.log;
+        }
+        context.err << MessageOf(ending, detail) << '\n';
         return 1;
     }
     LogHeader header;
