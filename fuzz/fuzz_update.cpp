@@ -118,8 +118,10 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
     LogHeader oldHeader;
     const bool isLog = ReadHeader(fs, oldHeader);
 
-    // A gap writes nothing; told to accept it, the update goes on as the plain model does.
+    // A gap writes nothing; told to accept it, the update goes on as the plain model does. The
+    // plain model takes any file at the backup's name for the log's backup.
     UpdateOptions options;
+    options.forceBackup = true;
     Ending ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
     FUZZ_CHECK((ending == Ending::GapNotAccepted) == plain.gap);
     if (plain.gap) {
