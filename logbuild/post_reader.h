@@ -83,8 +83,15 @@ public:
                            reading_.ignoreCase);
     }
     // `piece`, read after a post's marker line, ends the post: the next marker line or the
-    // end block, wherever it comes, among the kept and dropped lines too.
-    bool EndsPost(const LineBuffer& piece) { return IsMarker(piece.view()) || AtEndBlock(piece); }
+    // end block, wherever it comes, among the kept and dropped lines too. An empty first end
+    // line begins every line: logs of Tarvoli 0.6 made with one keep their kept lines, so
+    // there only a marker line ends the post before them.
+    bool EndsPost(const LineBuffer& piece)
+    {
+        return IsMarker(piece.view()) ||
+               (reading_.endBlockCount > 0 && !reading_.endBlockLines[0].view().empty() &&
+                AtEndBlock(piece));
+    }
     const ReadingRule& Rule() const { return reading_; }
 
     // Reads on to the next marker line, wherever it stands, into `line`; `offset` is where it
