@@ -36,19 +36,23 @@ inline constexpr std::string_view kCheckTooManyEndBlockLines =
     "終わりの行が %1 行あります。使われるのは 10 行までで、残りは読み飛ばされます。";
 inline constexpr std::string_view kCheckTooManyProfiles =
     "掲示板情報が %1 個あります。読めるのは 50 個までです。";
+inline constexpr std::string_view kCheckMarkerEmpty =
+    "記事の始まりが空です。ページのどの行も記事の始まりになってしまいます。";
+inline constexpr std::string_view kCheckEndBlockLineEmpty =
+    "終わりの行が空です。空の終わりの行はどの行にも当てはまり、記事がそこで終わってしまいます。";
 
 // A page's problems, in the order the check tells them; the posts by their numbers.
 inline constexpr std::string_view kNoPostMarkerOnPage =
     "記事の始まりに一致する行がありません。更新は「このファイルには対応してません。」で終わ"
     "ります。";
 inline constexpr std::string_view kCheckSharedIdLine =
-    "%1 番目と %2 番目の記事の識別行が同じです (%3)。ログの最新の記事がこれなら、更新は %1 "
-    "番目で止まります。";
+    "%1 番目と %2 番目の記事は識別行が同じで、中身が違います (%3)。2 つとも新しい記事なら、更新は"
+    "何も書き込まずに止まります。";
 inline constexpr std::string_view kCheckShortPosts =
     "識別行の前に終わる記事があります (%1 番目)。識別行の番号が大きすぎるかもしれません。";
 inline constexpr std::string_view kCheckPostsWithoutIdentity =
-    "識別行の始まりの行がない記事があります (%1 番目)。その記事はいつも新しい記事として追加され"
-    "ます。";
+    "識別行の始まりの行がない記事があります (%1 番目)。どの記事か見分けられないので、更新はその記"
+    "事を追加しません。";
 inline constexpr std::string_view kCheckDroppedIdentity =
     "識別行が削る行の始まりで始まる記事があります (%1 番目)。識別行は削られずにログに残ります。";
 inline constexpr std::string_view kNoEndBlockOnPage =

@@ -48,6 +48,10 @@ inline constexpr std::string_view kBackupNowCopyOfLog =
     "バックアップファイルは、今のログの写しに置き換わっています。";
 inline constexpr std::string_view kPageIsLog =
     "更新分のファイルはログファイルです。保存したページを選んでください。";
+inline constexpr std::string_view kPostsShareIdentity =
+    "識別行が同じで中身の違う記事がこのページに二つあります。\n何も書き込んでいません。";
+// After kPostsShareIdentity's first line and the page: the lines of the two posts' marker lines.
+inline constexpr std::string_view kPostsShareIdentityPosts = "%1 行目と %2 行目の記事です。";
 // A page, a log or a source on a pseudo file system (procfs, sysfs...), refused unread.
 inline constexpr std::string_view kPseudoFile = "このファイルは読めない種類のファイルです。";
 inline constexpr std::string_view kBaseLogCreated = "基本ログを作成しました。";
@@ -117,6 +121,12 @@ inline constexpr std::string_view kFaultTooManyDropStarts =
     "削る行の始まりが %1 行を超えています。書けるのは %1 行までです。";
 inline constexpr std::string_view kFaultBadLetterCase =
     "%1には「区別しない」か「区別する」と書いてください。";
+inline constexpr std::string_view kFaultEmptyBeginning =
+    "%1が空です。空の始まりはどの行にも当てはまってしまうので、行の始まりを 1 文字以上書いてくだ"
+    "さい。";
+inline constexpr std::string_view kFaultCarriageReturnLineEnds =
+    "行末が CR だけです。行が分けられないので読めません。行末を CR LF か LF にして保存してくださ"
+    "い。";
 // The key, then the most bytes its value may have in a log.
 inline constexpr std::string_view kFaultValueTooLongForLog =
     "%1が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 行ずつ書くので、値は %2 "
