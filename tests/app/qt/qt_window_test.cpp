@@ -158,7 +158,9 @@ public:
     }
     bool IsPseudoFile(const std::string& path) override { return real_->IsPseudoFile(path); }
 
-    bool Waiting() const
+    bool Waiting() const { return Waiters() > 0; }
+    // How many reads wait: a reading left behind by キャンセル still does.
+    int Waiters() const
     {
         const std::lock_guard<std::mutex> hold(state_->mutex);
         return state_->waiting;
@@ -177,7 +179,7 @@ private:
     struct State {
         std::mutex mutex;
         std::condition_variable changed;
-        bool waiting = false;
+        int waiting = 0;
         bool released = false;
     };
     class File : public tarvoli::File {
@@ -189,8 +191,9 @@ private:
         std::int64_t Read(char* data, std::size_t size) override
         {
             std::unique_lock<std::mutex> hold(state_->mutex);
-            state_->waiting = true;
+            ++state_->waiting;
             state_->changed.wait(hold, [this] { return state_->released; });
+            --state_->waiting;
             return file_->Read(data, size);
         }
         bool Write(const char* data, std::size_t size) override { return file_->Write(data, size); }
@@ -811,6 +814,39 @@ private slots:
         stalled.Release();
         QTest::qWait(50);
         QVERIFY(messages_.empty());
+    }
+
+    // 掲示板情報を作る on a page whose reading stalls: the window tells the making and answers,
+    // and キャンセル stops it; nothing of it is asked about or written, even once it ends.
+    void aStalledSuggestionLeavesTheWindowAnswering()
+    {
+        Write(File("page.html"), WorkedExample("page.html"));
+        StalledFileSystem stalled(File("page.html").toStdString());
+        OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnBaseLog("make a profile, then stop it", [&](QtWindow* w) {
+            auto* summary = ControlOf<QLabel>(w, tarvoli::kIdPageSummary);
+            auto* stop = ControlOf<QPushButton>(w, tarvoli::kIdStopReading);
+            Type(w, tarvoli::kIdSourcePath, File("page.html"));
+            QTRY_COMPARE(stalled.Waiters(), 1);
+            Click(w, tarvoli::kIdSuggestProfile);
+            QTRY_COMPARE(stalled.Waiters(), 2);
+            QCOMPARE(summary->text(), Text(tarvoli::Filled(tarvoli::kReadingPage, {"0"})));
+            QVERIFY(stop->isEnabled());
+            // The window takes typing while the making waits.
+            Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBaseLogPath)->text(), File("log.html"));
+            Click(w, tarvoli::kIdStopReading);
+            QTRY_COMPARE(summary->text(), Text(tarvoli::kMakingProfileCancelled));
+            QVERIFY(!stop->isEnabled());
+            Soon([w] { w->close(); });
+        });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram(&stalled);
+        stalled.Release();
+        QTRY_COMPARE(stalled.Waiters(), 0);
+        QTest::qWait(50);
+        QVERIFY(messages_.empty());
+        QVERIFY(!QFile::exists(File("board.tvl")));
     }
 
     // The summary tells of the page without posts, and いいえ to the question writes nothing.
