@@ -1350,6 +1350,8 @@ private slots:
             Type(w, tarvoli::kIdSourcePath, File("page.html"));
             Click(w, tarvoli::kIdSuggestProfile);
         });
+        // What the profile finds, asked about before the picker; Enter would decline.
+        OnMessage(QStringLiteral("はい"));
         OnPicker([this](QFileDialog* picker) {
             QCOMPARE(picker->acceptMode(), QFileDialog::AcceptSave);
             QCOMPARE(picker->defaultSuffix(), QStringLiteral("tvl"));
@@ -1374,7 +1376,11 @@ private slots:
             });
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        QVERIFY(messages_.empty());
+        QCOMPARE(messages_.size(), 1u);
+        QVERIFY2(messages_[0].text.startsWith(QStringLiteral("保存したページ 1 枚で")),
+                 qPrintable(messages_[0].text));
+        QVERIFY(messages_[0].text.endsWith(QStringLiteral("この掲示板情報を保存しますか？")));
+        QCOMPARE(messages_[0].defaultButton, QStringLiteral("いいえ"));
         QVERIFY(Bytes(File("board.tvl")).starts_with("Tarvoli"));
     }
 };
