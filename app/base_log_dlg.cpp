@@ -232,7 +232,10 @@ public:
     using Done = std::function<void(PageRead, const ProvenProfile&)>;
 
     SuggestionRead(FileSystem& fs, std::string source, Progress progress, Done done)
-        : fs_(fs), source_(std::move(source)), progress_(std::move(progress)), done_(std::move(done))
+        : fs_(fs),
+          source_(std::move(source)),
+          progress_(std::move(progress)),
+          done_(std::move(done))
     {
     }
 
@@ -247,8 +250,8 @@ public:
         // The trials read the page again and again: megabytes would only mislead.
         watched.StopTelling();
         control.Progress(std::string(kMakingProfile));
-        proven_ = SuggestProvenProfile(watched, {source_}, {std::move(page)},
-                                       SuggestedBy::BaseLogDialog);
+        proven_ =
+            SuggestProvenProfile(watched, {source_}, {std::move(page)}, SuggestedBy::BaseLogDialog);
     }
     void OnProgress(const std::string& text) override { progress_(text); }
     void OnDone() override { done_(read_, proven_); }

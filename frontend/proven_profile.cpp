@@ -121,11 +121,10 @@ std::string TrialReportText(const ProvenProfile& proven, const std::vector<std::
     std::string text = Filled(kSuggestProven, {std::to_string(pages.size())}) + '\n';
     for (std::size_t i = trial.pages.size(); i-- > 0;) {
         const TrialPage& page = trial.pages[i];
-        text += Filled(kSuggestPagePosts,
-                       {TrialPageName(pages, i), std::to_string(page.postCount)}) +
-                '\n' + std::string(kSuggestFirstId) + shown(page.firstIdLine.view(), proven.utf8) +
-                '\n' + std::string(kSuggestLastId) + shown(page.lastIdLine.view(), proven.utf8) +
-                '\n';
+        text +=
+            Filled(kSuggestPagePosts, {TrialPageName(pages, i), std::to_string(page.postCount)}) +
+            '\n' + std::string(kSuggestFirstId) + shown(page.firstIdLine.view(), proven.utf8) +
+            '\n' + std::string(kSuggestLastId) + shown(page.lastIdLine.view(), proven.utf8) + '\n';
     }
     if (trial.longestIdentity >= kIdentityNearLength) {
         text += std::string(kCheckWarning) + TrialPageName(pages, trial.longestIdentityPage) +

@@ -37,7 +37,8 @@ inline constexpr std::string_view kStopReadingButton = "キャンセル(&Q)";
 inline constexpr std::string_view kReadingPage = "ページを読んでいます… %1 MB";
 inline constexpr std::string_view kPageReadCancelled = "ページを読むのをやめました。";
 // While 掲示板情報を作る reads the page and tries the profiles it finds, and once stopped.
-inline constexpr std::string_view kMakingProfile = "掲示板情報を作って、保存したページで試しています…";
+inline constexpr std::string_view kMakingProfile =
+    "掲示板情報を作って、保存したページで試しています…";
 inline constexpr std::string_view kMakingProfileCancelled = "掲示板情報を作るのをやめました。";
 // After what the made profile finds, before the save picker.
 inline constexpr std::string_view kAskSaveSuggestedProfile = "この掲示板情報を保存しますか？";
