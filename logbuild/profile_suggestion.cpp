@@ -5,6 +5,7 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
@@ -42,26 +43,46 @@ std::size_t DigitCount(std::string_view text)
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsDigit));
 }
 
-// A page as an update reads it: its line pieces, each with its line feed when it has one.
-struct Page {
-    std::vector<std::string> lines;
+// A page as an update reads it: its line pieces, each with its line feed when it has one,
+// one after another in one text, so that a line costs its bytes and one offset.
+class PageLines {
+public:
+    explicit PageLines(std::string_view bytes)
+    {
+        text_.reserve(bytes.size());
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const LinePiece piece = FirstPiece(bytes.substr(at));
+            text_ += bytes.substr(at, piece.size);
+            if (piece.EndsLine()) {
+                text_ += '\n';
+            }
+            starts_.push_back(text_.size());
+            at += piece.End();
+        }
+        text_.shrink_to_fit();
+        starts_.shrink_to_fit();
+    }
+
+    std::size_t size() const { return starts_.size() - 1; }
+    std::string_view operator[](std::size_t i) const
+    {
+        return std::string_view(text_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+    }
+    // The bytes of line `i`, to be changed in place.
+    std::span<char> Bytes(std::size_t i)
+    {
+        return {text_.data() + starts_[i], starts_[i + 1] - starts_[i]};
+    }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> starts_{0};
 };
 
-Page PiecesOf(std::string_view bytes)
-{
-    Page page;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const LinePiece piece = FirstPiece(bytes.substr(at));
-        std::string line(bytes.substr(at, piece.size));
-        if (piece.EndsLine()) {
-            line += '\n';
-        }
-        page.lines.push_back(std::move(line));
-        at += piece.End();
-    }
-    return page;
-}
+struct Page {
+    PageLines lines;
+};
 
 bool IsLetter(char c)
 {
@@ -72,9 +93,12 @@ bool IsLetter(char c)
 template <typename Letter>
 void ForEachTagNameLetter(Page& page, Letter letter)
 {
-    for (std::string& line : page.lines) {
-        for (std::size_t at = line.find('<'); at != std::string::npos;
-             at = line.find('<', at + 1)) {
+    for (std::size_t i = 0; i < page.lines.size(); ++i) {
+        const std::span<char> line = page.lines.Bytes(i);
+        for (std::size_t at = 0; at < line.size(); ++at) {
+            if (line[at] != '<') {
+                continue;
+            }
             std::size_t name = at + 1;
             if (name < line.size() && line[name] == '/') {
                 ++name;
@@ -344,13 +368,13 @@ std::size_t CountIgnoringCase(std::string_view text, std::string_view lowerWord)
 }
 
 // The tag names that the lines close without opening them: what the log's footer must close.
-std::string ClosingTags(const std::vector<std::string>& lines, std::size_t from)
+std::string ClosingTags(const PageLines& lines, std::size_t from)
 {
     std::vector<std::string> open;
     std::string closing;
     for (std::size_t i = from; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        for (std::size_t at = line.find('<'); at != std::string::npos;
+        const std::string_view line = lines[i];
+        for (std::size_t at = line.find('<'); at != std::string_view::npos;
              at = line.find('<', at + 1)) {
             const bool closes = at + 1 < line.size() && line[at + 1] == '/';
             std::size_t name = at + (closes ? 2 : 1);
@@ -371,7 +395,9 @@ std::string ClosingTags(const std::vector<std::string>& lines, std::size_t from)
             if (opened != open.rend()) {
                 open.erase(std::next(opened).base(), open.end());
             } else {
-                closing += "</" + line.substr(at + 2, tag.size()) + ">";
+                closing += "</";
+                closing += line.substr(at + 2, tag.size());
+                closing += ">";
             }
         }
     }
@@ -747,7 +773,7 @@ private:
             return single;
         }
         if (partner) {
-            const std::string& line = LineOf(0, posts[0].starts.front(), *partner);
+            const std::string_view line = LineOf(0, posts[0].starts.front(), *partner);
             s.reasons.numberReused =
                 std::any_of(s.idLineStarts.begin(), s.idLineStarts.end(),
                             [&](const std::string& start) { return StartsWith(line, start); });
@@ -853,7 +879,7 @@ private:
     }
 
     // The post's line at `at` (0-based), the marker line 0.
-    const std::string& LineOf(std::size_t p, std::size_t start, std::size_t at) const
+    std::string_view LineOf(std::size_t p, std::size_t start, std::size_t at) const
     {
         return pages_[p].lines[start + at];
     }
@@ -1018,7 +1044,7 @@ private:
                 std::map<std::string_view, int> count;
                 for (std::size_t l = posts[p].starts[i] + 1; l < posts[p].EndOf(pages_[p], i);
                      ++l) {
-                    const std::string& line = pages_[p].lines[l];
+                    const std::string_view line = pages_[p].lines[l];
                     const std::string_view kind = KindOf(line);
                     auto found = fits.find(kind);
                     if (found == fits.end()) {
@@ -1087,7 +1113,7 @@ private:
             for (std::size_t i = 0; i < posts[p].starts.size(); ++i) {
                 for (std::size_t l = posts[p].starts[i] + 1; l < posts[p].EndOf(pages_[p], i);
                      ++l) {
-                    const std::string& line = pages_[p].lines[l];
+                    const std::string_view line = pages_[p].lines[l];
                     if (!IsControlLine(line)) {
                         continue;
                     }
@@ -1113,7 +1139,7 @@ private:
                 std::string run;
                 for (std::size_t l = posts[p].starts[i] + 1; l < posts[p].EndOf(pages_[p], i);
                      ++l) {
-                    const std::string& line = pages_[p].lines[l];
+                    const std::string_view line = pages_[p].lines[l];
                     if (!dropped(line)) {
                         continue;
                     }
@@ -1459,10 +1485,11 @@ SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages)
     bool utf8 = true;
     bool nonAscii = false;
     std::vector<Page> read;
+    read.reserve(pages.size());
     for (const std::string_view page : pages) {
         utf8 = utf8 && IsValidUtf8(page);
         nonAscii = nonAscii || HasNonAscii(page);
-        read.push_back(PiecesOf(page));
+        read.push_back({PageLines(page)});
     }
     // Pages saved with tags in another case are read in the first page's case; the profile
     // then matches its texts whatever the case.
