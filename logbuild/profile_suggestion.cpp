@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
@@ -420,6 +422,8 @@ struct Posts {
 // stands once a post, and lines that stand several times a post are tried first and found
 // irregular at once.
 constexpr std::size_t kMarkersTried = 16;
+// The kinds of line counted at a time: a page's text makes a kind of most of its lines.
+constexpr std::size_t kKindsHeld = std::size_t{1} << 16;
 
 struct Candidate {
     ProfileSuggestion suggestion;
@@ -438,10 +442,12 @@ public:
         // Without a profile, what stopped the marker that would have been chosen.
         std::optional<std::pair<Rank, SuggestionFault>> failed;
         for (const std::string& marker : MarkerCandidates()) {
-            auto tried = Try(marker);
+            std::vector<Posts> posts = PostsOf(marker);
+            const Rank rank = RankOf(posts);
+            auto tried = Try(marker, std::move(posts));
             if (auto* candidate = std::get_if<Candidate>(&tried)) {
                 found.push_back(std::move(*candidate));
-            } else if (const Rank rank = RankOf(marker); !failed || rank > failed->first) {
+            } else if (!failed || rank > failed->first) {
                 failed = {rank, std::get<SuggestionFault>(tried)};
             }
         }
@@ -466,36 +472,57 @@ private:
     {
         return {candidate.postCount, -static_cast<std::int64_t>(candidate.firstMarker)};
     }
-    Rank RankOf(const std::string& marker) const
+    static Rank RankOf(const std::vector<Posts>& posts)
     {
         std::int64_t count = 0;
-        std::optional<std::size_t> first;
+        for (const Posts& found : posts) {
+            count += static_cast<std::int64_t>(found.starts.size());
+        }
+        const std::size_t first = posts.front().starts.empty() ? SIZE_MAX / 2
+                                                               : posts.front().starts.front();
+        return {count, -static_cast<std::int64_t>(first)};
+    }
+
+    // The lines of each page that begin with `marker`, in one pass.
+    std::vector<Posts> PostsOf(std::string_view marker) const
+    {
+        std::vector<Posts> posts(pages_.size());
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const auto& lines = pages_[p].lines;
             for (std::size_t i = 0; i < lines.size(); ++i) {
-                if (StartsWith(lines[i], marker)) {
-                    ++count;
-                    if (p == 0 && !first) {
-                        first = i;
-                    }
+                const std::string_view line = lines[i];
+                // The first byte tells most lines apart without a call.
+                if (!marker.empty() && (line.empty() || line.front() != marker.front())) {
+                    continue;
+                }
+                if (line.starts_with(marker)) {
+                    posts[p].starts.push_back(i);
                 }
             }
         }
-        return {count, -static_cast<std::int64_t>(first.value_or(SIZE_MAX / 2))};
+        return posts;
     }
 
     // The shared beginnings of the kinds of line that every page has and one page has twice,
     // read in one pass; only the few that stand most often are tried, each of them a pass
     // over the pages, so that the time grows with the page, not with the kinds of its lines.
-    // A row of an index of links or a line of a form never begins a post.
+    // A row of an index of links or a line of a form never begins a post. The table of kinds
+    // is bounded: when it is full the rarest go, which a post's first line, standing once a
+    // post, never is.
     std::vector<std::string> MarkerCandidates() const
     {
         struct Kind {
             std::vector<std::int64_t> counts;
+            std::int64_t total = 0;
             std::string_view shared;
             std::size_t first = 0;  // on the first page
         };
-        std::map<std::string_view, Kind> kinds;
+        std::unordered_map<std::string_view, Kind> kinds;
+        const auto dropRarest = [&kinds] {
+            for (std::int64_t rare = 1; kinds.size() > kKindsHeld / 2; ++rare) {
+                std::erase_if(kinds, [rare](const auto& kind) { return kind.second.total <= rare; });
+            }
+        };
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const auto& lines = pages_[p].lines;
             for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -513,6 +540,10 @@ private:
                     k.shared = SharedBeginning(k.shared, lines[i]);
                 }
                 ++k.counts[p];
+                ++k.total;
+                if (kinds.size() > kKindsHeld) {
+                    dropRarest();
+                }
             }
         }
         std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::string>> ranked;
@@ -546,18 +577,12 @@ private:
         return {markers.begin(), markers.end()};
     }
 
-    std::variant<Candidate, SuggestionFault> Try(const std::string& marker) const
+    std::variant<Candidate, SuggestionFault> Try(const std::string& marker,
+                                                 std::vector<Posts> posts) const
     {
-        std::vector<Posts> posts(pages_.size());
         std::int64_t total = 0;
         std::size_t most = 0;
         for (std::size_t p = 0; p < pages_.size(); ++p) {
-            const auto& lines = pages_[p].lines;
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                if (StartsWith(lines[i], marker)) {
-                    posts[p].starts.push_back(i);
-                }
-            }
             if (posts[p].starts.empty()) {
                 return SuggestionFault::NoRepeatedBlock;
             }
@@ -659,7 +684,7 @@ private:
         std::size_t shortest = SIZE_MAX;
         std::optional<std::size_t> length;
         bool sameLength = true;
-        std::set<std::string_view> kinds;
+        std::unordered_set<std::string_view> kinds;
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const auto& starts = posts[p].starts;
             for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
@@ -790,7 +815,7 @@ private:
         std::vector<Match> matches;
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             for (std::size_t q = p + 1; q < pages_.size(); ++q) {
-                std::map<std::string_view, std::size_t> onQ;
+                std::unordered_map<std::string_view, std::size_t> onQ;
                 for (const std::size_t start : posts[q].starts) {
                     onQ.emplace(LineOf(q, start, at), start);
                 }
@@ -1028,7 +1053,7 @@ private:
     bool ChooseIdStarts(const std::vector<Posts>& posts, ProfileSuggestion& s) const
     {
         std::vector<std::string_view> order;
-        std::map<std::string_view, bool> fits;  // a kind of the first post's lines
+        std::unordered_map<std::string_view, bool> fits;  // a kind of the first post's lines
         {
             const std::size_t start = posts[0].starts.front();
             const std::size_t end = posts[0].EndOf(pages_[0], 0);
@@ -1041,7 +1066,7 @@ private:
         }
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             for (std::size_t i = 0; i < posts[p].starts.size(); ++i) {
-                std::map<std::string_view, int> count;
+                std::unordered_map<std::string_view, int> count;
                 for (std::size_t l = posts[p].starts[i] + 1; l < posts[p].EndOf(pages_[p], i);
                      ++l) {
                     const std::string_view line = pages_[p].lines[l];
@@ -1194,7 +1219,7 @@ private:
         std::optional<std::size_t> dayLine;   // a line of every post with a date, the first
         std::optional<std::size_t> timeLine;  // the same with a time
         for (std::size_t at = 0; at < shortest; ++at) {
-            std::vector<std::set<std::string_view>> seen(pages_.size());
+            std::vector<std::unordered_set<std::string_view>> seen(pages_.size());
             bool isUnique = true;
             bool near255 = false;
             std::size_t digits = SIZE_MAX;

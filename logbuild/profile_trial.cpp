@@ -44,7 +44,7 @@ std::int32_t LinesOf(std::string_view text)
 }
 
 // The log's lines from `from` (0-based) on, without its last line, the footer.
-std::string PostsOfLog(std::string_view log, std::size_t from)
+std::string_view PostsOfLog(std::string_view log, std::size_t from)
 {
     std::size_t at = 0;
     for (std::size_t line = 0; line < from && at < log.size(); ++line) {
@@ -56,8 +56,7 @@ std::string PostsOfLog(std::string_view log, std::size_t from)
         posts.remove_suffix(1);
     }
     const std::size_t footer = posts.rfind('\n');
-    return std::string(footer == std::string_view::npos ? std::string_view{}
-                                                        : posts.substr(0, footer + 1));
+    return footer == std::string_view::npos ? std::string_view{} : posts.substr(0, footer + 1);
 }
 
 std::size_t LineCount(std::string_view bytes)
@@ -175,7 +174,7 @@ private:
     // Every post of every page in the log once, by its text.
     void CheckLog()
     {
-        const std::string posts = PostsOfLog(trial_.Bytes(kLog).value_or(""), baseLines_);
+        const std::string_view posts = PostsOfLog(trial_.Bytes(kLog).value_or(""), baseLines_);
         outcome_.samplePost = FirstPost(posts, rule_);
         {
             const auto file = trial_.CreateReplacement(TrialFolder::PathOf(kPosts));

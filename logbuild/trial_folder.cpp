@@ -178,11 +178,14 @@ std::string TrialFolder::PathOf(const std::string& name)
     return std::string(kTrialPrefix) + name;
 }
 
-std::optional<std::string> TrialFolder::Bytes(const std::string& name) const
+std::optional<std::string_view> TrialFolder::Bytes(const std::string& name)
 {
     const auto found = files_.find(PathOf(name));
     if (found == files_.end()) {
         return std::nullopt;
+    }
+    if (std::find(lent_.begin(), lent_.end(), found->second) == lent_.end()) {
+        lent_.push_back(found->second);
     }
     return *found->second;
 }
