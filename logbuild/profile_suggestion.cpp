@@ -1,6 +1,7 @@
 #include "logbuild/profile_suggestion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -46,23 +47,28 @@ std::size_t DigitCount(std::string_view text)
 }
 
 // A page as an update reads it: its line pieces, each with its line feed when it has one,
-// one after another in one text, so that a line costs its bytes and one offset.
+// one after another in one text, so that a line costs its bytes and one offset. The text is
+// the page's own bytes, a CR LF made a line feed where it stands.
 class PageLines {
 public:
-    explicit PageLines(std::string_view bytes)
+    explicit PageLines(std::string bytes) : text_(std::move(bytes))
     {
-        text_.reserve(bytes.size());
         std::size_t at = 0;
-        while (at < bytes.size()) {
-            const LinePiece piece = FirstPiece(bytes.substr(at));
-            text_ += bytes.substr(at, piece.size);
-            if (piece.EndsLine()) {
-                text_ += '\n';
+        std::size_t kept = 0;
+        while (at < text_.size()) {
+            const LinePiece piece = FirstPiece(std::string_view(text_).substr(at));
+            const std::size_t length = piece.ReadLength();
+            if (kept != at) {
+                std::memmove(text_.data() + kept, text_.data() + at, piece.size);
             }
-            starts_.push_back(text_.size());
+            if (piece.EndsLine()) {
+                text_[kept + piece.size] = '\n';
+            }
+            kept += length;
+            starts_.push_back(kept);
             at += piece.End();
         }
-        text_.shrink_to_fit();
+        text_.resize(kept);
         starts_.shrink_to_fit();
     }
 
@@ -1504,6 +1510,11 @@ SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages)
 
 SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages)
 {
+    return SuggestProfiles(std::vector<std::string>(pages.begin(), pages.end()));
+}
+
+SuggestionsOutcome SuggestProfiles(std::vector<std::string> pages)
+{
     if (pages.empty()) {
         return SuggestionFault::NoRepeatedBlock;
     }
@@ -1511,10 +1522,10 @@ SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages)
     bool nonAscii = false;
     std::vector<Page> read;
     read.reserve(pages.size());
-    for (const std::string_view page : pages) {
+    for (std::string& page : pages) {
         utf8 = utf8 && IsValidUtf8(page);
         nonAscii = nonAscii || HasNonAscii(page);
-        read.push_back({PageLines(page)});
+        read.push_back({PageLines(std::move(page))});
     }
     // Pages saved with tags in another case are read in the first page's case; the profile
     // then matches its texts whatever the case.
