@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,11 @@ public:
     // The bytes of the trial file `name`, when there is one; they stand while the folder
     // does, whatever replaces the file later.
     std::optional<std::string_view> Bytes(const std::string& name);
+    // `size` bytes of the trial file `name` from `from` on, read as a file of their own; null
+    // when there is no such file.
+    std::unique_ptr<File> OpenPart(const std::string& name, std::size_t from, std::size_t size);
+    // The trial file `name` gone, as a user deletes a file.
+    void Remove(const std::string& name);
 
     std::unique_ptr<File> OpenRead(const std::string& path) override;
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
