@@ -484,8 +484,8 @@ private:
         for (const Posts& found : posts) {
             count += static_cast<std::int64_t>(found.starts.size());
         }
-        const std::size_t first = posts.front().starts.empty() ? SIZE_MAX / 2
-                                                               : posts.front().starts.front();
+        const std::size_t first =
+            posts.front().starts.empty() ? SIZE_MAX / 2 : posts.front().starts.front();
         return {count, -static_cast<std::int64_t>(first)};
     }
 
@@ -526,7 +526,8 @@ private:
         std::unordered_map<std::string_view, Kind> kinds;
         const auto dropRarest = [&kinds] {
             for (std::int64_t rare = 1; kinds.size() > kKindsHeld / 2; ++rare) {
-                std::erase_if(kinds, [rare](const auto& kind) { return kind.second.total <= rare; });
+                std::erase_if(kinds,
+                              [rare](const auto& kind) { return kind.second.total <= rare; });
             }
         };
         for (std::size_t p = 0; p < pages_.size(); ++p) {

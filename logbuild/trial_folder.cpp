@@ -28,8 +28,12 @@ public:
     // A part of `bytes`, read as a file.
     TrialFile(std::shared_ptr<std::string> bytes, std::string path, std::size_t from,
               std::size_t size)
-        : bytes_(std::move(bytes)), files_(nullptr), path_(std::move(path)), from_(from),
-          end_(from + size), position_(from)
+        : bytes_(std::move(bytes)),
+          files_(nullptr),
+          path_(std::move(path)),
+          from_(from),
+          end_(from + size),
+          position_(from)
     {
     }
 

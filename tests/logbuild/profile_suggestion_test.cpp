@@ -308,8 +308,9 @@ TEST(ProfileSuggestion, TextOfManyKindsKeepsTheMarker)
             for (int rest = n; rest > 0; rest /= 26) {
                 word += static_cast<char>('a' + rest % 26);
             }
-            text += "<dt>No." + std::to_string(n) + " 2026/01/01 12:" + std::to_string(10 + n % 50) +
-                    "\n<dd>\n" + word + "\nq" + word + "\n</dd>\n";
+            text += "<dt>No." + std::to_string(n) +
+                    " 2026/01/01 12:" + std::to_string(10 + n % 50) + "\n<dd>\n" + word + "\nq" +
+                    word + "\n</dd>\n";
         }
         return text + "</dl>\n</body></html>\n";
     };
