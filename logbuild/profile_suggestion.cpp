@@ -691,7 +691,6 @@ private:
         std::size_t shortest = SIZE_MAX;
         std::optional<std::size_t> length;
         bool sameLength = true;
-        std::unordered_set<std::string_view> kinds;
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const auto& starts = posts[p].starts;
             for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
@@ -702,14 +701,27 @@ private:
                 sameLength = sameLength && (!length || *length == n);
                 length = n;
                 shortest = std::min(shortest, n);
-                for (std::size_t l = starts[i] + 1; l < starts[i + 1]; ++l) {
-                    kinds.insert(KindOf(pages_[p].lines[l]));
-                }
             }
         }
         if (!length) {
             return false;
         }
+        // The kinds of the posts' lines, read only where neither their last kind nor their
+        // length tells where the last post ends.
+        std::unordered_set<std::string_view> kinds;
+        bool kindsRead = false;
+        const auto postKinds = [&] {
+            for (std::size_t p = 0; !kindsRead && p < pages_.size(); ++p) {
+                const auto& starts = posts[p].starts;
+                for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+                    for (std::size_t l = starts[i] + 1; l < starts[i + 1]; ++l) {
+                        kinds.insert(KindOf(pages_[p].lines[l]));
+                    }
+                }
+            }
+            kindsRead = true;
+            return &kinds;
+        };
         // The kind ends a post where it first stands from some line on, the same in every post.
         std::size_t from = 0;
         const auto firstOfKind = [&](const Page& page, std::size_t start, std::size_t end) {
@@ -748,7 +760,7 @@ private:
                 end = start + *length;
             } else {
                 for (std::size_t l = start + shortest; l < page.lines.size(); ++l) {
-                    if (kinds.count(KindOf(page.lines[l])) == 0) {
+                    if (postKinds()->count(KindOf(page.lines[l])) == 0) {
                         end = l;
                         break;
                     }
