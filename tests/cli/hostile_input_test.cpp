@@ -236,6 +236,15 @@ const UpdateCase kUpdateCases[] = {
       {kUpdate, "<dt>No.2\n<dd>two\n<dd>two b\n<dt>No.1\n<dd>one\n</dl>\n<hr>\n", 0, kWritten},
       {kUpdate, "", 0, kNothing}},
      "<dt>No.1\n<dd>one\n<br>\n<dt>No.2\n<dd>two\n<dd>two b\n<br>\n"},
+    // A profile file of Tarvoli 0.6 with an empty end line: every post keeps its marker line,
+    // its kept lines and the replacement, as logs made with it always have.
+    {"EmptyEndLineIn06FileKeepsTheKeptLines",
+     std::string(kProfileFileSignatureUtf8) + "1\n--\nnote\nb\n<dt>\n1\n1\n0\n<br>\\\n1\n\n"
+                                              "</body>\n0\n\n",
+     {{kCreateAdding, "<dt>No.1\n<dd>one\n<dd>more\n</dl>\n", 0, kWritten},
+      {kUpdate, "<dt>No.2\n<dd>two\n<dd>more\n<dt>No.1\n<dd>one\n<dd>more\n</dl>\n", 0, kWritten},
+      {kUpdate, "", 0, kNothing}},
+     "<dt>No.1\n<dd>one\n<br>\n<dt>No.2\n<dd>two\n<br>\n"},
     // Lines dropped by how they begin: the replacement stands for them alone.
     {"KeptLinesPastTheEndBlockInLogOfType2",
      Named("記事の始まり = <dt>\n識別行 = 1\n残す行数 = 5\n置き換え文字列 = <br>\\\n"

@@ -599,6 +599,14 @@ bool AtEndBlock(PlainFile& file, const Header& header, const Line& line)
            LinesFollow(file, header.endBlockLines.data() + 1, header.endBlockCount - 1, ignoreCase);
 }
 
+// `line`, read among a post's kept and dropped lines, ends the post. An empty first end line
+// begins every line: there it ends nothing, as in the logs of Tarvoli 0.6 made with one.
+bool EndsKeptLines(PlainFile& file, const Header& header, const Line& line)
+{
+    return IsMarker(header, line) ||
+           (!header.endBlockLines[0].view().empty() && AtEndBlock(file, header, line));
+}
+
 int HeadLength(const Header& header)
 {
     int head = 1;
@@ -987,7 +995,7 @@ bool CopyPostByRule(PlainFile& additions, PlainFile& out, const Header& header, 
         if (!additions.ReadLine(line)) {
             return false;
         }
-        if (IsMarker(header, line) || AtEndBlock(additions, header, line)) {
+        if (EndsKeptLines(additions, header, line)) {
             additions.SeekTo(at);
             ended = true;
         } else {
@@ -1106,7 +1114,7 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
             if (!additions.ReadLine(line)) {
                 return kBroken;
             }
-            if (IsMarker(header, line) || AtEndBlock(additions, header, line)) {
+            if (EndsKeptLines(additions, header, line)) {
                 ended = true;
             } else if (i < kept) {
                 out.Write(line.view());
