@@ -340,13 +340,20 @@ bool IsControlLine(std::string_view line)
 {
     static constexpr std::string_view kControls[] = {"<form",   "</form",  "<input",   "<button",
                                                      "<select", "<option", "<textarea"};
+    // Every word begins with '<', which is never a character's second byte: each is sought
+    // only where a tag opens.
     bool control = false;
-    for (const std::string_view word : kControls) {
-        control = control || ContainsIgnoringCase(line, word);
+    bool anchor = false;
+    for (std::size_t at = line.find('<'); at != std::string_view::npos && !control;
+         at = line.find('<', at + 1)) {
+        const std::string_view tag = line.substr(at);
+        for (const std::string_view word : kControls) {
+            control = control || StartsWithIgnoringCase(tag, word);
+        }
+        anchor = anchor || StartsWithIgnoringCase(tag, "<a ");
     }
     const bool liveLink =
-        ContainsIgnoringCase(line, "<a ") &&
-        (ContainsIgnoringCase(line, ".cgi") || ContainsIgnoringCase(line, ".php"));
+        anchor && (ContainsIgnoringCase(line, ".cgi") || ContainsIgnoringCase(line, ".php"));
     if (!control && !liveLink) {
         return false;
     }
@@ -1239,6 +1246,9 @@ private:
         std::optional<std::size_t> timeLine;  // the same with a time
         for (std::size_t at = 0; at < shortest; ++at) {
             std::vector<std::unordered_set<std::string_view>> seen(pages_.size());
+            for (std::size_t p = 0; p < pages_.size(); ++p) {
+                seen[p].reserve(posts[p].starts.size());
+            }
             bool isUnique = true;
             bool near255 = false;
             std::size_t digits = SIZE_MAX;
