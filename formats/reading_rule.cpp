@@ -58,6 +58,7 @@ ReadingRule ReadingRuleOf(const BoardProfile& profile)
         reading.endBlockLines[at] = Decoded(profile.endBlockLines[at]);
     }
     TakeIdentity(reading, profile.rule, profile.idLineNumber);
+    reading.replies = DecodedReplyRule(profile.replies);
     return reading;
 }
 
@@ -72,7 +73,19 @@ ReadingRule ReadingRuleOf(const LogHeader& header)
     reading.endBlockCount = header.endBlockCount;
     reading.endBlockLines = header.endBlockLines;
     TakeIdentity(reading, header.rule, header.idLineNumber);
+    reading.replies = header.replies;
     return reading;
+}
+
+ReplyRule DecodedReplyRule(const ReplyRule& stored)
+{
+    ReplyRule rule = stored;
+    for (LineBuffer* text : {&rule.replyStart, &rule.replyEnd, &rule.numberBefore,
+                             &rule.dateBefore, &rule.heading, &rule.beforeReply,
+                             &rule.afterReply}) {
+        DecodeProfileText(*text);
+    }
+    return rule;
 }
 
 bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase)

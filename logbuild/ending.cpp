@@ -196,6 +196,8 @@ std::string FaultText(const ProfileFileFault& fault)
             return Filled(kFaultTooManyDropStarts, {std::to_string(kDropStartsMax)});
         case ProfileFault::BadLetterCase:
             return Filled(kFaultBadLetterCase, {named});
+        case ProfileFault::BadChoice:
+            return Filled(kFaultBadChoice, {named, key->words.onUtf8, key->words.offUtf8});
         case ProfileFault::ValueTooLongForLog:
             return Filled(kFaultValueTooLongForLog,
                           {named, std::to_string(NamedValueMaxInLog(*key))});
