@@ -102,7 +102,8 @@ inline constexpr std::string_view kAsSeenUtf8 =
     "\xE8\xA6\x8B\xE3\x81\x88\xE3\x81\x9F\xE9\xA0\x86";  // 見えた順
 inline constexpr std::string_view kAsSeenShiftJis = "\x8C\xA9\x82\xA6\x82\xBD\x8F\x87";
 // What 返信の見出し holds for the parent's number.
-inline constexpr std::string_view kParentNumberShiftJis = "\x25\x90\x65\x94\xD4\x8D\x86\x25";  // %親番号%
+inline constexpr std::string_view kParentNumberShiftJis =
+    "\x25\x90\x65\x94\xD4\x8D\x86\x25";  // %親番号%
 inline constexpr std::string_view kParentNumberUtf8 =
     "\x25\xE8\xA6\xAA\xE7\x95\xAA\xE5\x8F\xB7\x25";
 
@@ -198,72 +199,96 @@ inline constexpr std::array<ProfileKey, 21> kProfileKeys = {{
     {ProfileKeyId::LetterCase,
      "\xE5\xA4\xA7\xE6\x96\x87\xE5\xAD\x97\xE5\xB0\x8F\xE6\x96\x87\xE5\xAD\x97",
      "\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A",  // 大文字小文字
-     SettingKind::Choice, false, 0, kMatchCaseUtf8, 1,
+     SettingKind::Choice,
+     false,
+     0,
+     kMatchCaseUtf8,
+     1,
      [](BoardProfile& p) {
          return SettingSlots{{}, {}, nullptr, nullptr, &p.rule.ignoreCase};
      },
      std::nullopt,
      {kIgnoreCaseUtf8, kIgnoreCaseShiftJis, kMatchCaseUtf8, kMatchCaseShiftJis}},
     // Version 1 holds 返信 only as なし.
-    {ProfileKeyId::Replies, "\xE8\xBF\x94\xE4\xBF\xA1", "\x95\xD4\x90\x4D",  // 返信
-     SettingKind::Choice, false, 0, kNoReplyRuleUtf8, 1,
+    {ProfileKeyId::Replies,
+     "\xE8\xBF\x94\xE4\xBF\xA1",
+     "\x95\xD4\x90\x4D",  // 返信
+     SettingKind::Choice,
+     false,
+     0,
+     kNoReplyRuleUtf8,
+     1,
      [](BoardProfile& p) {
          return SettingSlots{{}, {}, nullptr, nullptr, &p.replies.perPost};
      },
      std::nullopt,
      {kPerPostUtf8, kPerPostShiftJis, kNoReplyRuleUtf8, kNoReplyRuleShiftJis}},
-    {ProfileKeyId::ReplyStart, "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
+    {ProfileKeyId::ReplyStart,
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
      "\x95\xD4\x90\x4D\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 返信の始まり
      SettingKind::Text, false, 0, "", 2,
      [](BoardProfile& p) {
          return SettingSlots{{&p.replies.replyStart, 1}};
      },
      std::nullopt},
-    {ProfileKeyId::ReplyEnd, "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A",
+    {ProfileKeyId::ReplyEnd,
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A",
      "\x95\xD4\x90\x4D\x82\xCC\x8F\x49\x82\xED\x82\xE8",  // 返信の終わり
      SettingKind::Text, false, 0, "", 2,
      [](BoardProfile& p) {
          return SettingSlots{{&p.replies.replyEnd, 1}};
      },
      std::nullopt},
-    {ProfileKeyId::NumberBefore, "\xE8\xA8\x98\xE4\xBA\x8B\xE7\x95\xAA\xE5\x8F\xB7\xE3\x81\xAE\xE5\x89\x8D",
+    {ProfileKeyId::NumberBefore,
+     "\xE8\xA8\x98\xE4\xBA\x8B\xE7\x95\xAA\xE5\x8F\xB7\xE3\x81\xAE\xE5\x89\x8D",
      "\x8B\x4C\x8E\x96\x94\xD4\x8D\x86\x82\xCC\x91\x4F",  // 記事番号の前
      SettingKind::Text, false, 0, "", 2,
      [](BoardProfile& p) {
          return SettingSlots{{&p.replies.numberBefore, 1}};
      },
      std::nullopt},
-    {ProfileKeyId::DateBefore, "\xE8\xA8\x98\xE4\xBA\x8B\xE6\x97\xA5\xE6\x99\x82\xE3\x81\xAE\xE5\x89\x8D",
+    {ProfileKeyId::DateBefore,
+     "\xE8\xA8\x98\xE4\xBA\x8B\xE6\x97\xA5\xE6\x99\x82\xE3\x81\xAE\xE5\x89\x8D",
      "\x8B\x4C\x8E\x96\x93\xFA\x8E\x9E\x82\xCC\x91\x4F",  // 記事日時の前
      SettingKind::Text, false, 0, "", 2,
      [](BoardProfile& p) {
          return SettingSlots{{&p.replies.dateBefore, 1}};
      },
      std::nullopt},
-    {ProfileKeyId::ReplyHeading, "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE8\xA6\x8B\xE5\x87\xBA\xE3\x81\x97",
+    {ProfileKeyId::ReplyHeading,
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE8\xA6\x8B\xE5\x87\xBA\xE3\x81\x97",
      "\x95\xD4\x90\x4D\x82\xCC\x8C\xA9\x8F\x6F\x82\xB5",  // 返信の見出し
      SettingKind::Text, false, 0, "", 2,
      [](BoardProfile& p) {
          return SettingSlots{{&p.replies.heading, 1}};
      },
      std::nullopt},
-    {ProfileKeyId::BeforeReply, "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\x89\x8D\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97",
+    {ProfileKeyId::BeforeReply,
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\x89\x8D\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97\xE5\x88"
+     "\x97",
      "\x95\xD4\x90\x4D\x82\xCC\x91\x4F\x82\xCC\x95\xB6\x8E\x9A\x97\xF1",  // 返信の前の文字列
      SettingKind::Text, false, 0, "", 2,
      [](BoardProfile& p) {
          return SettingSlots{{&p.replies.beforeReply, 1}};
      },
      std::nullopt},
-    {ProfileKeyId::AfterReply, "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\xBE\x8C\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97",
+    {ProfileKeyId::AfterReply,
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\xBE\x8C\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97\xE5\x88"
+     "\x97",
      "\x95\xD4\x90\x4D\x82\xCC\x8C\xE3\x82\xCC\x95\xB6\x8E\x9A\x97\xF1",  // 返信の後の文字列
      SettingKind::Text, false, 0, "", 2,
      [](BoardProfile& p) {
          return SettingSlots{{&p.replies.afterReply, 1}};
      },
      std::nullopt},
-    {ProfileKeyId::PostOrder, "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE9\xA0\x86",
+    {ProfileKeyId::PostOrder,
+     "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE9\xA0\x86",
      "\x8B\x4C\x8E\x96\x82\xCC\x8F\x87",  // 記事の順
-     SettingKind::Choice, false, 0, kAsSeenUtf8, 2,
+     SettingKind::Choice,
+     false,
+     0,
+     kAsSeenUtf8,
+     2,
      [](BoardProfile& p) {
          return SettingSlots{{}, {}, nullptr, nullptr, &p.replies.byNumber};
      },

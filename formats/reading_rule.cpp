@@ -80,9 +80,8 @@ ReadingRule ReadingRuleOf(const LogHeader& header)
 ReplyRule DecodedReplyRule(const ReplyRule& stored)
 {
     ReplyRule rule = stored;
-    for (LineBuffer* text : {&rule.replyStart, &rule.replyEnd, &rule.numberBefore,
-                             &rule.dateBefore, &rule.heading, &rule.beforeReply,
-                             &rule.afterReply}) {
+    for (LineBuffer* text : {&rule.replyStart, &rule.replyEnd, &rule.numberBefore, &rule.dateBefore,
+                             &rule.heading, &rule.beforeReply, &rule.afterReply}) {
         DecodeProfileText(*text);
     }
     return rule;

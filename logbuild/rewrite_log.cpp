@@ -81,7 +81,7 @@ std::optional<Ending> RewriteLog(UpdateRun& run)
         TextReader oldLog(*oldLogFile);
         TextWriter out(*newLog);
         // The newest post appended is where the next update stops.
-        WriteLogStart(out, run.header, run.pages.NewestIdentity());
+        WriteLogStart(out, run.header, run.NewestIdentity());
         const OldLogCopy copied = CopyOldLog(oldLog, out, run.header, backup.Deferred());
         if (const auto* failed = std::get_if<Ending>(&copied)) {
             return EndEarly(backup, run.inputs, *failed);

@@ -1,0 +1,249 @@
+#include "logbuild/thread_list.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "formats/profile_keys.h"
+
+namespace tarvoli {
+
+namespace {
+
+// What the log holds of the posts the pages show.
+struct LogPosts {
+    std::unordered_map<std::string, bool> shown;  // each identity on the pages: in the log
+    bool holdsPosts = false;
+    std::int64_t firstNumber = -1;  // of the log's first post
+};
+
+std::int64_t LeadingNumber(std::string_view identity)
+{
+    std::int64_t number = -1;
+    for (std::size_t i = 0; i < identity.size() && i < 15 && identity[i] >= '0' &&
+                            identity[i] <= '9';
+         ++i) {
+        number = (number < 0 ? 0 : number * 10) + (identity[i] - '0');
+    }
+    return number;
+}
+
+// Reads the comments that name the log's posts, each at a line start after the header.
+bool ReadLogPosts(File& log, LogPosts& posts)
+{
+    if (!log.Seek(0)) {
+        return false;
+    }
+    TextReader in(log);
+    LogHeader again;
+    if (ReadLogHeader(in, again) != LogHeaderResult::Read) {
+        return false;
+    }
+    LineBuffer piece;
+    bool lineStart = true;
+    std::string identity;
+    while (in.ReadLine(piece)) {
+        if (lineStart && IdentityOfComment(piece.view(), identity)) {
+            if (!posts.holdsPosts) {
+                posts.firstNumber = LeadingNumber(identity);
+            }
+            posts.holdsPosts = true;
+            if (const auto found = posts.shown.find(identity); found != posts.shown.end()) {
+                found->second = true;
+            }
+        }
+        lineStart = piece.EndsWithLineFeed();
+    }
+    return !in.Failed();
+}
+
+// %親番号% in the heading, in either spelling, is the parent's number.
+std::string HeadingFor(std::string_view heading, std::int64_t parent)
+{
+    std::string text(heading);
+    for (const std::string_view key : {kParentNumberShiftJis, kParentNumberUtf8}) {
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+            const std::string number = parent >= 0 ? std::to_string(parent) : std::string();
+            text.replace(at, key.size(), number);
+            at += number.size();
+        }
+    }
+    return text;
+}
+
+// A comment starts a line, or the next update would not read it.
+void WriteComment(TextWriter& out, std::string_view identity)
+{
+    if (out.LastByte() != '\n' && out.LastByte() != -1) {
+        out.Write("\n");
+    }
+    out.Write(PostIdentityComment(identity));
+}
+
+}  // namespace
+
+std::optional<Ending> ThreadList::Scan(File& page, const ReadingRule& rule)
+{
+    pages_.emplace_back(page, nullptr);
+    return ScanLast(rule);
+}
+
+std::optional<Ending> ThreadList::Scan(std::unique_ptr<File> page, const ReadingRule& rule)
+{
+    File& file = *page;
+    pages_.emplace_back(file, std::move(page));
+    return ScanLast(rule);
+}
+
+std::optional<Ending> ThreadList::ScanLast(const ReadingRule& rule)
+{
+    Page& page = pages_.back();
+    if (!ReadThreadPage(page.in, rule, page.read)) {
+        return Ending::CannotReadAdditions;
+    }
+    if (!page.read.markerSeen) {
+        return Ending::UnsupportedFile;
+    }
+    return std::nullopt;
+}
+
+std::optional<Ending> ThreadList::Settle(File& log, const ReadingRule& rule, Warnings& warnings)
+{
+    LogPosts inLog;
+    for (const Page& page : pages_) {
+        for (const ThreadPost& post : page.read.posts) {
+            if (!post.identity.empty()) {
+                inLog.shown.emplace(post.identity, false);
+            }
+        }
+    }
+    if (!ReadLogPosts(log, inLog)) {
+        return Ending::CannotReadLog;
+    }
+    const auto known = [&](const ThreadPost& post) {
+        const auto found = inLog.shown.find(post.identity);
+        return found != inLog.shown.end() && found->second;
+    };
+    // A parent older than the log's first post was there before the log began: it is not
+    // taken, but its new replies are.
+    const auto older = [&](const ThreadPost& post) {
+        return inLog.holdsPosts && inLog.firstNumber >= 0 && post.number >= 0 &&
+               rule.replies.byNumber && post.number < inLog.firstNumber;
+    };
+    // A post shown on two pages is taken once, where it is first seen.
+    std::unordered_set<std::string> taken;
+    const auto take = [&](const ThreadPost& post) {
+        return !known(post) && (post.identity.empty() || taken.insert(post.identity).second);
+    };
+    bool anyInLog = false;
+    units_.clear();
+    for (std::size_t p = 0; p < pages_.size(); ++p) {
+        const ThreadPage& read = pages_[p].read;
+        for (std::size_t t = 0; t < read.threads.size(); ++t) {
+            const PageThread& thread = read.threads[t];
+            const ThreadPost& parent = read.posts[thread.firstPost];
+            anyInLog = anyInLog || known(parent);
+            Unit whole{p, t, true, {}, parent.number};
+            if (!older(parent) && take(parent)) {
+                whole.posts.push_back(thread.firstPost);
+            } else {
+                taken.insert(parent.identity);
+            }
+            for (std::size_t i = thread.firstPost + 1; i < thread.firstPost + thread.postCount;
+                 ++i) {
+                const ThreadPost& reply = read.posts[i];
+                anyInLog = anyInLog || known(reply);
+                if (!take(reply)) {
+                    continue;
+                }
+                if (!whole.posts.empty()) {
+                    whole.posts.push_back(i);
+                } else {
+                    units_.push_back(Unit{p, t, false, {i}, reply.number});
+                }
+            }
+            if (!whole.posts.empty()) {
+                units_.push_back(std::move(whole));
+            }
+        }
+    }
+    if (rule.replies.byNumber) {
+        std::stable_sort(units_.begin(), units_.end(), [](const Unit& a, const Unit& b) {
+            return static_cast<std::uint64_t>(a.number) < static_cast<std::uint64_t>(b.number);
+        });
+    } else {
+        // The thread lowest on the last page first; a thread's own posts stay in their order.
+        std::stable_sort(units_.begin(), units_.end(), [](const Unit& a, const Unit& b) {
+            return a.page != b.page ? a.page > b.page : a.thread > b.thread;
+        });
+    }
+    newPosts_ = 0;
+    for (const Unit& unit : units_) {
+        newPosts_ += static_cast<std::int64_t>(unit.posts.size());
+    }
+    if (!units_.empty()) {
+        const auto identityOf = [&](const Unit& unit, std::size_t i) {
+            LineBuffer line;
+            line.Assign(pages_[unit.page].read.posts[unit.posts[i]].identity + "\n");
+            return line;
+        };
+        newest_.lines[0] = identityOf(units_.back(), units_.back().posts.size() - 1);
+        newest_.count = 1;
+        oldest_ = identityOf(units_.front(), 0);
+    }
+    if (inLog.holdsPosts && !anyInLog) {
+        warnings.Add(Warning::PostsMayBeMissing);
+    }
+    return std::nullopt;
+}
+
+std::optional<Ending> ThreadList::WriteUnit(const Unit& unit, const ReadingRule& rule,
+                                            TextWriter& out)
+{
+    Page& page = pages_[unit.page];
+    const PageThread& thread = page.read.threads[unit.thread];
+    const auto copy = [&](std::int64_t start, std::int64_t end) -> std::optional<Ending> {
+        if (!CopyPageBytes(page.in, start, end, out)) {
+            return page.in.Failed() ? Ending::CannotReadAdditions : Ending::AdditionsChanged;
+        }
+        return std::nullopt;
+    };
+    if (!thread.closed) {
+        return Ending::AdditionsBroken;
+    }
+    if (!unit.whole) {
+        const ThreadPost& reply = page.read.posts[unit.posts.front()];
+        WriteComment(out, reply.identity);
+        out.Write(rule.replies.beforeReply.view());
+        out.Write(HeadingFor(rule.replies.heading.view(),
+                             page.read.posts[thread.firstPost].number));
+        if (const auto failed = copy(reply.start, reply.end)) {
+            return failed;
+        }
+        out.Write(rule.replies.afterReply.view());
+        return std::nullopt;
+    }
+    for (const std::size_t i : unit.posts) {
+        const ThreadPost& post = page.read.posts[i];
+        WriteComment(out, post.identity);
+        if (const auto failed = copy(post.start, post.end)) {
+            return failed;
+        }
+    }
+    return copy(thread.tailStart, thread.end);
+}
+
+std::optional<Ending> ThreadList::Copy(const ReadingRule& rule, TextWriter& out)
+{
+    for (const Unit& unit : units_) {
+        if (const auto failed = WriteUnit(unit, rule, out)) {
+            return failed;
+        }
+        if (!out.Ok()) {
+            return Ending::CannotWriteLog;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tarvoli

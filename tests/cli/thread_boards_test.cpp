@@ -1,0 +1,153 @@
+// The thread boards archived over their whole history through the command line, each with the
+// reply profile a careful user writes for it: every parent and every reply that stood on the
+// board is in the log once, as the first save that showed it had it, and an update with
+// nothing new writes nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/named_profile_file.h"
+#include "formats/profile_keys.h"
+#include "tests/support/case_label.h"
+#include "tests/support/line_ends.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/run_cli.h"
+#include "tests/support/sample_board/marker_reply_board.h"
+#include "words/ending_words.h"
+
+namespace tarvoli::cli {
+namespace {
+
+using namespace tarvoli::testing;
+using namespace tarvoli::testing::boards;
+using K = ProfileKeyId;
+
+struct Setting {
+    ProfileKeyId key;
+    std::string value;
+};
+
+// The profile file; for a DOM save each text as the browser writes it at `folder`.
+std::string ProfileFile(const std::vector<Setting>& settings, Saved saved, std::string_view folder)
+{
+    std::string file = std::string(kNamedProfileFileSignature) + "[board]\n";
+    for (const Setting& setting : settings) {
+        const std::string value =
+            saved == Saved::Dom && setting.value.find('<') != std::string::npos
+                ? DomSave(setting.value, folder)
+                : setting.value;
+        file += std::string(KeyOf(setting.key).shiftJis) + " = " + value + "\n";
+    }
+    return CrLf(file);
+}
+
+struct ThreadRow {
+    const char* name;
+    ThreadHistory (*history)(Saved);
+    Saved saved;
+    std::string_view folder;
+    std::vector<Setting> profile;
+};
+
+// 返信 = 記事ごと, 記事の順 = 番号順.
+const std::string kPerPost(kPerPostShiftJis);
+const std::string kByNumber(kByNumberShiftJis);
+
+const std::vector<Setting> kMarkerReply = {
+    {K::PostMarker, "<table width=\"100%\" cellpadding=4>"},
+    {K::EndBlockLine, "<div class=\"pages\">"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "<hr>\\"},
+    {K::Replies, kPerPost},
+    {K::ReplyStart, "<hr noshade size=1 width='85%'>"},
+    {K::ReplyEnd, "<p align=right>"},
+    {K::NumberBefore, "No."},
+    {K::ReplyHeading, "<p>No.\x25\x90\x65\x94\xD4\x8D\x86\x25 \x82\xD6\x82\xCC\x95\xD4\x90\x4D</p>\\"},
+    {K::BeforeReply, "<div class=\"reply\">\\"},
+    {K::AfterReply, "</div>\\"},
+    {K::PostOrder, kByNumber},
+};
+
+const ThreadRow kRows[] = {
+    {"MarkerReply", MarkerReplyBoard, Saved::Served, "/veranda/", kMarkerReply},
+    {"MarkerReplyDom", MarkerReplyBoard, Saved::Dom, "/veranda/", kMarkerReply},
+};
+
+using ::tarvoli::testing::PrintTo;
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The posts of `truth` that `log` does not hold exactly once.
+std::vector<std::string> NotOnce(const std::string& log, const std::vector<TruePost>& truth)
+{
+    std::vector<std::string> wrong;
+    for (const TruePost& post : truth) {
+        const std::size_t whole = Count(log, ToLf(post.bytes));
+        if (whole != 1) {
+            wrong.push_back(post.identity + " " + std::to_string(whole));
+        }
+    }
+    return wrong;
+}
+
+class ThreadBoardTest : public ::testing::TestWithParam<ThreadRow> {};
+
+// Created from the first save's page 1, then updated with every save, all its pages given:
+// after each update every post the board has shown so far is in the log once.
+TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
+{
+    const ThreadRow& row = GetParam();
+    const ThreadHistory history = row.history(row.saved);
+    const BoardHistory& board = history.board;
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(row.profile, row.saved, row.folder));
+    fs.Put("page0.html", board.saves.at(0).pages.at(0));
+    const CliOutcome created =
+        RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"});
+    ASSERT_EQ(created.status, 0) << created.out << created.err;
+    ASSERT_EQ(fs.Get("log.html").value_or("").substr(0, 22), "<!--Tarvoli type2 v2\r\n");
+    for (std::size_t s = 0; s < board.saves.size(); ++s) {
+        SCOPED_TRACE("save " + std::to_string(s + 1));
+        const BoardSave& save = board.saves[s];
+        std::vector<std::string> args = {"update", "page0.html", "log.html", "log.bak"};
+        for (std::size_t p = 0; p < save.pages.size(); ++p) {
+            const std::string name = "page" + std::to_string(p) + ".html";
+            fs.Put(name, save.pages[p]);
+            if (p > 0) {
+                args.insert(args.end(), {"--next", name});
+            }
+        }
+        const std::string before = fs.Get("log.html").value_or("");
+        const CliOutcome updated = RunCli(fs, args);
+        EXPECT_EQ(updated.status, 0) << updated.out << updated.err;
+        const std::string log = ToLf(fs.Get("log.html").value_or(""));
+        std::vector<TruePost> shown;
+        for (const TruePost& post : board.truth) {
+            if (post.firstSave <= static_cast<int>(s)) {
+                shown.push_back(post);
+            }
+        }
+        EXPECT_EQ(NotOnce(log, shown), std::vector<std::string>{});
+        EXPECT_EQ(Count(log, "<!--Tarvoli post "), shown.size());
+        const bool nothingNew = s > 0 && board.saves[s].pages == board.saves[s - 1].pages;
+        if (nothingNew) {
+            EXPECT_NE(updated.out.find(kNothingNew), std::string::npos) << updated.out;
+            EXPECT_EQ(fs.Get("log.html").value_or(""), before);
+        }
+        EXPECT_TRUE(log.ends_with("\n</body></html>")) << log.substr(log.size() - 40);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ThreadBoardTest, ::testing::ValuesIn(kRows), CaseLabel{});
+
+}  // namespace
+}  // namespace tarvoli::cli
