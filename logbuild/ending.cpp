@@ -55,8 +55,12 @@ std::string_view MessageOf(Ending ending)
             return kFolderUnreadable;
         case Ending::GapNotAccepted:
             return kGapNotAccepted;
+        case Ending::BackupOfAnotherLog:
+            return kBackupOfAnotherLog;
         case Ending::PageIsLog:
             return kPageIsLog;
+        case Ending::PseudoFile:
+            return kPseudoFile;
         case Ending::BaseLogCreated:
             return kBaseLogCreated;
         case Ending::CannotOpenFile:
@@ -132,6 +136,10 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
     if (!added.empty()) {
         message += '\n';
         message += added;
+    }
+    if (detail.backupReplaced) {
+        message += '\n';
+        message += kBackupNowCopyOfLog;
     }
     message += text.substr(firstLineEnd);
     return message;
@@ -216,6 +224,11 @@ std::string ProfileLoadMessage(Ending ending, const ProfileFileFault& fault,
                    std::string(shownLine) + "\n" + FaultText(fault);
     }
     return message;
+}
+
+Ending EndingOfUnopened(FileSystem& fs, const std::string& path, Ending otherwise)
+{
+    return fs.IsPseudoFile(path) ? Ending::PseudoFile : otherwise;
 }
 
 std::optional<Ending> EndingOf(const LockAttempt& attempt)

@@ -40,6 +40,12 @@ enum class Ending {
     GapNotAccepted,
     // The additions page or a following page is a log.
     PageIsLog,
+    // A page, a log or a source is a file of a pseudo file system (procfs, sysfs...), which a
+    // read may never finish.
+    PseudoFile,
+    // The file at the backup's name is not a backup of this log (another log's, or no log),
+    // and the user did not allow it to be replaced.
+    BackupOfAnotherLog,
     // Create
     BaseLogCreated,
     CannotOpenFile,
@@ -80,6 +86,8 @@ struct EndingDetail {
     std::string file;
     // WritingFinished: the posts appended.
     std::int64_t postsAdded = 0;
+    // A failed update: the backup had been replaced by a copy of the log as it is.
+    bool backupReplaced = false;
 };
 
 // The whole message: the ending's text with what `detail` adds, each on a line of its own
@@ -98,6 +106,10 @@ std::optional<Ending> EndingOf(ProfileLoadResult result, bool picked);
 // it), then what is wrong there.
 std::string ProfileLoadMessage(Ending ending, const ProfileFileFault& fault,
                                std::string_view shownLine);
+
+// How a command ends whose file at `path` could not be opened for reading: PseudoFile for a
+// file of a pseudo file system, which the system refuses to read, `otherwise` for the rest.
+Ending EndingOfUnopened(FileSystem& fs, const std::string& path, Ending otherwise);
 
 // How a command ends whose lock was not had; nothing when it holds the lock.
 std::optional<Ending> EndingOf(const LockAttempt& attempt);

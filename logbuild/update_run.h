@@ -44,6 +44,10 @@ struct UpdateRun {
     const std::string* failedPage = nullptr;
     // Told only when the update ends in success.
     Warnings warnings;
+    // How many backups the update keeps.
+    std::int32_t keptBackups = 1;
+    // A failed rewrite: the backup's name holds a copy of the log by then.
+    bool backupReplaced = false;
 
     // The log reads each reply of a thread board as a post of its own.
     bool Threaded() const { return rule.replies.perPost; }
