@@ -28,7 +28,27 @@ std::int64_t LeadingNumber(std::string_view identity)
     return number;
 }
 
-// Reads the comments that name the log's posts, each at a line start after the header.
+void TakeLogPost(std::string_view comment, LogPosts& posts)
+{
+    std::string line(comment);
+    if (line.size() >= 2 && line[line.size() - 2] == '\r') {
+        line.erase(line.size() - 2, 1);
+    }
+    std::string identity;
+    if (!IdentityOfComment(line, identity)) {
+        return;
+    }
+    if (!posts.holdsPosts) {
+        posts.firstNumber = LeadingNumber(identity);
+    }
+    posts.holdsPosts = true;
+    if (const auto found = posts.shown.find(identity); found != posts.shown.end()) {
+        found->second = true;
+    }
+}
+
+// Reads the comments that name the log's posts, each at a line start after the header, from
+// the reader's buffer in blocks: the log is read once, as fast as it is copied.
 bool ReadLogPosts(File& log, LogPosts& posts)
 {
     if (!log.Seek(0)) {
@@ -39,20 +59,23 @@ bool ReadLogPosts(File& log, LogPosts& posts)
     if (ReadLogHeader(in, again) != LogHeaderResult::Read) {
         return false;
     }
-    LineBuffer piece;
+    constexpr std::size_t kBlock = std::size_t{64} * 1024;
+    // A comment starting in a block ends in it: its line is far shorter than this.
+    constexpr std::size_t kMargin = 1024;
     bool lineStart = true;
-    std::string identity;
-    while (in.ReadLine(piece)) {
-        if (lineStart && IdentityOfComment(piece.view(), identity)) {
-            if (!posts.holdsPosts) {
-                posts.firstNumber = LeadingNumber(identity);
-            }
-            posts.holdsPosts = true;
-            if (const auto found = posts.shown.find(identity); found != posts.shown.end()) {
-                found->second = true;
+    for (std::string_view block = in.Buffered(kBlock); !block.empty();
+         block = in.Buffered(kBlock)) {
+        const std::size_t limit = block.size() < kBlock ? block.size() : block.size() - kMargin;
+        for (std::size_t at = block.find(kPostIdentityOpen); at < limit;
+             at = block.find(kPostIdentityOpen, at + 1)) {
+            if (at == 0 ? lineStart : block[at - 1] == '\n') {
+                const std::size_t end = block.find('\n', at);
+                TakeLogPost(block.substr(at, end == std::string_view::npos ? end : end - at + 1),
+                            posts);
             }
         }
-        lineStart = piece.EndsWithLineFeed();
+        lineStart = block[limit - 1] == '\n';
+        in.Consume(limit);
     }
     return !in.Failed();
 }
