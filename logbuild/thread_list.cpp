@@ -20,9 +20,8 @@ struct LogPosts {
 std::int64_t LeadingNumber(std::string_view identity)
 {
     std::int64_t number = -1;
-    for (std::size_t i = 0; i < identity.size() && i < 15 && identity[i] >= '0' &&
-                            identity[i] <= '9';
-         ++i) {
+    for (std::size_t i = 0;
+         i < identity.size() && i < 15 && identity[i] >= '0' && identity[i] <= '9'; ++i) {
         number = (number < 0 ? 0 : number * 10) + (identity[i] - '0');
     }
     return number;
@@ -238,8 +237,8 @@ std::optional<Ending> ThreadList::WriteUnit(const Unit& unit, const ReadingRule&
         const ThreadPost& reply = page.read.posts[unit.posts.front()];
         WriteComment(out, reply.identity);
         out.Write(rule.replies.beforeReply.view());
-        out.Write(HeadingFor(rule.replies.heading.view(),
-                             page.read.posts[thread.firstPost].number));
+        out.Write(
+            HeadingFor(rule.replies.heading.view(), page.read.posts[thread.firstPost].number));
         if (const auto failed = copy(reply.start, reply.end)) {
             return failed;
         }

@@ -122,9 +122,9 @@ private:
             CloseThread(start, true);
             return;
         }
-        const bool afterParentNumber = !read_.posts.empty() &&
-                                       (!read_.posts.back().parent || !inPost_ ||
-                                        read_.posts.back().number >= 0);
+        const bool afterParentNumber =
+            !read_.posts.empty() &&
+            (!read_.posts.back().parent || !inPost_ || read_.posts.back().number >= 0);
         if (afterParentNumber && Begins(first, replies_.replyStart)) {
             ClosePost(start);
             OpenPost(start, false);
