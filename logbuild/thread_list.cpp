@@ -33,6 +33,10 @@ void TakeLogPost(std::string_view comment, LogPosts& posts)
     if (line.size() >= 2 && line[line.size() - 2] == '\r') {
         line.erase(line.size() - 2, 1);
     }
+    // A comment is one line of at most one piece.
+    if (line.size() > kLineMax) {
+        return;
+    }
     std::string identity;
     if (!IdentityOfComment(line, identity)) {
         return;

@@ -12,6 +12,7 @@
 #include "tests/support/case_label.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/plain_update.h"
 #include "tests/support/run_cli.h"
 #include "tests/support/sample_board/marker_reply_board.h"
 #include "words/ending_words.h"
@@ -128,6 +129,16 @@ TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
             }
         }
         const std::string before = fs.Get("log.html").value_or("");
+        {
+            // Page 1 alone, as the plain update does it.
+            MemoryFileSystem alone;
+            alone.Put("log.html", before);
+            alone.Put("page0.html", save.pages[0]);
+            RunCli(alone, {"update", "page0.html", "log.html", "log.bak", "--accept-gap"});
+            const PlainUpdate plain = PlainUpdateOf(save.pages[0], before);
+            EXPECT_EQ(alone.Get("log.html").value_or(""), plain.newLog.value_or(before))
+                << plain.message;
+        }
         const CliOutcome updated = RunCli(fs, args);
         EXPECT_EQ(updated.status, 0) << updated.out << updated.err;
         const std::string log = ToLf(fs.Get("log.html").value_or(""));

@@ -13,6 +13,7 @@
 #include "tests/support/line_ends.h"
 #include "tests/support/memory_file.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/plain_update.h"
 
 namespace tarvoli {
 namespace {
@@ -79,8 +80,8 @@ std::string Page(const std::vector<Thread>& threads, bool ended = true)
 // The bytes a post has in the log after its comment.
 std::string ParentIn(const Post& post)
 {
-    return "<!--Tarvoli post " + std::to_string(post.number) + " -->\n<div class=t>\n<b>subject</b>\n" +
-           PostLine(post) + "text\n";
+    return "<!--Tarvoli post " + std::to_string(post.number) +
+           " -->\n<div class=t>\n<b>subject</b>\n" + PostLine(post) + "text\n";
 }
 std::string ReplyIn(const Post& post)
 {
@@ -117,7 +118,15 @@ public:
                 options.nextPages.push_back(name);
             }
         }
-        return UpdateLog(fs_, "page0.html", "log.html", "log.bak", options);
+        const std::string before = fs_.Get("log.html").value_or("");
+        const UpdateOutcome outcome = UpdateLog(fs_, "page0.html", "log.html", "log.bak", options);
+        // One page as the plain update reads it, which takes a gap.
+        if (pages.size() == 1 && outcome.ending != Ending::GapNotAccepted) {
+            const testing::PlainUpdate plain = testing::PlainUpdateOf(pages[0], before);
+            EXPECT_EQ(MessageOf(outcome.ending), plain.message);
+            EXPECT_EQ(fs_.Get("log.html").value_or(""), plain.newLog.value_or(before));
+        }
+        return outcome;
     }
 
     std::string Log() const { return ToLf(fs_.Get("log.html").value_or("")); }
@@ -125,8 +134,7 @@ public:
     std::string Posts() const
     {
         const std::string body = Body();
-        return body.substr(base_.size() - kFooter.size(),
-                           body.size() - base_.size());
+        return body.substr(base_.size() - kFooter.size(), body.size() - base_.size());
     }
 
 private:
@@ -174,8 +182,8 @@ TEST(ThreadUpdate, PostsGoInByNumberOrAsFirstSeen)
         if (byNumber) {
             // Thread 1 began before the log's first post: its parent is left out, its new
             // reply goes in.
-            EXPECT_EQ(log.Posts(), five + ParentIn({6}) + kTail + LoneReplyIn({7}, 1) +
-                                       LoneReplyIn({8}, 5));
+            EXPECT_EQ(log.Posts(),
+                      five + ParentIn({6}) + kTail + LoneReplyIn({7}, 1) + LoneReplyIn({8}, 5));
         } else {
             EXPECT_EQ(log.Posts(), five + LoneReplyIn({8}, 5) + ParentIn({6}) + kTail +
                                        ParentIn({1}) + ReplyIn({7}) + kTail);
@@ -254,12 +262,14 @@ TEST(ThreadUpdate, TheHeaderOfVersion2ReadsBack)
     EXPECT_TRUE(header.replies.perPost);
     EXPECT_TRUE(header.replies.byNumber);
     EXPECT_EQ(header.replies.replyStart.view(), "<div class=r>");
-    EXPECT_EQ(header.replies.heading.view(), "<p>re " + std::string(kParentNumberShiftJis) + "</p>\n");
+    EXPECT_EQ(header.replies.heading.view(),
+              "<p>re " + std::string(kParentNumberShiftJis) + "</p>\n");
     EXPECT_EQ(header.replies.dateBefore.view(), "<i>");
     // Version 1's lines alone, 返信 = 記事ごと among them.
     std::string asVersion1 = log;
     asVersion1.replace(0, 21, "<!--Tarvoli type2 v1\r");
-    const std::size_t after = asVersion1.find("\r\n", asVersion1.find(std::string(kPerPostShiftJis)));
+    const std::size_t after =
+        asVersion1.find("\r\n", asVersion1.find(std::string(kPerPostShiftJis)));
     asVersion1.erase(after + 2, asVersion1.find("-->\r\n") - after - 2);
     testing::MemoryFile older(asVersion1);
     TextReader olderIn(older);

@@ -20,6 +20,7 @@ namespace {
 constexpr int kLineMax = 255;
 constexpr std::string_view kSignature = "<!--Tarvoli type0.6\n";
 constexpr std::string_view kSignatureType2 = "<!--Tarvoli type2 v1\n";
+constexpr std::string_view kSignatureType2v2 = "<!--Tarvoli type2 v2\n";
 constexpr int kIdentityBlock = 4;  // lines 2 to 5 of a log of type 2
 
 bool WriteWhole(const std::string& path, std::string_view bytes)
@@ -281,6 +282,13 @@ struct Header {
     // The newest post's identity lines as stored, under a rule.
     std::vector<Line> newest;
     bool type2 = false;
+    int version = 1;  // of type 2
+    // Version 2: each reply of a thread board a post of its own; texts decoded.
+    struct Replies {
+        bool perPost = false;
+        Line replyStart, replyEnd, numberBefore, dateBefore, heading, beforeReply, afterReply;
+        bool byNumber = false;
+    } replies;
 };
 
 bool IsMarker(const Header& header, const Line& line)
@@ -366,6 +374,32 @@ constexpr Key kIgnoreCase{"\x8B\xE6\x95\xCA\x82\xB5\x82\xC8\x82\xA2",
 constexpr Key kMatchCase{"\x8B\xE6\x95\xCA\x82\xB7\x82\xE9",
                          "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x99\xE3\x82\x8B"};
 constexpr Key kNoReply{"\x82\xC8\x82\xB5", "\xE3\x81\xAA\xE3\x81\x97"};
+constexpr Key kPerPost{"\x8B\x4C\x8E\x96\x82\xB2\x82\xC6",
+                       "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\x94\xE3\x81\xA8"};
+// The keys version 2 adds, in their order, and the words of the last.
+constexpr Key kReplyTextKeys[] = {
+    {"\x95\xD4\x90\x4D\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"},
+    {"\x95\xD4\x90\x4D\x82\xCC\x8F\x49\x82\xED\x82\xE8",
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A"},
+    {"\x8B\x4C\x8E\x96\x94\xD4\x8D\x86\x82\xCC\x91\x4F",
+     "\xE8\xA8\x98\xE4\xBA\x8B\xE7\x95\xAA\xE5\x8F\xB7\xE3\x81\xAE\xE5\x89\x8D"},
+    {"\x8B\x4C\x8E\x96\x93\xFA\x8E\x9E\x82\xCC\x91\x4F",
+     "\xE8\xA8\x98\xE4\xBA\x8B\xE6\x97\xA5\xE6\x99\x82\xE3\x81\xAE\xE5\x89\x8D"},
+    {"\x95\xD4\x90\x4D\x82\xCC\x8C\xA9\x8F\x6F\x82\xB5",
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE8\xA6\x8B\xE5\x87\xBA\xE3\x81\x97"},
+    {"\x95\xD4\x90\x4D\x82\xCC\x91\x4F\x82\xCC\x95\xB6\x8E\x9A\x97\xF1",
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\x89\x8D\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97\xE5\x88"
+     "\x97"},
+    {"\x95\xD4\x90\x4D\x82\xCC\x8C\xE3\x82\xCC\x95\xB6\x8E\x9A\x97\xF1",
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\xBE\x8C\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97\xE5\x88"
+     "\x97"},
+};
+constexpr Key kOrderKey{"\x8B\x4C\x8E\x96\x82\xCC\x8F\x87",
+                        "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE9\xA0\x86"};
+constexpr Key kByNumber{"\x94\xD4\x8D\x86\x8F\x87", "\xE7\x95\xAA\xE5\x8F\xB7\xE9\xA0\x86"};
+constexpr Key kAsSeen{"\x8C\xA9\x82\xA6\x82\xBD\x8F\x87",
+                      "\xE8\xA6\x8B\xE3\x81\x88\xE3\x81\x9F\xE9\xA0\x86"};
 
 bool Either(std::string_view text, const Key& key)
 {
@@ -504,13 +538,38 @@ bool ReadType2Header(PlainFile& log, Header& header)
     }
     const auto letterCase = lines.Take(kCaseKey);
     const auto reply = lines.Take(kReplyKey);
-    if (!letterCase || !reply || !lines.AllTaken()) {
+    if (!letterCase || !reply) {
+        return false;
+    }
+    Header::Replies& replies = header.replies;
+    if (header.version >= 2) {
+        Line* texts[] = {&replies.replyStart, &replies.replyEnd, &replies.numberBefore,
+                         &replies.dateBefore, &replies.heading,  &replies.beforeReply,
+                         &replies.afterReply};
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            if (!lines.Text(kReplyTextKeys[i], *texts[i])) {
+                return false;
+            }
+        }
+        const auto order = lines.Take(kOrderKey);
+        if (!order) {
+            return false;
+        }
+        const std::string_view orderValue = order->substr(0, order->size() - 1);
+        replies.byNumber = Either(orderValue, kByNumber);
+        if (!replies.byNumber && !Either(orderValue, kAsSeen)) {
+            return false;
+        }
+    }
+    if (!lines.AllTaken()) {
         return false;
     }
     const std::string_view caseValue = letterCase->substr(0, letterCase->size() - 1);
+    const std::string_view replyValue = reply->substr(0, reply->size() - 1);
     rule.ignoreCase = Either(caseValue, kIgnoreCase);
+    replies.perPost = header.version >= 2 && Either(replyValue, kPerPost);
     if ((!rule.ignoreCase && !Either(caseValue, kMatchCase)) ||
-        !Either(reply->substr(0, reply->size() - 1), kNoReply)) {
+        (!replies.perPost && !Either(replyValue, kNoReply))) {
         return false;
     }
     rule.numbers = numbers;
@@ -540,7 +599,8 @@ bool ReadHeader(PlainFile& log, Header& header)
     if (!log.ReadLine(line)) {
         return false;
     }
-    if (SameLine(line, kSignatureType2)) {
+    if (SameLine(line, kSignatureType2) || SameLine(line, kSignatureType2v2)) {
+        header.version = SameLine(line, kSignatureType2) ? 1 : 2;
         return ReadType2Header(log, header);
     }
     return SameLine(line, kSignature) && ReadHeader06(log, header);
@@ -554,6 +614,17 @@ struct Scan {
     std::vector<Line> newestIdentity;
     // The posts to append, by their number from the top of the page, the newest first.
     std::vector<int> taken;
+    // A thread board's log: what to append, each part a comment's identity or bytes as read;
+    // `broken` for a part of a thread the page ends inside.
+    struct Part {
+        bool comment = false;
+        std::string text;
+    };
+    struct Unit {
+        std::vector<Part> parts;
+        bool broken = false;
+    };
+    std::vector<Unit> units;
 };
 
 // A post as the page or the log gives it.
@@ -964,7 +1035,7 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
     PlainFile out(written);
     Line line;
     if (header.type2) {
-        out.Write(kSignatureType2);
+        out.Write(header.version >= 2 ? kSignatureType2v2 : kSignatureType2);
         for (std::size_t i = 0; i < kIdentityBlock; ++i) {
             out.Write(i < scan.newestIdentity.size() ? StoredInBlock(scan.newestIdentity[i]).view()
                                                      : "\n");
@@ -1000,6 +1071,27 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
     }
     written.resize(*footerAt);
 
+    for (const Scan::Unit& unit : scan.units) {
+        if (unit.broken) {
+            return kBroken;
+        }
+        for (const Scan::Part& part : unit.parts) {
+            if (!part.comment) {
+                out.Write(part.text);
+                continue;
+            }
+            // A comment starts a line.
+            if (!written.empty() && written.back() != '\n') {
+                out.Write("\n");
+            }
+            std::string identity = part.text;
+            for (std::size_t at = identity.find("-->"); at != std::string::npos;
+                 at = identity.find("-->", at + 3)) {
+                identity[at] = '*';
+            }
+            out.Write("<!--Tarvoli post " + identity + " -->\n");
+        }
+    }
     for (auto taken = scan.taken.rbegin(); taken != scan.taken.rend(); ++taken) {
         const int k = *taken;
         additions.SeekTo(0);
@@ -1071,7 +1163,8 @@ bool PageIsLog(std::string_view page)
 {
     PlainFile first(page);
     Line line;
-    return first.ReadLine(line) && (SameLine(line, kSignature) || SameLine(line, kSignatureType2));
+    return first.ReadLine(line) && (SameLine(line, kSignature) || SameLine(line, kSignatureType2) ||
+                                    SameLine(line, kSignatureType2v2));
 }
 
 Line LineOf(std::string_view text)
@@ -1087,6 +1180,273 @@ Line DecodedOf(std::string_view stored)
     Line text = LineOf(stored);
     Decode(text);
     return text;
+}
+
+// A thread board's post as the plain reading finds it.
+struct ThreadPostRead {
+    std::string identity;
+    long long number = -1;
+    std::string bytes;  // as read
+};
+struct ThreadRead {
+    std::vector<ThreadPostRead> posts;  // the parent first
+    std::string tail;                   // as read, after its last post
+    bool closed = false;
+};
+
+bool Digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number after the first place of `before` that digits follow, and the date after the
+// last place of `dateBefore`: its first digit to its last digit before a '<' or the line end.
+void IdentityFrom(std::string_view line, const Header::Replies& replies, ThreadPostRead& post)
+{
+    const std::string_view before = replies.numberBefore.view();
+    for (std::size_t at = 0; at + before.size() <= line.size(); ++at) {
+        if (line.substr(at, before.size()) != before || at + before.size() >= line.size() ||
+            !Digit(line[at + before.size()])) {
+            continue;
+        }
+        std::string digits;
+        for (std::size_t i = at + before.size();
+             i < line.size() && Digit(line[i]) && digits.size() < 15; ++i) {
+            digits += line[i];
+        }
+        post.number = std::stoll(digits);
+        post.identity = std::to_string(post.number);
+        const std::string_view dateBefore = replies.dateBefore.view();
+        const std::size_t last = line.rfind(dateBefore);
+        if (!dateBefore.empty() && last != std::string_view::npos) {
+            std::string_view rest = line.substr(last + dateBefore.size());
+            rest = rest.substr(0, std::min(rest.find('<'), rest.find('\n')));
+            const std::size_t first = rest.find_first_of("0123456789");
+            if (first != std::string_view::npos) {
+                const std::size_t end = rest.find_last_of("0123456789");
+                post.identity += " " + std::string(rest.substr(first, end - first + 1));
+            }
+        }
+        post.identity = post.identity.substr(0, 200);
+        return;
+    }
+}
+
+// The threads of a page, each piece taken as it comes: a marker line opens a thread and its
+// parent, the end block closes it; after the parent's number a reply's first line opens a
+// reply, and a line that begins with the reply's end closes the post it is in.
+std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header, bool& markerSeen)
+{
+    const Header::Replies& replies = header.replies;
+    const bool ignoreCase = header.rule.ignoreCase;
+    const auto begins = [&](const Line& piece, const Line& pattern) {
+        return pattern.length > 0 && Begins(piece.view(), pattern.view(), ignoreCase);
+    };
+    std::vector<ThreadRead> threads;
+    bool inThread = false;
+    bool inPost = false;
+    bool lineStart = true;
+    std::string line;  // the line so far, for its number
+    PlainFile file(page);
+    Line piece;
+    while (file.ReadLine(piece)) {
+        if (lineStart) {
+            line.clear();
+            if (IsMarker(header, piece)) {
+                if (inThread) {
+                    threads.back().closed = true;
+                }
+                markerSeen = true;
+                threads.emplace_back();
+                threads.back().posts.emplace_back();
+                inThread = inPost = true;
+            } else if (inThread && AtEndBlock(file, header, piece)) {
+                threads.back().closed = true;
+                inThread = inPost = false;
+            } else if (inThread) {
+                const ThreadRead& thread = threads.back();
+                const bool afterNumber =
+                    thread.posts.size() > 1 || !inPost || thread.posts.back().number >= 0;
+                if (afterNumber && begins(piece, replies.replyStart)) {
+                    threads.back().posts.emplace_back();
+                    threads.back().tail.clear();
+                    inPost = true;
+                } else if (inPost && begins(piece, replies.replyEnd)) {
+                    inPost = false;
+                }
+            }
+        }
+        if (inPost) {
+            threads.back().posts.back().bytes += piece.view();
+        } else if (inThread) {
+            threads.back().tail += piece.view();
+        }
+        line += piece.view();
+        lineStart = EndsLine(piece);
+        if (lineStart && inPost && threads.back().posts.back().number < 0) {
+            IdentityFrom(line, replies, threads.back().posts.back());
+        }
+    }
+    if (!lineStart && inPost && threads.back().posts.back().number < 0) {
+        IdentityFrom(line, replies, threads.back().posts.back());
+    }
+    return threads;
+}
+
+// Whether each identity the page shows is in the log: every comment line after the header,
+// as the file holds it (a CR LF read as a line feed), names a post the log holds.
+struct LogIdentities {
+    std::vector<std::string> all;  // in the log's order
+    bool Holds(const std::string& identity) const
+    {
+        return std::find(all.begin(), all.end(), identity) != all.end();
+    }
+};
+
+LogIdentities ReadLogIdentities(std::string_view log)
+{
+    PlainFile file(log);
+    Header own;
+    ReadHeader(file, own);
+    LogIdentities identities;
+    const std::string_view open = "<!--Tarvoli post ";
+    const std::string_view close = " -->\n";
+    for (std::size_t at = file.Tell(); at < log.size();) {
+        const std::size_t lf = log.find('\n', at);
+        const std::size_t end = lf == std::string_view::npos ? log.size() : lf + 1;
+        std::string text(log.substr(at, end - at));
+        if (text.size() >= 2 && text[text.size() - 2] == '\r') {
+            text.erase(text.size() - 2, 1);
+        }
+        if (text.size() <= static_cast<std::size_t>(kLineMax) && text.starts_with(open) &&
+            text.ends_with(close)) {
+            Line identity =
+                LineOf(text.substr(open.size(), text.size() - open.size() - close.size()));
+            Rewrite(identity, '*', '-');
+            identities.all.emplace_back(identity.view());
+        }
+        at = end;
+    }
+    return identities;
+}
+
+long long FirstNumber(const std::string& identity)
+{
+    std::string digits;
+    for (std::size_t i = 0; i < identity.size() && Digit(identity[i]) && digits.size() < 15; ++i) {
+        digits += identity[i];
+    }
+    return digits.empty() ? -1 : std::stoll(digits);
+}
+
+std::string HeadingFor(std::string heading, long long parent)
+{
+    for (const std::string_view key :
+         {std::string_view("\x25\x90\x65\x94\xD4\x8D\x86\x25"),
+          std::string_view("\x25\xE8\xA6\xAA\xE7\x95\xAA\xE5\x8F\xB7\x25")}) {
+        for (std::size_t at = heading.find(key); at != std::string::npos;
+             at = heading.find(key, at)) {
+            const std::string number = parent >= 0 ? std::to_string(parent) : "";
+            heading.replace(at, key.size(), number);
+            at += number.size();
+        }
+    }
+    return heading;
+}
+
+// The thread board's update plan: the posts the log lacks, a new parent with its new replies
+// and its tail, a new reply of a parent the log holds (or of one older than the log) alone
+// between its texts; by number or as first seen.
+Scan PlanThreads(std::string_view page, std::string_view log, const Header& header)
+{
+    Scan scan;
+    const std::vector<ThreadRead> threads = ReadThreads(page, header, scan.markerSeen);
+    const LogIdentities inLog = ReadLogIdentities(log);
+    const bool holds = !inLog.all.empty();
+    const long long first = holds ? FirstNumber(inLog.all.front()) : -1;
+    const Header::Replies& replies = header.replies;
+    struct Planned {
+        std::size_t thread;
+        long long number;
+        Scan::Unit unit;
+        std::size_t posts;
+        std::string last;
+        std::string first;
+    };
+    std::vector<Planned> plan;
+    std::vector<std::string> taken;
+    const auto take = [&](const ThreadPostRead& post) {
+        if (post.identity.empty()) {
+            return true;
+        }
+        if (inLog.Holds(post.identity)) {
+            return false;
+        }
+        if (std::find(taken.begin(), taken.end(), post.identity) != taken.end()) {
+            return false;
+        }
+        taken.push_back(post.identity);
+        return true;
+    };
+    for (std::size_t t = 0; t < threads.size(); ++t) {
+        const ThreadRead& thread = threads[t];
+        const ThreadPostRead& parent = thread.posts.front();
+        const bool older =
+            holds && first >= 0 && parent.number >= 0 && replies.byNumber && parent.number < first;
+        Planned whole{t, parent.number, {}, 0, {}, {}};
+        whole.unit.broken = !thread.closed;
+        if (!older && take(parent)) {
+            whole.unit.parts.push_back({true, parent.identity});
+            whole.unit.parts.push_back({false, parent.bytes});
+            whole.posts = 1;
+            whole.first = whole.last = parent.identity;
+        } else {
+            taken.push_back(parent.identity);
+        }
+        for (std::size_t i = 1; i < thread.posts.size(); ++i) {
+            const ThreadPostRead& reply = thread.posts[i];
+            if (!take(reply)) {
+                continue;
+            }
+            if (whole.posts > 0) {
+                whole.unit.parts.push_back({true, reply.identity});
+                whole.unit.parts.push_back({false, reply.bytes});
+                ++whole.posts;
+                whole.last = reply.identity;
+                continue;
+            }
+            Planned alone{t, reply.number, {}, 1, reply.identity, reply.identity};
+            alone.unit.broken = !thread.closed;
+            alone.unit.parts = {
+                {true, reply.identity},
+                {false, std::string(replies.beforeReply.view())},
+                {false, HeadingFor(std::string(replies.heading.view()), parent.number)},
+                {false, reply.bytes},
+                {false, std::string(replies.afterReply.view())}};
+            plan.push_back(std::move(alone));
+        }
+        if (whole.posts > 0) {
+            whole.unit.parts.push_back({false, thread.tail});
+            plan.push_back(std::move(whole));
+        }
+    }
+    if (replies.byNumber) {
+        std::stable_sort(plan.begin(), plan.end(), [](const Planned& a, const Planned& b) {
+            return static_cast<unsigned long long>(a.number) <
+                   static_cast<unsigned long long>(b.number);
+        });
+    } else {
+        std::stable_sort(plan.begin(), plan.end(),
+                         [](const Planned& a, const Planned& b) { return a.thread > b.thread; });
+    }
+    for (Planned& planned : plan) {
+        scan.newPostCount += static_cast<int>(planned.posts);
+        scan.units.push_back(std::move(planned.unit));
+    }
+    if (!plan.empty()) {
+        scan.newestIdentity = {LineOf(plan.back().last + "\n")};
+    }
+    return scan;
 }
 
 // The update with `header`; the log's own header, read again, tells where its posts begin.
@@ -1114,8 +1474,13 @@ PlainUpdate UpdateWith(std::string_view page, std::string_view log, Header heade
             return false;
         });
     }
-    Scan scan = FindNewPosts(additions, header);
-    LeaveOutKnownPosts(additions, oldLog, header, scan);
+    Scan scan;
+    if (header.replies.perPost) {
+        scan = PlanThreads(page, log, header);
+    } else {
+        scan = FindNewPosts(additions, header);
+        LeaveOutKnownPosts(additions, oldLog, header, scan);
+    }
     if (!scan.markerSeen) {
         result.message = "このファイルには対応してません。";
     } else if (scan.newPostCount == 0) {
