@@ -347,6 +347,88 @@ void Restore(const std::string& pristine, const std::string& log, const std::str
     ::sync();
 }
 
+// A thread board's profile: a parent opens each thread, its replies follow, numbered with one
+// counter; each reply appended on its own between its texts.
+BoardProfile ThreadProfile()
+{
+    BoardProfile p;
+    p.name.Assign("threads");
+    p.postMarker.Assign("<div class=\"thread\">\n");
+    p.idLineNumber = 1;
+    p.replacementText.Assign("\n");
+    p.endBlockCount = 1;
+    p.endBlockLines[0].Assign("<div class=\"pages\">\n");
+    p.footerText.Assign("</body></html>\n");
+    p.pageHeaderLines = 1;
+    p.afterHeaderText.Assign("\n");
+    p.replies.perPost = true;
+    p.replies.replyStart.Assign("<div class=\"reply\">\n");
+    p.replies.replyEnd.Assign("<p class=\"tail\">\n");
+    p.replies.numberBefore.Assign("No.\n");
+    p.replies.heading.Assign("<p>No.%\x90\x65\x94\xD4\x8D\x86% \x82\xD6\x82\xCC\x95\xD4\x90\x4D</p>\\\n");
+    p.replies.beforeReply.Assign("<div class=\"added\">\\\n");
+    p.replies.afterReply.Assign("</div>\\\n");
+    p.replies.byNumber = true;
+    return p;
+}
+
+// A page of `threads` threads, the newest first, thread t (0 the oldest) numbered
+// first + 3t with its replies after it; `extraReply` gives the newest thread one more reply,
+// numbered after every other post.
+void WriteThreadPage(const std::string& path, std::int64_t first, std::int64_t threads,
+                     bool extraReply = false)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "<html><body>\r\n";
+    const std::string text(560, 'x');
+    const auto post = [&](std::int64_t number) {
+        out << "<b>name</b> 2026/12/01 No." << number << "\r\n<p>" << text << "</p>\r\n";
+    };
+    for (std::int64_t t = threads - 1; t >= 0; --t) {
+        const std::int64_t parent = first + 3 * t;
+        out << "<div class=\"thread\">\r\n";
+        post(parent);
+        for (std::int64_t r = 1; r <= 2; ++r) {
+            out << "<div class=\"reply\">\r\n";
+            post(parent + r);
+        }
+        if (extraReply && t == threads - 1) {
+            out << "<div class=\"reply\">\r\n";
+            post(first + 3 * threads);
+        }
+        out << "<p class=\"tail\"><a href=\"./bbs.cgi?res=" << parent << "\">res</a></p>\r\n</div>\r\n";
+    }
+    out << "<div class=\"pages\">1</div>\r\n</body></html>\r\n";
+}
+
+// A thread board's log of at least `bytes`, made by the engine: a base log, then updates of
+// pages of new threads. Gives the number the next post takes.
+std::int64_t GrowThreadLog(FileSystem& fs, const std::string& dir, const std::string& log,
+                           std::int64_t bytes)
+{
+    const std::string page = dir + "/thread-grow.html";
+    const std::string backup = dir + "/thread-grow.bak";
+    WriteThreadPage(page, 1, 1);
+    const BoardProfile profile = ThreadProfile();
+    if (CreateBaseLog(fs, page, log, &profile, ExistingLog::Replace).ending !=
+        Ending::BaseLogCreated) {
+        Fail("cannot create a thread log");
+    }
+    std::int64_t next = 1;
+    while (static_cast<std::int64_t>(stdfs::file_size(log)) < bytes) {
+        const std::int64_t left = bytes - static_cast<std::int64_t>(stdfs::file_size(log));
+        const std::int64_t threads = std::clamp<std::int64_t>(left / 1900 + 1, 1, 30000);
+        WriteThreadPage(page, next, threads);
+        if (UpdateLog(fs, page, log, backup).ending != Ending::WritingFinished) {
+            Fail("cannot grow " + log);
+        }
+        next += 3 * threads;
+        Remove(backup);
+    }
+    Remove(page);
+    return next;
+}
+
 int Run(const Options& options)
 {
     const auto fs = MakeSystemFileSystem();
@@ -634,6 +716,63 @@ int Run(const Options& options)
              Seconds(Median(ours)) + " (" + Fixed(rate) + " GB/s)",
              Seconds(Median(cat)) + " (cat, " + Fixed(catRate) + " GB/s)",
              Fixed(Median(ours) / Median(cat)), ">= 1 GB/s", rate >= 1.0});
+    }
+
+    std::cout << "P6: update of a thread board's log of " << p1Bytes / kMiB << " MiB\n";
+    {
+        const std::string threadLog = P("p6-pristine.log");
+        const std::int64_t next = GrowThreadLog(*fs, options.dir, threadLog, p1Bytes);
+        // The newest 40 threads, the newest of them with a new reply, and one new thread.
+        const std::string newPage = P("p6.html");
+        WriteThreadPage(newPage, next - 3 * 39, 40, true);
+        const std::string samePage = P("p6-same.html");
+        WriteThreadPage(samePage, next - 3 * 40, 40);
+        // Checked against the plain update first, on a small copy of the layout.
+        const std::string smallLog = P("p6-small.log");
+        const std::int64_t smallNext = GrowThreadLog(*fs, options.dir, smallLog, 2 * kMiB);
+        const std::string smallPage = P("p6-small.html");
+        WriteThreadPage(smallPage, smallNext - 3 * 39, 40, true);
+        if (!CheckAgainstPlain(options, "thread log, a new thread and a new reply", smallPage,
+                               smallLog)) {
+            Fail("the engine's results differ from the plain update on a thread log");
+        }
+        Remove(smallLog);
+        Remove(smallPage);
+        std::vector<double> ours;
+        std::vector<double> nothing;
+        std::vector<double> reference;
+        std::vector<double> reading;
+        for (int i = 0; i < runs; ++i) {
+            Remove(copy);
+            ::sync();
+            reference.push_back(
+                RunChild({"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", threadLog, copy})
+                    .seconds);
+            reading.push_back(RunChild({"cat", threadLog}, "/dev/null").seconds);
+            Restore(threadLog, work, backup);
+            ours.push_back(Update(options, newPage, work, backup).seconds);
+            Restore(threadLog, work, backup);
+            const ChildRun same = RunChild({options.cli, "update", samePage, work, backup});
+            if (same.output.find("\x8D\x58\x90\x56\x95\xAA") == std::string::npos &&
+                same.output.find("\xE6\x9B\xB4\xE6\x96\xB0\xE5\x88\x86") == std::string::npos) {
+                Fail("the thread log's update with nothing new ended with \"" + same.output + "\"");
+            }
+            nothing.push_back(same.seconds);
+        }
+        Remove(copy);
+        const double ratio = Median(ours) / Median(reference);
+        const double nothingRatio = Median(nothing) / Median(reading);
+        const std::string size = std::to_string(stdfs::file_size(threadLog) / kMiB) + " MiB";
+        rows.push_back({"P6 update of a thread board's log, " + size +
+                            ", a new thread and a new reply (checked on a small log)",
+                        Seconds(Median(ours)), Seconds(Median(reference)) + " (cp + sync)",
+                        Fixed(ratio), "<= 1.50", ratio <= 1.5});
+        rows.push_back({"P6 the same log, nothing new", Seconds(Median(nothing)),
+                        Seconds(Median(reading)) + " (cat)", Fixed(nothingRatio), "<= 3",
+                        nothingRatio <= 3.0});
+        for (const std::string& path : {threadLog, newPage, samePage, work, backup}) {
+            Remove(path);
+        }
     }
 
     std::cout << '\n' << "median of " << runs << " runs";

@@ -134,7 +134,9 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
                    (again == Ending::WritingFinished ? plainAgain.newLog : newLog));
         // Posts are known by their identifying lines as the log holds them: a line longer
         // than one piece may be cut otherwise there, and its post then reads as another.
-        if (!HasLongLine(page) && NamesItsLastPost(oldLog) && IdLinesDiffer(oldLog, page)) {
+        // A thread board's log knows its posts by their numbers, which the plain update checks.
+        if (!oldHeader.replies.perPost && !HasLongLine(page) && NamesItsLastPost(oldLog) &&
+            IdLinesDiffer(oldLog, page)) {
             FUZZ_CHECK(again == Ending::NothingNew);
         }
     }
