@@ -365,7 +365,8 @@ BoardProfile ThreadProfile()
     p.replies.replyStart.Assign("<div class=\"reply\">\n");
     p.replies.replyEnd.Assign("<p class=\"tail\">\n");
     p.replies.numberBefore.Assign("No.\n");
-    p.replies.heading.Assign("<p>No.%\x90\x65\x94\xD4\x8D\x86% \x82\xD6\x82\xCC\x95\xD4\x90\x4D</p>\\\n");
+    p.replies.heading.Assign(
+        "<p>No.%\x90\x65\x94\xD4\x8D\x86% \x82\xD6\x82\xCC\x95\xD4\x90\x4D</p>\\\n");
     p.replies.beforeReply.Assign("<div class=\"added\">\\\n");
     p.replies.afterReply.Assign("</div>\\\n");
     p.replies.byNumber = true;
@@ -396,7 +397,8 @@ void WriteThreadPage(const std::string& path, std::int64_t first, std::int64_t t
             out << "<div class=\"reply\">\r\n";
             post(first + 3 * threads);
         }
-        out << "<p class=\"tail\"><a href=\"./bbs.cgi?res=" << parent << "\">res</a></p>\r\n</div>\r\n";
+        out << "<p class=\"tail\"><a href=\"./bbs.cgi?res=" << parent
+            << "\">res</a></p>\r\n</div>\r\n";
     }
     out << "<div class=\"pages\">1</div>\r\n</body></html>\r\n";
 }

@@ -35,6 +35,8 @@ enum class ProfileKeyId {
     BeforeReply,
     AfterReply,
     PostOrder,
+    HiddenStart,
+    CutMark,
 };
 
 // How a key's value is written, and so which reader reads it.
@@ -109,7 +111,7 @@ inline constexpr std::string_view kParentNumberUtf8 =
 
 // Every setting a profile holds by name, one row a key, in the order of a profile file's
 // documentation, of messages and of a log of type 2.
-inline constexpr std::array<ProfileKey, 21> kProfileKeys = {{
+inline constexpr std::array<ProfileKey, 23> kProfileKeys = {{
     {ProfileKeyId::PostMarker,
      "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
      "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 記事の始まり
@@ -294,6 +296,22 @@ inline constexpr std::array<ProfileKey, 21> kProfileKeys = {{
      },
      std::nullopt,
      {kByNumberUtf8, kByNumberShiftJis, kAsSeenUtf8, kAsSeenShiftJis}},
+    {ProfileKeyId::HiddenStart,
+     "\xE7\x9C\x81\xE7\x95\xA5\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
+     "\x8F\xC8\x97\xAA\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 省略の始まり
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.hiddenStart, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::CutMark,
+     "\xE6\x9C\xAC\xE6\x96\x87\xE7\x9C\x81\xE7\x95\xA5\xE3\x81\xAE\xE5\x8D\xB0",
+     "\x96\x7B\x95\xB6\x8F\xC8\x97\xAA\x82\xCC\x88\xF3",  // 本文省略の印
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.cutMark, 1}};
+     },
+     std::nullopt},
 }};
 
 // The row of `id`.

@@ -80,8 +80,9 @@ ReadingRule ReadingRuleOf(const LogHeader& header)
 ReplyRule DecodedReplyRule(const ReplyRule& stored)
 {
     ReplyRule rule = stored;
-    for (LineBuffer* text : {&rule.replyStart, &rule.replyEnd, &rule.numberBefore, &rule.dateBefore,
-                             &rule.heading, &rule.beforeReply, &rule.afterReply}) {
+    for (LineBuffer* text :
+         {&rule.replyStart, &rule.replyEnd, &rule.numberBefore, &rule.dateBefore, &rule.heading,
+          &rule.beforeReply, &rule.afterReply, &rule.hiddenStart, &rule.cutMark}) {
         DecodeProfileText(*text);
     }
     return rule;

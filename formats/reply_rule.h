@@ -24,6 +24,10 @@ struct ReplyRule {
     LineBuffer afterReply;
     // 記事の順 = 番号順: new posts go into the log by their numbers, else as first seen.
     bool byNumber = false;
+    // 省略の始まり: a line of a thread that begins so says the page hides some of its replies.
+    LineBuffer hiddenStart;
+    // 本文省略の印: a post that holds it is shown cut short; its thread's own page shows it.
+    LineBuffer cutMark;
 };
 
 }  // namespace tarvoli

@@ -10,13 +10,6 @@ namespace tarvoli {
 
 namespace {
 
-// What the log holds of the posts the pages show.
-struct LogPosts {
-    std::unordered_map<std::string, bool> shown;  // each identity on the pages: in the log
-    bool holdsPosts = false;
-    std::int64_t firstNumber = -1;  // of the log's first post
-};
-
 std::int64_t LeadingNumber(std::string_view identity)
 {
     std::int64_t number = -1;
@@ -27,7 +20,7 @@ std::int64_t LeadingNumber(std::string_view identity)
     return number;
 }
 
-void TakeLogPost(std::string_view comment, LogPosts& posts)
+void TakeLogPost(std::string_view comment, ThreadLogPosts& posts)
 {
     std::string line(comment);
     if (line.size() >= 2 && line[line.size() - 2] == '\r') {
@@ -41,9 +34,11 @@ void TakeLogPost(std::string_view comment, LogPosts& posts)
     if (!IdentityOfComment(line, identity)) {
         return;
     }
+    const std::int64_t number = LeadingNumber(identity);
     if (!posts.holdsPosts) {
-        posts.firstNumber = LeadingNumber(identity);
+        posts.firstNumber = number;
     }
+    posts.highestNumber = std::max(posts.highestNumber, number);
     posts.holdsPosts = true;
     if (const auto found = posts.shown.find(identity); found != posts.shown.end()) {
         found->second = true;
@@ -52,7 +47,7 @@ void TakeLogPost(std::string_view comment, LogPosts& posts)
 
 // Reads the comments that name the log's posts, each at a line start after the header, from
 // the reader's buffer in blocks: the log is read once, as fast as it is copied.
-bool ReadLogPosts(File& log, LogPosts& posts)
+bool ReadThreadLogPosts(File& log, ThreadLogPosts& posts)
 {
     if (!log.Seek(0)) {
         return false;
@@ -135,7 +130,7 @@ std::optional<Ending> ThreadList::ScanLast(const ReadingRule& rule)
 
 std::optional<Ending> ThreadList::Settle(File& log, const ReadingRule& rule, Warnings& warnings)
 {
-    LogPosts inLog;
+    ThreadLogPosts inLog;
     for (const Page& page : pages_) {
         for (const ThreadPost& post : page.read.posts) {
             if (!post.identity.empty()) {
@@ -143,7 +138,7 @@ std::optional<Ending> ThreadList::Settle(File& log, const ReadingRule& rule, War
             }
         }
     }
-    if (!ReadLogPosts(log, inLog)) {
+    if (!ReadThreadLogPosts(log, inLog)) {
         return Ending::CannotReadLog;
     }
     const auto known = [&](const ThreadPost& post) {
@@ -156,10 +151,11 @@ std::optional<Ending> ThreadList::Settle(File& log, const ReadingRule& rule, War
         return inLog.holdsPosts && inLog.firstNumber >= 0 && post.number >= 0 &&
                rule.replies.byNumber && post.number < inLog.firstNumber;
     };
-    // A post shown on two pages is taken once, where it is first seen.
+    // A post shown on two pages is taken once, where it is first seen whole.
     std::unordered_set<std::string> taken;
     const auto take = [&](const ThreadPost& post) {
-        return !known(post) && (post.identity.empty() || taken.insert(post.identity).second);
+        return !post.cut && !known(post) &&
+               (post.identity.empty() || taken.insert(post.identity).second);
     };
     bool anyInLog = false;
     units_.clear();
@@ -220,7 +216,65 @@ std::optional<Ending> ThreadList::Settle(File& log, const ReadingRule& rule, War
     if (inLog.holdsPosts && !anyInLog) {
         warnings.Add(Warning::PostsMayBeMissing);
     }
+    WarnOfWhatIsNotShown(inLog, taken, rule, warnings);
     return std::nullopt;
+}
+
+// A thread that hides replies older than a reply the log lacks may hide more that it lacks,
+// unless a page shows the thread whole; a post shown only cut short is not taken at all.
+// Where the board numbers all its posts with one counter, the numbers above the log's highest
+// that no page shows are counted.
+void ThreadList::WarnOfWhatIsNotShown(const ThreadLogPosts& inLog,
+                                      const std::unordered_set<std::string>& taken,
+                                      const ReadingRule& rule, Warnings& warnings) const
+{
+    std::unordered_set<std::string> shownWhole;
+    for (const Page& page : pages_) {
+        for (const PageThread& thread : page.read.threads) {
+            if (!thread.hidden) {
+                shownWhole.insert(page.read.posts[thread.firstPost].identity);
+            }
+        }
+    }
+    const auto known = [&](const ThreadPost& post) {
+        const auto found = inLog.shown.find(post.identity);
+        return found != inLog.shown.end() && found->second;
+    };
+    std::unordered_set<std::string> told;
+    for (const Page& page : pages_) {
+        for (const PageThread& thread : page.read.threads) {
+            const ThreadPost& parent = page.read.posts[thread.firstPost];
+            bool notWhole = false;
+            if (thread.hidden && !shownWhole.contains(parent.identity)) {
+                notWhole = thread.postCount < 2 || !known(page.read.posts[thread.firstPost + 1]);
+            }
+            for (std::size_t i = thread.firstPost; i < thread.firstPost + thread.postCount; ++i) {
+                const ThreadPost& post = page.read.posts[i];
+                notWhole = notWhole || (post.cut && !known(post) && !taken.contains(post.identity));
+            }
+            if (notWhole && told.insert(parent.identity).second) {
+                warnings.AddThreadNotWhole(parent.number);
+            }
+        }
+    }
+    if (!rule.replies.byNumber || !inLog.holdsPosts || inLog.highestNumber < 0) {
+        return;
+    }
+    std::unordered_set<std::int64_t> above;
+    std::int64_t highest = inLog.highestNumber;
+    for (const Page& page : pages_) {
+        for (const ThreadPost& post : page.read.posts) {
+            if (post.number > inLog.highestNumber) {
+                above.insert(post.number);
+                highest = std::max(highest, post.number);
+            }
+        }
+    }
+    const std::int64_t missing =
+        highest - inLog.highestNumber - static_cast<std::int64_t>(above.size());
+    if (missing > 0) {
+        warnings.AddMissingNumbers(missing, inLog.highestNumber, highest);
+    }
 }
 
 std::optional<Ending> ThreadList::WriteUnit(const Unit& unit, const ReadingRule& rule,
@@ -234,8 +288,10 @@ std::optional<Ending> ThreadList::WriteUnit(const Unit& unit, const ReadingRule&
         }
         return std::nullopt;
     };
-    if (!thread.closed) {
-        return Ending::AdditionsBroken;
+    for (const std::size_t i : unit.posts) {
+        if (!page.read.posts[i].ended) {
+            return Ending::AdditionsBroken;
+        }
     }
     if (!unit.whole) {
         const ThreadPost& reply = page.read.posts[unit.posts.front()];
@@ -256,7 +312,8 @@ std::optional<Ending> ThreadList::WriteUnit(const Unit& unit, const ReadingRule&
             return failed;
         }
     }
-    return copy(thread.tailStart, thread.end);
+    // A thread the page ends inside has no tail of its own: the rest of the page would follow.
+    return thread.closed ? copy(thread.tailStart, thread.end) : std::nullopt;
 }
 
 std::optional<Ending> ThreadList::Copy(const ReadingRule& rule, TextWriter& out)

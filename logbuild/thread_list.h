@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/identity_rule.h"
@@ -18,6 +20,14 @@
 #include "system/file_system.h"
 
 namespace tarvoli {
+
+// What a thread board's log holds of the posts its pages show, read from its comments.
+struct ThreadLogPosts {
+    std::unordered_map<std::string, bool> shown;  // each identity on the pages: in the log
+    bool holdsPosts = false;
+    std::int64_t firstNumber = -1;  // of the log's first post
+    std::int64_t highestNumber = -1;
+};
 
 // The pages of one update of a thread board's log, and which of their posts are new: every
 // post whose identity the log does not hold, wherever it stands on the pages.
@@ -63,6 +73,9 @@ private:
     };
 
     std::optional<Ending> ScanLast(const ReadingRule& rule);
+    void WarnOfWhatIsNotShown(const ThreadLogPosts& inLog,
+                              const std::unordered_set<std::string>& taken, const ReadingRule& rule,
+                              Warnings& warnings) const;
     std::optional<Ending> WriteUnit(const Unit& unit, const ReadingRule& rule, TextWriter& out);
 
     std::vector<Page> pages_;

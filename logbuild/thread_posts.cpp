@@ -84,6 +84,8 @@ public:
             }
             if (inPost_) {
                 LookForNumber(whole);
+                const std::string_view cut = replies_.cutMark.view();
+                read_.posts.back().cut |= !cut.empty() && whole.find(cut) != std::string::npos;
             }
         }
         CloseThread(page_.Position(), false);
@@ -130,6 +132,11 @@ private:
             OpenPost(start, false);
             return;
         }
+        if (Begins(first, replies_.hiddenStart)) {
+            read_.threads.back().hidden = true;
+            ClosePost(start);
+            return;
+        }
         if (inPost_ && Begins(first, replies_.replyEnd)) {
             ClosePost(start);
         }
@@ -146,10 +153,11 @@ private:
         inPost_ = true;
     }
 
-    void ClosePost(std::int64_t at)
+    void ClosePost(std::int64_t at, bool ended = true)
     {
         if (inPost_) {
             read_.posts.back().end = at;
+            read_.posts.back().ended = ended;
             read_.threads.back().tailStart = at;
         }
         inPost_ = false;
@@ -160,7 +168,7 @@ private:
         if (!inThread_) {
             return;
         }
-        ClosePost(at);
+        ClosePost(at, closed);
         read_.threads.back().end = at;
         read_.threads.back().closed = closed;
         inThread_ = false;

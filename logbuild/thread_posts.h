@@ -19,6 +19,8 @@ struct ThreadPost {
     std::int64_t number = -1;  // -1 when none was found
     std::size_t thread = 0;    // its thread, in the page's list
     bool parent = false;
+    bool cut = false;        // it holds 本文省略の印: the page shows it cut short
+    bool ended = false;      // by a line of the page, not by the page's end
     std::int64_t start = 0;  // where its first line starts
     std::int64_t end = 0;    // where the line after its last one starts
 };
@@ -32,6 +34,7 @@ struct PageThread {
     std::int64_t tailStart = 0;
     std::int64_t end = 0;
     bool closed = false;  // by a marker line or the end block, not by the end of the page
+    bool hidden = false;  // a line of it begins with 省略の始まり
 };
 
 // The threads of one page, in the page's order, and their posts, each thread's parent first.
@@ -47,8 +50,8 @@ inline constexpr std::size_t kThreadIdentityMax = 200;
 // Reads the threads of a page from the reader's position on: a line that begins with the
 // marker opens a thread, whose parent is a post; after the parent's number, each line that
 // begins with 返信の始まり opens a reply, which runs to the next reply, a line that begins with
-// 返信の終わり, or the thread's end. Numbers and dates are read from whole lines, however long.
-// False on a read error.
+// 返信の終わり or 省略の始まり, or the thread's end. Numbers and dates are read from whole lines,
+// however long. False on a read error.
 bool ReadThreadPage(TextReader& page, const ReadingRule& rule, ThreadPage& read);
 
 // The comment line that a log of thread posts writes before each post, and the identity that

@@ -236,12 +236,74 @@ TEST(ThreadUpdate, APageWithoutTheLogsPostsIsAGap)
     EXPECT_NE(log.Log().find(ParentIn({9})), std::string::npos);
 }
 
-TEST(ThreadUpdate, AThreadCutOffByThePagesEndIsNotAppended)
+// A post the page ends inside is not whole: the update is refused. Where the page ends after
+// its thread's last post (a thread's own page, which has no end block), the posts are whole
+// and only the thread's tail, which would run on to the page's end, is left out.
+TEST(ThreadUpdate, APostCutOffByThePagesEndIsNotAppended)
 {
     ThreadLog log(ThreadProfile(true));
     const std::string before = log.Log();
-    EXPECT_EQ(log.Update({Page({{{1}, {{2}}}}, false)}).ending, Ending::AdditionsBroken);
+    std::string page = Page({{{1}, {{2}}}}, false);
+    page.resize(page.find("<p class=tail>"));
+    EXPECT_EQ(log.Update({page}).ending, Ending::AdditionsBroken);
     EXPECT_EQ(log.Log(), before);
+    ASSERT_EQ(log.Update({Page({{{1}, {{2}}}}, false)}).ending, Ending::WritingFinished);
+    EXPECT_EQ(log.Posts(), ParentIn({1}) + ReplyIn({2}));
+}
+
+// A page that hides replies, or cuts a post short, tells which threads may lack posts in the
+// log; the thread's own page, given with it, shows them whole.
+TEST(ThreadUpdate, WhatThePageHidesIsTold)
+{
+    BoardProfile profile = ThreadProfile(true);
+    profile.replies.hiddenStart.Assign("<i>hidden\n");
+    profile.replies.cutMark.Assign("(cut)\n");
+    const auto hiding = [](std::string page) {
+        const std::string at = "<div class=r>";
+        return page.insert(page.find(at), "<i>hidden 2 replies</i>\r\n");
+    };
+    const std::string index = hiding(Page({{{1}, {{4}}}}));
+    const std::string own = Page({{{1}, {{2}, {3}, {4}}}});
+    {
+        ThreadLog log(profile);
+        const UpdateOutcome alone = log.Update({index});
+        ASSERT_EQ(alone.ending, Ending::WritingFinished);
+        EXPECT_EQ(alone.warnings.ThreadsNotWhole(), std::vector<std::int64_t>{1});
+        EXPECT_EQ(log.Posts(), ParentIn({1}) + ReplyIn({4}) + kTail) << "the line tells no post";
+    }
+    {
+        ThreadLog log(profile);
+        const UpdateOutcome withOwnPage = log.Update({index, own});
+        ASSERT_EQ(withOwnPage.ending, Ending::WritingFinished);
+        EXPECT_FALSE(withOwnPage.warnings.Has(Warning::ThreadsNotWhole));
+        EXPECT_EQ(withOwnPage.newPostCount, 4);
+    }
+    {
+        ThreadLog log(profile);
+        std::string cut = Page({{{1}, {{2}}}});
+        cut.insert(cut.find("reply text") + 10, " (cut)");
+        const UpdateOutcome cutShort = log.Update({cut});
+        ASSERT_EQ(cutShort.ending, Ending::WritingFinished);
+        EXPECT_EQ(cutShort.warnings.ThreadsNotWhole(), std::vector<std::int64_t>{1});
+        EXPECT_EQ(log.Posts(), ParentIn({1}) + kTail);
+        // Its own page shows it whole.
+        ASSERT_EQ(log.Update({cut, Page({{{1}, {{2}}}})}).ending, Ending::WritingFinished);
+        EXPECT_NE(log.Log().find(LoneReplyIn({2}, 1)), std::string::npos);
+    }
+}
+
+// Numbers above the log's highest that no page shows are counted.
+TEST(ThreadUpdate, MissingNumbersAreCounted)
+{
+    ThreadLog log(ThreadProfile(true));
+    ASSERT_EQ(log.Update({Page({{{1}, {{2}}}})}).ending, Ending::WritingFinished);
+    const UpdateOutcome later = log.Update({Page({{{1}, {{2}, {6}}}, {{3}, {}}})});
+    ASSERT_EQ(later.ending, Ending::WritingFinished);
+    ASSERT_TRUE(later.warnings.Has(Warning::NumbersMissing));
+    EXPECT_EQ(later.warnings.MissingNumbers(), (std::array<std::int64_t, 3>{2, 2, 6}));
+    EXPECT_NE(WarningText(later.warnings, Warning::NumbersMissing, [](auto s) { return s; })
+                  .find("2 \xE4\xBB\xB6"),
+              std::string::npos);
 }
 
 // A log whose replies are posts reads its own header back; a log of version 1 never holds

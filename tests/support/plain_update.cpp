@@ -288,6 +288,7 @@ struct Header {
         bool perPost = false;
         Line replyStart, replyEnd, numberBefore, dateBefore, heading, beforeReply, afterReply;
         bool byNumber = false;
+        Line hiddenStart, cutMark;
     } replies;
 };
 
@@ -398,6 +399,11 @@ constexpr Key kReplyTextKeys[] = {
 constexpr Key kOrderKey{"\x8B\x4C\x8E\x96\x82\xCC\x8F\x87",
                         "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE9\xA0\x86"};
 constexpr Key kByNumber{"\x94\xD4\x8D\x86\x8F\x87", "\xE7\x95\xAA\xE5\x8F\xB7\xE9\xA0\x86"};
+constexpr Key kHiddenKey{
+    "\x8F\xC8\x97\xAA\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",
+    "\xE7\x9C\x81\xE7\x95\xA5\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"};
+constexpr Key kCutKey{"\x96\x7B\x95\xB6\x8F\xC8\x97\xAA\x82\xCC\x88\xF3",
+                      "\xE6\x9C\xAC\xE6\x96\x87\xE7\x9C\x81\xE7\x95\xA5\xE3\x81\xAE\xE5\x8D\xB0"};
 constexpr Key kAsSeen{"\x8C\xA9\x82\xA6\x82\xBD\x8F\x87",
                       "\xE8\xA6\x8B\xE3\x81\x88\xE3\x81\x9F\xE9\xA0\x86"};
 
@@ -557,7 +563,8 @@ bool ReadType2Header(PlainFile& log, Header& header)
         }
         const std::string_view orderValue = order->substr(0, order->size() - 1);
         replies.byNumber = Either(orderValue, kByNumber);
-        if (!replies.byNumber && !Either(orderValue, kAsSeen)) {
+        if ((!replies.byNumber && !Either(orderValue, kAsSeen)) ||
+            !lines.Text(kHiddenKey, replies.hiddenStart) || !lines.Text(kCutKey, replies.cutMark)) {
             return false;
         }
     }
@@ -1186,7 +1193,9 @@ Line DecodedOf(std::string_view stored)
 struct ThreadPostRead {
     std::string identity;
     long long number = -1;
-    std::string bytes;  // as read
+    std::string bytes;   // as read
+    bool cut = false;    // it holds the cut mark
+    bool ended = false;  // by a line, not by the page's end
 };
 struct ThreadRead {
     std::vector<ThreadPostRead> posts;  // the parent first
@@ -1232,6 +1241,16 @@ void IdentityFrom(std::string_view line, const Header::Replies& replies, ThreadP
     }
 }
 
+// A whole line of a post: its number, if it has none yet, and the cut mark.
+void LineDone(std::string_view line, const Header::Replies& replies, ThreadPostRead& post)
+{
+    if (post.number < 0) {
+        IdentityFrom(line, replies, post);
+    }
+    const std::string_view cut = replies.cutMark.view();
+    post.cut = post.cut || (!cut.empty() && line.find(cut) != std::string_view::npos);
+}
+
 // The threads of a page, each piece taken as it comes: a marker line opens a thread and its
 // parent, the end block closes it; after the parent's number a reply's first line opens a
 // reply, and a line that begins with the reply's end closes the post it is in.
@@ -1255,6 +1274,7 @@ std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header,
             if (IsMarker(header, piece)) {
                 if (inThread) {
                     threads.back().closed = true;
+                    threads.back().posts.back().ended = true;
                 }
                 markerSeen = true;
                 threads.emplace_back();
@@ -1262,16 +1282,21 @@ std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header,
                 inThread = inPost = true;
             } else if (inThread && AtEndBlock(file, header, piece)) {
                 threads.back().closed = true;
+                threads.back().posts.back().ended = true;
                 inThread = inPost = false;
             } else if (inThread) {
                 const ThreadRead& thread = threads.back();
                 const bool afterNumber =
                     thread.posts.size() > 1 || !inPost || thread.posts.back().number >= 0;
                 if (afterNumber && begins(piece, replies.replyStart)) {
+                    threads.back().posts.back().ended = true;
                     threads.back().posts.emplace_back();
                     threads.back().tail.clear();
                     inPost = true;
-                } else if (inPost && begins(piece, replies.replyEnd)) {
+                } else if (begins(piece, replies.hiddenStart) ||
+                           (inPost && begins(piece, replies.replyEnd))) {
+                    // The line that tells of hidden replies belongs to no post.
+                    threads.back().posts.back().ended = true;
                     inPost = false;
                 }
             }
@@ -1283,12 +1308,12 @@ std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header,
         }
         line += piece.view();
         lineStart = EndsLine(piece);
-        if (lineStart && inPost && threads.back().posts.back().number < 0) {
-            IdentityFrom(line, replies, threads.back().posts.back());
+        if (lineStart && inPost) {
+            LineDone(line, replies, threads.back().posts.back());
         }
     }
-    if (!lineStart && inPost && threads.back().posts.back().number < 0) {
-        IdentityFrom(line, replies, threads.back().posts.back());
+    if (!lineStart && inPost) {
+        LineDone(line, replies, threads.back().posts.back());
     }
     return threads;
 }
@@ -1376,6 +1401,9 @@ Scan PlanThreads(std::string_view page, std::string_view log, const Header& head
     std::vector<Planned> plan;
     std::vector<std::string> taken;
     const auto take = [&](const ThreadPostRead& post) {
+        if (post.cut) {
+            return false;
+        }
         if (post.identity.empty()) {
             return true;
         }
@@ -1394,8 +1422,8 @@ Scan PlanThreads(std::string_view page, std::string_view log, const Header& head
         const bool older =
             holds && first >= 0 && parent.number >= 0 && replies.byNumber && parent.number < first;
         Planned whole{t, parent.number, {}, 0, {}, {}};
-        whole.unit.broken = !thread.closed;
         if (!older && take(parent)) {
+            whole.unit.broken = !parent.ended;
             whole.unit.parts.push_back({true, parent.identity});
             whole.unit.parts.push_back({false, parent.bytes});
             whole.posts = 1;
@@ -1411,12 +1439,13 @@ Scan PlanThreads(std::string_view page, std::string_view log, const Header& head
             if (whole.posts > 0) {
                 whole.unit.parts.push_back({true, reply.identity});
                 whole.unit.parts.push_back({false, reply.bytes});
+                whole.unit.broken = whole.unit.broken || !reply.ended;
                 ++whole.posts;
                 whole.last = reply.identity;
                 continue;
             }
             Planned alone{t, reply.number, {}, 1, reply.identity, reply.identity};
-            alone.unit.broken = !thread.closed;
+            alone.unit.broken = !reply.ended;
             alone.unit.parts = {
                 {true, reply.identity},
                 {false, std::string(replies.beforeReply.view())},
@@ -1426,7 +1455,7 @@ Scan PlanThreads(std::string_view page, std::string_view log, const Header& head
             plan.push_back(std::move(alone));
         }
         if (whole.posts > 0) {
-            whole.unit.parts.push_back({false, thread.tail});
+            whole.unit.parts.push_back({false, thread.closed ? thread.tail : std::string()});
             plan.push_back(std::move(whole));
         }
     }
