@@ -14,6 +14,7 @@
 #include "tests/support/memory_file_system.h"
 #include "tests/support/plain_update.h"
 #include "tests/support/run_cli.h"
+#include "tests/support/sample_board/hidden_reply_board.h"
 #include "tests/support/sample_board/marker_reply_board.h"
 #include "words/ending_words.h"
 
@@ -72,9 +73,37 @@ const std::vector<Setting> kMarkerReply = {
     {K::PostOrder, kByNumber},
 };
 
+// The index shows each parent with its last replies; the board gives the number of a deleted
+// newest post again, so the date joins the number.
+const std::vector<Setting> kHiddenReply = {
+    {K::PostMarker, "<input type=checkbox"},
+    {K::EndBlockLine, "<table align=left border=1>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "<hr>\\"},
+    {K::Replies, kPerPost},
+    {K::ReplyStart, "<table border=0><tr>"},
+    {K::ReplyEnd, "<br clear=left>"},
+    {K::NumberBefore, "No."},
+    {K::DateBefore, "</b>"},
+    {K::ReplyHeading, "<p>No.\x25\x90\x65\x94\xD4\x8D\x86\x25</p>\\"},
+    {K::PostOrder, kByNumber},
+    {K::HiddenStart, "<font color=\"#707070\">"},
+};
+
+// A tag cut off after its attributes keeps them as they are; the browser quotes them.
+std::vector<Setting> WithMarker(std::vector<Setting> settings, std::string marker)
+{
+    settings.front() = {K::PostMarker, std::move(marker)};
+    return settings;
+}
+
 const ThreadRow kRows[] = {
     {"MarkerReply", MarkerReplyBoard, Saved::Served, "/veranda/", kMarkerReply},
     {"MarkerReplyDom", MarkerReplyBoard, Saved::Dom, "/veranda/", kMarkerReply},
+    {"HiddenReply", HiddenReplyBoard, Saved::Served, "/img/", kHiddenReply},
+    {"HiddenReplyDom", HiddenReplyBoard, Saved::Dom, "/img/",
+     WithMarker(kHiddenReply, "<input type=\"checkbox\"")},
 };
 
 using ::tarvoli::testing::PrintTo;
@@ -157,6 +186,38 @@ TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
         }
         EXPECT_TRUE(log.ends_with("\n</body></html>")) << log.substr(log.size() - 40);
     }
+}
+
+// The index pages alone, without the own page of the thread whose older replies they hide:
+// the update says which thread to save.
+TEST(HiddenReplyBoardTest, AThreadWhoseRepliesTheIndexHidesIsNamed)
+{
+    const ThreadHistory history = HiddenReplyBoard(Saved::Served);
+    const BoardHistory& board = history.board;
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(kHiddenReply, Saved::Served, "/img/"));
+    fs.Put("page0.html", board.saves.at(0).pages.at(0));
+    ASSERT_EQ(RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"}).status,
+              0);
+    bool named = false;
+    for (std::size_t s = 0; s < board.saves.size(); ++s) {
+        const std::size_t index = history.indexKeys[s].size();
+        std::vector<std::string> args = {"update", "page0.html", "log.html", "log.bak"};
+        for (std::size_t p = 0; p < index; ++p) {
+            const std::string name = "page" + std::to_string(p) + ".html";
+            fs.Put(name, board.saves[s].pages[p]);
+            if (p > 0) {
+                args.insert(args.end(), {"--next", name});
+            }
+        }
+        const CliOutcome updated = RunCli(fs, args);
+        EXPECT_EQ(updated.status, 0) << updated.err;
+        if (board.saves[s].pages.size() > index) {
+            named = named ||
+                    updated.err.find("No." + std::to_string(history.hidden)) != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(named) << "the thread whose replies the index hides";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ThreadBoardTest, ::testing::ValuesIn(kRows), CaseLabel{});
