@@ -188,7 +188,8 @@ bool CheckAgainstPlain(const Options& options, const std::string& name, const st
     const ChildRun run = RunChild({options.cli, "update", page, engineLog, engineBackup});
     const std::string plainMessage = PlainUpdateLog(page, plainLog, plainBackup);
     std::string fault;
-    if (run.output != plainMessage + "\n") {
+    // The command line tells what was written on the lines after the message.
+    if (!run.output.starts_with(plainMessage + "\n")) {
         fault = "message \"" + run.output + "\", plain \"" + plainMessage + "\"";
     } else if (std::string d = Compare(plainLog, engineLog); !d.empty()) {
         fault = d;
@@ -321,7 +322,7 @@ ChildRun Update(const Options& options, const std::string& page, const std::stri
                 const std::string& backup)
 {
     ChildRun run = RunChild({options.cli, "update", page, log, backup});
-    if (run.exitStatus != 0 || run.output != std::string(kFinished) + "\n") {
+    if (run.exitStatus != 0 || !run.output.starts_with(std::string(kFinished) + "\n")) {
         Fail("update of " + log + " ended with \"" + run.output + "\"");
     }
     return run;

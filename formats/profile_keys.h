@@ -37,6 +37,7 @@ enum class ProfileKeyId {
     PostOrder,
     HiddenStart,
     CutMark,
+    ThreadBefore,
 };
 
 // How a key's value is written, and so which reader reads it.
@@ -111,7 +112,7 @@ inline constexpr std::string_view kParentNumberUtf8 =
 
 // Every setting a profile holds by name, one row a key, in the order of a profile file's
 // documentation, of messages and of a log of type 2.
-inline constexpr std::array<ProfileKey, 23> kProfileKeys = {{
+inline constexpr std::array<ProfileKey, 24> kProfileKeys = {{
     {ProfileKeyId::PostMarker,
      "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
      "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 記事の始まり
@@ -310,6 +311,15 @@ inline constexpr std::array<ProfileKey, 23> kProfileKeys = {{
      SettingKind::Text, false, 0, "", 2,
      [](BoardProfile& p) {
          return SettingSlots{{&p.replies.cutMark, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::ThreadBefore,
+     "\xE3\x82\xB9\xE3\x83\xAC\xE3\x83\x83\xE3\x83\x89\xE7\x95\xAA\xE5\x8F\xB7\xE3\x81\xAE\xE5\x89"
+     "\x8D",
+     "\x83\x58\x83\x8C\x83\x62\x83\x68\x94\xD4\x8D\x86\x82\xCC\x91\x4F",  // スレッド番号の前
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.threadBefore, 1}};
      },
      std::nullopt},
 }};

@@ -1,7 +1,9 @@
 #include "formats/reading_rule.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "formats/profile_keys.h"
 #include "formats/text_ops.h"
 
 namespace tarvoli {
@@ -79,13 +81,23 @@ ReadingRule ReadingRuleOf(const LogHeader& header)
 
 ReplyRule DecodedReplyRule(const ReplyRule& stored)
 {
-    ReplyRule rule = stored;
-    for (LineBuffer* text :
-         {&rule.replyStart, &rule.replyEnd, &rule.numberBefore, &rule.dateBefore, &rule.heading,
-          &rule.beforeReply, &rule.afterReply, &rule.hiddenStart, &rule.cutMark}) {
-        DecodeProfileText(*text);
+    // Every text the table's rows keep in the reply rule, so that a new key is decoded too.
+    BoardProfile profile;
+    profile.replies = stored;
+    const void* begin = &profile.replies;
+    const void* end = &profile.replies + 1;
+    const std::less<const void*> before;
+    for (const ProfileKey& key : kProfileKeys) {
+        if (key.kind != SettingKind::Text) {
+            continue;
+        }
+        LineBuffer& text = key.slots(profile).texts[0];
+        const void* at = &text;
+        if (!before(at, begin) && before(at, end)) {
+            DecodeProfileText(text);
+        }
     }
-    return rule;
+    return profile.replies;
 }
 
 bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase)

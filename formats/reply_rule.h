@@ -28,6 +28,9 @@ struct ReplyRule {
     LineBuffer hiddenStart;
     // 本文省略の印: a post that holds it is shown cut short; its thread's own page shows it.
     LineBuffer cutMark;
+    // スレッド番号の前: the thread's key is the digits after it; a post's identity is then the
+    // thread's key and its number in the thread.
+    LineBuffer threadBefore;
 };
 
 }  // namespace tarvoli

@@ -149,7 +149,8 @@ std::optional<Ending> ThreadList::Settle(File& log, const ReadingRule& rule, War
     // taken, but its new replies are.
     const auto older = [&](const ThreadPost& post) {
         return inLog.holdsPosts && inLog.firstNumber >= 0 && post.number >= 0 &&
-               rule.replies.byNumber && post.number < inLog.firstNumber;
+               rule.replies.byNumber && rule.replies.threadBefore.empty() &&
+               post.number < inLog.firstNumber;
     };
     // A post shown on two pages is taken once, where it is first seen whole.
     std::unordered_set<std::string> taken;
@@ -168,7 +169,8 @@ std::optional<Ending> ThreadList::Settle(File& log, const ReadingRule& rule, War
             Unit whole{p, t, true, {}, parent.number};
             if (!older(parent) && take(parent)) {
                 whole.posts.push_back(thread.firstPost);
-            } else {
+            } else if (!parent.cut) {
+                // Its own page may show a parent cut short here whole.
                 taken.insert(parent.identity);
             }
             for (std::size_t i = thread.firstPost + 1; i < thread.firstPost + thread.postCount;
@@ -257,7 +259,8 @@ void ThreadList::WarnOfWhatIsNotShown(const ThreadLogPosts& inLog,
             }
         }
     }
-    if (!rule.replies.byNumber || !inLog.holdsPosts || inLog.highestNumber < 0) {
+    if (!rule.replies.byNumber || !rule.replies.threadBefore.empty() || !inLog.holdsPosts ||
+        inLog.highestNumber < 0) {
         return;
     }
     std::unordered_set<std::int64_t> above;
@@ -297,8 +300,9 @@ std::optional<Ending> ThreadList::WriteUnit(const Unit& unit, const ReadingRule&
         const ThreadPost& reply = page.read.posts[unit.posts.front()];
         WriteComment(out, reply.identity);
         out.Write(rule.replies.beforeReply.view());
-        out.Write(
-            HeadingFor(rule.replies.heading.view(), page.read.posts[thread.firstPost].number));
+        const std::int64_t parent =
+            thread.key >= 0 ? thread.key : page.read.posts[thread.firstPost].number;
+        out.Write(HeadingFor(rule.replies.heading.view(), parent));
         if (const auto failed = copy(reply.start, reply.end)) {
             return failed;
         }

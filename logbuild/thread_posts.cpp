@@ -82,6 +82,9 @@ public:
                     whole.append(first.view());
                 }
             }
+            if (inThread_) {
+                LookForKey(whole);
+            }
             if (inPost_) {
                 LookForNumber(whole);
                 const std::string_view cut = replies_.cutMark.view();
@@ -169,9 +172,33 @@ private:
             return;
         }
         ClosePost(at, closed);
-        read_.threads.back().end = at;
-        read_.threads.back().closed = closed;
+        PageThread& thread = read_.threads.back();
+        thread.end = at;
+        thread.closed = closed;
         inThread_ = false;
+        // Numbers in the thread: its key goes before each, where the page gives one.
+        if (thread.key < 0) {
+            return;
+        }
+        for (std::size_t i = thread.firstPost; i < thread.firstPost + thread.postCount; ++i) {
+            std::string& identity = read_.posts[i].identity;
+            if (!identity.empty()) {
+                identity = std::to_string(thread.key) + "/" + identity;
+                identity.resize(std::min(identity.size(), kThreadIdentityMax));
+            }
+        }
+    }
+
+    // The thread's key, up to the line on which its parent's number stands.
+    void LookForKey(std::string_view line)
+    {
+        PageThread& thread = read_.threads.back();
+        const ThreadPost& parent = read_.posts[thread.firstPost];
+        if (thread.key >= 0 || replies_.threadBefore.empty() || parent.number >= 0) {
+            return;
+        }
+        std::size_t digitsAt = 0;
+        thread.key = NumberAfter(line, replies_.threadBefore.view(), digitsAt);
     }
 
     void LookForNumber(std::string_view line)

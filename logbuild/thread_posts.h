@@ -33,8 +33,9 @@ struct PageThread {
     // the thread ends.
     std::int64_t tailStart = 0;
     std::int64_t end = 0;
-    bool closed = false;  // by a marker line or the end block, not by the end of the page
-    bool hidden = false;  // a line of it begins with 省略の始まり
+    bool closed = false;    // by a marker line or the end block, not by the end of the page
+    bool hidden = false;    // a line of it begins with 省略の始まり
+    std::int64_t key = -1;  // the digits after スレッド番号の前; -1 when none was found
 };
 
 // The threads of one page, in the page's order, and their posts, each thread's parent first.

@@ -16,6 +16,7 @@
 #include "tests/support/run_cli.h"
 #include "tests/support/sample_board/hidden_reply_board.h"
 #include "tests/support/sample_board/marker_reply_board.h"
+#include "tests/support/sample_board/per_thread_board.h"
 #include "words/ending_words.h"
 
 namespace tarvoli::cli {
@@ -91,6 +92,24 @@ const std::vector<Setting> kHiddenReply = {
     {K::HiddenStart, "<font color=\"#707070\">"},
 };
 
+// Numbers in each thread from 1, given again; the index shows post 1 and the last ones, their
+// long texts cut short.
+const std::vector<Setting> kPerThread = {
+    {K::PostMarker, "<div class=\"thread\">"},
+    {K::EndBlockLine, "<a href=\"./subback.html\">"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "<hr>\\"},
+    {K::Replies, kPerPost},
+    {K::ReplyStart, "<dt>"},
+    {K::ReplyEnd, "</dl>"},
+    {K::NumberBefore, "<dt>"},
+    {K::DateBefore, "</b>"},
+    {K::ReplyHeading, "<p>\x25\x90\x65\x94\xD4\x8D\x86\x25</p>\\"},
+    {K::CutMark, "\x81\x69\x8F\xC8\x97\xAA\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD"},
+    {K::ThreadBefore, "read.cgi/"},
+};
+
 // A tag cut off after its attributes keeps them as they are; the browser quotes them.
 std::vector<Setting> WithMarker(std::vector<Setting> settings, std::string marker)
 {
@@ -104,6 +123,8 @@ const ThreadRow kRows[] = {
     {"HiddenReply", HiddenReplyBoard, Saved::Served, "/img/", kHiddenReply},
     {"HiddenReplyDom", HiddenReplyBoard, Saved::Dom, "/img/",
      WithMarker(kHiddenReply, "<input type=\"checkbox\"")},
+    {"PerThread", PerThreadBoard, Saved::Served, "/engei/", kPerThread},
+    {"PerThreadDom", PerThreadBoard, Saved::Dom, "/engei/", kPerThread},
 };
 
 using ::tarvoli::testing::PrintTo;

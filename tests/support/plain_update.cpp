@@ -288,7 +288,7 @@ struct Header {
         bool perPost = false;
         Line replyStart, replyEnd, numberBefore, dateBefore, heading, beforeReply, afterReply;
         bool byNumber = false;
-        Line hiddenStart, cutMark;
+        Line hiddenStart, cutMark, threadBefore;
     } replies;
 };
 
@@ -404,6 +404,9 @@ constexpr Key kHiddenKey{
     "\xE7\x9C\x81\xE7\x95\xA5\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"};
 constexpr Key kCutKey{"\x96\x7B\x95\xB6\x8F\xC8\x97\xAA\x82\xCC\x88\xF3",
                       "\xE6\x9C\xAC\xE6\x96\x87\xE7\x9C\x81\xE7\x95\xA5\xE3\x81\xAE\xE5\x8D\xB0"};
+constexpr Key kThreadKey{"\x83\x58\x83\x8C\x83\x62\x83\x68\x94\xD4\x8D\x86\x82\xCC\x91\x4F",
+                         "\xE3\x82\xB9\xE3\x83\xAC\xE3\x83\x83\xE3\x83\x89\xE7\x95\xAA\xE5\x8F\xB7"
+                         "\xE3\x81\xAE\xE5\x89\x8D"};
 constexpr Key kAsSeen{"\x8C\xA9\x82\xA6\x82\xBD\x8F\x87",
                       "\xE8\xA6\x8B\xE3\x81\x88\xE3\x81\x9F\xE9\xA0\x86"};
 
@@ -564,7 +567,8 @@ bool ReadType2Header(PlainFile& log, Header& header)
         const std::string_view orderValue = order->substr(0, order->size() - 1);
         replies.byNumber = Either(orderValue, kByNumber);
         if ((!replies.byNumber && !Either(orderValue, kAsSeen)) ||
-            !lines.Text(kHiddenKey, replies.hiddenStart) || !lines.Text(kCutKey, replies.cutMark)) {
+            !lines.Text(kHiddenKey, replies.hiddenStart) || !lines.Text(kCutKey, replies.cutMark) ||
+            !lines.Text(kThreadKey, replies.threadBefore)) {
             return false;
         }
     }
@@ -1201,6 +1205,7 @@ struct ThreadRead {
     std::vector<ThreadPostRead> posts;  // the parent first
     std::string tail;                   // as read, after its last post
     bool closed = false;
+    long long key = -1;  // the digits after the thread key's text
 };
 
 bool Digit(char c)
@@ -1238,6 +1243,26 @@ void IdentityFrom(std::string_view line, const Header::Replies& replies, ThreadP
         }
         post.identity = post.identity.substr(0, 200);
         return;
+    }
+}
+
+// The thread's key: on its lines up to the one with its parent's number.
+void KeyFrom(std::string_view line, const Header::Replies& replies, ThreadRead& thread)
+{
+    const std::string_view before = replies.threadBefore.view();
+    if (thread.key >= 0 || before.empty() || thread.posts.front().number >= 0) {
+        return;
+    }
+    for (std::size_t at = 0; at + before.size() < line.size(); ++at) {
+        if (line.substr(at, before.size()) == before && Digit(line[at + before.size()])) {
+            std::string digits;
+            for (std::size_t i = at + before.size();
+                 i < line.size() && Digit(line[i]) && digits.size() < 15; ++i) {
+                digits += line[i];
+            }
+            thread.key = std::stoll(digits);
+            return;
+        }
     }
 }
 
@@ -1308,12 +1333,26 @@ std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header,
         }
         line += piece.view();
         lineStart = EndsLine(piece);
+        if (lineStart && inThread) {
+            KeyFrom(line, replies, threads.back());
+        }
         if (lineStart && inPost) {
             LineDone(line, replies, threads.back().posts.back());
         }
     }
+    if (!lineStart && inThread) {
+        KeyFrom(line, replies, threads.back());
+    }
     if (!lineStart && inPost) {
         LineDone(line, replies, threads.back().posts.back());
+    }
+    // Where a thread has a key, each identity in it begins with the key.
+    for (ThreadRead& thread : threads) {
+        for (ThreadPostRead& post : thread.posts) {
+            if (thread.key >= 0 && !post.identity.empty()) {
+                post.identity = (std::to_string(thread.key) + "/" + post.identity).substr(0, 200);
+            }
+        }
     }
     return threads;
 }
@@ -1419,8 +1458,8 @@ Scan PlanThreads(std::string_view page, std::string_view log, const Header& head
     for (std::size_t t = 0; t < threads.size(); ++t) {
         const ThreadRead& thread = threads[t];
         const ThreadPostRead& parent = thread.posts.front();
-        const bool older =
-            holds && first >= 0 && parent.number >= 0 && replies.byNumber && parent.number < first;
+        const bool older = holds && first >= 0 && parent.number >= 0 && replies.byNumber &&
+                           replies.threadBefore.length == 0 && parent.number < first;
         Planned whole{t, parent.number, {}, 0, {}, {}};
         if (!older && take(parent)) {
             whole.unit.broken = !parent.ended;
@@ -1428,7 +1467,7 @@ Scan PlanThreads(std::string_view page, std::string_view log, const Header& head
             whole.unit.parts.push_back({false, parent.bytes});
             whole.posts = 1;
             whole.first = whole.last = parent.identity;
-        } else {
+        } else if (!parent.cut) {
             taken.push_back(parent.identity);
         }
         for (std::size_t i = 1; i < thread.posts.size(); ++i) {
@@ -1446,12 +1485,12 @@ Scan PlanThreads(std::string_view page, std::string_view log, const Header& head
             }
             Planned alone{t, reply.number, {}, 1, reply.identity, reply.identity};
             alone.unit.broken = !reply.ended;
-            alone.unit.parts = {
-                {true, reply.identity},
-                {false, std::string(replies.beforeReply.view())},
-                {false, HeadingFor(std::string(replies.heading.view()), parent.number)},
-                {false, reply.bytes},
-                {false, std::string(replies.afterReply.view())}};
+            alone.unit.parts = {{true, reply.identity},
+                                {false, std::string(replies.beforeReply.view())},
+                                {false, HeadingFor(std::string(replies.heading.view()),
+                                                   thread.key >= 0 ? thread.key : parent.number)},
+                                {false, reply.bytes},
+                                {false, std::string(replies.afterReply.view())}};
             plan.push_back(std::move(alone));
         }
         if (whole.posts > 0) {
