@@ -243,5 +243,46 @@ TEST(HiddenReplyBoardTest, AThreadWhoseRepliesTheIndexHidesIsNamed)
 
 INSTANTIATE_TEST_SUITE_P(Boards, ThreadBoardTest, ::testing::ValuesIn(kRows), CaseLabel{});
 
+// check lists the threads of a page with their replies, the top one first, and tells of posts
+// whose number it cannot find.
+TEST(ThreadBoardCheckTest, ListsThreadsAndReplies)
+{
+    const ThreadHistory history = MarkerReplyBoard(Saved::Served);
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(kMarkerReply, Saved::Served, "/veranda/"));
+    fs.Put("page.html", history.board.saves.at(1).pages.at(0));
+    const CliOutcome checked =
+        RunCli(fs, {"check", "page.html", "--profiles", "board.tvl", "--profile", "1"});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    const std::vector<int>& keys = history.indexKeys.at(1).at(0);
+    EXPECT_NE(checked.out.find("\xE3\x82\xB9\xE3\x83\xAC\xE3\x83\x83\xE3\x83\x89\xE3\x81\xAE"
+                               "\xE6\x95\xB0: " +
+                               std::to_string(keys.size()) + "\n"),
+              std::string::npos)
+        << checked.out;
+    std::size_t at = 0;
+    for (const int key : keys) {
+        at = checked.out.find("    No." + std::to_string(key) + ": ", at);
+        EXPECT_NE(at, std::string::npos) << key << "\n" << checked.out;
+    }
+    // The thread that came back to the top has its new reply.
+    EXPECT_EQ(keys.front(), history.cameBack);
+
+    std::vector<Setting> wrong = kMarkerReply;
+    for (Setting& setting : wrong) {
+        if (setting.key == K::NumberBefore) {
+            setting.value = "No.X";
+        }
+    }
+    fs.Put("wrong.tvl", ProfileFile(wrong, Saved::Served, "/veranda/"));
+    const CliOutcome wrongly =
+        RunCli(fs, {"check", "page.html", "--profiles", "wrong.tvl", "--profile", "1"});
+    EXPECT_NE(wrongly.status, 0);
+    EXPECT_NE(wrongly.out.find("\xE8\xA8\x98\xE4\xBA\x8B\xE7\x95\xAA\xE5\x8F\xB7\xE3\x81\xAE"
+                               "\xE5\x89\x8D\xE3\x82\x92\xE7\xA2\xBA"),
+              std::string::npos)
+        << wrongly.out;
+}
+
 }  // namespace
 }  // namespace tarvoli::cli
