@@ -422,7 +422,10 @@ std::int64_t GrowThreadLog(FileSystem& fs, const std::string& dir, const std::st
         const std::int64_t left = bytes - static_cast<std::int64_t>(stdfs::file_size(log));
         const std::int64_t threads = std::clamp<std::int64_t>(left / 1900 + 1, 1, 30000);
         WriteThreadPage(page, next, threads);
-        if (const Ending ending = UpdateLog(fs, page, log, backup).ending;
+        // Pages of new threads alone hold none of the log's posts: a gap, taken on purpose.
+        UpdateOptions options;
+        options.acceptGap = true;
+        if (const Ending ending = UpdateLog(fs, page, log, backup, options).ending;
             ending != Ending::WritingFinished) {
             Fail("cannot grow " + log + ": " + std::string(MessageOf(ending)));
         }
