@@ -755,7 +755,7 @@ int Run(const Options& options)
             reference.push_back(
                 RunChild({"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", threadLog, copy})
                     .seconds);
-            reading.push_back(RunChild({"cat", threadLog}, "/dev/null").seconds);
+            reading.push_back(RunChild({Self(), "read", threadLog}).seconds);
             Restore(threadLog, work, backup);
             ours.push_back(Update(options, newPage, work, backup).seconds);
             Restore(threadLog, work, backup);
@@ -775,8 +775,8 @@ int Run(const Options& options)
                         Seconds(Median(ours)), Seconds(Median(reference)) + " (cp + sync)",
                         Fixed(ratio), "<= 1.50", ratio <= 1.5});
         rows.push_back({"P6 the same log, nothing new", Seconds(Median(nothing)),
-                        Seconds(Median(reading)) + " (cat)", Fixed(nothingRatio), "<= 3",
-                        nothingRatio <= 3.0});
+                        Seconds(Median(reading)) + " (ReadLine over the log)", Fixed(nothingRatio),
+                        "<= 1.50", nothingRatio <= 1.5});
         for (const std::string& path : {threadLog, newPage, samePage, work, backup}) {
             Remove(path);
         }

@@ -1,6 +1,7 @@
 #include "logbuild/thread_list.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -64,8 +65,13 @@ bool ReadThreadLogPosts(File& log, ThreadLogPosts& posts)
     for (std::string_view block = in.Buffered(kBlock); !block.empty();
          block = in.Buffered(kBlock)) {
         const std::size_t limit = block.size() < kBlock ? block.size() : block.size() - kMargin;
-        for (std::size_t at = block.find(kPostIdentityOpen); at < limit;
-             at = block.find(kPostIdentityOpen, at + 1)) {
+        // The comment's text is long enough to skip most bytes of a block unread.
+        const std::boyer_moore_horspool_searcher search(kPostIdentityOpen.begin(),
+                                                        kPostIdentityOpen.end());
+        for (auto found = std::search(block.begin(), block.end(), search);
+             found != block.end() && static_cast<std::size_t>(found - block.begin()) < limit;
+             found = std::search(found + 1, block.end(), search)) {
+            const auto at = static_cast<std::size_t>(found - block.begin());
             if (at == 0 ? lineStart : block[at - 1] == '\n') {
                 const std::size_t end = block.find('\n', at);
                 TakeLogPost(block.substr(at, end == std::string_view::npos ? end : end - at + 1),
