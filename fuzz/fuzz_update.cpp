@@ -103,9 +103,11 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
     LogHeader oldHeader;
     const bool isLog = ReadHeader(fs, oldHeader);
 
-    // The plain model takes a gap, as an update told to accept it does.
+    // The plain model takes a gap, and replaces whatever stands at the backup's name, as an
+    // update told to accept the one and to force the other does.
     UpdateOptions options;
     options.acceptGap = true;
+    options.forceBackup = true;
     const Ending ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
     const std::string newLog = *fs.Get("log");
     const auto backup = fs.Get("log.bak");
