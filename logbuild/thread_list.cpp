@@ -1,7 +1,7 @@
 #include "logbuild/thread_list.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,25 +23,34 @@ std::int64_t LeadingNumber(std::string_view identity)
 
 void TakeLogPost(std::string_view comment, ThreadLogPosts& posts)
 {
-    std::string line(comment);
-    if (line.size() >= 2 && line[line.size() - 2] == '\r') {
-        line.erase(line.size() - 2, 1);
-    }
-    // A comment is one line of at most one piece.
-    if (line.size() > kLineMax) {
+    // As read: a CR LF is one line feed. A comment is one line of at most one piece.
+    const bool crLf = comment.ends_with("\r\n");
+    const std::size_t readLength = comment.size() - (crLf ? 1 : 0);
+    if (readLength > kLineMax) {
         return;
     }
-    std::string identity;
-    if (!IdentityOfComment(line, identity)) {
+    std::string_view rest = comment.substr(0, comment.size() - (crLf ? 2 : 1));
+    const std::string_view close = kPostIdentityClose.substr(0, kPostIdentityClose.size() - 1);
+    if (!comment.ends_with('\n') || !rest.starts_with(kPostIdentityOpen) ||
+        !rest.ends_with(close) || rest.size() < kPostIdentityOpen.size() + close.size()) {
         return;
     }
-    const std::int64_t number = LeadingNumber(identity);
+    rest = rest.substr(kPostIdentityOpen.size(),
+                       rest.size() - kPostIdentityOpen.size() - close.size());
+    std::string unescaped;
+    if (rest.find("*->") != std::string_view::npos) {
+        IdentityOfComment(
+            std::string(kPostIdentityOpen) + std::string(rest) + std::string(kPostIdentityClose),
+            unescaped);
+        rest = unescaped;
+    }
+    const std::int64_t number = LeadingNumber(rest);
     if (!posts.holdsPosts) {
         posts.firstNumber = number;
     }
     posts.highestNumber = std::max(posts.highestNumber, number);
     posts.holdsPosts = true;
-    if (const auto found = posts.shown.find(identity); found != posts.shown.end()) {
+    if (const auto found = posts.shown.find(rest); found != posts.shown.end()) {
         found->second = true;
     }
 }
@@ -65,18 +74,25 @@ bool ReadThreadLogPosts(File& log, ThreadLogPosts& posts)
     for (std::string_view block = in.Buffered(kBlock); !block.empty();
          block = in.Buffered(kBlock)) {
         const std::size_t limit = block.size() < kBlock ? block.size() : block.size() - kMargin;
-        // The comment's text is long enough to skip most bytes of a block unread.
-        const std::boyer_moore_horspool_searcher search(kPostIdentityOpen.begin(),
-                                                        kPostIdentityOpen.end());
-        for (auto found = std::search(block.begin(), block.end(), search);
-             found != block.end() && static_cast<std::size_t>(found - block.begin()) < limit;
-             found = std::search(found + 1, block.end(), search)) {
-            const auto at = static_cast<std::size_t>(found - block.begin());
-            if (at == 0 ? lineStart : block[at - 1] == '\n') {
+        // Comments start lines: only the bytes after each line feed are compared.
+        const auto takeAt = [&](std::size_t at) {
+            if (block.substr(at, kPostIdentityOpen.size()) == kPostIdentityOpen) {
                 const std::size_t end = block.find('\n', at);
                 TakeLogPost(block.substr(at, end == std::string_view::npos ? end : end - at + 1),
                             posts);
             }
+        };
+        if (lineStart) {
+            takeAt(0);
+        }
+        for (const char* lf = static_cast<const char*>(std::memchr(block.data(), '\n', limit));
+             lf != nullptr;) {
+            const auto next = static_cast<std::size_t>(lf - block.data()) + 1;
+            if (next >= limit) {
+                break;
+            }
+            takeAt(next);
+            lf = static_cast<const char*>(std::memchr(block.data() + next, '\n', limit - next));
         }
         lineStart = block[limit - 1] == '\n';
         in.Consume(limit);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -23,7 +25,16 @@ namespace tarvoli {
 
 // What a thread board's log holds of the posts its pages show, read from its comments.
 struct ThreadLogPosts {
-    std::unordered_map<std::string, bool> shown;  // each identity on the pages: in the log
+    // Looked up by the text of a comment, with no copy of it made.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    // Each identity on the pages: whether the log holds it.
+    std::unordered_map<std::string, bool, Hash, std::equal_to<>> shown;
     bool holdsPosts = false;
     std::int64_t firstNumber = -1;  // of the log's first post
     std::int64_t highestNumber = -1;
