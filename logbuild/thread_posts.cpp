@@ -180,10 +180,11 @@ private:
         if (thread.key < 0) {
             return;
         }
+        const std::string key = std::to_string(thread.key) + '/';
         for (std::size_t i = thread.firstPost; i < thread.firstPost + thread.postCount; ++i) {
             std::string& identity = read_.posts[i].identity;
             if (!identity.empty()) {
-                identity = std::to_string(thread.key) + "/" + identity;
+                identity.insert(0, key);
                 identity.resize(std::min(identity.size(), kThreadIdentityMax));
             }
         }
