@@ -59,6 +59,8 @@ std::string_view MessageOf(Ending ending)
             return kBackupOfAnotherLog;
         case Ending::PageIsLog:
             return kPageIsLog;
+        case Ending::PostsShareIdentity:
+            return kPostsShareIdentity;
         case Ending::PseudoFile:
             return kPseudoFile;
         case Ending::BaseLogCreated:
@@ -131,6 +133,11 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
         added = TextOf(detail.wrongInput);
     } else {
         added = detail.file;
+    }
+    if (ending == Ending::PostsShareIdentity && detail.secondPostAt > 0) {
+        added += (added.empty() ? "" : "\n") +
+                 Filled(kPostsShareIdentityPosts,
+                        {std::to_string(detail.firstPostAt), std::to_string(detail.secondPostAt)});
     }
     std::string message(text.substr(0, firstLineEnd));
     if (!added.empty()) {
@@ -206,6 +213,10 @@ std::string FaultText(const ProfileFileFault& fault)
             return Filled(kFaultBadLetterCase, {named});
         case ProfileFault::BadChoice:
             return Filled(kFaultBadChoice, {named, key->words.onUtf8, key->words.offUtf8});
+        case ProfileFault::EmptyBeginning:
+            return Filled(kFaultEmptyBeginning, {named});
+        case ProfileFault::CarriageReturnLineEnds:
+            return std::string(kFaultCarriageReturnLineEnds);
         case ProfileFault::ValueTooLongForLog:
             return Filled(kFaultValueTooLongForLog,
                           {named, std::to_string(NamedValueMaxInLog(*key))});

@@ -77,12 +77,12 @@ std::optional<Ending> ScanThreadPages(UpdateRun& run)
     return std::nullopt;
 }
 
-std::optional<Ending> SettleNewPosts(UpdateRun& run, bool preview)
+std::optional<Ending> SettleNewPosts(UpdateRun& run)
 {
     if (run.Threaded()) {
         return run.threads.Settle(*run.log, run.rule, run.warnings);
     }
-    return run.pages.Settle(*run.log, run.rule, run.header, preview, run.warnings);
+    return run.pages.Settle(*run.log, run.rule, run.header, run.warnings);
 }
 
 }  // namespace tarvoli

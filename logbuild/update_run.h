@@ -81,6 +81,6 @@ std::optional<Ending> ScanPages(UpdateRun& run);
 std::optional<Ending> ScanThreadPages(UpdateRun& run);
 
 // Decides which posts of the pages are new (see PageList::Settle, ThreadList::Settle).
-std::optional<Ending> SettleNewPosts(UpdateRun& run, bool preview);
+std::optional<Ending> SettleNewPosts(UpdateRun& run);
 
 }  // namespace tarvoli

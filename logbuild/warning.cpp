@@ -29,6 +29,8 @@ std::string_view MessageOf(Warning warning)
             return kThreadsNotWhole;
         case Warning::NumbersMissing:
             return kNumbersMissing;
+        case Warning::PostsWithoutIdentity:
+            return kPostsWithoutIdentity;
     }
     return {};
 }

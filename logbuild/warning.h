@@ -40,9 +40,12 @@ enum class Warning {
     // Numbers between the log's highest and the pages' highest that no page shows
     // (Warnings::MissingNumbers).
     NumbersMissing,
+    // Posts without an identity were left out (Warnings::AddWithoutIdentity).
+    PostsWithoutIdentity,
 };
 
-// The warning's text, UTF-8. For PostsAlreadyInLog, the part after what WarningText adds.
+// The warning's text, UTF-8. For PostsAlreadyInLog and PostsWithoutIdentity, the part after
+// what WarningText adds.
 std::string_view MessageOf(Warning warning);
 
 // The warning's text after a dry run, which says what an update would do, not what it did.
@@ -63,6 +66,10 @@ public:
                                 other.threadsNotWhole_.end());
         if (other.Has(Warning::NumbersMissing)) {
             missingNumbers_ = other.missingNumbers_;
+        }
+        if (other.Has(Warning::PostsWithoutIdentity)) {
+            withoutIdentity_ = other.withoutIdentity_;
+            firstWithoutIdentityAt_ = other.firstWithoutIdentityAt_;
         }
     }
     // PostsAlreadyInLog: `count` posts left out, the first of them (in the page's order)
@@ -87,6 +94,16 @@ public:
         missingNumbers_ = {count, highestInLog, highestShown};
     }
     const std::array<std::int64_t, 3>& MissingNumbers() const { return missingNumbers_; }
+    // PostsWithoutIdentity: `count` posts left out, the first of them at line `lineNumber` of
+    // its page.
+    void AddWithoutIdentity(std::int64_t count, std::int64_t lineNumber)
+    {
+        Add(Warning::PostsWithoutIdentity);
+        withoutIdentity_ = count;
+        firstWithoutIdentityAt_ = lineNumber;
+    }
+    std::int64_t WithoutIdentityCount() const { return withoutIdentity_; }
+    std::int64_t FirstWithoutIdentityAt() const { return firstWithoutIdentityAt_; }
     std::int64_t AlreadyInLogCount() const { return alreadyInLog_; }
     const LineBuffer& FirstAlreadyInLog() const { return firstAlreadyInLog_; }
     bool Has(Warning warning) const { return (bits_ & Bit(warning)) != 0; }
@@ -99,7 +116,8 @@ public:
              {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone,
               Warning::LogAclNotKept, Warning::LogAttributesNotKept, Warning::BackupAclNotKept,
               Warning::BackupAttributesNotKept, Warning::PageOlderThanLog,
-              Warning::PostsAlreadyInLog, Warning::ThreadsNotWhole, Warning::NumbersMissing}) {
+              Warning::PostsAlreadyInLog, Warning::ThreadsNotWhole, Warning::NumbersMissing,
+              Warning::PostsWithoutIdentity}) {
             if (Has(warning)) {
                 visit(warning);
             }
@@ -116,6 +134,8 @@ private:
     LineBuffer firstAlreadyInLog_;
     std::vector<std::int64_t> threadsNotWhole_;
     std::array<std::int64_t, 3> missingNumbers_{};
+    std::int64_t withoutIdentity_ = 0;
+    std::int64_t firstWithoutIdentityAt_ = 0;
 };
 
 // The warning's whole text, UTF-8: `shown(bytes)` turns an identifying line of the page into
@@ -134,6 +154,12 @@ std::string WarningText(const Warnings& warnings, Warning warning, Shown shown)
         const auto& [count, inLog, onPages] = warnings.MissingNumbers();
         return Filled(MessageOf(warning),
                       {std::to_string(count), std::to_string(inLog), std::to_string(onPages)});
+    }
+    if (warning == Warning::PostsWithoutIdentity) {
+        return Filled(kPostsWithoutIdentityCount,
+                      {std::to_string(warnings.WithoutIdentityCount()),
+                       std::to_string(warnings.FirstWithoutIdentityAt())}) +
+               "\n" + std::string(MessageOf(warning));
     }
     if (warning != Warning::PostsAlreadyInLog) {
         return std::string(MessageOf(warning));
