@@ -48,7 +48,7 @@ BoardProfile ThreadProfile(bool byNumber, bool dates = false)
 
 struct Post {
     int number;
-    std::string date = "1";
+    const char* date = "1";
 };
 struct Thread {
     Post parent;
@@ -57,7 +57,7 @@ struct Thread {
 
 std::string PostLine(const Post& post)
 {
-    return "No." + std::to_string(post.number) + " <i>" + post.date + "</i>\n";
+    return "No." + std::to_string(post.number) + " <i>" + std::string(post.date) + "</i>\n";
 }
 
 // A page: each thread its parent, its replies, a tail; `ended` with the end block.
