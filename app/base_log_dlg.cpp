@@ -193,11 +193,11 @@ public:
     using Done = std::function<void(bool hasPosts)>;
 
     // The profile is a copy: the table may change while a cancelled read still runs.
-    PostsCheckRead(FileSystem& fs, std::string source, BoardProfile profile, bool utf8,
+    PostsCheckRead(FileSystem& fs, std::string source, const BoardProfile& profile, bool utf8,
                    Progress progress, Done done)
         : fs_(fs),
           source_(std::move(source)),
-          profile_(std::move(profile)),
+          profile_(profile),
           utf8_(utf8),
           progress_(std::move(progress)),
           done_(std::move(done))
