@@ -130,4 +130,33 @@ inline constexpr DialogTemplate kBaseLogDialogTemplate{
     kBaseLogDialogControls,
 };
 
+// The gap box of Windows, template 130: the question, then its three answers. The first, the
+// default, writes nothing by itself.
+inline constexpr int kGapBoxResourceId = 130;
+inline constexpr int kIdGapQuestion = 1000;
+inline constexpr int kIdPickNextPages = 1001;
+inline constexpr int kIdUpdateAnyway = 1002;
+
+inline constexpr std::array kGapBoxControls = {
+    ControlDef{kIdGapQuestion, ControlKind::Label, "", 7, 7, 266, 116,
+               kLeftAligned | kVerbatim | kGrowWidth | kGrowHeight},
+    ControlDef{kIdPickNextPages, ControlKind::DefaultPushButton, kPickNextPagesButton, 7, 128, 90,
+               14, kTabStop | kFollowBottom},
+    ControlDef{kIdUpdateAnyway, ControlKind::PushButton, kUpdateAnywayButton, 103, 128, 80, 14,
+               kTabStop | kFollowBottom},
+    ControlDef{kIdCancel, ControlKind::PushButton, kGapCancelButton, 213, 128, 60, 14,
+               kTabStop | kFollowRight | kFollowBottom},
+};
+
+inline constexpr DialogTemplate kGapBoxTemplate{
+    kGapBoxResourceId,
+    kGapBoxCaption,
+    280,
+    149,
+    kDialogFontName,
+    kDialogFontPoints,
+    kModalFrame | kPopup | kVisible | kCaption | kSystemMenu | kCentred,
+    kGapBoxControls,
+};
+
 }  // namespace tarvoli

@@ -27,11 +27,13 @@ enum class MessageStyle {
     OkError,              // an OK button, with the error icon
     YesNoWarning,         // はい and いいえ, with the warning icon
     YesNoQuestion,        // はい and いいえ, with the question icon
-    // はい, いいえ and キャンセル, with the warning icon; Escape is キャンセル.
-    YesNoCancelWarning,
+    // The gap box: 「次のページを選ぶ」 (No), 「このまま更新」 (Ok) and キャンセル, with the
+    // warning icon; Escape is キャンセル. On Windows a dialog of its own (kGapBoxTemplate).
+    PickUpdateCancelWarning,
 };
 
-// はい comes back as Ok; いいえ as Cancel, or as No in a box that has キャンセル too.
+// はい comes back as Ok; いいえ as Cancel. In the gap box 「このまま更新」 is Ok,
+// 「次のページを選ぶ」 No.
 enum class MessageChoice { Ok, Cancel, No };
 
 // The default button of a box: for a question, the answer that writes nothing.
@@ -42,7 +44,7 @@ constexpr MessageChoice DefaultChoice(MessageStyle style)
         case MessageStyle::YesNoWarning:
         case MessageStyle::YesNoQuestion:
             return MessageChoice::Cancel;
-        case MessageStyle::YesNoCancelWarning:
+        case MessageStyle::PickUpdateCancelWarning:
             return MessageChoice::No;
         case MessageStyle::Ok:
         case MessageStyle::OkWarning:

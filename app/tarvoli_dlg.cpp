@@ -25,9 +25,11 @@ namespace tarvoli {
 namespace {
 
 // A page of another board is said first: saving its next pages would not help.
-std::string GapQuestion(Platform& platform, const BoardTitles& titles)
+std::string GapQuestion(Platform& platform, const BoardTitles& titles, const std::string& page,
+                        const std::string& log)
 {
-    std::string question(kAskBeforeGap);
+    std::string question = std::string(kAskBeforeGap) + "\n\n" + std::string(kGapPageLabel) + page +
+                           '\n' + std::string(kLogFileLabel) + log;
     if (titles.Differ()) {
         // Titles are Shift-JIS, as profile names are.
         question = OtherBoardNote(platform.DecodeProfileName(titles.page),
@@ -235,8 +237,9 @@ void CTarvoliDlg::OnUpdateLog()
             outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
             continue;
         }
-        const MessageChoice choice = window().ShowMessage(GapQuestion(platform_, outcome.titles),
-                                                          MessageStyle::YesNoCancelWarning);
+        const MessageChoice choice =
+            window().ShowMessage(GapQuestion(platform_, outcome.titles, additionsPath, logPath),
+                                 MessageStyle::PickUpdateCancelWarning);
         if (choice == MessageChoice::Cancel) {
             return;
         }

@@ -122,14 +122,16 @@ std::string_view TextOf(WrongInput input)
 
 std::string MessageOf(Ending ending, const EndingDetail& detail)
 {
+    // The wrong field's sentence is the whole message: it names the field and what to do.
+    if (ending == Ending::FillInProperly && detail.wrongInput != WrongInput::None) {
+        return std::string(TextOf(detail.wrongInput));
+    }
     const std::string_view text = MessageOf(ending);
     const std::size_t firstLineEnd = std::min(text.find('\n'), text.size());
     std::string added;
     if (ending == Ending::WritingFinished) {
         added = Filled(kPostsAdded, {std::to_string(detail.postsAdded)});
-    } else if (ending == Ending::FillInProperly) {
-        added = TextOf(detail.wrongInput);
-    } else {
+    } else if (ending != Ending::FillInProperly) {
         added = detail.file;
     }
     std::string message(text.substr(0, firstLineEnd));

@@ -20,7 +20,7 @@ inline constexpr std::string_view kKeptBackupsLabel = "残すバックアップ�
 inline constexpr std::string_view kUndoLogButton = "元に戻す(&U)";
 // The base-log dialog's.
 inline constexpr std::string_view kBaseLogDialogCaption = "基本ログ作成";
-inline constexpr std::string_view kSourceLabel = "作成元となるログファイル(&S)";
+inline constexpr std::string_view kSourceLabel = "作成元のページ(&S)";
 inline constexpr std::string_view kBrowseSourceButton = "...(&F)";
 inline constexpr std::string_view kBaseLogLabel = "基本ログファイル名(&N)";
 inline constexpr std::string_view kBrowseBaseLogButton = "...(&G)";
@@ -28,27 +28,30 @@ inline constexpr std::string_view kProfileListLabel = "掲示板情報(&P)";
 inline constexpr std::string_view kSuggestProfileButton = "掲示板情報を作る(&B)...";
 inline constexpr std::string_view kCreateButton = "作成(&M)";
 inline constexpr std::string_view kChangeProfileFileButton = "&tvlファイル変更";
-inline constexpr std::string_view kCancelButtonOfBaseLogDlg = "ｷｬﾝｾﾙ(&C)";
+inline constexpr std::string_view kCancelButtonOfBaseLogDlg = "キャンセル(&C)";
 
 // The dialogs' own messages; every other message is the ending of a command.
 inline constexpr std::string_view kConfirmInitialiseLog =
     "ログファイルは初期化されます。\nよろしいですか？";
-inline constexpr std::string_view kViewerDoesNotStart = "i.e.が起動しません";
 inline constexpr std::string_view kEnterFileName = "ファイル名を入力してください。";
 // Followed by the path, on a line of its own.
 inline constexpr std::string_view kFileNotFound = "ファイルが見つかりません。";
-// Before an update that would leave a gap; the note on another board's page may stand first.
-// はい and いいえ keep the meaning that they have in a box of two buttons: いいえ writes nothing
-// by itself.
+// Before an update that would leave a gap; the note on another board's page may stand first,
+// the page and the log follow, each after its label.
 inline constexpr std::string_view kAskBeforeGap =
     "ログの記事がどれもこのページにありません。\n"
     "ログとこのページの間の記事が抜けているかもしれません。\n"
     "掲示板の次のページをすぐに保存して、一緒に追加するのが一番です。\n"
-    "このまま更新しますか？\n"
     "\n"
-    "はい: このまま更新します (間の記事は抜けます)。\n"
-    "いいえ: 次のページのファイルを選んで、一緒に追加します。\n"
+    "次のページを選ぶ: 次のページのファイルを選んで、一緒に追加します。\n"
+    "このまま更新: 間の記事が抜けたまま更新します。\n"
     "キャンセル: 何も書き込みません。";
+inline constexpr std::string_view kGapPageLabel = "ページ: ";
+// The gap box's buttons, in their order; the first is the default.
+inline constexpr std::string_view kPickNextPagesButton = "次のページを選ぶ(&N)";
+inline constexpr std::string_view kUpdateAnywayButton = "このまま更新(&U)";
+inline constexpr std::string_view kGapCancelButton = "キャンセル";
+inline constexpr std::string_view kGapBoxCaption = "Tarvoli";
 // After the first of several picked pages, in its field: " （ほか 2 ファイル）".
 inline constexpr std::string_view kMorePagesBefore = " （ほか ";
 inline constexpr std::string_view kMorePagesAfter = " ファイル）";

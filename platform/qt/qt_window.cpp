@@ -24,6 +24,7 @@
 #include "platform/qt/window_icon.h"
 #include "tarvoli_version.h"
 #include "words/desktop_words.h"
+#include "words/dialog_words.h"
 
 namespace tarvoli::qt {
 namespace {
@@ -395,7 +396,7 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
     box.setWindowTitle(QStringLiteral("Tarvoli"));
     box.setText(FromUtf8(text));
     box.setTextFormat(Qt::PlainText);
-    const bool yesNoCancel = style == MessageStyle::YesNoCancelWarning;
+    const bool yesNoCancel = style == MessageStyle::PickUpdateCancelWarning;
     const bool question = style == MessageStyle::YesNoQuestion;
     const bool yesNo = style == MessageStyle::YesNoWarning || question || yesNoCancel;
     QPushButton* ok =
@@ -405,8 +406,10 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
     QPushButton* no = nullptr;
     if (yesNoCancel) {
         box.setIcon(QMessageBox::Warning);
-        no = box.addButton(FromUtf8(kNoButton), QMessageBox::NoRole);
-        cancel = box.addButton(FromUtf8(kCancelButton), QMessageBox::RejectRole);
+        // Verbs, with access keys: はい and いいえ would answer a question that is not asked.
+        ok->setText(FromUtf8(kUpdateAnywayButton));
+        no = box.addButton(FromUtf8(kPickNextPagesButton), QMessageBox::NoRole);
+        cancel = box.addButton(FromUtf8(kGapCancelButton), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else if (style == MessageStyle::OkCancelInformation) {
         box.setIcon(QMessageBox::Information);
@@ -512,6 +515,9 @@ OpenOutcome QtWindow::OpenWithRegisteredProgram(const std::string& path)
     const QString file = FromUtf8(path);
     if (!QFileInfo::exists(file)) {
         return OpenOutcome::NoSuchFile;
+    }
+    if (platform_.refusesOpener()) {
+        return OpenOutcome::OpenerDidNotStart;
     }
     // Detached: the window goes on taking input while the opener looks for a program, and
     // no key waits in the queue for an update the user did not mean to start.

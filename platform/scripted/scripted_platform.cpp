@@ -190,7 +190,7 @@ MessageChoice ScriptedWindow::ShowMessage(std::string_view text, MessageStyle st
     const MessageChoice answer = platform_.messageAnswers.front();
     platform_.messageAnswers.pop_front();
     // A box without it has no such button to press.
-    if (answer == MessageChoice::No && style != MessageStyle::YesNoCancelWarning) {
+    if (answer == MessageChoice::No && style != MessageStyle::PickUpdateCancelWarning) {
         throw std::logic_error("no いいえ of its own in this box");
     }
     return answer;

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "app/gap_box.h"
 #include "platform/win32/picked_files.h"
+#include "platform/win32/win32_platform.h"
 #include "system/win32/wide_text.h"
 #include "words/desktop_words.h"
 
@@ -283,6 +285,12 @@ void Win32Window::EndDialog(DialogResult result)
 
 MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style)
 {
+    // A message box cannot name its buttons: the gap box is a dialog of its own.
+    if (style == MessageStyle::PickUpdateCancelWarning) {
+        CGapBox box{std::string(text)};
+        platform_.RunModal(box, ended_ ? nullptr : this);
+        return box.answer();
+    }
     UINT type = MB_OK;
     if (style == MessageStyle::OkCancelInformation) {
         type = static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION);
@@ -294,8 +302,6 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
         type = static_cast<UINT>(MB_OK | MB_ICONERROR);
     } else if (style == MessageStyle::YesNoWarning) {
         type = static_cast<UINT>(MB_YESNO | MB_ICONWARNING);
-    } else if (style == MessageStyle::YesNoCancelWarning) {
-        type = static_cast<UINT>(MB_YESNOCANCEL | MB_ICONWARNING);
     } else if (style == MessageStyle::YesNoQuestion) {
         type = static_cast<UINT>(MB_YESNO | MB_ICONQUESTION);
     }
@@ -311,8 +317,6 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
         UnhookWindowsHookEx(t_boxHook);
         t_boxHook = nullptr;
     }
-    if (answer == IDNO && style == MessageStyle::YesNoCancelWarning)
-        return MessageChoice::No;
     return (answer == IDCANCEL || answer == IDNO) ? MessageChoice::Cancel : MessageChoice::Ok;
 }
 
@@ -382,8 +386,11 @@ OpenOutcome Win32Window::OpenWithRegisteredProgram(const std::string& path)
     const HINSTANCE result =
         ShellExecuteW(BoxOwner(), L"open", file.c_str(), nullptr, nullptr, SW_SHOW);
     // The shell gives a number in place of an instance handle; 32 or less is a failure.
-    return reinterpret_cast<INT_PTR>(result) > 32 ? OpenOutcome::Started
-                                                  : OpenOutcome::OpenerDidNotStart;
+    const auto code = reinterpret_cast<INT_PTR>(result);
+    if (code > 32)
+        return OpenOutcome::Started;
+    platform_.TellShellFailure(code);
+    return OpenOutcome::OpenerDidNotStart;
 }
 
 }  // namespace tarvoli

@@ -12,10 +12,15 @@
 
 namespace tarvoli {
 
+class Win32Platform;
+
 // One running dialog's window.
 class Win32Window : public Window {
 public:
-    Win32Window(HWND window, HWND owner) : window_(window), owner_(owner) {}
+    Win32Window(Win32Platform& platform, HWND window, HWND owner)
+        : platform_(platform), window_(window), owner_(owner)
+    {
+    }
 
     HWND handle() const { return window_; }
     // A tooltip over each edit field of `form` that shows the field's whole text.
@@ -57,6 +62,7 @@ private:
         ControlBox box;
     };
 
+    Win32Platform& platform_;
     HWND window_;
     HWND owner_;
     std::vector<Placed> placed_;

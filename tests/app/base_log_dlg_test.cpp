@@ -33,7 +33,6 @@ using testing::WorkedExample;
 using testing::WriteBytes;
 
 constexpr std::string_view kConfirm = "ログファイルは初期化されます。\nよろしいですか？";
-constexpr std::string_view kFillInProperly = "ちゃんと入力してください。";
 constexpr std::string_view kCannotOpenFile = "ファイルが開けません。";
 constexpr std::string_view kCreated = "基本ログを作成しました。";
 constexpr std::string_view kAskAddPosts = "続けて、このページの記事をログに追加しますか？";
@@ -483,17 +482,13 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, CreateTest,
     ::testing::Values(
         CreateCase{"BothEmpty", std::nullopt, std::nullopt, "", "",
-                   std::string(kFillInProperly) + "\n作成元のファイルが指定されていません。",
-                   std::nullopt, false},
+                   "作成元のページを入力してください。", std::nullopt, false},
         CreateCase{"LogEmpty", std::string(WorkedExample("page.html")), std::nullopt,
-                   "{}/page.html", "",
-                   std::string(kFillInProperly) + "\n基本ログファイル名が指定されていません。",
-                   std::nullopt, false},
+                   "{}/page.html", "", "基本ログファイル名を入力してください。", std::nullopt,
+                   false},
         CreateCase{"SameText", std::string(WorkedExample("page.html")), std::nullopt,
                    "{}/page.html", "{}/page.html",
-                   std::string(kFillInProperly) +
-                       "\n基本ログファイルと作成元のファイルが同じファイルです。",
-                   std::nullopt, true},
+                   "基本ログファイルと作成元のファイルが同じファイルです。", std::nullopt, true},
         CreateCase{"SourceMissing", std::nullopt, std::nullopt, "{}/none.html", "{}/log.html",
                    std::string(kCannotOpenFile) + "\n{}/none.html", std::nullopt, false},
         CreateCase{"LogFolderMissing", std::string(WorkedExample("page.html")), std::nullopt,
@@ -797,17 +792,14 @@ TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput)
         w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
         w.Click(kIdOk);
     });
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kFillInProperly) +
-                                                        "\n掲示板情報が選ばれていません。"}));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"掲示板情報を選んでください。"}));
     EXPECT_FALSE(Exists(files.File("log.html")));
 }
 
 TEST_F(BaseLogDialogTest, EnterRunsTheCreateCommandAndEscapeCancels)
 {
     Run([](Dialog&, ScriptedWindow& w) { w.PressKey(kKeyEnter); });
-    EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{std::string(kFillInProperly) +
-                                        "\n作成元のファイルが指定されていません。"}));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"作成元のページを入力してください。"}));
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
 
     platform.messages.clear();

@@ -32,8 +32,13 @@ using testing::WithSeparator;
 using testing::WorkedExample;
 using testing::WriteBytes;
 
-constexpr std::string_view kFillInProperly = "ちゃんと入力してください。";
 constexpr std::string_view kWritingFinished = "書きこみ終了\n2 件の記事を追加しました。";
+
+// The gap box's question: what it says, then the page and the log by their paths.
+std::string GapQuestionFor(const std::string& page, const std::string& log)
+{
+    return std::string(kAskBeforeGap) + "\n\nページ: " + page + "\nログファイル: " + log;
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -101,9 +106,7 @@ TEST_P(MainWindowKeyTest, KeyRule)
     });
     EXPECT_TRUE(openAfterKey) << "no key closes the main window";
     if (c.runsUpdate) {
-        EXPECT_EQ(MessageTexts(),
-                  std::vector<std::string>{std::string(kFillInProperly) +
-                                           "\n追加分のファイルが指定されていません。"});
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"追加分のファイルを入力してください。"});
     } else {
         EXPECT_TRUE(platform.messages.empty());
     }
@@ -180,15 +183,12 @@ TEST_P(UpdateTriggerTest, ClickAndEndKeyGiveTheSameOutcome)
 INSTANTIATE_TEST_SUITE_P(
     Fields, UpdateTriggerTest,
     ::testing::Values(
-        UpdateCase{"AllEmpty", false, "", "", "",
-                   "ちゃんと入力してください。\n追加分のファイルが指定されていません。",
+        UpdateCase{"AllEmpty", false, "", "", "", "追加分のファイルを入力してください。",
                    MessageStyle::OkError},
         UpdateCase{"BackupEmpty", true, "{}/page.html", "{}/log.html", "",
-                   "ちゃんと入力してください。\nバックアップファイル名が指定されていません。",
-                   MessageStyle::OkError},
+                   "バックアップファイル名を入力してください。", MessageStyle::OkError},
         UpdateCase{"SamePaths", true, "{}/page.html", "{}/page.html", "{}/log.bak",
-                   "ちゃんと入力してください。\nログファイルと追加分のファイルが同じファイルです。",
-                   MessageStyle::OkError},
+                   "ログファイルと追加分のファイルが同じファイルです。", MessageStyle::OkError},
         UpdateCase{"MissingAdditions", true, "{}/none.html", "{}/log.html", "{}/log.bak",
                    "更新分のファイルが開けません。\n{}/none.html", MessageStyle::OkError},
         // Texts go as typed: a leading space is part of the path.
@@ -609,7 +609,8 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
                  b.Post();
              }
          },
-         {{std::string(kAskBeforeGap), MessageStyle::YesNoCancelWarning},
+         {{GapQuestionFor(files.File("page.html"), files.File("log.html")),
+           MessageStyle::PickUpdateCancelWarning},
           {"書きこみ終了\n3 件の記事を追加しました。", MessageStyle::OkInformation},
           {std::string(MessageOf(Warning::PostsMayBeMissing)), MessageStyle::OkWarning}}},
         {"newest deleted",
@@ -679,12 +680,14 @@ TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
         std::string question;
         bool written;
     } cases[] = {
-        {"yes", "Sample board", MessageChoice::Ok, std::string(kAskBeforeGap), true},
-        {"no", "Sample board", MessageChoice::Cancel, std::string(kAskBeforeGap), false},
+        {"yes", "Sample board", MessageChoice::Ok,
+         GapQuestionFor(files.File("page.html"), files.File("log.html")), true},
+        {"no", "Sample board", MessageChoice::Cancel,
+         GapQuestionFor(files.File("page.html"), files.File("log.html")), false},
         {"another board, no", "Other board", MessageChoice::Cancel,
-         otherBoard + std::string(kAskBeforeGap), false},
+         otherBoard + GapQuestionFor(files.File("page.html"), files.File("log.html")), false},
         {"another board, yes", "Other board", MessageChoice::Ok,
-         otherBoard + std::string(kAskBeforeGap), true},
+         otherBoard + GapQuestionFor(files.File("page.html"), files.File("log.html")), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -726,7 +729,7 @@ TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
         });
         ASSERT_FALSE(platform.messages.empty());
         EXPECT_EQ(platform.messages[0].text, c.question);
-        EXPECT_EQ(platform.messages[0].style, MessageStyle::YesNoCancelWarning);
+        EXPECT_EQ(platform.messages[0].style, MessageStyle::PickUpdateCancelWarning);
         EXPECT_EQ(platform.messages[0].defaultChoice, MessageChoice::No) << "Enter picks pages";
         if (c.written) {
             ASSERT_EQ(platform.messages.size(), 3u);
@@ -856,7 +859,8 @@ TEST_F(SeveralPagesTest, AFieldEditedAfterThePickIsTheOnePage)
         });
         EXPECT_EQ(shown, c.shown);
         // Page 0 alone leaves a gap: the next pages picked with it were not taken.
-        EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kAskBeforeGap)});
+        EXPECT_EQ(MessageTexts(),
+                  std::vector<std::string>{GapQuestionFor(Page(0), files.File("log.html"))});
         EXPECT_EQ(Bytes(files.File("log.html")), logBefore);
         EXPECT_EQ(Bytes(files.File("log.bak")), backupBefore);
     }
@@ -867,7 +871,7 @@ TEST_F(SeveralPagesTest, AFieldEditedAfterThePickIsTheOnePage)
 TEST_F(SeveralPagesTest, TheGapBoxPicksNextPagesTakesTheGapOrCancels)
 {
     using Picked = std::optional<std::vector<std::string>>;
-    const std::string gap(kAskBeforeGap);
+    const std::string gap = GapQuestionFor(Page(0), files.File("log.html"));
     const std::string seven = "書きこみ終了\n7 件の記事を追加しました。";
     const struct {
         const char* name;
@@ -936,7 +940,7 @@ TEST_F(SeveralPagesTest, TheGapBoxPicksNextPagesTakesTheGapOrCancels)
         EXPECT_EQ(MessageTexts(), c.messages);
         for (const auto& m : platform.messages) {
             if (m.text == gap) {
-                EXPECT_EQ(m.style, MessageStyle::YesNoCancelWarning);
+                EXPECT_EQ(m.style, MessageStyle::PickUpdateCancelWarning);
             }
         }
         EXPECT_TRUE(platform.messageAnswers.empty()) << "every answer was asked for";

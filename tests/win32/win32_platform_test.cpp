@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <windows.h>
 
@@ -518,9 +519,25 @@ TEST_F(Win32PlatformTest, SettingsFoldersAreReadAndWrittenInCodePage932WhenTheyF
     }
 }
 
-TEST_F(Win32PlatformTest, ViewFailuresUseTheShellsMessage)
+// The failure says that the browser did not start, and why, by what the shell gave back.
+TEST_F(Win32PlatformTest, ViewFailuresSayWhyTheShellFailed)
 {
-    EXPECT_EQ(platform.OpenerFailureMessage(), "i.e.が起動しません");
+    const struct {
+        INT_PTR result;
+        std::string reason;
+    } cases[] = {
+        {SE_ERR_NOASSOC, "この種類のファイルを開くプログラムが登録されていません。"},
+        {SE_ERR_ASSOCINCOMPLETE, "この種類のファイルを開くプログラムが登録されていません。"},
+        {SE_ERR_ACCESSDENIED, "ファイルを開くことが許されていません。"},
+        {ERROR_FILE_NOT_FOUND, "このファイルに登録されたプログラムが見つかりません。"},
+        {0, "メモリーが足りません。"},
+        {SE_ERR_DDEFAIL, "シェルがエラー 29 を返しました。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        platform.TellShellFailure(c.result);
+        EXPECT_EQ(platform.OpenerFailureMessage(), "ブラウザーを起動できません。\n" + c.reason);
+    }
 }
 
 // The caption buttons are drawn with Marlett; without it they show as letters.

@@ -535,8 +535,7 @@ private slots:
         OnMessage();
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        const QString fillIn =
-            QStringLiteral("ちゃんと入力してください。\nログファイルが指定されていません。");
+        const QString fillIn = QStringLiteral("ログファイルを入力してください。");
         // Once per key, also when the key travels from a button up to the window.
         QCOMPARE(MessageTexts(), QStringList({fillIn, fillIn, fillIn}));
         QCOMPARE(messages_[0].buttons, QStringList{QStringLiteral("OK")});
@@ -865,6 +864,10 @@ private slots:
                                   QStringLiteral(" を実行できませんでした。")}));
         QCOMPARE(QtPlatform().OpenerFailureMessage(),
                  std::string("ブラウザーを起動できません。\nxdg-open を実行できませんでした。"));
+        // Run as root, the browser would not come up: the box says why instead.
+        QCOMPARE(QtPlatform(QStringLiteral("xdg-open"), {}, true).OpenerFailureMessage(),
+                 std::string("ブラウザーを起動できません。\nroot として動いている Tarvoli からは"
+                             "ブラウザーを開きません。ふだんの利用者で起動してください。"));
     }
 
     // Under a Japanese locale Qt's own texts are Japanese; every picker of a page or a log
@@ -966,7 +969,7 @@ private slots:
                 return !ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text().isEmpty();
             });
         // Two pages do not reach the log's newest post.
-        OnMessage(QStringLiteral("いいえ"));
+        OnMessage(QStringLiteral("次のページを選ぶ(&N)"));
         OnPicker([&](QFileDialog* picker) {
             chooseSeveral(picker, QStringLiteral("\"page1.html\" \"page2.html\""));
         });
@@ -979,19 +982,23 @@ private slots:
         RunProgram();
 
         QCOMPARE(MessageTexts(),
-                 QStringList({Text(tarvoli::kAskBeforeGap),
+                 QStringList({Text(tarvoli::kAskBeforeGap) + QStringLiteral("\n\nページ: ") +
+                                  File("page0.html") + QStringLiteral("\nログファイル: ") +
+                                  File("log.html"),
                               QStringLiteral("書きこみ終了\n7 件の記事を追加しました。")}));
         const SeenMessage& gap = messages_[0];
         QCOMPARE(gap.icon, QMessageBox::Warning);
         // In the order that the style lays them out.
         QStringList buttons = gap.buttons;
         buttons.sort();
-        QStringList expected = {QStringLiteral("はい"), QStringLiteral("いいえ"),
+        // Verbs with access keys, not はい and いいえ.
+        QStringList expected = {QStringLiteral("このまま更新(&U)"),
+                                QStringLiteral("次のページを選ぶ(&N)"),
                                 QStringLiteral("キャンセル")};
         expected.sort();
         QCOMPARE(buttons, expected);
         // Enter picks pages, Escape writes nothing: neither takes the gap.
-        QCOMPARE(gap.defaultButton, QStringLiteral("いいえ"));
+        QCOMPARE(gap.defaultButton, QStringLiteral("次のページを選ぶ(&N)"));
         QCOMPARE(gap.escapeButton, QStringLiteral("キャンセル"));
         QVERIFY(gap.overMain);
         QCOMPARE(Bytes(File("log.html")), wholeLog);
