@@ -30,6 +30,8 @@ inline constexpr int kIdUndoLog = 1012;
 inline constexpr int kIdKeptBackups = 1013;
 // What the last update did, until the next one.
 inline constexpr int kIdLastResult = 1014;
+// What an update would add, before it runs.
+inline constexpr int kIdPreviewUpdate = 1015;
 
 inline constexpr std::uint32_t kPathFieldStyle = kBorder | kAutoHScroll | kTabStop | kGrowWidth;
 // A label's access key takes the focus to the field after it.
@@ -55,6 +57,8 @@ inline constexpr std::array kMainDialogControls = {
     ControlDef{kIdStatic, ControlKind::Label, kKeptBackupsLabel, 5, 101, 90, 8, kLeftAligned},
     ControlDef{kIdKeptBackups, ControlKind::Edit, "", 97, 99, 24, 12,
                kBorder | kAutoHScroll | kTabStop},
+    ControlDef{kIdPreviewUpdate, ControlKind::PushButton, kPreviewUpdateButton, 127, 98, 68, 14,
+               kTabStop},
     ControlDef{kIdUpdateLog, ControlKind::PushButton, kUpdateLogButton, 200, 14, 85, 14,
                kBesideFieldStyle},
     ControlDef{kIdOk, ControlKind::DefaultPushButton, kExitButton, 200, 44, 85, 14,

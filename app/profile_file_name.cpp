@@ -10,7 +10,8 @@ constexpr std::size_t kMostNameCharacters = 40;
 bool Forbidden(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+    return byte < 0x20 || byte == 0x7F ||
+           std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
 }
 
 bool ContinuesCharacter(char c)

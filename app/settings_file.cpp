@@ -1,5 +1,6 @@
 #include "app/settings_file.h"
 
+#include <array>
 #include <utility>
 
 #include "formats/text_reader.h"
@@ -34,8 +35,8 @@ std::optional<RememberedFields> LoadSettings(FileSystem& fs, const std::string& 
     std::optional<RememberedFields> fields;
     if (RememberedFields read; reader.ReadWholeLine(read.additionsPath)) {
         // A line that is not there leaves its field and those after it empty.
-        for (std::string* line :
-             {&read.logPath, &read.backupPath, &read.backupNamedFor, &read.keptBackups}) {
+        for (std::string* line : {&read.logPath, &read.backupPath, &read.backupNamedFor,
+                                  &read.keptBackups, &read.profileFile}) {
             if (!reader.ReadWholeLine(*line)) {
                 line->clear();
                 break;
@@ -61,11 +62,20 @@ bool SaveSettings(FileSystem& fs, const std::string& settingsFolder,
                 writer.Write(*line);
                 writer.Write("\n");
             }
-            if (!fields->backupNamedFor.empty() || !fields->keptBackups.empty()) {
-                for (const std::string* line : {&fields->backupNamedFor, &fields->keptBackups}) {
-                    writer.Write(*line);
-                    writer.Write("\n");
-                }
+            // A file of Tarvoli before them stays as it was while they are empty.
+            const std::array later = {&fields->backupNamedFor, &fields->keptBackups,
+                                      &fields->profileFile};
+            std::size_t count = later.size();
+            while (count > 0 && later[count - 1]->empty()) {
+                --count;
+            }
+            // Lines 6 and 7 go together, as the version that added them wrote them.
+            if (count == 1) {
+                count = 2;
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                writer.Write(*later[i]);
+                writer.Write("\n");
             }
         }
         return true;

@@ -20,6 +20,7 @@
 #include "logbuild/undo_update.h"
 #include "logbuild/update_log.h"
 #include "words/dialog_words.h"
+#include "words/filled.h"
 
 namespace tarvoli {
 namespace {
@@ -109,6 +110,7 @@ void CTarvoliDlg::RestoreFields(const RememberedFields& stored)
             window().SetFieldText(fieldId, path);
         }
     }
+    profileFileInUse_ = platform_.FolderFromSettings(stored.profileFile);
     if (const std::optional<std::int32_t> keep = KeptBackupsOf(stored.keptBackups)) {
         window().SetFieldText(kIdKeptBackups, KeptBackupsText(*keep));
     }
@@ -137,13 +139,20 @@ std::optional<RememberedFields> CTarvoliDlg::FieldsToRemember()
     }
     const bool named = namedBackup_ && namedBackup_->first == log && namedBackup_->second == backup;
     const std::optional<std::int32_t> keep = KeptBackupsShown();
-    RememberedFields fields{PagesInField().page, log, backup, named ? log : std::string(),
-                            keep && *keep != 1 ? KeptBackupsText(*keep) : std::string()};
-    if (fields == RememberedFields{"", "", std::string(kDefaultBackupName), "", ""}) {
+    RememberedFields fields{PagesInField().page,
+                            log,
+                            backup,
+                            named ? log : std::string(),
+                            keep && *keep != 1 ? KeptBackupsText(*keep) : std::string(),
+                            profileFileInUse_};
+    if (fields == RememberedFields{"", "", std::string(kDefaultBackupName), "", "", ""}) {
         return std::nullopt;
     }
     for (std::string* text : {&fields.additionsPath, &fields.logPath, &fields.backupPath}) {
         *text = platform_.FolderForSettings(*text);
+    }
+    if (!fields.profileFile.empty()) {
+        fields.profileFile = platform_.FolderForSettings(fields.profileFile);
     }
     // Empty, the line is not written at all.
     if (named) {
@@ -188,6 +197,9 @@ void CTarvoliDlg::OnCommand(int controlId)
             break;
         case kIdUndoLog:
             OnUndoLog();
+            break;
+        case kIdPreviewUpdate:
+            OnPreviewUpdate();
             break;
         default:
             break;
@@ -300,6 +312,47 @@ void CTarvoliDlg::ShowLastResult(std::int64_t postsAdded, const std::string& bac
                                              std::string(kLastResultBackup) + backupPath);
 }
 
+void CTarvoliDlg::OnPreviewUpdate()
+{
+    const std::optional<std::int32_t> keep = KeptBackups();
+    if (!keep) {
+        return;
+    }
+    FieldPages pages = PagesInField();
+    const std::string logPath = window().FieldText(kIdLogPath);
+    FollowLog(logPath, true);
+    UpdateOptions options;
+    options.nextPages = std::move(pages.nextPages);
+    options.keptBackups = *keep;
+    const UpdateOutcome preview = ReadPreview(pages.page, logPath, BackupPathFor(logPath), options);
+    std::string text;
+    if (preview.ending != Ending::WritingFinished) {
+        text = MessageOf(preview.ending, preview.detail) + '\n';
+    }
+    if (preview.newPostCount > 0) {
+        // Identifying lines are the page's bytes, Shift-JIS as profile names are.
+        const auto shown = [&](std::string_view line) {
+            if (!line.empty() && line.back() == '\n') {
+                line.remove_suffix(1);
+            }
+            return platform_.DecodeProfileName(line);
+        };
+        text += Filled(kPreviewPosts, {std::to_string(preview.newPostCount)}) + '\n' +
+                std::string(kPreviewOldest) + shown(preview.oldestIdLine.view()) + '\n' +
+                std::string(kPreviewNewest) + shown(preview.newestIdLine.view()) + '\n';
+    }
+    text += kPreviewNothingWritten;
+    window().ShowMessage(text, preview.newPostCount > 0 && preview.ending == Ending::WritingFinished
+                                   ? MessageStyle::OkInformation
+                                   : MessageStyle::OkWarning);
+}
+
+UpdateOutcome CTarvoliDlg::ReadPreview(const std::string& additionsPath, const std::string& logPath,
+                                       const std::string& backupPath, const UpdateOptions& options)
+{
+    return PreviewUpdate(fs_, additionsPath, logPath, backupPath, options);
+}
+
 void CTarvoliDlg::OnUndoLog()
 {
     const std::string logPath = window().FieldText(kIdLogPath);
@@ -381,12 +434,17 @@ void CTarvoliDlg::Leave(DialogResult result)
 void CTarvoliDlg::OnOpenBaseLogDlg()
 {
     // Looked for again at each opening: a "bbs.tvl" of the user's own may have come since.
-    const std::string profileFile = LocateFiles(platform_.Folders(), fs_).profileFile;
+    const FileLocations found = LocateFiles(platform_.Folders(), fs_);
+    // Made now, so that a profile file made in the dialog can be proposed beside bbs.tvl.
+    const std::string profiles =
+        MakeSettingsFolder(platform_.Folders(), found) ? found.settingsFolder : std::string();
     // Large (it holds the whole profile table) and fresh for each opening.
     auto dialog = std::make_unique<CBaseLogDlg>(
-        platform_, fs_, profileFile,
-        BaseLogStartFolders{StartFolder(kAdditionsSlot), StartFolder(kLogSlot)});
+        platform_, fs_, found.profileFile,
+        BaseLogStartFolders{StartFolder(kAdditionsSlot), StartFolder(kLogSlot), profiles},
+        profileFileInUse_);
     platform_.RunModal(*dialog, &window());
+    profileFileInUse_ = dialog->listedProfileFile();
     // The next step with a new base log is its first update.
     if (dialog->createdLog()) {
         window().SetFieldText(kIdLogPath, *dialog->createdLog());

@@ -9,6 +9,7 @@
 #include "app/platform.h"
 #include "app/settings_file.h"
 #include "frontend/folders.h"
+#include "logbuild/update_log.h"
 #include "system/file_system.h"
 
 namespace tarvoli {
@@ -34,6 +35,8 @@ public:
     void OnViewAdditions();
     void OnViewLog();
     void OnUndoLog();
+    // Tells what the update would add, writing nothing.
+    void OnPreviewUpdate();
 
     const std::string& programFolder() const { return programFolder_; }
     const RememberedFolders& rememberedFolders() const { return rememberedFolders_; }
@@ -77,6 +80,9 @@ private:
     // Asks before an update replaces a file that is not the log's backup; true for はい.
     bool AskReplaceOthersBackup(const std::string& backupPath, const std::string& logPath);
     void ShowLastResult(std::int64_t postsAdded, const std::string& backupPath);
+    // The read behind the preview, which may take as long as an update's first pass.
+    UpdateOutcome ReadPreview(const std::string& additionsPath, const std::string& logPath,
+                              const std::string& backupPath, const UpdateOptions& options);
 
     Platform& platform_;
     FileSystem& fs_;
@@ -96,6 +102,8 @@ private:
     // the one page.
     std::vector<std::string> pickedPages_;
     std::string pickedPagesText_;
+    // The profile file that the base-log dialog listed last, when not the default one.
+    std::string profileFileInUse_;
 };
 
 }  // namespace tarvoli

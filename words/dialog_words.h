@@ -18,6 +18,7 @@ inline constexpr std::string_view kExitButton = "終了(&X)";
 inline constexpr std::string_view kOpenBaseLogDlgButton = "基本ログ作成へ(&N)";
 inline constexpr std::string_view kKeptBackupsLabel = "残すバックアップの数(&K)";
 inline constexpr std::string_view kUndoLogButton = "元に戻す(&U)";
+inline constexpr std::string_view kPreviewUpdateButton = "追加される記事(&R)";
 // The base-log dialog's.
 inline constexpr std::string_view kBaseLogDialogCaption = "基本ログ作成";
 inline constexpr std::string_view kSourceLabel = "作成元のページ(&S)";
@@ -72,6 +73,14 @@ inline constexpr std::string_view kUndoKeptLabel = "今のログを残す先: ";
 // Under the buttons after an update: "12:34 3 件の記事を追加 (バックアップ: ...)".
 inline constexpr std::string_view kLastResultPosts = " 件の記事を追加しました。";
 inline constexpr std::string_view kLastResultBackup = "バックアップ: ";
+// What an update would add, shown before it runs: the count, then the oldest and the newest
+// post by their identifying lines, then kPreviewNothingWritten. An ending that the update
+// would meet stands first.
+inline constexpr std::string_view kPreviewPosts =
+    "このページで更新すると、%1 件の記事が追加されます。";
+inline constexpr std::string_view kPreviewOldest = "最も古い記事: ";
+inline constexpr std::string_view kPreviewNewest = "最も新しい記事: ";
+inline constexpr std::string_view kPreviewNothingWritten = "(まだ何も書き込んでいません。)";
 // The number of backups to keep, when the field holds none.
 inline constexpr std::string_view kKeptBackupsWrong =
     "残すバックアップの数は 1 から 99 までの数で入力してください。";
@@ -89,6 +98,11 @@ inline constexpr std::string_view kAskAddPagePosts =
 inline constexpr std::string_view kSuggestOntoPage =
     "作成元のページと同じファイルには掲示板情報を書き込めません。";
 inline constexpr std::string_view kProfileFileNotWritten = "掲示板情報ファイルに書き込めません。";
+// Once it is written and listed: where it went, whose path follows. It is listed again at the
+// next start.
+inline constexpr std::string_view kProfileFileSaved =
+    "掲示板情報ファイルを保存して、一覧に表示しました。次回もこのファイルの掲示板情報を表示します"
+    "。";
 // Asked when a file has taken the name since the save picker was closed; the path follows it,
 // then kAskReplaceProfileFileEnd.
 inline constexpr std::string_view kProfileFileAppeared = "このファイルが既にあります。";

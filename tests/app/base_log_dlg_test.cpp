@@ -160,7 +160,8 @@ TEST_F(BaseLogDialogTest, AFaultyBbsTvlIsNamedByItsLineAndTheDialogEnds)
     }
 }
 
-TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh)
+// The profile file chosen at one opening is the next opening's, read again.
+TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsItsProfileFileAfresh)
 {
     WriteBytes(files.File("other.tvl"), ProfileFileOf({"Other"}));
     platform.picks.push_back(files.File("other.tvl"));
@@ -172,6 +173,7 @@ TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh)
     platform.sessions.push_back([&](Dialog&, ScriptedWindow& w) {
         w.Click(kIdChangeProfileFile);
         listsSeen.push_back(w.ListEntries(kIdProfileList));
+        WriteBytes(files.File("other.tvl"), ProfileFileOf({"Other", "Second"}));
     });
     platform.sessions.push_back(
         [&](Dialog&, ScriptedWindow& w) { listsSeen.push_back(w.ListEntries(kIdProfileList)); });
@@ -180,7 +182,7 @@ TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh)
 
     ASSERT_EQ(listsSeen.size(), 2u);
     EXPECT_EQ(listsSeen[0], std::vector<std::string>{"Other"});
-    EXPECT_EQ(listsSeen[1], (std::vector<std::string>{"Alpha", std::string(kWideName), "Gamma"}));
+    EXPECT_EQ(listsSeen[1], (std::vector<std::string>{"Other", "Second"}));
     ASSERT_EQ(platform.runs.size(), 3u);
     EXPECT_EQ(platform.runs[0].templateId, 129);
     EXPECT_EQ(platform.runs[0].ownerTemplate, 102);
@@ -843,14 +845,23 @@ TEST_F(SuggestProfileTest, SavesTheProfileAndListsItSelected)
     const std::string saved = files.File("board.tvl");
     platform.picks.push_back(saved);
     const Shown shown = Suggest(files.File("page.html"));
-    EXPECT_TRUE(platform.messages.empty()) << MessageTexts().front();
+    // The ending says where the file went.
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "掲示板情報ファイルを保存して、一覧に表示しました。次回もこのファイルの掲示板情報を表"
+              "示します。\n" +
+                  saved);
+    EXPECT_EQ(platform.messages[0].style, MessageStyle::OkInformation);
 
     ASSERT_EQ(platform.pickRequests.size(), 1u);
     const PickRequest& request = platform.pickRequests[0].request;
     EXPECT_EQ(request.mode, PickMode::NewFile);
     EXPECT_EQ(request.filter, "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||");
     EXPECT_EQ(request.defaultExtension, "tvl");
-    EXPECT_EQ(request.initialName, "");
+    // Named after the board; without a settings folder, in the documents folder.
+    EXPECT_EQ(request.initialName, "bbs-Sample board.tvl");
+    EXPECT_EQ(request.initialFolder, platform.folders.documentsFolder);
+    EXPECT_EQ(dialog->listedProfileFile(), saved);
 
     // A profile file of settings by name, CR LF on disk, that says where it was made.
     const std::string bytes = Bytes(saved);
@@ -882,10 +893,10 @@ TEST_F(SuggestProfileTest, TheNewProfileMakesALogThatTakesThePagesPosts)
         w.SetFieldText(kIdBaseLogPath, log);
         w.Click(kIdOk);
     });
-    ASSERT_EQ(MessageTexts().size(), 3u);
-    EXPECT_EQ(MessageTexts()[0], kCreated);
-    EXPECT_EQ(MessageTexts()[1], kAskAddPosts);
-    EXPECT_EQ(platform.messages[2].style, MessageStyle::OkInformation) << MessageTexts()[2];
+    ASSERT_EQ(MessageTexts().size(), 4u);
+    EXPECT_EQ(MessageTexts()[1], kCreated);
+    EXPECT_EQ(MessageTexts()[2], kAskAddPosts);
+    EXPECT_EQ(platform.messages[3].style, MessageStyle::OkInformation) << MessageTexts()[3];
     const std::string logged = Bytes(log);
     for (int id = 1; id <= 10; ++id) {
         EXPECT_NE(logged.find("<!-- id=" + std::to_string(id) + " -->"), std::string::npos) << id;
@@ -1026,8 +1037,17 @@ TEST_P(ReplaceTest, AsksOnlyAboutAFileThePickerHasNotAskedAbout)
 
     const std::string asked = "このファイルが既にあります。\n" + saved + "\n置き換えますか？";
     std::vector<std::string> expected(c.answers.size(), asked);
+    if (c.replaced) {
+        expected.push_back(
+            "掲示板情報ファイルを保存して、一覧に表示しました。次回もこのファイルの掲示板情報を表示"
+            "します。\n" +
+            saved);
+    }
     EXPECT_EQ(MessageTexts(), expected);
     for (const auto& m : platform.messages) {
+        if (m.text != asked) {
+            continue;
+        }
         EXPECT_EQ(m.style, MessageStyle::YesNoWarning);
         EXPECT_EQ(m.defaultChoice, MessageChoice::Cancel) << "Enter keeps the file";
     }

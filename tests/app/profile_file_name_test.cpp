@@ -21,8 +21,10 @@ TEST(ProposedProfileFileName, TheTitleBecomesAFileNameOnEitherSystem)
         {"dots and spaces at the ends", " .board. ", "bbs-board.tvl"},
         {"empty", "", "bbs-new.tvl"},
         {"nothing left", " / ", "bbs-new.tvl"},
-        {"long, cut between characters", std::string(45, 'x'), "bbs-" + std::string(40, 'x') + ".tvl"},
-        {"long japanese", [] {
+        {"long, cut between characters", std::string(45, 'x'),
+         "bbs-" + std::string(40, 'x') + ".tvl"},
+        {"long japanese",
+         [] {
              std::string t;
              for (int i = 0; i < 45; ++i) {
                  t += "板";

@@ -666,6 +666,68 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
     }
 }
 
+// The preview tells what the update would add, by count and by its oldest and newest posts,
+// and writes nothing: neither the log nor the backup; an ending that the update would meet
+// stands first.
+TEST_F(MainWindowTest, ThePreviewTellsWhatTheUpdateWouldAddAndWritesNothing)
+{
+    const std::string nothing = "(まだ何も書き込んでいません。)";
+    const struct {
+        const char* name;
+        int newPosts;
+        std::string message;
+        MessageStyle style;
+    } cases[] = {
+        {"two new posts", 2,
+         "このページで更新すると、2 件の記事が追加されます。\n最も古い記事: <!-- id=4 -->\n"
+         "最も新しい記事: <!-- id=5 -->\n" +
+             nothing,
+         MessageStyle::OkInformation},
+        {"nothing new", 0, "更新分はありません\n" + nothing, MessageStyle::OkWarning},
+        {"a gap", 4,
+         std::string(MessageOf(Ending::GapNotAccepted)) +
+             "\nこのページで更新すると、3 件の記事が追加されます。\n最も古い記事: <!-- id=5 -->\n"
+             "最も新しい記事: <!-- id=7 -->\n" +
+             nothing,
+         MessageStyle::OkWarning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        testing::SampleBoard board(3);
+        for (int i = 0; i < 3; ++i) {
+            board.Post();
+        }
+        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
+        const BoardProfile profile = testing::SampleProfile();
+        std::filesystem::remove(files.File("log.bak"));
+        ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
+                                ExistingLog::Replace)
+                      .ending,
+                  Ending::BaseLogCreated);
+        ASSERT_EQ(
+            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak"))
+                .ending,
+            Ending::WritingFinished);
+        std::filesystem::remove(files.File("log.bak"));
+        for (int i = 0; i < c.newPosts; ++i) {
+            board.Post();
+        }
+        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
+        const std::string logBefore = Bytes(files.File("log.html"));
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+            w.SetFieldText(kIdLogPath, files.File("log.html"));
+            w.Click(kIdPreviewUpdate);
+        });
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, c.message);
+        EXPECT_EQ(platform.messages[0].style, c.style);
+        EXPECT_EQ(Bytes(files.File("log.html")), logBefore);
+        EXPECT_FALSE(Exists(files.File("log.bak")));
+    }
+}
+
 // A gap is asked about before anything is written: はい takes it with its warning, キャンセル
 // leaves every file as it was.
 TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
@@ -1142,6 +1204,53 @@ TEST_F(MainWindowTest, ANewBaseLogSetsTheLogPickersFolder)
     EXPECT_EQ(Bytes(SettingsPath()), files.path().string() + "\r\n" + files.File("logs") + "\r\n" +
                                          files.File("page.html") + "\r\n" +
                                          files.File("logs/new.html") + "\r\nnew.bak\r\n");
+}
+
+// A profile file made in the base-log dialog is proposed beside bbs.tvl, in the settings
+// folder, and the dialog lists it again at the next start while it is there; once it has
+// gone, bbs.tvl is listed as at a first start.
+TEST_F(MainWindowTest, AProfileFileMadeInTheDialogIsListedAtTheNextStart)
+{
+    std::string page = testing::BoardPage(10, 1);
+    page.replace(page.find("Sample board"), 12, "Made board");
+    WriteBytes(files.File("page.html"), page);
+    const std::string made = program.File("bbs-Made board.tvl");
+    platform.picks.push_back(made);
+    platform.sessions.push_back([](Dialog&, ScriptedWindow& main) {
+        main.Click(kIdOpenBaseLogDlg);
+        main.Click(kIdOk);
+    });
+    platform.sessions.push_back([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        w.Click(kIdSuggestProfile);
+    });
+    dialog = std::make_unique<CTarvoliDlg>(platform, *fs);
+    platform.RunModal(*dialog, nullptr);
+    ASSERT_EQ(platform.pickRequests.size(), 1u);
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, program.path().string() + "/");
+    EXPECT_EQ(platform.pickRequests[0].request.initialName, "bbs-Made board.tvl");
+    ASSERT_TRUE(Exists(made));
+    EXPECT_EQ(Bytes(SettingsPath()), "\r\n\r\n\r\n\r\nlog.bak\r\n\r\n\r\n" + made + "\r\n");
+
+    // The next start: the list is the made file's; without it, bbs.tvl's.
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "removed");
+        if (!kept) {
+            std::filesystem::remove(made);
+        }
+        std::vector<std::string> listed;
+        platform.sessions.push_back([](Dialog&, ScriptedWindow& main) {
+            main.Click(kIdOpenBaseLogDlg);
+            main.Click(kIdOk);
+        });
+        platform.sessions.push_back(
+            [&](Dialog&, ScriptedWindow& w) { listed = w.ListEntries(kIdProfileList); });
+        dialog = std::make_unique<CTarvoliDlg>(platform, *fs);
+        platform.RunModal(*dialog, nullptr);
+        const std::vector<std::string> madeList = {"Made board"};
+        const std::vector<std::string> bbsTvlList = {"Sample board"};
+        EXPECT_EQ(listed, kept ? madeList : bbsTvlList);
+    }
 }
 
 // The backup field follows the log picked or typed while it holds the name the window gave

@@ -1034,8 +1034,8 @@ private slots:
             QCOMPARE(TabOrder(w),
                      (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions,
                                        kIdLogPath, kIdBrowseLog, kIdViewLog, kIdBackupPath,
-                                       kIdKeptBackups, kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg,
-                                       kIdUndoLog}));
+                                       kIdKeptBackups, kIdPreviewUpdate, kIdUpdateLog, kIdOk,
+                                       kIdOpenBaseLogDlg, kIdUndoLog}));
             Click(w, kIdOpenBaseLogDlg);
         });
         OnBaseLog("base log", [](QtWindow* w) {
@@ -1199,8 +1199,15 @@ private slots:
         OnPicker([this](QFileDialog* picker) {
             QCOMPARE(picker->acceptMode(), QFileDialog::AcceptSave);
             QCOMPARE(picker->defaultSuffix(), QStringLiteral("tvl"));
+            // The name proposed is the board's.
+            QVERIFY2(
+                !picker->selectedFiles().isEmpty() && picker->selectedFiles().front().endsWith(
+                                                          QStringLiteral("bbs-Sample board.tvl")),
+                qPrintable(picker->selectedFiles().join(QStringLiteral(", "))));
             Choose(picker, File("board.tvl"));
         });
+        // Where it went.
+        OnMessage();
         OnBaseLog(
             "listed",
             [](QtWindow* w) {
@@ -1219,7 +1226,10 @@ private slots:
             });
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        QVERIFY(messages_.empty());
+        QCOMPARE(MessageTexts(),
+                 QStringList({QStringLiteral("掲示板情報ファイルを保存して、一覧に表示しました。"
+                                             "次回もこのファイルの掲示板情報を表示します。\n") +
+                              File("board.tvl")}));
         QVERIFY(Bytes(File("board.tvl")).starts_with("Tarvoli"));
     }
 };
