@@ -83,6 +83,16 @@ struct PickRequest {
     std::string initialName;
 };
 
+// A window's place on the screen, in pixels: its frame's top left corner and its inner size.
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
 // Key codes as the key rule sees them; modifiers are never looked at.
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEscape = 27;
@@ -129,6 +139,22 @@ public:
     // Starts opening `path`, exactly as given, with the program registered for it, and
     // returns without waiting for that program.
     virtual OpenOutcome OpenWithRegisteredProgram(const std::string& path) = 0;
+
+    // Texts that the edit field offers in a drop-down, in this order, in place of any before.
+    // Choosing one puts it into the field, which then tells OnControlChanged. A desktop
+    // without a drop-down offers nothing.
+    virtual void SetFieldChoices(int controlId, const std::vector<std::string>& choices)
+    {
+        (void)controlId;
+        (void)choices;
+    }
+
+    // Where the window stands now, once the user has moved or resized it or MoveTo has put
+    // it somewhere; nothing before, and where the desktop does not say.
+    virtual std::optional<WindowPlace> Place() const { return std::nullopt; }
+    // Puts the window there and at that size, as far as the screens and the window's least
+    // size allow; a desktop that cannot leaves it where it is.
+    virtual void MoveTo(const WindowPlace& place) { (void)place; }
 };
 
 class Platform {

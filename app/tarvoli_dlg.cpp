@@ -1,5 +1,6 @@
 #include "app/tarvoli_dlg.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <ctime>
@@ -52,6 +53,37 @@ std::string TimeOfDay()
     std::array<char, 16> text{};
     const std::size_t length = std::strftime(text.data(), text.size(), "%H:%M", &local);
     return std::string(text.data(), length);
+}
+
+// "x y width height", as line 9 of the settings keeps the window's place.
+std::string WindowPlaceText(const WindowPlace& place)
+{
+    return std::to_string(place.x) + ' ' + std::to_string(place.y) + ' ' +
+           std::to_string(place.width) + ' ' + std::to_string(place.height);
+}
+
+std::optional<WindowPlace> WindowPlaceOf(std::string_view text)
+{
+    WindowPlace place;
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    for (int* value : {&place.x, &place.y, &place.width, &place.height}) {
+        if (value != &place.x) {
+            if (at == end || *at != ' ') {
+                return std::nullopt;
+            }
+            ++at;
+        }
+        const auto [next, error] = std::from_chars(at, end, *value);
+        if (error != std::errc{}) {
+            return std::nullopt;
+        }
+        at = next;
+    }
+    if (at != end || place.width <= 0 || place.height <= 0) {
+        return std::nullopt;
+    }
+    return place;
 }
 
 std::string KeptBackupsText(std::int32_t keep)
@@ -111,6 +143,16 @@ void CTarvoliDlg::RestoreFields(const RememberedFields& stored)
         }
     }
     profileFileInUse_ = platform_.FolderFromSettings(stored.profileFile);
+    for (const RecentLog& recent : stored.recentLogs) {
+        recentLogs_.push_back({platform_.FolderFromSettings(recent.log),
+                               platform_.FolderFromSettings(recent.pageFolder),
+                               platform_.FolderFromSettings(recent.profileFile)});
+    }
+    OfferRecentLogs();
+    if (const std::optional<WindowPlace> place = WindowPlaceOf(stored.windowPlace)) {
+        window().MoveTo(*place);
+        restoredPlace_ = stored.windowPlace;
+    }
     if (const std::optional<std::int32_t> keep = KeptBackupsOf(stored.keptBackups)) {
         window().SetFieldText(kIdKeptBackups, KeptBackupsText(*keep));
     }
@@ -144,8 +186,20 @@ std::optional<RememberedFields> CTarvoliDlg::FieldsToRemember()
                             backup,
                             named ? log : std::string(),
                             keep && *keep != 1 ? KeptBackupsText(*keep) : std::string(),
-                            profileFileInUse_};
-    if (fields == RememberedFields{"", "", std::string(kDefaultBackupName), "", "", ""}) {
+                            profileFileInUse_,
+                            {},
+                            {}};
+    // A window that was never moved opens where the system puts it, as at a first start.
+    const std::optional<WindowPlace> place = window().Place();
+    fields.windowPlace = place ? WindowPlaceText(*place) : restoredPlace_;
+    for (const RecentLog& recent : recentLogs_) {
+        fields.recentLogs.push_back({platform_.FolderForSettings(recent.log),
+                                     platform_.FolderForSettings(recent.pageFolder),
+                                     recent.profileFile.empty()
+                                         ? std::string()
+                                         : platform_.FolderForSettings(recent.profileFile)});
+    }
+    if (fields == RememberedFields{"", "", std::string(kDefaultBackupName), "", "", "", "", {}}) {
         return std::nullopt;
     }
     for (std::string* text : {&fields.additionsPath, &fields.logPath, &fields.backupPath}) {
@@ -273,6 +327,9 @@ void CTarvoliDlg::OnUpdateLog()
     if (outcome.ending == Ending::WritingFinished) {
         ShowLastResult(outcome.detail.postsAdded, backupPath);
     }
+    if (IsSuccess(outcome.ending)) {
+        RememberRecentLog(logPath, FolderOf(additionsPath, platform_.Folders().PathSeparators()));
+    }
 }
 
 std::string CTarvoliDlg::BackupPathFor(const std::string& logPath) const
@@ -351,6 +408,45 @@ UpdateOutcome CTarvoliDlg::ReadPreview(const std::string& additionsPath, const s
                                        const std::string& backupPath, const UpdateOptions& options)
 {
     return PreviewUpdate(fs_, additionsPath, logPath, backupPath, options);
+}
+
+void CTarvoliDlg::RememberRecentLog(const std::string& logPath, const std::string& pageFolder)
+{
+    std::erase_if(recentLogs_, [&](const RecentLog& r) { return r.log == logPath; });
+    recentLogs_.insert(recentLogs_.begin(), {logPath, pageFolder, profileFileInUse_});
+    if (recentLogs_.size() > kMostRecentLogs) {
+        recentLogs_.resize(kMostRecentLogs);
+    }
+    OfferRecentLogs();
+}
+
+void CTarvoliDlg::OfferRecentLogs()
+{
+    std::vector<std::string> logs;
+    for (const RecentLog& recent : recentLogs_) {
+        logs.push_back(recent.log);
+    }
+    window().SetFieldChoices(kIdLogPath, logs);
+}
+
+void CTarvoliDlg::OnControlChanged(int controlId)
+{
+    if (controlId != kIdLogPath) {
+        return;
+    }
+    const std::string log = window().FieldText(kIdLogPath);
+    const auto recent = std::find_if(recentLogs_.begin(), recentLogs_.end(),
+                                     [&](const RecentLog& r) { return r.log == log; });
+    if (recent == recentLogs_.end() || log == followedLog_) {
+        return;
+    }
+    // Copied: FollowLog may not touch the list, but the entry is read after it.
+    const RecentLog chosen = *recent;
+    FollowLog(log, false);
+    if (!chosen.pageFolder.empty()) {
+        rememberedFolders_.slots[kAdditionsSlot] = chosen.pageFolder;
+    }
+    profileFileInUse_ = chosen.profileFile;
 }
 
 void CTarvoliDlg::OnUndoLog()
@@ -451,6 +547,8 @@ void CTarvoliDlg::OnOpenBaseLogDlg()
         rememberedFolders_.slots[kLogSlot] =
             FolderOf(*dialog->createdLog(), platform_.Folders().PathSeparators());
         FollowLog(*dialog->createdLog(), false);
+        profileFileInUse_ = dialog->listedProfileFile();
+        RememberRecentLog(*dialog->createdLog(), rememberedFolders_.slots[kAdditionsSlot]);
     }
 }
 

@@ -24,6 +24,9 @@ public:
     void OnCommand(int controlId) override;
     KeyRoute PreTranslateMessage(int keyCode) override;
     void OnDropFiles(int controlId, const std::vector<std::string>& paths) override;
+    // A recent log chosen in the log field's drop-down (or typed whole) brings back its
+    // page folder and its profile file.
+    void OnControlChanged(int controlId) override;
     // The close box leaves as "終了" does.
     void OnCancel() override;
 
@@ -41,6 +44,8 @@ public:
     const std::string& programFolder() const { return programFolder_; }
     const RememberedFolders& rememberedFolders() const { return rememberedFolders_; }
     const FileLocations& fileLocations() const { return locations_; }
+    // The logs updated lately, the newest first.
+    const std::vector<RecentLog>& recentLogs() const { return recentLogs_; }
 
 private:
     // The page that the update takes from the additions field, and the next pages picked
@@ -80,6 +85,10 @@ private:
     // Asks before an update replaces a file that is not the log's backup; true for はい.
     bool AskReplaceOthersBackup(const std::string& backupPath, const std::string& logPath);
     void ShowLastResult(std::int64_t postsAdded, const std::string& backupPath);
+    // `logPath` was updated (or made) now, from a page in `pageFolder`: it becomes the newest
+    // recent log, with the profile file in use, and the field's drop-down follows.
+    void RememberRecentLog(const std::string& logPath, const std::string& pageFolder);
+    void OfferRecentLogs();
     // The read behind the preview, which may take as long as an update's first pass.
     UpdateOutcome ReadPreview(const std::string& additionsPath, const std::string& logPath,
                               const std::string& backupPath, const UpdateOptions& options);
@@ -104,6 +113,9 @@ private:
     std::string pickedPagesText_;
     // The profile file that the base-log dialog listed last, when not the default one.
     std::string profileFileInUse_;
+    std::vector<RecentLog> recentLogs_;
+    // The window's place as the settings gave it, kept while the window is not moved.
+    std::string restoredPlace_;
 };
 
 }  // namespace tarvoli

@@ -52,7 +52,7 @@ inline constexpr std::string_view kGapPageLabel = "ページ: ";
 inline constexpr std::string_view kPickNextPagesButton = "次のページを選ぶ(&N)";
 inline constexpr std::string_view kUpdateAnywayButton = "このまま更新(&U)";
 inline constexpr std::string_view kGapCancelButton = "キャンセル";
-inline constexpr std::string_view kGapBoxCaption = "Tarvoli";
+inline constexpr std::string_view kGapBoxCaption = "ログの更新";
 // After the first of several picked pages, in its field: " （ほか 2 ファイル）".
 inline constexpr std::string_view kMorePagesBefore = " （ほか ";
 inline constexpr std::string_view kMorePagesAfter = " ファイル）";

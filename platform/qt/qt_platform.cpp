@@ -23,7 +23,7 @@ DialogResult QtPlatform::RunModal(Dialog& dialog, Window* owner)
                 first->setFocus(Qt::OtherFocusReason);
             }
         }
-        if (dialog.Template().windowStyle & kCentred) {
+        if ((dialog.Template().windowStyle & kCentred) && !window.placed()) {
             window.CentreOnScreen();
         }
         window.exec();

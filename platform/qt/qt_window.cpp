@@ -1,6 +1,7 @@
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -261,9 +263,60 @@ bool QtWindow::ProgramKey(const QKeyEvent& key)
     return false;
 }
 
+void QtWindow::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (event->spontaneous() && isVisible()) {
+        placed_ = true;
+    }
+}
+
+std::optional<WindowPlace> QtWindow::Place() const
+{
+    if (!placed_) {
+        return std::nullopt;
+    }
+    const QPoint corner = isVisible() ? frameGeometry().topLeft() : pos();
+    return WindowPlace{corner.x(), corner.y(), width(), height()};
+}
+
+void QtWindow::MoveTo(const WindowPlace& place)
+{
+    // Never off every screen: a place of another machine's screens is passed over.
+    const QRect wanted(place.x, place.y, place.width, place.height);
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        onScreen = onScreen || screen->availableGeometry().intersects(wanted);
+    }
+    if (!onScreen) {
+        return;
+    }
+    resize(std::max(place.width, minimumWidth()), std::max(place.height, minimumHeight()));
+    move(place.x, place.y);
+    placed_ = true;
+}
+
+void QtWindow::SetFieldChoices(int controlId, const std::vector<std::string>& choices)
+{
+    QStringList entries;
+    for (const std::string& choice : choices) {
+        entries << FromUtf8(choice);
+    }
+    if (QCompleter* before = Field(controlId)->completer()) {
+        before->deleteLater();
+    }
+    auto* completer = new QCompleter(entries, Field(controlId));
+    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    Field(controlId)->setCompleter(completer);
+}
+
 void QtWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    if (event->spontaneous() && isVisible()) {
+        placed_ = true;
+    }
     const DialogTemplate& form = dialog_.Template();
     const QSize base = ClientSize(units_, form);
     const int dx = std::max(0, width() - base.width());

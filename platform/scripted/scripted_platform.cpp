@@ -133,6 +133,24 @@ void ScriptedWindow::SetFieldText(int controlId, std::string_view text)
     }
 }
 
+void ScriptedWindow::SetFieldChoices(int controlId, const std::vector<std::string>& choices)
+{
+    Control(controlId, ControlKind::Edit);
+    choices_[controlId] = choices;
+}
+
+const std::vector<std::string>& ScriptedWindow::FieldChoices(int controlId) const
+{
+    static const std::vector<std::string> none;
+    const auto found = choices_.find(controlId);
+    return found == choices_.end() ? none : found->second;
+}
+
+void ScriptedWindow::ChooseFieldChoice(int controlId, std::size_t index)
+{
+    SetFieldText(controlId, FieldChoices(controlId).at(index));
+}
+
 void ScriptedWindow::ClickListEntry(int controlId, int index)
 {
     SelectListEntry(controlId, index);

@@ -109,6 +109,10 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case WM_SIZE:
             run->window->FollowSize();
             return FALSE;
+        case WM_EXITSIZEMOVE:
+            // The user has moved or resized the window: its place is worth keeping.
+            run->window->MarkPlaced();
+            return FALSE;
         case WM_GETMINMAXINFO: {
             const SIZE least = run->window->minimumSize();
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);

@@ -378,6 +378,34 @@ std::optional<std::vector<std::string>> Win32Window::PickFiles(const PickRequest
     }
 }
 
+std::optional<WindowPlace> Win32Window::Place() const
+{
+    RECT frame{};
+    RECT client{};
+    if (!placed_ || IsIconic(window_) || !GetWindowRect(window_, &frame) ||
+        !GetClientRect(window_, &client))
+        return std::nullopt;
+    return WindowPlace{frame.left, frame.top, client.right, client.bottom};
+}
+
+void Win32Window::MoveTo(const WindowPlace& place)
+{
+    RECT frame{0, 0, place.width, place.height};
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+    if (!AdjustWindowRectEx(&frame, style, FALSE, exStyle))
+        return;
+    const int width = std::max<int>(frame.right - frame.left, minimumSize_.cx);
+    const int height = std::max<int>(frame.bottom - frame.top, minimumSize_.cy);
+    // Never off every screen: a place of another machine's screens is passed over.
+    const RECT wanted{place.x, place.y, place.x + width, place.y + height};
+    if (!MonitorFromRect(&wanted, MONITOR_DEFAULTTONULL))
+        return;
+    if (SetWindowPos(window_, nullptr, place.x, place.y, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE))
+        placed_ = true;
+}
+
 OpenOutcome Win32Window::OpenWithRegisteredProgram(const std::string& path)
 {
     const std::wstring file = WideForDisplay(path);

@@ -47,6 +47,9 @@ public:
     std::optional<std::string> PickFile(const PickRequest& request) override;
     std::optional<std::vector<std::string>> PickFiles(const PickRequest& request) override;
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
+    std::optional<WindowPlace> Place() const override;
+    void MoveTo(const WindowPlace& place) override;
+    void MarkPlaced() { placed_ = true; }
 
 private:
     // Once the dialog has ended, or while it is not yet shown, what it opens belongs to its
@@ -70,6 +73,7 @@ private:
     SIZE minimumSize_{};
     HWND tips_ = nullptr;
     bool ended_ = false;
+    bool placed_ = false;
     DialogResult result_ = DialogResult::Cancel;
 };
 

@@ -884,7 +884,9 @@ TEST_F(SeveralPagesTest, APickOfSeveralPagesUpdatesWithTheRestAsNextPages)
     // The backup was typed for this log: line 6 says so.
     EXPECT_EQ(Bytes(SettingsPath()), files.path().string() + "\r\n\r\n" + Page(0) + "\r\n" +
                                          files.File("log.html") + "\r\n" + files.File("log.bak") +
-                                         "\r\n" + files.File("log.html") + "\r\n\r\n");
+                                         "\r\n" + files.File("log.html") + "\r\n\r\n\r\n\r\n" +
+                                         files.File("log.html") + "\r\n" + files.path().string() +
+                                         "\r\n");
 }
 
 // One file picked is the page alone; a path typed after a pick of several is the one page.
@@ -1116,6 +1118,114 @@ TEST_F(MainWindowTest, ASettingsFileOfTwoLinesStaysOne)
     EXPECT_EQ(Bytes(SettingsPath()), old);
 }
 
+// A file of seven lines, as the version before wrote it, is written back as it was when
+// nothing changed: nothing new is added to it.
+TEST_F(MainWindowTest, ASettingsFileOfSevenLinesStaysSeven)
+{
+    WriteBytes(files.File("page.html"), "page");
+    WriteBytes(files.File("log.html"), "log");
+    const std::string seven = files.path().string() + "\r\n\r\n" + files.File("page.html") +
+                              "\r\n" + files.File("log.html") + "\r\nx.bak\r\n" +
+                              files.File("log.html") + "\r\n3\r\n";
+    WriteBytes(SettingsPath(), seven);
+    Run([&](Dialog&, ScriptedWindow& w) {
+        EXPECT_EQ(w.FieldText(kIdBackupPath), "x.bak");
+        EXPECT_EQ(w.FieldText(kIdKeptBackups), "3");
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(Bytes(SettingsPath()), seven);
+}
+
+// The window's place is kept once the user has moved it, and given back at the next start,
+// then kept as it was while the window is not moved again.
+TEST_F(MainWindowTest, TheWindowsPlaceIsKeptOnceMoved)
+{
+    Run([&](Dialog&, ScriptedWindow& w) { w.Click(kIdOk); });
+    EXPECT_EQ(Bytes(SettingsPath()), "\r\n\r\n") << "never moved: nothing to keep";
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.MoveWindow({10, 20, 600, 300});
+        w.Click(kIdOk);
+    });
+    const std::string moved = "\r\n\r\n\r\n\r\nlog.bak\r\n\r\n\r\n\r\n10 20 600 300\r\n";
+    EXPECT_EQ(Bytes(SettingsPath()), moved);
+    std::optional<WindowPlace> placed;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        placed = w.Place();
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(placed, (WindowPlace{10, 20, 600, 300}));
+    EXPECT_EQ(Bytes(SettingsPath()), moved);
+    // A place that is no place is not used.
+    for (const std::string bad : {"10 20 0 300", "10 20 600", "a b c d", "10 20 600 300 1"}) {
+        SCOPED_TRACE(bad);
+        WriteBytes(SettingsPath(), "\r\n\r\n\r\n\r\nlog.bak\r\n\r\n\r\n\r\n" + bad + "\r\n");
+        Run([&](Dialog&, ScriptedWindow& w) {
+            placed = w.Place();
+            w.Click(kIdOk);
+        });
+        EXPECT_EQ(placed, std::nullopt);
+    }
+}
+
+// The logs updated lately are offered in the log field's drop-down, the newest first, and
+// saved; a log chosen there brings back the folder of its page and its profile file.
+TEST_F(MainWindowTest, RecentLogsComeBackWithTheirPageFoldersAndProfileFiles)
+{
+    for (const char* name : {"a", "b"}) {
+        std::filesystem::create_directories(files.File(std::string("pages-") + name));
+        WriteBytes(files.File(std::string("pages-") + name + "/page.html"),
+                   WorkedExample("page.html"));
+        WriteBytes(files.File(std::string(name) + ".html"), WorkedExample("base_log.html"));
+    }
+    std::vector<std::string> offered;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        for (const char* name : {"a", "b"}) {
+            w.SetFieldText(kIdAdditionsPath,
+                           files.File(std::string("pages-") + name + "/page.html"));
+            w.SetFieldText(kIdLogPath, files.File(std::string(name) + ".html"));
+            w.Click(kIdUpdateLog);
+        }
+        offered = w.FieldChoices(kIdLogPath);
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(offered, (std::vector<std::string>{files.File("b.html"), files.File("a.html")}));
+    const std::string saved = Bytes(SettingsPath());
+    EXPECT_NE(saved.find(files.File("b.html") + "\r\n" + files.File("pages-b") + "\r\n\r\n" +
+                         files.File("a.html") + "\r\n" + files.File("pages-a") + "\r\n"),
+              std::string::npos)
+        << saved;
+
+    // At the next start, with a profile file of its own for a.html.
+    std::string other = Bytes(program.File("bbs.tvl"));
+    other.replace(other.find("\nSample board\r"), 13, "\nOther board");
+    WriteBytes(files.File("other.tvl"), other);
+    WriteBytes(SettingsPath(), "\r\n\r\n\r\n" + files.File("b.html") +
+                                   "\r\nb.bak\r\n\r\n\r\n\r\n\r\n" + files.File("b.html") + "\r\n" +
+                                   files.File("pages-b") + "\r\n\r\n" + files.File("a.html") +
+                                   "\r\n" + files.File("pages-a") + "\r\n" +
+                                   files.File("other.tvl") + "\r\n");
+    platform.folders.documentsFolder = files.File("documents/");
+    std::string backup;
+    platform.sessions.push_back([&](Dialog&, ScriptedWindow& main) {
+        offered = main.FieldChoices(kIdLogPath);
+        main.ChooseFieldChoice(kIdLogPath, 1);
+        backup = main.FieldText(kIdBackupPath);
+        main.Click(kIdBrowseAdditions);
+        main.Click(kIdOpenBaseLogDlg);
+    });
+    std::vector<std::string> listed;
+    platform.sessions.push_back(
+        [&](Dialog&, ScriptedWindow& w) { listed = w.ListEntries(kIdProfileList); });
+    platform.pickRequests.clear();
+    dialog = std::make_unique<CTarvoliDlg>(platform, *fs);
+    platform.RunModal(*dialog, nullptr);
+    EXPECT_EQ(offered, (std::vector<std::string>{files.File("b.html"), files.File("a.html")}));
+    EXPECT_EQ(backup, "a.bak");
+    ASSERT_FALSE(platform.pickRequests.empty());
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, files.File("pages-a"));
+    EXPECT_EQ(listed, std::vector<std::string>{"Other board"});
+}
+
 TEST_F(MainWindowTest, AFolderThatHasGoneStartsThePickerInDocuments)
 {
     std::filesystem::create_directories(files.File("logs"));
@@ -1203,7 +1313,10 @@ TEST_F(MainWindowTest, ANewBaseLogSetsTheLogPickersFolder)
     EXPECT_EQ(Bytes(files.File("logs/new.html")), WorkedExample("base_log.html"));
     EXPECT_EQ(Bytes(SettingsPath()), files.path().string() + "\r\n" + files.File("logs") + "\r\n" +
                                          files.File("page.html") + "\r\n" +
-                                         files.File("logs/new.html") + "\r\nnew.bak\r\n");
+                                         files.File("logs/new.html") + "\r\nnew.bak\r\n" +
+                                         // Lines 6 to 9 empty, then the new log as the recent one.
+                                         "\r\n\r\n\r\n\r\n" + files.File("logs/new.html") + "\r\n" +
+                                         files.path().string() + "\r\n");
 }
 
 // A profile file made in the base-log dialog is proposed beside bbs.tvl, in the settings
@@ -1227,7 +1340,7 @@ TEST_F(MainWindowTest, AProfileFileMadeInTheDialogIsListedAtTheNextStart)
     dialog = std::make_unique<CTarvoliDlg>(platform, *fs);
     platform.RunModal(*dialog, nullptr);
     ASSERT_EQ(platform.pickRequests.size(), 1u);
-    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, program.path().string() + "/");
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, WithSeparator(program));
     EXPECT_EQ(platform.pickRequests[0].request.initialName, "bbs-Made board.tvl");
     ASSERT_TRUE(Exists(made));
     EXPECT_EQ(Bytes(SettingsPath()), "\r\n\r\n\r\n\r\nlog.bak\r\n\r\n\r\n" + made + "\r\n");

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,34 @@ TEST_F(Win32PlatformTest, TheMainWindowHasTheProgramIconAsLargeSmallAndDragIcon)
     EXPECT_EQ(large, icon);
     EXPECT_EQ(small, icon);
     EXPECT_EQ(drag, icon);
+}
+
+// The main window goes where it is put, at least as large as it was made, and tells its place
+// only once it has been put somewhere; a place off every screen leaves it where it is.
+TEST_F(Win32PlatformTest, TheWindowGoesWhereItIsPut)
+{
+    std::optional<WindowPlace> before;
+    std::optional<WindowPlace> after;
+    std::optional<WindowPlace> offScreen;
+    RECT client{};
+    TestDialog dialog(kMainDialogTemplate);
+    dialog.onInit = [&](TestDialog& d) {
+        before = d.window().Place();
+        GetClientRect(d.handle(), &client);
+        d.window().MoveTo({30, 40, client.right + 50, client.bottom + 10});
+        after = d.window().Place();
+        d.window().MoveTo({-100000, -100000, 100, 100});
+        offScreen = d.window().Place();
+        d.window().EndDialog(DialogResult::Cancel);
+    };
+    platform.RunModal(dialog, nullptr);
+    EXPECT_EQ(before, std::nullopt);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->x, 30);
+    EXPECT_EQ(after->y, 40);
+    EXPECT_EQ(after->width, client.right + 50);
+    EXPECT_EQ(after->height, client.bottom + 10);
+    EXPECT_EQ(offScreen, after);
 }
 
 TEST_F(Win32PlatformTest, TheBaseLogDialogHasNoIconOfItsOwn)
@@ -709,10 +738,10 @@ TEST_F(Win32PlatformTest, TabFollowsTheLayout)
         d.window().EndDialog(DialogResult::Ok);
     };
     platform.RunModal(baseLog, nullptr);
-    EXPECT_EQ(mainOrder,
-              (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions, kIdLogPath,
-                                kIdBrowseLog, kIdViewLog, kIdBackupPath, kIdKeptBackups,
-                                kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg, kIdUndoLog}));
+    EXPECT_EQ(mainOrder, (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions,
+                                           kIdLogPath, kIdBrowseLog, kIdViewLog, kIdBackupPath,
+                                           kIdKeptBackups, kIdPreviewUpdate, kIdUpdateLog, kIdOk,
+                                           kIdOpenBaseLogDlg, kIdUndoLog}));
     EXPECT_EQ(baseLogOrder, (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath,
                                               kIdBrowseBaseLog, kIdProfileList, kIdSuggestProfile,
                                               kIdOk, kIdChangeProfileFile, kIdCancel}));

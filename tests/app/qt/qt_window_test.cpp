@@ -3,6 +3,7 @@
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -623,7 +624,10 @@ private slots:
         QCOMPARE(Bytes(ProgramFile("tarvoli.ini")),
                  QDir(File("pages")).canonicalPath().toStdString() + "\r\n" +
                      files_.path().toStdString() + "\r\n" + File("pages/page.html").toStdString() +
-                     "\r\n" + File("log.html").toStdString() + "\r\nlog.bak\r\n");
+                     "\r\n" + File("log.html").toStdString() + "\r\nlog.bak\r\n" +
+                     // The log, updated from a page in pages/, is the recent one.
+                     "\r\n\r\n\r\n\r\n" + File("log.html").toStdString() + "\r\n" +
+                     File("pages").toStdString() + "\r\n");
     }
 
     void aBackupThatCannotBeOpenedIsNamed()
@@ -1186,6 +1190,33 @@ private slots:
         QCOMPARE(Bytes(File("log.html")), WorkedExample("base_log.html"));
     }
     // The button's profile file is saved where the save picker says, then listed and selected.
+    // The log field's drop-down holds the recent logs; the window goes where it is put, and
+    // says so, only once it has been put somewhere.
+    void recentLogsAndTheWindowsPlace()
+    {
+        OnMain("place", [](QtWindow* w) {
+            QVERIFY(!w->Place());
+            w->SetFieldChoices(tarvoli::kIdLogPath, {"/x/b.html", "/x/a.html"});
+            w->SetFieldChoices(tarvoli::kIdLogPath, {"/x/a.html", "/x/b.html", "/x/c.html"});
+            QCompleter* completer = ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->completer();
+            QVERIFY(completer);
+            QCOMPARE(completer->completionMode(), QCompleter::UnfilteredPopupCompletion);
+            QCOMPARE(completer->model()->rowCount(), 3);
+            QCOMPARE(completer->model()->index(0, 0).data().toString(),
+                     QStringLiteral("/x/a.html"));
+            w->MoveTo({40, 50, w->width() + 100, w->height() + 20});
+            const std::optional<tarvoli::WindowPlace> place = w->Place();
+            QVERIFY(place);
+            QCOMPARE(place->width, w->width());
+            QCOMPARE(place->height, w->height());
+            // Off every screen, the window stays.
+            w->MoveTo({-100000, -100000, 300, 200});
+            QCOMPARE(w->Place()->width, place->width);
+            Soon([w] { w->close(); });
+        });
+        RunProgram();
+    }
+
     void theSuggestButtonSavesAndListsAProfile()
     {
         Write(File("page.html"), tarvoli::qt::testing::TenPostPage());
