@@ -382,7 +382,7 @@ std::optional<WindowPlace> Win32Window::Place() const
 {
     RECT frame{};
     RECT client{};
-    if (!placed_ || IsIconic(window_) || !GetWindowRect(window_, &frame) ||
+    if (!userPlaced_ || IsIconic(window_) || !GetWindowRect(window_, &frame) ||
         !GetClientRect(window_, &client))
         return std::nullopt;
     return WindowPlace{frame.left, frame.top, client.right, client.bottom};
@@ -403,7 +403,7 @@ void Win32Window::MoveTo(const WindowPlace& place)
         return;
     if (SetWindowPos(window_, nullptr, place.x, place.y, width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE))
-        placed_ = true;
+        userPlaced_ = true;
 }
 
 OpenOutcome Win32Window::OpenWithRegisteredProgram(const std::string& path)

@@ -49,7 +49,7 @@ public:
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
     std::optional<WindowPlace> Place() const override;
     void MoveTo(const WindowPlace& place) override;
-    void MarkPlaced() { placed_ = true; }
+    void MarkPlaced() { userPlaced_ = true; }
 
 private:
     // Once the dialog has ended, or while it is not yet shown, what it opens belongs to its
@@ -73,7 +73,8 @@ private:
     SIZE minimumSize_{};
     HWND tips_ = nullptr;
     bool ended_ = false;
-    bool placed_ = false;
+    // Moved or resized by the user, or put somewhere by MoveTo.
+    bool userPlaced_ = false;
     DialogResult result_ = DialogResult::Cancel;
 };
 
