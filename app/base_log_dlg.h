@@ -47,6 +47,8 @@ public:
     const ProfileTable& profileTable() const { return table_; }
     // The path of the base log this opening made; nothing when it made none.
     const std::optional<std::string>& createdLog() const { return createdLog_; }
+    // The page that the last create command took.
+    const std::string& sourcePage() const { return sourcePath_; }
     // The profile file the list shows when it is not the default one; empty when it is.
     std::string listedProfileFile() const
     {

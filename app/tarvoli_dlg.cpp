@@ -548,7 +548,8 @@ void CTarvoliDlg::OnOpenBaseLogDlg()
             FolderOf(*dialog->createdLog(), platform_.Folders().PathSeparators());
         FollowLog(*dialog->createdLog(), false);
         profileFileInUse_ = dialog->listedProfileFile();
-        RememberRecentLog(*dialog->createdLog(), rememberedFolders_.slots[kAdditionsSlot]);
+        RememberRecentLog(*dialog->createdLog(),
+                          FolderOf(dialog->sourcePage(), platform_.Folders().PathSeparators()));
     }
 }
 

@@ -128,9 +128,11 @@ add_posts=続けて、このページの記事をログに追加しますか？
 drive run1.txt
 # After the two folders, what the fields held; the new log's folder is the log picker's. Code
 # page 932, which names every path here.
-# The backup typed is named for that log: line 6 says so, line 7 keeps one backup.
+# The backup typed is named for that log: line 6 says so, line 7 keeps one backup. Lines 8
+# and 9 are empty (the default profiles, a window never moved); the log is the recent one.
 { printf '\r\n'; printf '%s\r\n' "$(win "$logs")" "$(win "$logs/新着.html")" \
-    "$(win "$logs/過去ログ.html")" log.bak "$(win "$logs/過去ログ.html")" "" |
+    "$(win "$logs/過去ログ.html")" log.bak "$(win "$logs/過去ログ.html")" "" "" "" \
+    "$(win "$logs/過去ログ.html")" "$(win "$logs")" |
     iconv -f UTF-8 -t CP932; } > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
@@ -220,7 +222,9 @@ drive run3.txt
     printf '%s\r\n' "$(win "$korean/page.html")"
     # The backup named after the log that run 2 made is that log's, not this one's: the start
     # names the log's own.
-    printf '%s\r\n' "$(win "$logs/過去ログ.html")" 過去ログ.bak | iconv -f UTF-8 -t CP932
+    printf '%s\r\n' "$(win "$logs/過去ログ.html")" 過去ログ.bak "" "" "" "" \
+        "$(win "$logs/上書き.html")" "$(win "$logs")" "" "$(win "$logs/過去ログ.html")" \
+        "$(win "$logs")" | iconv -f UTF-8 -t CP932
 } > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 
