@@ -30,6 +30,8 @@ enum class MessageStyle {
     // The gap box: 「次のページを選ぶ」 (No), 「このまま更新」 (Ok) and キャンセル, with the
     // warning icon; Escape is キャンセル. On Windows a dialog of its own (kGapBoxTemplate).
     PickUpdateCancelWarning,
+    // 再試行 (Ok) and キャンセル, with the warning icon: a file that another program holds.
+    RetryCancelWarning,
 };
 
 // はい comes back as Ok; いいえ as Cancel. In the gap box 「このまま更新」 is Ok,
@@ -43,6 +45,7 @@ constexpr MessageChoice DefaultChoice(MessageStyle style)
         case MessageStyle::OkCancelInformation:
         case MessageStyle::YesNoWarning:
         case MessageStyle::YesNoQuestion:
+        case MessageStyle::RetryCancelWarning:
             return MessageChoice::Cancel;
         case MessageStyle::PickUpdateCancelWarning:
             return MessageChoice::No;
@@ -141,8 +144,8 @@ public:
     virtual OpenOutcome OpenWithRegisteredProgram(const std::string& path) = 0;
 
     // Texts that the edit field offers in a drop-down, in this order, in place of any before.
-    // Choosing one puts it into the field, which then tells OnControlChanged. A desktop
-    // without a drop-down offers nothing.
+    // Choosing one puts it into the field and then tells OnFieldChoice. A desktop without a
+    // drop-down offers nothing.
     virtual void SetFieldChoices(int controlId, const std::vector<std::string>& choices)
     {
         (void)controlId;
@@ -221,6 +224,9 @@ public:
     // The text of the edit field or the selection of the list `controlId` has changed: by the
     // user, and on some platforms also through the window's own setters.
     virtual void OnControlChanged(int controlId) { (void)controlId; }
+
+    // The user chose an entry of the drop-down of the edit field `controlId`, which holds it.
+    virtual void OnFieldChoice(int controlId) { (void)controlId; }
 
     // The close box, the system menu's close, Escape.
     virtual void OnCancel() { window().EndDialog(DialogResult::Cancel); }

@@ -322,6 +322,14 @@ void CTarvoliDlg::OnUpdateLog()
         }
         outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
     }
+    // A file that another program holds may be let go: the user says when to try again.
+    while (outcome.detail.unopened == Unopened::InUse) {
+        if (window().ShowMessage(MessageOf(outcome.ending, outcome.detail),
+                                 MessageStyle::RetryCancelWarning) != MessageChoice::Ok) {
+            return;
+        }
+        outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
+    }
     ShowEnding(window(), outcome.ending, MessageOf(outcome.ending, outcome.detail));
     ShowWarnings(window(), outcome.warnings);
     if (outcome.ending == Ending::WritingFinished) {
@@ -429,7 +437,7 @@ void CTarvoliDlg::OfferRecentLogs()
     window().SetFieldChoices(kIdLogPath, logs);
 }
 
-void CTarvoliDlg::OnControlChanged(int controlId)
+void CTarvoliDlg::OnFieldChoice(int controlId)
 {
     if (controlId != kIdLogPath) {
         return;
@@ -437,7 +445,7 @@ void CTarvoliDlg::OnControlChanged(int controlId)
     const std::string log = window().FieldText(kIdLogPath);
     const auto recent = std::find_if(recentLogs_.begin(), recentLogs_.end(),
                                      [&](const RecentLog& r) { return r.log == log; });
-    if (recent == recentLogs_.end() || log == followedLog_) {
+    if (recent == recentLogs_.end()) {
         return;
     }
     // Copied: FollowLog may not touch the list, but the entry is read after it.

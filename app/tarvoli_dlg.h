@@ -24,9 +24,9 @@ public:
     void OnCommand(int controlId) override;
     KeyRoute PreTranslateMessage(int keyCode) override;
     void OnDropFiles(int controlId, const std::vector<std::string>& paths) override;
-    // A recent log chosen in the log field's drop-down (or typed whole) brings back its
-    // page folder and its profile file.
-    void OnControlChanged(int controlId) override;
+    // A recent log chosen in the log field's drop-down brings back its page folder and its
+    // profile file.
+    void OnFieldChoice(int controlId) override;
     // The close box leaves as "終了" does.
     void OnCancel() override;
 

@@ -146,6 +146,10 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
         message += '\n';
         message += added;
     }
+    if (detail.unopened != Unopened::Unknown) {
+        message += '\n';
+        message += detail.unopened == Unopened::InUse ? kFileInUse : kFileReadOnly;
+    }
     if (detail.backupReplaced) {
         message += '\n';
         message += kBackupNowCopyOfLog;

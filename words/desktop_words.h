@@ -11,6 +11,7 @@ inline constexpr std::string_view kOkButton = "OK";
 inline constexpr std::string_view kYesButton = "はい";
 inline constexpr std::string_view kNoButton = "いいえ";
 inline constexpr std::string_view kCancelButton = "キャンセル";
+inline constexpr std::string_view kRetryButton = "再試行";
 // The same on Windows, with the access keys that its boxes give them.
 inline constexpr std::string_view kYesButtonWithKey = "はい(&Y)";
 inline constexpr std::string_view kNoButtonWithKey = "いいえ(&N)";

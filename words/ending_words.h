@@ -51,6 +51,12 @@ inline constexpr std::string_view kGapNotAccepted =
 inline constexpr std::string_view kBackupOfAnotherLog =
     "バックアップファイルがこのログのものではありません。\n"
     "ほかのログのバックアップを消さないように、何も書き込んでいません。";
+// Said after the file that could not be opened, where the system tells why.
+inline constexpr std::string_view kFileInUse =
+    "ほかのプログラムがこのファイルを開いています。そのプログラムで閉じてから、もう一度試してくだ"
+    "さい。";
+inline constexpr std::string_view kFileReadOnly =
+    "このファイルは読み取り専用です。ファイルのプロパティで「読み取り専用」を外してください。";
 // Said by a failed update after the file it names, when the backup was replaced already.
 inline constexpr std::string_view kBackupNowCopyOfLog =
     "バックアップファイルは、今のログの写しに置き換わっています。";

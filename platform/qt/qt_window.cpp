@@ -309,6 +309,12 @@ void QtWindow::SetFieldChoices(int controlId, const std::vector<std::string>& ch
     completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     completer->setCaseSensitivity(Qt::CaseSensitive);
     Field(controlId)->setCompleter(completer);
+    // Once the completer has put the entry into the field.
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this, [this, controlId] {
+        if (!result_) {
+            dialog_.OnFieldChoice(controlId);
+        }
+    });
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event)
@@ -463,6 +469,11 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
         ok->setText(FromUtf8(kUpdateAnywayButton));
         no = box.addButton(FromUtf8(kPickNextPagesButton), QMessageBox::NoRole);
         cancel = box.addButton(FromUtf8(kGapCancelButton), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+    } else if (style == MessageStyle::RetryCancelWarning) {
+        box.setIcon(QMessageBox::Warning);
+        ok->setText(FromUtf8(kRetryButton));
+        cancel = box.addButton(FromUtf8(kCancelButton), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else if (style == MessageStyle::OkCancelInformation) {
         box.setIcon(QMessageBox::Information);

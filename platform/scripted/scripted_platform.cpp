@@ -149,6 +149,9 @@ const std::vector<std::string>& ScriptedWindow::FieldChoices(int controlId) cons
 void ScriptedWindow::ChooseFieldChoice(int controlId, std::size_t index)
 {
     SetFieldText(controlId, FieldChoices(controlId).at(index));
+    if (open()) {
+        dialog_.OnFieldChoice(controlId);
+    }
 }
 
 void ScriptedWindow::ClickListEntry(int controlId, int index)

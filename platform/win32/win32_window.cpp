@@ -302,6 +302,8 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
         type = static_cast<UINT>(MB_OK | MB_ICONERROR);
     } else if (style == MessageStyle::YesNoWarning) {
         type = static_cast<UINT>(MB_YESNO | MB_ICONWARNING);
+    } else if (style == MessageStyle::RetryCancelWarning) {
+        type = static_cast<UINT>(MB_RETRYCANCEL | MB_ICONWARNING);
     } else if (style == MessageStyle::YesNoQuestion) {
         type = static_cast<UINT>(MB_YESNO | MB_ICONQUESTION);
     }

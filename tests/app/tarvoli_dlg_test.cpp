@@ -728,6 +728,103 @@ TEST_F(MainWindowTest, ThePreviewTellsWhatTheUpdateWouldAddAndWritesNothing)
     }
 }
 
+// A log that another program holds refuses to open as many times as it is told, and says why,
+// as the system tells it; then opens as it is.
+class HeldLog : public testing::FaultyFileSystem {
+public:
+    HeldLog(FileSystem& real, std::string log, int times, Unopened why)
+        : FaultyFileSystem(real), log_(std::move(log)), times_(times), why_(why)
+    {
+    }
+    std::unique_ptr<File> OpenRead(const std::string& path) override
+    {
+        refused_ = path == log_ && times_ > 0;
+        if (refused_) {
+            --times_;
+            return nullptr;
+        }
+        return FaultyFileSystem::OpenRead(path);
+    }
+    Unopened WhyUnopened(const std::string& path) override
+    {
+        return path == log_ && refused_ ? why_ : Unopened::Unknown;
+    }
+
+private:
+    std::string log_;
+    int times_;
+    Unopened why_;
+    bool refused_ = false;
+};
+
+// A log in use is told as such, and 再試行 tries again once it is let go; キャンセル, the
+// default, writes nothing. A read-only log is told as such, without a retry.
+TEST_F(MainWindowTest, ALogInUseOffersToTryAgain)
+{
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    const std::string inUse =
+        "ログファイルが開けません。\n" + files.File("log.html") +
+        "\nほかのプログラムがこのファイルを開いています。そのプログラムで閉じて"
+        "から、もう一度試してください。";
+    const struct {
+        const char* name;
+        Unopened why;
+        int held;
+        std::vector<MessageChoice> answers;
+        std::vector<std::pair<std::string, MessageStyle>> messages;
+        bool written;
+    } cases[] = {
+        {"retried once let go",
+         Unopened::InUse,
+         1,
+         {MessageChoice::Ok, MessageChoice::Ok},
+         {{inUse, MessageStyle::RetryCancelWarning},
+          {std::string(kWritingFinished), MessageStyle::OkInformation}},
+         true},
+        {"held on, then cancelled",
+         Unopened::InUse,
+         5,
+         {MessageChoice::Ok, MessageChoice::Cancel},
+         {{inUse, MessageStyle::RetryCancelWarning}, {inUse, MessageStyle::RetryCancelWarning}},
+         false},
+        {"read-only",
+         Unopened::ReadOnly,
+         1,
+         {},
+         {{"ログファイルが開けません。\n" + files.File("log.html") +
+               "\nこのファイルは読み取り専用です。ファイルのプロパティで「読み取り専用」を外して"
+               "ください。",
+           MessageStyle::OkError}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        WriteBytes(files.File("log.html"), WorkedExample("base_log.html"));
+        std::filesystem::remove(files.File("log.bak"));
+        // A start that gives the log back would open it first.
+        std::filesystem::remove(SettingsPath());
+        HeldLog held(*fs, files.File("log.html"), c.held, c.why);
+        platform.messageAnswers = {c.answers.begin(), c.answers.end()};
+        Run(
+            [&](Dialog&, ScriptedWindow& w) {
+                w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+                w.SetFieldText(kIdLogPath, files.File("log.html"));
+                w.Click(kIdUpdateLog);
+            },
+            &held);
+        std::vector<std::pair<std::string, MessageStyle>> shown;
+        for (const auto& m : platform.messages) {
+            shown.emplace_back(m.text, m.style);
+            if (m.style == MessageStyle::RetryCancelWarning) {
+                EXPECT_EQ(m.defaultChoice, MessageChoice::Cancel) << "Enter writes nothing";
+            }
+        }
+        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(Bytes(files.File("log.html")) == WorkedExample("base_log.html"), !c.written);
+    }
+}
+
 // A gap is asked about before anything is written: はい takes it with its warning, キャンセル
 // leaves every file as it was.
 TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
