@@ -12,6 +12,7 @@
 
 #include "app/base_log_dlg.h"
 #include "app/dialog_templates.h"
+#include "app/portable_path.h"
 #include "app/warning_boxes.h"
 #include "frontend/folders.h"
 #include "logbuild/backup_generations.h"
@@ -137,16 +138,15 @@ void CTarvoliDlg::RestoreFields(const RememberedFields& stored)
     // Only what still works: a page or a log that has gone would fail the first update.
     for (const auto& [fieldId, text] : {std::pair{kIdAdditionsPath, &stored.additionsPath},
                                         std::pair{kIdLogPath, &stored.logPath}}) {
-        const std::string path = platform_.FolderFromSettings(*text);
+        const std::string path = Restored(*text);
         if (!path.empty() && IsReadableFile(fs_, path)) {
             window().SetFieldText(fieldId, path);
         }
     }
-    profileFileInUse_ = platform_.FolderFromSettings(stored.profileFile);
+    profileFileInUse_ = Restored(stored.profileFile);
     for (const RecentLog& recent : stored.recentLogs) {
-        recentLogs_.push_back({platform_.FolderFromSettings(recent.log),
-                               platform_.FolderFromSettings(recent.pageFolder),
-                               platform_.FolderFromSettings(recent.profileFile)});
+        recentLogs_.push_back(
+            {Restored(recent.log), Restored(recent.pageFolder), Restored(recent.profileFile)});
     }
     OfferRecentLogs();
     if (const std::optional<WindowPlace> place = WindowPlaceOf(stored.windowPlace)) {
@@ -164,7 +164,7 @@ void CTarvoliDlg::RestoreFields(const RememberedFields& stored)
     // A bare name is taken from the log's folder; a full path needs its own folder.
     const std::string backup = platform_.FolderFromSettings(stored.backupPath);
     const std::string_view separators = platform_.Folders().PathSeparators();
-    if (!backup.empty() && platform_.FolderFromSettings(stored.backupNamedFor) == log &&
+    if (!backup.empty() && Restored(stored.backupNamedFor) == log &&
         (!platform_.IsAbsolutePath(backup) ||
          platform_.Folders().IsFolder(FolderOf(backup, separators) + separators.front()))) {
         namedBackup_ = {log, backup};
@@ -193,26 +193,42 @@ std::optional<RememberedFields> CTarvoliDlg::FieldsToRemember()
     const std::optional<WindowPlace> place = window().Place();
     fields.windowPlace = place ? WindowPlaceText(*place) : restoredPlace_;
     for (const RecentLog& recent : recentLogs_) {
-        fields.recentLogs.push_back({platform_.FolderForSettings(recent.log),
-                                     platform_.FolderForSettings(recent.pageFolder),
-                                     recent.profileFile.empty()
-                                         ? std::string()
-                                         : platform_.FolderForSettings(recent.profileFile)});
+        fields.recentLogs.push_back(
+            {Stored(recent.log), Stored(recent.pageFolder),
+             recent.profileFile.empty() ? std::string() : Stored(recent.profileFile)});
     }
     if (fields == RememberedFields{"", "", std::string(kDefaultBackupName), "", "", "", "", {}}) {
         return std::nullopt;
     }
-    for (std::string* text : {&fields.additionsPath, &fields.logPath, &fields.backupPath}) {
-        *text = platform_.FolderForSettings(*text);
-    }
-    if (!fields.profileFile.empty()) {
-        fields.profileFile = platform_.FolderForSettings(fields.profileFile);
+    for (std::string* text : {&fields.additionsPath, &fields.logPath}) {
+        *text = Stored(*text);
     }
     // Empty, the line is not written at all.
+    if (!fields.profileFile.empty()) {
+        fields.profileFile = Stored(fields.profileFile);
+    }
+    // A bare name is the log's folder's already.
+    fields.backupPath = platform_.FolderForSettings(fields.backupPath);
+    // Empty, the line is not written at all.
     if (named) {
-        fields.backupNamedFor = platform_.FolderForSettings(fields.backupNamedFor);
+        fields.backupNamedFor = Stored(fields.backupNamedFor);
     }
     return fields;
+}
+
+std::string CTarvoliDlg::Stored(const std::string& path)
+{
+    // Lines 1 and 2 are not made here: Tarvoli 0.6 reads them, and as absolute folders.
+    return platform_.FolderForSettings(
+        locations_.portable
+            ? PortablePath(path, programFolder_, platform_.Folders().PathSeparators())
+            : path);
+}
+
+std::string CTarvoliDlg::Restored(std::string_view stored)
+{
+    const std::string path = platform_.FolderFromSettings(stored);
+    return FromPortablePath(path, programFolder_, platform_.IsAbsolutePath(path));
 }
 
 std::string CTarvoliDlg::StartFolder(int slot)

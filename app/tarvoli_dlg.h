@@ -70,6 +70,10 @@ private:
     // What "tarvoli.ini" keeps of the fields; nothing while they stand as at a first start,
     // so that a settings file of two lines stays one.
     std::optional<RememberedFields> FieldsToRemember();
+    // A path of the fields as the settings file keeps it: a portable copy keeps what lies on
+    // its drive relative to its folder. Restored gives it back.
+    std::string Stored(const std::string& path);
+    std::string Restored(std::string_view stored);
     // The slot's folder while it exists, else the user's documents folder.
     std::string StartFolder(int slot);
     // The log in the field is now `logPath` (typed, picked, dropped or made): the backup field

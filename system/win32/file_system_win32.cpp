@@ -560,7 +560,7 @@ public:
             !(*attributes & FILE_ATTRIBUTE_DIRECTORY))
             return Unopened::ReadOnly;
         // Opened and closed at once: neither open changes the file.
-        for (const DWORD access : {GENERIC_READ, GENERIC_WRITE}) {
+        for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}}) {
             const HANDLE handle = CreateFileW(wide->c_str(), access, kShareAll, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (handle != INVALID_HANDLE_VALUE) {

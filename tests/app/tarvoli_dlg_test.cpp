@@ -1440,7 +1440,8 @@ TEST_F(MainWindowTest, AProfileFileMadeInTheDialogIsListedAtTheNextStart)
     EXPECT_EQ(platform.pickRequests[0].request.initialFolder, WithSeparator(program));
     EXPECT_EQ(platform.pickRequests[0].request.initialName, "bbs-Made board.tvl");
     ASSERT_TRUE(Exists(made));
-    EXPECT_EQ(Bytes(SettingsPath()), "\r\n\r\n\r\n\r\nlog.bak\r\n\r\n\r\n" + made + "\r\n");
+    // A portable copy keeps it relative to its folder: it follows the copy to another drive.
+    EXPECT_EQ(Bytes(SettingsPath()), "\r\n\r\n\r\n\r\nlog.bak\r\n\r\n\r\nbbs-Made board.tvl\r\n");
 
     // The next start: the list is the made file's; without it, bbs.tvl's.
     for (const bool kept : {true, false}) {
