@@ -38,41 +38,28 @@ std::vector<std::string_view> Parts(std::string_view path, std::string_view sepa
     return parts;
 }
 
-// The parts that name the drive: "C:", or "", "", "server", "share".
-std::size_t DriveParts(const std::vector<std::string_view>& parts)
-{
-    if (parts.size() >= 4 && parts[0].empty() && parts[1].empty()) {
-        return 4;
-    }
-    return !parts.empty() && parts[0].size() == 2 && parts[0][1] == ':' ? 1 : 0;
-}
-
 }  // namespace
 
 std::string PortablePath(std::string_view path, std::string_view programFolder,
                          std::string_view separators)
 {
     const bool windows = separators.find('\\') != std::string_view::npos;
+    if (programFolder.empty()) {
+        return std::string(path);
+    }
     const std::string_view folder = programFolder.substr(0, programFolder.size() - 1);
     const std::vector<std::string_view> to = Parts(path, separators);
     const std::vector<std::string_view> from = Parts(folder, separators);
-    const std::size_t drive = windows ? DriveParts(from) : 0;
-    if (programFolder.empty() || (windows && (drive == 0 || DriveParts(to) != drive))) {
-        return std::string(path);
-    }
     std::size_t common = 0;
-    while (common < from.size() && common < to.size() && SameName(from[common], to[common], windows)) {
+    while (common < from.size() && common < to.size() &&
+           SameName(from[common], to[common], windows)) {
         ++common;
     }
-    // Another drive, or (off Windows) a place outside the program's folder.
-    if (common < (windows ? drive : from.size()) || common == to.size()) {
+    // Only from inside the folder: a path beside it would not follow a copy that moved.
+    if (common < from.size() || common == to.size()) {
         return std::string(path);
     }
     std::string relative;
-    for (std::size_t i = common; i < from.size(); ++i) {
-        relative += "..";
-        relative += separators.front();
-    }
     for (std::size_t i = common; i < to.size(); ++i) {
         relative += to[i];
         if (i + 1 < to.size()) {
@@ -82,8 +69,7 @@ std::string PortablePath(std::string_view path, std::string_view programFolder,
     return relative;
 }
 
-std::string FromPortablePath(std::string_view path, std::string_view programFolder,
-                             bool absolute)
+std::string FromPortablePath(std::string_view path, std::string_view programFolder, bool absolute)
 {
     if (absolute || path.empty()) {
         return std::string(path);

@@ -7,7 +7,7 @@
 namespace tarvoli {
 namespace {
 
-// A portable copy keeps what lies on its drive relative to its folder, and the rest whole;
+// A portable copy keeps what lies inside its folder relative to it, and the rest whole;
 // read back from the same folder, each is the path it was.
 TEST(PortablePath, PathsOnTheProgramsDriveAreKeptRelative)
 {
@@ -19,12 +19,12 @@ TEST(PortablePath, PathsOnTheProgramsDriveAreKeptRelative)
         std::string stored;
     } cases[] = {
         {"inside", "E:\\Tarvoli\\", "\\/", "E:\\Tarvoli\\logs\\a.html", "logs\\a.html"},
-        {"beside", "E:\\Tarvoli\\", "\\/", "E:\\logs\\a.html", "..\\logs\\a.html"},
+        {"beside", "E:\\Tarvoli\\", "\\/", "E:\\logs\\a.html", "E:\\logs\\a.html"},
         {"letter case", "e:\\tarvoli\\", "\\/", "E:\\Tarvoli\\a.html", "a.html"},
         {"another drive", "E:\\Tarvoli\\", "\\/", "C:\\logs\\a.html", "C:\\logs\\a.html"},
         {"a share", "E:\\Tarvoli\\", "\\/", "\\\\host\\share\\a.html", "\\\\host\\share\\a.html"},
-        {"on a share", "\\\\host\\share\\T\\", "\\/", "\\\\host\\share\\logs\\a.html",
-         "..\\logs\\a.html"},
+        {"on a share", "\\\\host\\share\\T\\", "\\/", "\\\\host\\share\\T\\logs\\a.html",
+         "logs\\a.html"},
         {"another share", "\\\\host\\share\\T\\", "\\/", "\\\\host\\other\\a.html",
          "\\\\host\\other\\a.html"},
         {"the folder itself", "E:\\Tarvoli\\", "\\/", "E:\\Tarvoli", "E:\\Tarvoli"},
@@ -44,8 +44,8 @@ TEST(PortablePath, PathsOnTheProgramsDriveAreKeptRelative)
         EXPECT_EQ(absolute ? back : back.substr(c.programFolder.size()), c.stored);
     }
     // Moved to another drive letter, a relative path follows the program.
-    EXPECT_EQ(FromPortablePath("..\\logs\\a.html", "F:\\Tarvoli\\", false),
-              "F:\\Tarvoli\\..\\logs\\a.html");
+    EXPECT_EQ(FromPortablePath("logs\\a.html", "F:\\Tarvoli\\", false),
+              "F:\\Tarvoli\\logs\\a.html");
 }
 
 }  // namespace

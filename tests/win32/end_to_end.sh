@@ -30,8 +30,6 @@ mkdir "$logs/壊.bak"
 
 # The Linux root is drive Z: in Wine.
 win() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
-# A path beside the program as the portable copy's settings keep it, from its own folder.
-rel() { local p=${1#"$work/"}; p=${p//\//\\}; printf '..\\%s' "$p"; }
 # A word of a driver step: backslashes doubled.
 word() { local w; w=$(win "$1"); printf '%s' "${w//\\/\\\\}"; }
 step() { local IFS=$'\t'; printf '%s\n' "$*"; }
@@ -132,10 +130,9 @@ drive run1.txt
 # page 932, which names every path here.
 # The backup typed is named for that log: line 6 says so, line 7 keeps one backup. Lines 8
 # and 9 are empty (the default profiles, a window never moved); the log is the recent one.
-# The paths after the folders lie on the program's drive: kept from the program's folder.
-{ printf '\r\n'; printf '%s\r\n' "$(win "$logs")" "$(rel "$logs/新着.html")" \
-    "$(rel "$logs/過去ログ.html")" log.bak "$(rel "$logs/過去ログ.html")" "" "" "" \
-    "$(rel "$logs/過去ログ.html")" "$(rel "$logs")" |
+{ printf '\r\n'; printf '%s\r\n' "$(win "$logs")" "$(win "$logs/新着.html")" \
+    "$(win "$logs/過去ログ.html")" log.bak "$(win "$logs/過去ログ.html")" "" "" "" \
+    "$(win "$logs/過去ログ.html")" "$(win "$logs")" |
     iconv -f UTF-8 -t CP932; } > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
@@ -222,12 +219,12 @@ drive run3.txt
 {
     printf '%s\r\n' "$(win "$korean")"
     printf '%s\r\n' "$(win "$logs")" | iconv -f UTF-8 -t CP932
-    printf '%s\r\n' "$(rel "$korean/page.html")"
+    printf '%s\r\n' "$(win "$korean/page.html")"
     # The backup named after the log that run 2 made is that log's, not this one's: the start
     # names the log's own.
-    printf '%s\r\n' "$(rel "$logs/過去ログ.html")" 過去ログ.bak "" "" "" "" \
-        "$(rel "$logs/上書き.html")" "$(rel "$logs")" "" "$(rel "$logs/過去ログ.html")" \
-        "$(rel "$logs")" | iconv -f UTF-8 -t CP932
+    printf '%s\r\n' "$(win "$logs/過去ログ.html")" 過去ログ.bak "" "" "" "" \
+        "$(win "$logs/上書き.html")" "$(win "$logs")" "" "$(win "$logs/過去ログ.html")" \
+        "$(win "$logs")" | iconv -f UTF-8 -t CP932
 } > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 
