@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,31 @@ std::optional<WindowPlace> WindowPlaceOf(std::string_view text)
     }
     return place;
 }
+
+// What an update would add, read off the window's thread: a page may be large, and a file
+// may be one that the system never ends.
+class PreviewRead : public BackgroundRead {
+public:
+    using Show = std::function<void(const UpdateOutcome&)>;
+
+    // The page, the log and the backup, in this order.
+    PreviewRead(FileSystem& fs, std::array<std::string, 3> paths, UpdateOptions options, Show show)
+        : fs_(fs), paths_(std::move(paths)), options_(std::move(options)), show_(std::move(show))
+    {
+    }
+    void Run(ReadControl& /*control*/) override
+    {
+        outcome_ = PreviewUpdate(fs_, paths_[0], paths_[1], paths_[2], options_);
+    }
+    void OnDone() override { show_(outcome_); }
+
+private:
+    FileSystem& fs_;
+    std::array<std::string, 3> paths_;
+    UpdateOptions options_;
+    Show show_;
+    UpdateOutcome outcome_;
+};
 
 std::string KeptBackupsText(std::int32_t keep)
 {
@@ -405,7 +431,11 @@ void CTarvoliDlg::OnPreviewUpdate()
     UpdateOptions options;
     options.nextPages = std::move(pages.nextPages);
     options.keptBackups = *keep;
-    const UpdateOutcome preview = ReadPreview(pages.page, logPath, BackupPathFor(logPath), options);
+    ReadPreview(pages.page, logPath, BackupPathFor(logPath), options);
+}
+
+void CTarvoliDlg::ShowPreview(const UpdateOutcome& preview)
+{
     std::string text;
     if (preview.ending != Ending::WritingFinished) {
         text = MessageOf(preview.ending, preview.detail) + '\n';
@@ -428,10 +458,12 @@ void CTarvoliDlg::OnPreviewUpdate()
                                    : MessageStyle::OkWarning);
 }
 
-UpdateOutcome CTarvoliDlg::ReadPreview(const std::string& additionsPath, const std::string& logPath,
-                                       const std::string& backupPath, const UpdateOptions& options)
+void CTarvoliDlg::ReadPreview(const std::string& additionsPath, const std::string& logPath,
+                              const std::string& backupPath, const UpdateOptions& options)
 {
-    return PreviewUpdate(fs_, additionsPath, logPath, backupPath, options);
+    window().StartRead(std::make_shared<PreviewRead>(
+        fs_, std::array{additionsPath, logPath, backupPath}, options,
+        [this](const UpdateOutcome& preview) { ShowPreview(preview); }));
 }
 
 void CTarvoliDlg::RememberRecentLog(const std::string& logPath, const std::string& pageFolder)

@@ -93,9 +93,11 @@ private:
     // recent log, with the profile file in use, and the field's drop-down follows.
     void RememberRecentLog(const std::string& logPath, const std::string& pageFolder);
     void OfferRecentLogs();
-    // The read behind the preview, which may take as long as an update's first pass.
-    UpdateOutcome ReadPreview(const std::string& additionsPath, const std::string& logPath,
-                              const std::string& backupPath, const UpdateOptions& options);
+    // The read behind the preview, which may take as long as an update's first pass: off the
+    // window's thread, ShowPreview once it is done.
+    void ReadPreview(const std::string& additionsPath, const std::string& logPath,
+                     const std::string& backupPath, const UpdateOptions& options);
+    void ShowPreview(const UpdateOutcome& preview);
 
     Platform& platform_;
     FileSystem& fs_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "app/worker_read.h"
 #include "platform/qt/dialog_units.h"
 
 class QKeyEvent;
@@ -44,6 +45,10 @@ public:
     void MoveTo(const WindowPlace& place) override;
     // True once MoveTo has put the window somewhere: it is then not centred.
     bool placed() const { return placed_; }
+    void StartRead(std::shared_ptr<BackgroundRead> read) override;
+    void CancelRead() override;
+    void EnableControl(int controlId, bool enabled) override;
+    ~QtWindow() override;
 
     // The control with this id; labels are reached through labels().
     QWidget* Control(int controlId) const;
@@ -91,6 +96,7 @@ private:
     // Moved or resized by the user, or by MoveTo: the place is worth keeping.
     bool placed_ = false;
     bool programKeys_ = false;
+    std::shared_ptr<WorkerRead> read_;
 };
 
 }  // namespace tarvoli::qt

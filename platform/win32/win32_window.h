@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,10 +11,15 @@
 
 #include "app/dialog_template.h"
 #include "app/platform.h"
+#include "app/worker_read.h"
 
 namespace tarvoli {
 
 class Win32Platform;
+// Posted to a dialog's window by a read off its thread: the lParam is a
+// std::function<void()>* for the window's thread to run, and delete, by RunPostedCall.
+inline constexpr UINT kPostedCallMessage = WM_APP + 1;
+void RunPostedCall(LPARAM call);
 
 // One running dialog's window.
 class Win32Window : public Window {
@@ -21,6 +28,9 @@ public:
         : platform_(platform), window_(window), owner_(owner)
     {
     }
+    ~Win32Window() override { CancelRead(); }
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
 
     HWND handle() const { return window_; }
     // A tooltip over each edit field of `form` that shows the field's whole text.
@@ -50,6 +60,9 @@ public:
     std::optional<WindowPlace> Place() const override;
     void MoveTo(const WindowPlace& place) override;
     void MarkPlaced() { userPlaced_ = true; }
+    void StartRead(std::shared_ptr<BackgroundRead> read) override;
+    void CancelRead() override;
+    void EnableControl(int controlId, bool enabled) override;
 
 private:
     // Once the dialog has ended, or while it is not yet shown, what it opens belongs to its
@@ -76,6 +89,7 @@ private:
     // Moved or resized by the user, or put somewhere by MoveTo.
     bool userPlaced_ = false;
     DialogResult result_ = DialogResult::Cancel;
+    std::shared_ptr<WorkerRead> read_;
 };
 
 }  // namespace tarvoli
