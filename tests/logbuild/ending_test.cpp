@@ -178,6 +178,35 @@ TEST(Ending, TheMessageSaysWhatTheDetailAdds)
     }
 }
 
+// Why a file did not open, where the system told, stands right after the file; a message of
+// two lines keeps its last line last.
+TEST(Ending, AFileInUseOrReadOnlyIsToldAfterItsPath)
+{
+    const struct {
+        Ending ending;
+        Unopened unopened;
+        std::string message;
+    } cases[] = {
+        {Ending::CannotOpenLog, Unopened::InUse,
+         "ログファイルが開けません。\n/l.html\nほかのプログラムがこのファイルを開いています。"
+         "そのプログラムで閉じてから、もう一度試してください。"},
+        {Ending::CannotOpenLogForWriting, Unopened::ReadOnly,
+         "書き込み用にログファイルが開けません。\n/l.html\nこのファイルは読み取り専用です。"
+         "ファイルのプロパティで「読み取り専用」を外してください。"},
+        {Ending::CannotOpenLog, Unopened::Unknown, "ログファイルが開けません。\n/l.html"},
+        {Ending::NoFooter, Unopened::InUse,
+         "ログファイルにフッター文字列がないです。\n/l.html\nほかのプログラムがこのファイルを"
+         "開いています。そのプログラムで閉じてから、もう一度試してください。\n処理を中断しました"
+         "。"},
+    };
+    for (const auto& c : cases) {
+        EndingDetail detail;
+        detail.file = "/l.html";
+        detail.unopened = c.unopened;
+        EXPECT_EQ(MessageOf(c.ending, detail), c.message);
+    }
+}
+
 // Each field or pair that can be wrong has words of its own, which are the whole message.
 TEST(Ending, EveryWrongInputIsNamedApart)
 {
