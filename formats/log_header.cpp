@@ -7,11 +7,26 @@
 #include <vector>
 
 #include "formats/profile_keys.h"
+#include "formats/reading_rule.h"
 #include "formats/text_ops.h"
 
 namespace tarvoli {
 
 namespace {
+
+// The one place where a type-2 version and its line 1 meet.
+int Type2VersionOf(std::string_view line)
+{
+    if (SameLine(line, kLogSignatureType2)) {
+        return 1;
+    }
+    return SameLine(line, kLogSignatureType2v2) ? 2 : 0;
+}
+
+std::string_view Type2Signature(int version)
+{
+    return version >= 2 ? kLogSignatureType2v2 : kLogSignatureType2;
+}
 
 bool ReadDecoded(TextReader& log, LineBuffer& text)
 {
@@ -212,12 +227,13 @@ bool ReadType2Settings(Type2Lines& lines, int version, BoardProfile& stored,
     return true;
 }
 
-// 大文字小文字: its two words, in either spelling.
+// A Choice: one of its two words, in either spelling.
 bool TakeChoice(const ChoiceRead& choice, BoardProfile& stored)
 {
+    const ChoiceWords& words = choice.key->words;
     bool& flag = *choice.key->slots(stored).flag;
-    flag = choice.value == kIgnoreCaseShiftJis || choice.value == kIgnoreCaseUtf8;
-    return flag || choice.value == kMatchCaseShiftJis || choice.value == kMatchCaseUtf8;
+    flag = choice.value == words.onShiftJis || choice.value == words.onUtf8;
+    return flag || choice.value == words.offShiftJis || choice.value == words.offUtf8;
 }
 
 LineBuffer Decoded(const LineBuffer& stored)
@@ -227,9 +243,10 @@ LineBuffer Decoded(const LineBuffer& stored)
     return text;
 }
 
-bool ReadType2Body(TextReader& log, LogHeader& header)
+bool ReadType2Body(TextReader& log, LogHeader& header, int version)
 {
     header.type = LogType::Type2;
+    header.version = version;
     header.newest.count = kIdentityLinesMax;
     for (LineBuffer& line : header.newest.lines) {
         if (!log.ReadLine(line) || !line.EndsWithLineFeed()) {
@@ -239,11 +256,7 @@ bool ReadType2Body(TextReader& log, LogHeader& header)
     Type2Lines lines(log);
     BoardProfile stored;
     std::vector<ChoiceRead> choices;
-    if (!ReadType2Settings(lines, kLogType2Version, stored, choices)) {
-        return false;
-    }
-    const auto reply = lines.Value(kReplyKeyShiftJis, kReplyKeyUtf8);
-    if (!reply || !lines.Close()) {
+    if (!ReadType2Settings(lines, version, stored, choices) || !lines.Close()) {
         return false;
     }
     for (const ChoiceRead& choice : choices) {
@@ -251,8 +264,8 @@ bool ReadType2Body(TextReader& log, LogHeader& header)
             return false;
         }
     }
-    const std::string_view replyValue = reply->substr(0, reply->size() - 1);
-    if (replyValue != kNoReplyRuleShiftJis && replyValue != kNoReplyRuleUtf8) {
+    // Version 1 reads no replies.
+    if (version < 2 && stored.replies.perPost) {
         return false;
     }
     // The block holds as many identity lines as the rule names; the others are empty.
@@ -280,6 +293,7 @@ bool ReadType2Body(TextReader& log, LogHeader& header)
     }
     header.footerText = Decoded(stored.footerText);
     header.rule = stored.rule;
+    header.replies = DecodedReplyRule(stored.replies);
     return true;
 }
 
@@ -289,8 +303,8 @@ bool ReadHeaderBody(TextReader& log, LogHeader& header)
     if (!log.ReadLine(line)) {
         return false;
     }
-    if (SameLine(line.view(), kLogSignatureType2)) {
-        return ReadType2Body(log, header);
+    if (const int version = Type2VersionOf(line.view()); version > 0) {
+        return ReadType2Body(log, header, version);
     }
     if (!SameLine(line.view(), kLogSignature)) {
         return false;
@@ -391,7 +405,7 @@ void WriteType2Settings(TextWriter& out, const BoardProfile& profile, int versio
                 break;
             }
             case SettingKind::Choice:
-                WriteNumber(out, key, *slots.flag ? kIgnoreCaseShiftJis : kMatchCaseShiftJis);
+                WriteNumber(out, key, *slots.flag ? key.words.onShiftJis : key.words.offShiftJis);
                 break;
         }
     }
@@ -399,10 +413,10 @@ void WriteType2Settings(TextWriter& out, const BoardProfile& profile, int versio
 
 void WriteType2Header(TextWriter& out, const BoardProfile& profile)
 {
-    out.Write(kLogSignatureType2);
+    const int version = LogVersionOf(profile);
+    out.Write(Type2Signature(version));
     WriteIdentityBlock(out, PostIdentity{{}, profile.rule.IdentityLineCount()});
-    WriteType2Settings(out, profile, kLogType2Version);
-    out.Write(std::string(kReplyKeyShiftJis) + " = " + std::string(kNoReplyRuleShiftJis) + "\n");
+    WriteType2Settings(out, profile, version);
     out.Write("-->\n");
 }
 
@@ -410,12 +424,17 @@ void WriteType2Header(TextWriter& out, const BoardProfile& profile)
 
 LogType LogTypeOf(const BoardProfile& profile)
 {
-    return profile.rule.Used() ? LogType::Type2 : LogType::Type06;
+    return profile.rule.Used() || profile.replies.perPost ? LogType::Type2 : LogType::Type06;
+}
+
+int LogVersionOf(const BoardProfile& profile)
+{
+    return profile.replies.perPost ? 2 : 1;
 }
 
 bool IsLogSignature(std::string_view line)
 {
-    return SameLine(line, kLogSignature) || SameLine(line, kLogSignatureType2);
+    return SameLine(line, kLogSignature) || Type2VersionOf(line) > 0;
 }
 
 bool ReadIdLine(TextReader& log, LineBuffer& line)
@@ -515,7 +534,7 @@ void WriteIdentityBlock(TextWriter& out, const PostIdentity& identity)
 void WriteLogStart(TextWriter& out, const LogHeader& header, const PostIdentity& newest)
 {
     if (header.type == LogType::Type2) {
-        out.Write(kLogSignatureType2);
+        out.Write(Type2Signature(header.version));
         WriteIdentityBlock(out, newest);
         return;
     }

@@ -8,6 +8,7 @@
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
+#include "formats/reply_rule.h"
 
 namespace tarvoli {
 
@@ -36,6 +37,9 @@ struct ReadingRule {
     std::array<LineBuffer, kDropStartsMax> drops;
     std::int32_t dropCount = 0;
 
+    // A thread board's replies, texts decoded: each reply read as a post of its own.
+    ReplyRule replies;
+
     std::int32_t IdentityCount() const { return startCount > 0 ? startCount : numberCount; }
 };
 
@@ -46,6 +50,9 @@ ReadingRule ReadingRuleOf(const LogHeader& header);
 
 // `line` begins with every byte of `pattern`, ASCII letters in either case with `ignoreCase`.
 bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase);
+
+// The reply rule with its texts decoded.
+ReplyRule DecodedReplyRule(const ReplyRule& stored);
 
 // Whether `line` is one the rule drops after the kept lines.
 bool DroppedByStart(const ReadingRule& rule, std::string_view line);

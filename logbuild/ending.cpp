@@ -217,6 +217,8 @@ std::string FaultText(const ProfileFileFault& fault)
             return Filled(kFaultTooManyDropStarts, {std::to_string(kDropStartsMax)});
         case ProfileFault::BadLetterCase:
             return Filled(kFaultBadLetterCase, {named});
+        case ProfileFault::BadChoice:
+            return Filled(kFaultBadChoice, {named, key->words.onUtf8, key->words.offUtf8});
         case ProfileFault::EmptyBeginning:
             return Filled(kFaultEmptyBeginning, {named});
         case ProfileFault::CarriageReturnLineEnds:

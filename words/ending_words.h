@@ -136,6 +136,8 @@ inline constexpr std::string_view kFaultTooManyDropStarts =
     "削る行の始まりが %1 行を超えています。書けるのは %1 行までです。";
 inline constexpr std::string_view kFaultBadLetterCase =
     "%1には「区別しない」か「区別する」と書いてください。";
+// The key, then its two words.
+inline constexpr std::string_view kFaultBadChoice = "%1には「%2」か「%3」と書いてください。";
 inline constexpr std::string_view kFaultEmptyBeginning =
     "%1が空です。空の始まりはどの行にも当てはまってしまうので、行の始まりを 1 文字以上書いてくだ"
     "さい。";

@@ -384,7 +384,8 @@ TEST(LogOfType2, ReadersRefuseWhatIsNotTheirs)
     EXPECT_NE(first.view(), kLogSignature);
     EXPECT_TRUE(IsLogSignature(kLogSignatureType2));
     EXPECT_TRUE(IsLogSignature(kLogSignature));
-    EXPECT_FALSE(IsLogSignature("<!--Tarvoli type2 v2\n"));
+    EXPECT_TRUE(IsLogSignature(kLogSignatureType2v2));
+    EXPECT_FALSE(IsLogSignature("<!--Tarvoli type2 v3\n"));
 
     const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
         const std::size_t at = text.find(from);
@@ -396,7 +397,8 @@ TEST(LogOfType2, ReadersRefuseWhatIsNotTheirs)
         const char* name;
         std::string text;
     } cases[] = {
-        {"a later version", replaced(h, "type2 v1", "type2 v2")},
+        {"a later version", replaced(h, "type2 v1", "type2 v3")},
+        {"version 2 without its settings", replaced(h, "type2 v1", "type2 v2")},
         {"an identity block a line short",
          replaced(h, "\n\n\n\n" + kMarkerKey, "\n\n\n" + kMarkerKey)},
         {"an identity line the rule does not name",

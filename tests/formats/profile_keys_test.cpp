@@ -120,18 +120,28 @@ TEST(ProfileKeys, ALogHoldsTheKeysOfItsVersionAlone)
         if (slots.number != nullptr) {
             *slots.number = 2;
         }
+        if (slots.flag != nullptr) {
+            *slots.flag = true;  // 返信 = 記事ごと: the newest version
+        }
     }
-    ASSERT_EQ(LogTypeOf(profile), LogType::Type2);
-    testing::MemoryFile file;
-    TextWriter out(file);
-    WriteLogHeader(out, profile);
-    ASSERT_TRUE(out.Flush());
-    const std::string header = file.bytes();
-    for (const ProfileKey& key : kProfileKeys) {
-        const bool held =
-            header.find("\r\n" + std::string(key.shiftJis) + " = ") != std::string::npos;
-        EXPECT_EQ(held, key.logVersion >= 1 && key.logVersion <= kLogType2Version)
-            << ShiftJisForDisplay(key.shiftJis);
+    // Version 1 for a flat board, version 2 for one whose replies are posts.
+    for (const bool perPost : {false, true}) {
+        profile.replies.perPost = perPost;
+        const int version = perPost ? 2 : 1;
+        ASSERT_EQ(LogTypeOf(profile), LogType::Type2);
+        ASSERT_EQ(LogVersionOf(profile), version);
+        testing::MemoryFile file;
+        TextWriter out(file);
+        WriteLogHeader(out, profile);
+        ASSERT_TRUE(out.Flush());
+        const std::string header = file.bytes();
+        EXPECT_EQ(header.substr(0, 20), "<!--Tarvoli type2 v" + std::to_string(version));
+        for (const ProfileKey& key : kProfileKeys) {
+            const bool held =
+                header.find("\r\n" + std::string(key.shiftJis) + " = ") != std::string::npos;
+            EXPECT_EQ(held, key.logVersion >= 1 && key.logVersion <= version)
+                << ShiftJisForDisplay(key.shiftJis) << " in version " << version;
+        }
     }
 }
 
