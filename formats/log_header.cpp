@@ -212,12 +212,13 @@ bool ReadType2Settings(Type2Lines& lines, int version, BoardProfile& stored,
     return true;
 }
 
-// 大文字小文字: its two words, in either spelling.
+// A choice's two words, in either spelling.
 bool TakeChoice(const ChoiceRead& choice, BoardProfile& stored)
 {
     bool& flag = *choice.key->slots(stored).flag;
-    flag = choice.value == kIgnoreCaseShiftJis || choice.value == kIgnoreCaseUtf8;
-    return flag || choice.value == kMatchCaseShiftJis || choice.value == kMatchCaseUtf8;
+    const ChoiceWords words = ChoiceWordsOf(choice.key->id);
+    flag = choice.value == words.onShiftJis || choice.value == words.onUtf8;
+    return flag || choice.value == words.offShiftJis || choice.value == words.offUtf8;
 }
 
 LineBuffer Decoded(const LineBuffer& stored)
@@ -227,9 +228,10 @@ LineBuffer Decoded(const LineBuffer& stored)
     return text;
 }
 
-bool ReadType2Body(TextReader& log, LogHeader& header)
+bool ReadType2Body(TextReader& log, LogHeader& header, int version)
 {
     header.type = LogType::Type2;
+    header.version = version;
     header.newest.count = kIdentityLinesMax;
     for (LineBuffer& line : header.newest.lines) {
         if (!log.ReadLine(line) || !line.EndsWithLineFeed()) {
@@ -239,7 +241,7 @@ bool ReadType2Body(TextReader& log, LogHeader& header)
     Type2Lines lines(log);
     BoardProfile stored;
     std::vector<ChoiceRead> choices;
-    if (!ReadType2Settings(lines, kLogType2Version, stored, choices)) {
+    if (!ReadType2Settings(lines, version, stored, choices)) {
         return false;
     }
     const auto reply = lines.Value(kReplyKeyShiftJis, kReplyKeyUtf8);
@@ -289,8 +291,10 @@ bool ReadHeaderBody(TextReader& log, LogHeader& header)
     if (!log.ReadLine(line)) {
         return false;
     }
-    if (SameLine(line.view(), kLogSignatureType2)) {
-        return ReadType2Body(log, header);
+    for (int version = 1; version <= kLogType2Version; ++version) {
+        if (SameLine(line.view(), Type2SignatureOf(version))) {
+            return ReadType2Body(log, header, version);
+        }
     }
     if (!SameLine(line.view(), kLogSignature)) {
         return false;
@@ -390,18 +394,21 @@ void WriteType2Settings(TextWriter& out, const BoardProfile& profile, int versio
                 }
                 break;
             }
-            case SettingKind::Choice:
-                WriteNumber(out, key, *slots.flag ? kIgnoreCaseShiftJis : kMatchCaseShiftJis);
+            case SettingKind::Choice: {
+                const ChoiceWords words = ChoiceWordsOf(key.id);
+                WriteNumber(out, key, *slots.flag ? words.onShiftJis : words.offShiftJis);
                 break;
+            }
         }
     }
 }
 
 void WriteType2Header(TextWriter& out, const BoardProfile& profile)
 {
-    out.Write(kLogSignatureType2);
+    const int version = LogType2VersionOf(profile);
+    out.Write(Type2SignatureOf(version));
     WriteIdentityBlock(out, PostIdentity{{}, profile.rule.IdentityLineCount()});
-    WriteType2Settings(out, profile, kLogType2Version);
+    WriteType2Settings(out, profile, version);
     out.Write(std::string(kReplyKeyShiftJis) + " = " + std::string(kNoReplyRuleShiftJis) + "\n");
     out.Write("-->\n");
 }
@@ -413,9 +420,49 @@ LogType LogTypeOf(const BoardProfile& profile)
     return profile.rule.Used() ? LogType::Type2 : LogType::Type06;
 }
 
+namespace {
+
+// A setting other than what its key left out reads as.
+bool SetOtherThanDefault(const ProfileKey& key, BoardProfile& profile)
+{
+    const SettingSlots slots = key.slots(profile);
+    switch (key.kind) {
+        case SettingKind::Text:
+            return slots.texts[0].view() != std::string(key.byDefault) + '\n';
+        case SettingKind::Number:
+        case SettingKind::Numbers:
+            return std::to_string(*slots.number) != key.byDefault;
+        case SettingKind::Texts:
+            return *slots.count > 0;
+        case SettingKind::Choice:
+            return *slots.flag;
+    }
+    return false;
+}
+
+}  // namespace
+
+int LogType2VersionOf(const BoardProfile& profile)
+{
+    BoardProfile settings = profile;  // the rows reach into a profile of their own
+    int version = 1;
+    for (const ProfileKey& key : kProfileKeys) {
+        if (key.logVersion > version && SetOtherThanDefault(key, settings)) {
+            version = key.logVersion;
+        }
+    }
+    return version;
+}
+
+std::string_view Type2SignatureOf(int version)
+{
+    return version >= 2 ? kLogSignatureType2V2 : kLogSignatureType2;
+}
+
 bool IsLogSignature(std::string_view line)
 {
-    return SameLine(line, kLogSignature) || SameLine(line, kLogSignatureType2);
+    return SameLine(line, kLogSignature) || SameLine(line, kLogSignatureType2) ||
+           SameLine(line, kLogSignatureType2V2);
 }
 
 bool ReadIdLine(TextReader& log, LineBuffer& line)
@@ -515,7 +562,7 @@ void WriteIdentityBlock(TextWriter& out, const PostIdentity& identity)
 void WriteLogStart(TextWriter& out, const LogHeader& header, const PostIdentity& newest)
 {
     if (header.type == LogType::Type2) {
-        out.Write(kLogSignatureType2);
+        out.Write(Type2SignatureOf(header.version));
         WriteIdentityBlock(out, newest);
         return;
     }

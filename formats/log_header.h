@@ -16,9 +16,12 @@ inline constexpr std::string_view kLogSignature = "<!--Tarvoli type0.6\n";
 // Line 1 of a log of type 2, version 1: its settings stand by name, and its lines 2 to
 // 1 + kIdentityLinesMax hold the newest post's identity.
 inline constexpr std::string_view kLogSignatureType2 = "<!--Tarvoli type2 v1\n";
-// The version of type 2 that the signature names: its settings are the profile keys of that
-// version or an earlier one (ProfileKey::logVersion).
-inline constexpr int kLogType2Version = 1;
+// Line 1 of a log of type 2, version 2: the lines of version 1 and the keys that version 2
+// adds (ProfileKey::logVersion). Written only for a profile that sets one of those keys.
+inline constexpr std::string_view kLogSignatureType2V2 = "<!--Tarvoli type2 v2\n";
+// The latest version of type 2: the settings of version v are the profile keys of that
+// version or an earlier one.
+inline constexpr int kLogType2Version = 2;
 // The key that a later version of type 2 gives the reply rule of thread boards; version 1
 // writes and accepts only kNoReplyRule.
 inline constexpr std::string_view kReplyKeyShiftJis = "\x95\xD4\x90\x4D";  // 返信
@@ -30,6 +33,13 @@ enum class LogType { Type06, Type2 };
 
 // A profile that uses an identity rule needs a log of type 2; every other one, type 0.6.
 LogType LogTypeOf(const BoardProfile& profile);
+
+// The version of type 2 a log made from `profile` has: the latest that one of its settings,
+// set to other than its default, needs; 1 when none does.
+int LogType2VersionOf(const BoardProfile& profile);
+
+// Line 1 of a log of type 2 of `version`.
+std::string_view Type2SignatureOf(int version);
 
 // Whether `line`, a line 1 as read, opens a log of either type.
 bool IsLogSignature(std::string_view line);
@@ -53,6 +63,7 @@ struct LogHeader {
     IdentityRule rule;
     PostIdentity newest;
     LogType type = LogType::Type06;
+    int version = 1;  // of type 2
 };
 
 enum class LogHeaderResult { Read, NotLog, ReadError };

@@ -258,13 +258,18 @@ private:
                 }
                 slots.texts[static_cast<std::size_t>((*slots.count)++)].Assign(stored);
                 break;
-            case SettingKind::Choice:
-                if (value == (utf8_ ? kIgnoreCaseUtf8 : kIgnoreCaseShiftJis)) {
+            case SettingKind::Choice: {
+                const ChoiceWords words = ChoiceWordsOf(key.id);
+                if (value == (utf8_ ? words.onUtf8 : words.onShiftJis)) {
                     *slots.flag = true;
-                } else if (value != (utf8_ ? kMatchCaseUtf8 : kMatchCaseShiftJis)) {
-                    return Fault(ProfileFault::BadLetterCase, k);
+                } else if (value != (utf8_ ? words.offUtf8 : words.offShiftJis)) {
+                    return Fault(key.id == ProfileKeyId::PostBoundary
+                                     ? ProfileFault::BadPostBoundary
+                                     : ProfileFault::BadLetterCase,
+                                 k);
                 }
                 break;
+            }
         }
         const bool text = key.kind == SettingKind::Text || key.kind == SettingKind::Texts;
         if (text && key.logVersion > 0) {

@@ -22,6 +22,7 @@ enum class ProfileFault {
     TooManyIdentityLines,  // 識別行 and 識別行の始まり together name more than kIdentityLinesMax
     TooManyDropStarts,
     BadLetterCase,
+    BadPostBoundary,     // 記事の区切り other than its two words
     ValueTooLongForLog,  // a text of a profile whose log holds "key = value" lines
 };
 

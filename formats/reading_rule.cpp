@@ -20,6 +20,7 @@ void TakeIdentity(ReadingRule& reading, const IdentityRule& rule, std::int32_t i
 {
     reading.used = rule.Used();
     reading.ignoreCase = rule.ignoreCase;
+    reading.postsInLines = rule.postsInLines;
     if (rule.lineCount > 1) {
         reading.numberCount = std::min(rule.lineCount, kIdentityLinesMax);
         for (std::size_t i = 0; i < static_cast<std::size_t>(reading.numberCount); ++i) {
@@ -78,6 +79,23 @@ ReadingRule ReadingRuleOf(const LogHeader& header)
 bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase)
 {
     return ignoreCase ? StartsWithIgnoringCase(line, pattern) : StartsWith(line, pattern);
+}
+
+void ReadPostsInLines(TextReader& page, const ReadingRule& rule)
+{
+    if (!rule.postsInLines) {
+        return;
+    }
+    std::array<std::string_view, 2 + kIdentityLinesMax> patterns{};
+    std::size_t count = 0;
+    patterns[count++] = rule.marker.view();
+    if (rule.endBlockCount > 0) {
+        patterns[count++] = rule.endBlockLines[0].view();
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(rule.startCount); ++i) {
+        patterns[count++] = rule.starts[i].view();
+    }
+    page.SplitBefore(std::span(patterns).first(count), rule.ignoreCase);
 }
 
 bool DroppedByStart(const ReadingRule& rule, std::string_view line)

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(wholeEnd >= 0 && static_cast<std::size_t>(wholeEnd) <= size);
     if (result == LogHeaderResult::Read) {
         const std::string_view signature =
-            whole.type == LogType::Type2 ? kLogSignatureType2 : kLogSignature;
+            whole.type == LogType::Type2 ? Type2SignatureOf(whole.version) : kLogSignature;
         const std::string_view signatureText = signature.substr(0, signature.size() - 1);
         FUZZ_CHECK(bytes.substr(0, signature.size()) == signature ||
                    (bytes.substr(0, signatureText.size()) == signatureText &&

@@ -196,6 +196,8 @@ std::string FaultText(const ProfileFileFault& fault)
             return Filled(kFaultTooManyDropStarts, {std::to_string(kDropStartsMax)});
         case ProfileFault::BadLetterCase:
             return Filled(kFaultBadLetterCase, {named});
+        case ProfileFault::BadPostBoundary:
+            return Filled(kFaultBadPostBoundary, {named});
         case ProfileFault::ValueTooLongForLog:
             return Filled(kFaultValueTooLongForLog,
                           {named, std::to_string(NamedValueMaxInLog(*key))});

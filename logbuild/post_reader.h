@@ -61,6 +61,7 @@ public:
           rule_(markerInHead),
           skipPrefix_(reading_.ignoreCase ? CaseFreePrefix(marker_) : marker_)
     {
+        ReadPostsInLines(page_, reading_);
     }
 
     // Every marker line read from now on is added to `markers`, in the page's order: the

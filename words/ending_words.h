@@ -109,6 +109,8 @@ inline constexpr std::string_view kFaultTooManyDropStarts =
     "削る行の始まりが %1 行を超えています。書けるのは %1 行までです。";
 inline constexpr std::string_view kFaultBadLetterCase =
     "%1には「区別しない」か「区別する」と書いてください。";
+inline constexpr std::string_view kFaultBadPostBoundary =
+    "%1には「行の中でも」か「行の始まりだけ」と書いてください。";
 // The key, then the most bytes its value may have in a log.
 inline constexpr std::string_view kFaultValueTooLongForLog =
     "%1が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 行ずつ書くので、値は %2 "

@@ -16,6 +16,7 @@
 #include "tests/support/sample_board/day_date_board.h"
 #include "tests/support/sample_board/long_header_board.h"
 #include "tests/support/sample_board/new_mark_board.h"
+#include "tests/support/sample_board/posts_line_board.h"
 #include "tests/support/sample_board/subject_header_board.h"
 #include "tests/support/sample_board/subject_index_board.h"
 
@@ -49,6 +50,8 @@ struct BoardRow {
     BoardHistory (*history)(Saved);
     Saved saved;
     std::vector<Setting> profile;
+    // What the log holds after each post: a line break where the page had posts share a line.
+    std::string after;
 };
 
 const std::vector<Setting> kSubjectHeader = {
@@ -142,17 +145,43 @@ const std::vector<Setting> kLongHeaderDom = {
     {K::AfterHeaderText, "<hr>\\"},
 };
 
+// Every post on one line after a notice line that opens as they do: the number link opens
+// a post, the number with the subject and the name, then the date, tell posts apart where a
+// deleted post's number is given again. The head ends above the script.
+const std::vector<Setting> kPostsLine = {
+    {K::PostMarker, "<hr size=1>[<a href=\""},
+    {K::PostBoundary, std::string(kInLinesShiftJis)},
+    {K::IdentityLineStart, "name=\""},
+    {K::IdentityLineStart, "Date\xEF\xBC\x9A"},
+    {K::EndBlockLine, "<div align=center>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "</head><body>\\<hr>\\"},
+};
+const std::vector<Setting> kPostsLineDom = {
+    {K::PostMarker, "<hr size=\"1\">[<a href=\""},
+    {K::PostBoundary, std::string(kInLinesShiftJis)},
+    {K::IdentityLineStart, "name=\""},
+    {K::IdentityLineStart, "Date\xEF\xBC\x9A"},
+    {K::EndBlockLine, "<div align=\"center\">"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "</head><body>\\<hr>\\"},
+};
+
 const BoardRow kRows[] = {
-    {"SubjectHeader", SubjectHeaderBoard, Saved::Served, kSubjectHeader},
-    {"SubjectHeaderDom", SubjectHeaderBoard, Saved::Dom, kSubjectHeaderDom},
-    {"SubjectIndex", SubjectIndexBoard, Saved::Served, kSubjectIndex},
-    {"SubjectIndexDom", SubjectIndexBoard, Saved::Dom, kSubjectIndex},
-    {"DayDate", DayDateBoard, Saved::Served, kDayDate},
-    {"DayDateDom", DayDateBoard, Saved::Dom, kDayDateDom},
-    {"NewMark", NewMarkBoard, Saved::Served, kNewMark},
-    {"NewMarkDom", NewMarkBoard, Saved::Dom, kNewMarkDom},
-    {"LongHeader", LongHeaderBoard, Saved::Served, kLongHeader},
-    {"LongHeaderDom", LongHeaderBoard, Saved::Dom, kLongHeaderDom},
+    {"SubjectHeader", SubjectHeaderBoard, Saved::Served, kSubjectHeader, ""},
+    {"SubjectHeaderDom", SubjectHeaderBoard, Saved::Dom, kSubjectHeaderDom, ""},
+    {"SubjectIndex", SubjectIndexBoard, Saved::Served, kSubjectIndex, ""},
+    {"SubjectIndexDom", SubjectIndexBoard, Saved::Dom, kSubjectIndex, ""},
+    {"DayDate", DayDateBoard, Saved::Served, kDayDate, ""},
+    {"DayDateDom", DayDateBoard, Saved::Dom, kDayDateDom, ""},
+    {"NewMark", NewMarkBoard, Saved::Served, kNewMark, ""},
+    {"NewMarkDom", NewMarkBoard, Saved::Dom, kNewMarkDom, ""},
+    {"LongHeader", LongHeaderBoard, Saved::Served, kLongHeader, ""},
+    {"LongHeaderDom", LongHeaderBoard, Saved::Dom, kLongHeaderDom, ""},
+    {"PostsLine", PostsLineBoard, Saved::Served, kPostsLine, "\n"},
+    {"PostsLineDom", PostsLineBoard, Saved::Dom, kPostsLineDom, "\n"},
 };
 
 using ::tarvoli::testing::PrintTo;
@@ -232,15 +261,17 @@ TEST_P(FlatBoardTest, TheRightProfileKeepsEveryPostOnce)
     const BoardRow& row = GetParam();
     const BoardHistory history = row.history(row.saved);
     ASSERT_GE(history.saves.size(), 2u);
-    EXPECT_TRUE(std::any_of(history.saves.begin(), history.saves.end(), [](const BoardSave& save) {
-        return save.pages.size() > 1;
-    })) << "a save that needs its next pages";
+    // The board of posts on one line shows the log's newest on page 1 at every save.
+    EXPECT_EQ(std::any_of(history.saves.begin(), history.saves.end(),
+                          [](const BoardSave& save) { return save.pages.size() > 1; }),
+              row.after.empty())
+        << "a save that needs its next pages";
     const std::string log = Archive(history, row.profile);
     EXPECT_EQ(NotOnce(log, history.truth), std::vector<std::string>{});
     // In the order written, one after the other, and nothing after them but the footer.
     std::string posts;
     for (const TruePost& post : history.truth) {
-        posts += ToLf(post.bytes);
+        posts += ToLf(post.bytes) + row.after;
     }
     const std::size_t at = log.find(posts);
     ASSERT_NE(at, std::string::npos);
@@ -294,6 +325,8 @@ const TrapRow kTraps[] = {
     {"NewImageInTheMarker", NewMarkBoard, Saved::Dom,
      With(kNewMarkDom, K::PostMarker,
           "<dt><img src=\"http://127.0.0.1:8080/new.gif\" alt=\"New!\">")},
+    // Read by lines, the line of posts is one post.
+    {"PostsLineByLines", PostsLineBoard, Saved::Served, Without(kPostsLine, K::PostBoundary)},
     {"HeaderLinePast255", LongHeaderBoard, Saved::Served,
      With(With(Without(kLongHeader, K::IdentityLineStart), K::IdLineNumber, "3"), K::KeptLines,
           "2")},

@@ -384,7 +384,8 @@ TEST(LogOfType2, ReadersRefuseWhatIsNotTheirs)
     EXPECT_NE(first.view(), kLogSignature);
     EXPECT_TRUE(IsLogSignature(kLogSignatureType2));
     EXPECT_TRUE(IsLogSignature(kLogSignature));
-    EXPECT_FALSE(IsLogSignature("<!--Tarvoli type2 v2\n"));
+    EXPECT_TRUE(IsLogSignature(kLogSignatureType2V2));
+    EXPECT_FALSE(IsLogSignature("<!--Tarvoli type2 v3\n"));
 
     const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
         const std::size_t at = text.find(from);

@@ -20,6 +20,7 @@ namespace {
 constexpr int kLineMax = 255;
 constexpr std::string_view kSignature = "<!--Tarvoli type0.6\n";
 constexpr std::string_view kSignatureType2 = "<!--Tarvoli type2 v1\n";
+constexpr std::string_view kSignatureType2V2 = "<!--Tarvoli type2 v2\n";
 constexpr int kIdentityBlock = 4;  // lines 2 to 5 of a log of type 2
 
 bool WriteWhole(const std::string& path, std::string_view bytes)
@@ -69,6 +70,13 @@ public:
         --position_;
     }
 
+    // From now on a piece also ends where one of `patterns` begins next.
+    void SplitBefore(std::vector<std::string> patterns, bool ignoreCase)
+    {
+        splits_ = std::move(patterns);
+        splitIgnoringCase_ = ignoreCase;
+    }
+
     bool ReadLine(Line& line)
     {
         Line piece;
@@ -78,7 +86,7 @@ public:
                 break;
             }
             piece.bytes[static_cast<std::size_t>(piece.length++)] = static_cast<char>(c);
-            if (c == '\n') {
+            if (c == '\n' || SplitFollows()) {
                 break;
             }
         }
@@ -131,6 +139,7 @@ public:
         }
     }
 
+    bool EndsLine() const { return out_->empty() || out_->back() == '\n'; }
     std::size_t Tell() const { return position_; }
     void SeekTo(std::size_t position) { position_ = position; }
 
@@ -143,9 +152,29 @@ private:
         return static_cast<unsigned char>(in_[position_++]);
     }
 
+    bool SplitFollows() const
+    {
+        const auto lower = [&](char c) {
+            return splitIgnoringCase_ && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+                                                              : c;
+        };
+        for (const std::string& pattern : splits_) {
+            bool same = position_ + pattern.size() <= in_.size();
+            for (std::size_t i = 0; same && i < pattern.size(); ++i) {
+                same = lower(in_[position_ + i]) == lower(pattern[i]);
+            }
+            if (same) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::string_view in_;
     std::string* out_ = nullptr;
     std::size_t position_ = 0;
+    std::vector<std::string> splits_;
+    bool splitIgnoringCase_ = false;
 };
 
 bool SameLine(const Line& a, std::string_view b)
@@ -274,6 +303,9 @@ struct Header {
     struct Rule {
         bool used = false;
         bool ignoreCase = false;
+        // Posts read inside lines: a piece ends before the marker, the first end line and
+        // each begin-with text wherever they stand.
+        bool inLines = false;
         std::vector<int> numbers;  // 1 is the marker line; below 1 counts as 1
         std::vector<Line> starts;
         std::vector<Line> drops;
@@ -281,7 +313,31 @@ struct Header {
     // The newest post's identity lines as stored, under a rule.
     std::vector<Line> newest;
     bool type2 = false;
+    int version = 1;
 };
+
+// Makes `file` read pieces as `header` reads posts.
+void ReadAsPosts(PlainFile& file, const Header& header)
+{
+    if (!header.rule.inLines) {
+        return;
+    }
+    std::vector<std::string> patterns;
+    const auto add = [&](const Line& text) {
+        const std::string_view view = text.view();
+        if (!view.empty() && view.size() < kLineMax && view.find_first_of("\r\n") == view.npos) {
+            patterns.emplace_back(view);
+        }
+    };
+    add(header.postMarker);
+    if (header.endBlockCount > 0) {
+        add(header.endBlockLines[0]);
+    }
+    for (const Line& start : header.rule.starts) {
+        add(start);
+    }
+    file.SplitBefore(std::move(patterns), header.rule.ignoreCase);
+}
 
 bool IsMarker(const Header& header, const Line& line)
 {
@@ -360,6 +416,14 @@ constexpr Key kDropKey{
     "\xE5\x89\x8A\xE3\x82\x8B\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"};
 constexpr Key kCaseKey{"\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A",
                        "\xE5\xA4\xA7\xE6\x96\x87\xE5\xAD\x97\xE5\xB0\x8F\xE6\x96\x87\xE5\xAD\x97"};
+constexpr Key kBoundaryKey{
+    "\x8B\x4C\x8E\x96\x82\xCC\x8B\xE6\x90\xD8\x82\xE8",
+    "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\x8C\xBA\xE5\x88\x87\xE3\x82\x8A"};
+constexpr Key kInLines{"\x8D\x73\x82\xCC\x92\x86\x82\xC5\x82\xE0",
+                       "\xE8\xA1\x8C\xE3\x81\xAE\xE4\xB8\xAD\xE3\x81\xA7\xE3\x82\x82"};
+constexpr Key kAtLineStarts{
+    "\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8\x82\xBE\x82\xAF",
+    "\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A\xE3\x81\xA0\xE3\x81\x91"};
 constexpr Key kReplyKey{"\x95\xD4\x90\x4D", "\xE8\xBF\x94\xE4\xBF\xA1"};
 constexpr Key kIgnoreCase{"\x8B\xE6\x95\xCA\x82\xB5\x82\xC8\x82\xA2",
                           "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x97\xE3\x81\xAA\xE3\x81\x84"};
@@ -439,9 +503,10 @@ std::optional<int> NumberSetting(SettingLines& lines, const Key& key)
 
 // After line 1 of a log of type 2: the identity block, then each setting by name; false for
 // anything out of its place.
-bool ReadType2Header(PlainFile& log, Header& header)
+bool ReadType2Header(PlainFile& log, Header& header, int version)
 {
     header.type2 = true;
+    header.version = version;
     std::array<Line, kIdentityBlock> block;
     for (Line& line : block) {
         if (!log.ReadLine(line) || !EndsLine(line)) {
@@ -503,6 +568,17 @@ bool ReadType2Header(PlainFile& log, Header& header)
         rule.drops.push_back(text);
     }
     const auto letterCase = lines.Take(kCaseKey);
+    if (version >= 2) {
+        const auto boundary = lines.Take(kBoundaryKey);
+        if (!boundary) {
+            return false;
+        }
+        const std::string_view value = boundary->substr(0, boundary->size() - 1);
+        rule.inLines = Either(value, kInLines);
+        if (!rule.inLines && !Either(value, kAtLineStarts)) {
+            return false;
+        }
+    }
     const auto reply = lines.Take(kReplyKey);
     if (!letterCase || !reply || !lines.AllTaken()) {
         return false;
@@ -514,8 +590,8 @@ bool ReadType2Header(PlainFile& log, Header& header)
         return false;
     }
     rule.numbers = numbers;
-    rule.used =
-        numbers.size() > 1 || !rule.starts.empty() || !rule.drops.empty() || rule.ignoreCase;
+    rule.used = numbers.size() > 1 || !rule.starts.empty() || !rule.drops.empty() ||
+                rule.ignoreCase || rule.inLines;
     // The block holds a line for each begin-with text, or where there are none, for each
     // number; the rest are empty.
     const std::size_t used = !rule.starts.empty() ? rule.starts.size() : numbers.size();
@@ -541,7 +617,10 @@ bool ReadHeader(PlainFile& log, Header& header)
         return false;
     }
     if (SameLine(line, kSignatureType2)) {
-        return ReadType2Header(log, header);
+        return ReadType2Header(log, header, 1);
+    }
+    if (SameLine(line, kSignatureType2V2)) {
+        return ReadType2Header(log, header, 2);
     }
     return SameLine(line, kSignature) && ReadHeader06(log, header);
 }
@@ -679,6 +758,7 @@ private:
 template <typename Visit>
 void ForEachPost(PlainFile& file, const Header& header, Visit visit)
 {
+    ReadAsPosts(file, header);
     Line line;
     bool atLineStart = true;
     while (file.ReadLine(line)) {
@@ -726,7 +806,8 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
             post.identity = lines.Identity();
             const bool byStarts = !header.rule.starts.empty() && !post.identity.empty();
             post.idLine = byStarts ? post.identity.back() : line;
-            post.whole = atLineStart && !ended;
+            // Inside lines a post's pieces start at its marker, in the log as on the page.
+            post.whole = (atLineStart || header.rule.inLines) && !ended;
         }
         atLineStart = EndsLine(line);
         if (!visit(static_cast<const Post&>(post))) {
@@ -899,6 +980,10 @@ bool CopyPostByRule(PlainFile& additions, PlainFile& out, const Header& header, 
 {
     IdentityLines lines(header);
     lines.Take(line);
+    // Each post begins a line of the log.
+    if (header.rule.inLines && !out.EndsLine()) {
+        out.Write("\n");
+    }
     out.Write(line.view());
     bool ended = false;
     const int kept = std::max(header.keptLines, 0);
@@ -964,7 +1049,7 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
     PlainFile out(written);
     Line line;
     if (header.type2) {
-        out.Write(kSignatureType2);
+        out.Write(header.version >= 2 ? kSignatureType2V2 : kSignatureType2);
         for (std::size_t i = 0; i < kIdentityBlock; ++i) {
             out.Write(i < scan.newestIdentity.size() ? StoredInBlock(scan.newestIdentity[i]).view()
                                                      : "\n");
@@ -1071,7 +1156,8 @@ bool PageIsLog(std::string_view page)
 {
     PlainFile first(page);
     Line line;
-    return first.ReadLine(line) && (SameLine(line, kSignature) || SameLine(line, kSignatureType2));
+    return first.ReadLine(line) && (SameLine(line, kSignature) || SameLine(line, kSignatureType2) ||
+                                    SameLine(line, kSignatureType2V2));
 }
 
 Line LineOf(std::string_view text)
@@ -1166,9 +1252,10 @@ PlainUpdate PlainUpdateUnder(const LogHeader& logHeader, std::string_view page,
     }
     header.footerText = LineOf(logHeader.footerText.view());
     const IdentityRule& rule = logHeader.rule;
-    header.rule.used =
-        rule.lineCount > 1 || rule.startCount > 0 || rule.dropStartCount > 0 || rule.ignoreCase;
+    header.rule.used = rule.lineCount > 1 || rule.startCount > 0 || rule.dropStartCount > 0 ||
+                       rule.ignoreCase || rule.postsInLines;
     header.rule.ignoreCase = rule.ignoreCase;
+    header.rule.inLines = rule.postsInLines;
     if (rule.lineCount > 1) {
         for (std::size_t i = 0; i < static_cast<std::size_t>(std::min(rule.lineCount, 4)); ++i) {
             header.rule.numbers.push_back(rule.lineNumbers[i]);
@@ -1184,6 +1271,7 @@ PlainUpdate PlainUpdateUnder(const LogHeader& logHeader, std::string_view page,
         header.rule.drops.push_back(DecodedOf(rule.dropStarts[i].view()));
     }
     header.type2 = logHeader.type == LogType::Type2;
+    header.version = logHeader.version;
     if (header.rule.used) {
         for (std::size_t i = 0;
              i < static_cast<std::size_t>(std::clamp(logHeader.newest.count, 0, 4)); ++i) {
