@@ -70,16 +70,17 @@ std::string Decoded(const std::string& stored)
 
 void ReportSettings(CliContext& context, const ProfileCheck& check)
 {
-    context.out << "読み取った設定:\n";
+    context.out << kCheckSettingsRead << '\n';
     for (const ProfileSetting& setting : check.settings) {
         if (setting.isNumber && !setting.read && setting.line == 0) {
             // The number before it was missing, so this one was never asked for.
-            context.out << "  " << SettingName(setting) << ": (読まれていません)\n";
+            context.out << "  " << SettingName(setting) << ": " << kCheckSettingNotRead << '\n';
             continue;
         }
         context.out << "  " << SettingName(setting) << " (" << LineText(setting.line) << "): ";
         if (setting.isNumber) {
-            context.out << (setting.read ? std::to_string(setting.number) : "(なし)");
+            context.out << (setting.read ? std::to_string(setting.number)
+                                         : std::string(kCheckNoNumber));
         } else if (setting.name == Name::Name) {
             context.out << (check.utf8 ? setting.text : ShiftJisForDisplay(setting.text));
         } else {
@@ -101,8 +102,8 @@ void ReportType2Settings(CliContext& context, const LogHeader& header)
 {
     const IdentityRule& rule = header.rule;
     int line = 2 + kIdentityLinesMax;
-    const auto at = [&line] { return " (" + std::to_string(line++) + " 行目): "; };
-    context.out << "ログの設定 (種類 2):\n";
+    const auto at = [&line] { return " (" + LineText(line++) + "): "; };
+    context.out << kCheckLogSettingsType2 << '\n';
     context.out << "  " << KeyName(ProfileKeyId::PostMarker) << at()
                 << Shown(header.postMarker.view()) << '\n';
     context.out << "  " << KeyName(ProfileKeyId::IdLineNumber) << at() << header.idLineNumber;
@@ -139,27 +140,25 @@ void ReportLogSettings(CliContext& context, const LogHeader& header)
         ReportType2Settings(context, header);
         return;
     }
-    context.out << "ログの設定:\n"
-                << "  " << KeyName(ProfileKeyId::PostMarker)
-                << " (4 行目): " << Shown(header.postMarker.view()) << '\n'
-                << "  " << KeyName(ProfileKeyId::IdLineNumber)
-                << " (5 行目): " << header.idLineNumber << '\n'
-                << "  " << KeyName(ProfileKeyId::KeptLines) << " (6 行目): " << header.keptLines
+    const auto at = [](std::int64_t line) { return " (" + LineText(line) + "): "; };
+    context.out << kCheckLogSettings << '\n'
+                << "  " << KeyName(ProfileKeyId::PostMarker) << at(4)
+                << Shown(header.postMarker.view()) << '\n'
+                << "  " << KeyName(ProfileKeyId::IdLineNumber) << at(5) << header.idLineNumber
                 << '\n'
-                << "  " << KeyName(ProfileKeyId::DroppedLines)
-                << " (7 行目): " << header.droppedLines << '\n'
-                << "  " << KeyName(ProfileKeyId::ReplacementText)
-                << " (8 行目): " << Shown(header.replacementText.view()) << '\n'
-                << "  " << kCheckEndBlockCountSetting << " (9 行目): " << header.endBlockCount
-                << '\n';
+                << "  " << KeyName(ProfileKeyId::KeptLines) << at(6) << header.keptLines << '\n'
+                << "  " << KeyName(ProfileKeyId::DroppedLines) << at(7) << header.droppedLines
+                << '\n'
+                << "  " << KeyName(ProfileKeyId::ReplacementText) << at(8)
+                << Shown(header.replacementText.view()) << '\n'
+                << "  " << kCheckEndBlockCountSetting << at(9) << header.endBlockCount << '\n';
     const int n = std::max(header.endBlockCount, 0);
     for (int i = 0; i < n; ++i) {
-        context.out << "  " << KeyName(ProfileKeyId::EndBlockLine) << " " << i + 1 << " (" << 10 + i
-                    << " 行目): " << Shown(header.endBlockLines[static_cast<std::size_t>(i)].view())
-                    << '\n';
+        context.out << "  " << KeyName(ProfileKeyId::EndBlockLine) << " " << i + 1 << at(10 + i)
+                    << Shown(header.endBlockLines[static_cast<std::size_t>(i)].view()) << '\n';
     }
-    context.out << "  " << KeyName(ProfileKeyId::FooterText) << " (" << 10 + n
-                << " 行目): " << Shown(header.footerText.view()) << '\n';
+    context.out << "  " << KeyName(ProfileKeyId::FooterText) << at(10 + n)
+                << Shown(header.footerText.view()) << '\n';
 }
 
 // The page part of the report; gives the number of problems.
@@ -173,7 +172,8 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
     };
     context.out << Filled(kCheckPage, {path}) << '\n';
     if (!page.opened) {
-        problem(std::string(kPageNotOpened));
+        problem(std::string(context.fs.IsPseudoFile(path) ? MessageOf(Ending::PseudoFile)
+                                                          : kPageNotOpened));
         return problems;
     }
     context.out << "  " << kCheckPostCount << page.postCount << '\n';
@@ -274,7 +274,12 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
 {
     const auto file = context.fs.OpenRead(args.log);
     if (!file) {
-        context.err << MessageOf(Ending::CannotOpenLog) << '\n';
+        const Ending ending = EndingOfUnopened(context.fs, args.log, Ending::CannotOpenLog);
+        EndingDetail detail;
+        if (ending == Ending::PseudoFile) {
+            detail.file = args.log;
+        }
+        context.err << MessageOf(ending, detail) << '\n';
         return 1;
     }
     LogHeader header;

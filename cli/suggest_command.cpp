@@ -5,6 +5,7 @@
 
 #include "frontend/suggested_profile_file.h"
 #include "frontend/whole_text_file.h"
+#include "logbuild/ending.h"
 #include "logbuild/profile_suggestion.h"
 #include "logbuild/same_path.h"
 #include "logbuild/warning.h"
@@ -96,7 +97,11 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
             case PageRead::Read:
                 break;
             case PageRead::CannotOpen:
-                return Refuse(context, kPageNotOpened, parsed.pages[i]);
+                return Refuse(context,
+                              context.fs.IsPseudoFile(parsed.pages[i])
+                                  ? MessageOf(Ending::PseudoFile)
+                                  : kPageNotOpened,
+                              parsed.pages[i]);
             case PageRead::CannotRead:
                 return Refuse(context, kPageNotRead, parsed.pages[i]);
         }

@@ -115,7 +115,7 @@ CreateOutcome CreateBaseLog(FileSystem& fs, const std::string& sourcePath,
     }
     const auto sourceFile = fs.OpenRead(sourcePath);
     if (!sourceFile) {
-        return Ended(Ending::CannotOpenFile, sourcePath);
+        return Ended(EndingOfUnopened(fs, sourcePath, Ending::CannotOpenFile), sourcePath);
     }
     const std::optional<FileState> replaced =
         existing == ExistingLog::Replace ? StateOfExisting(fs, baseLogPath) : std::nullopt;

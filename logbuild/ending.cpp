@@ -57,6 +57,8 @@ std::string_view MessageOf(Ending ending)
             return kGapNotAccepted;
         case Ending::PageIsLog:
             return kPageIsLog;
+        case Ending::PseudoFile:
+            return kPseudoFile;
         case Ending::BaseLogCreated:
             return kBaseLogCreated;
         case Ending::CannotOpenFile:
@@ -216,6 +218,11 @@ std::string ProfileLoadMessage(Ending ending, const ProfileFileFault& fault,
                    std::string(shownLine) + "\n" + FaultText(fault);
     }
     return message;
+}
+
+Ending EndingOfUnopened(FileSystem& fs, const std::string& path, Ending otherwise)
+{
+    return fs.IsPseudoFile(path) ? Ending::PseudoFile : otherwise;
 }
 
 std::optional<Ending> EndingOf(const LockAttempt& attempt)

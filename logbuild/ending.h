@@ -40,6 +40,9 @@ enum class Ending {
     GapNotAccepted,
     // The additions page or a following page is a log.
     PageIsLog,
+    // A page, a log or a source is a file of a pseudo file system (procfs, sysfs...), which a
+    // read may never finish.
+    PseudoFile,
     // Create
     BaseLogCreated,
     CannotOpenFile,
@@ -98,6 +101,10 @@ std::optional<Ending> EndingOf(ProfileLoadResult result, bool picked);
 // it), then what is wrong there.
 std::string ProfileLoadMessage(Ending ending, const ProfileFileFault& fault,
                                std::string_view shownLine);
+
+// How a command ends whose file at `path` could not be opened for reading: PseudoFile for a
+// file of a pseudo file system, which the system refuses to read, `otherwise` for the rest.
+Ending EndingOfUnopened(FileSystem& fs, const std::string& path, Ending otherwise);
 
 // How a command ends whose lock was not had; nothing when it holds the lock.
 std::optional<Ending> EndingOf(const LockAttempt& attempt);

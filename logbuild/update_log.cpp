@@ -64,6 +64,7 @@ std::string FileOf(Ending ending, const UpdatePaths& paths)
         case Ending::AdditionsBroken:
         case Ending::CannotReadAdditions:
         case Ending::AdditionsChanged:
+        case Ending::PseudoFile:
             return paths.additions;
         case Ending::CannotOpenLog:
         case Ending::WrongLog:

@@ -9,11 +9,13 @@ std::optional<Ending> OpenInputs(UpdateRun& run)
 {
     run.additions = run.fs.OpenRead(run.paths.additions);
     if (!run.additions) {
-        return Ending::CannotOpenAdditions;
+        return EndingOfUnopened(run.fs, run.paths.additions, Ending::CannotOpenAdditions);
     }
     run.log = run.fs.OpenRead(run.paths.log);
     if (!run.log) {
-        return Ending::CannotOpenLog;
+        // A pseudo file names the file it is about, as a following page does.
+        run.failedPage = &run.paths.log;
+        return EndingOfUnopened(run.fs, run.paths.log, Ending::CannotOpenLog);
     }
     if (const auto failed = run.inputs.Take(*run.additions, *run.log)) {
         return failed;
@@ -40,7 +42,7 @@ std::optional<Ending> ScanPages(UpdateRun& run)
         run.failedPage = &path;
         auto page = run.fs.OpenRead(path);
         if (!page) {
-            return Ending::CannotOpenAdditions;
+            return EndingOfUnopened(run.fs, path, Ending::CannotOpenAdditions);
         }
         if (const auto failed = run.inputs.TakeNextPage(*page)) {
             return failed;

@@ -18,6 +18,9 @@ struct FileState {
     std::uint64_t index = 0;
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0;  // last modification, in nanoseconds since the system's epoch
+    // A write to the open file was seen since it was opened, where the system tells of every
+    // write (inotify on Linux): a same-size edit within one tick of a coarse clock is seen too.
+    bool writtenSince = false;
 
     friend bool operator==(const FileState&, const FileState&) = default;
 };
@@ -128,13 +131,20 @@ struct LockAttempt {
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    // Null when the file cannot be opened for reading (missing, a folder, no access).
+    // Null when the file cannot be opened for reading (missing, a folder, no access), and for
+    // a file that is no plain file: a FIFO, a device, or a file of a pseudo file system
+    // (procfs, sysfs, debugfs and the like), which a read may wait on for ever.
     virtual std::unique_ptr<File> OpenRead(const std::string& path) = 0;
+    // True when `path` names a file that OpenRead refuses for its kind, on a pseudo file
+    // system (tmpfs, network and FUSE file systems are not), so that the command can say so.
+    virtual bool IsPseudoFile(const std::string& /*path*/) { return false; }
     // A new file beside `path` that keeps the permissions of the file it replaces. A symbolic
-    // link at `path` is followed as the system follows it (it may refuse, as Linux does in
-    // a sticky folder), and the file it names is replaced, the link kept. Null when `path`
-    // could not be written: a folder, a file without write access, a missing or read-only
-    // folder, a link that names no file.
+    // link at `path` is followed as the system follows it, and the file it names is replaced,
+    // the link kept; a link in a sticky folder that others may write is followed only when
+    // its owner is this process's user or the folder's owner, even where the system would
+    // follow it (Linux with fs.protected_symlinks off). The same rule holds for every open. Null
+    // when `path` could not be written: a folder, a file without write access, a missing or
+    // read-only folder, a link that names no file.
     virtual std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) = 0;
     // A new file for `path` itself, a copy of the file at `original`: it takes that file's
     // permissions (and owner, where it can) rather than those of the file it replaces. A
@@ -146,8 +156,9 @@ public:
     virtual bool SameFile(const std::string& a, const std::string& b) = 0;
     // Waits up to `wait` until no other run, of this or another process, holds the lock for
     // `path` (the file a symbolic link there names, and that file under any other name it
-    // has), then holds it. Replacing the file at `path` does not release the lock. Where the
-    // system cannot lock at all, a lock that holds nothing.
+    // has), then holds it. Replacing the file at `path` does not release the lock. Only one
+    // who may replace the file can hold it: reading the file or its folder gives no way to
+    // keep an update out. Where the system cannot lock at all, a lock that holds nothing.
     virtual LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) = 0;
     // Deletes the new files that replacements of `path` left behind in runs that are gone
     // (killed before Commit), even one that had this process's id, beside `path` and beside

@@ -90,4 +90,11 @@ inline constexpr std::string_view kNewestPostAt = "最新の記事 (%1 行目): 
 inline constexpr std::string_view kCheckNameSetting = "名前";
 inline constexpr std::string_view kCheckEndBlockCountSetting = "終わりの行数";
 
+// The headings of what check read, and the values of a setting it could not read.
+inline constexpr std::string_view kCheckSettingsRead = "読み取った設定:";
+inline constexpr std::string_view kCheckLogSettings = "ログの設定:";
+inline constexpr std::string_view kCheckLogSettingsType2 = "ログの設定 (種類 2):";
+inline constexpr std::string_view kCheckSettingNotRead = "(読まれていません)";
+inline constexpr std::string_view kCheckNoNumber = "(なし)";
+
 }  // namespace tarvoli

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "words/ending_words.h"
+
 namespace tarvoli {
 
 // tarvoli-cli's own words: its usage, and what it says beside the endings' messages.
@@ -54,7 +56,8 @@ inline constexpr std::string_view kGapAdvice =
     "掲示板の次のページをすぐに保存して、--next で一緒に指定してもう一度実行してください。\n"
     "間の記事が抜けてもよいときは --accept-gap を付けて実行してください。";
 inline constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでいません。)";
-inline constexpr std::string_view kLogExistsFirstLine = "ログファイルが既にあります。";
+// The ending's first line: the path and the advice stand between it and the rest.
+inline constexpr std::string_view kLogExistsFirstLine = kLogExists.substr(0, kLogExists.find('\n'));
 inline constexpr std::string_view kLogExistsAdvice = "作り直すときは --force を付けてください。";
 inline constexpr std::string_view kNoPostOnSourceAdvice =
     "掲示板情報が違うか、まだ記事のない掲示板です。tarvoli-cli check で確かめてください。";

@@ -42,6 +42,8 @@ inline constexpr std::string_view kGapNotAccepted =
     "ん。";
 inline constexpr std::string_view kPageIsLog =
     "更新分のファイルはログファイルです。保存したページを選んでください。";
+// A page, a log or a source on a pseudo file system (procfs, sysfs...), refused unread.
+inline constexpr std::string_view kPseudoFile = "このファイルは読めない種類のファイルです。";
 inline constexpr std::string_view kBaseLogCreated = "基本ログを作成しました。";
 inline constexpr std::string_view kCannotOpenFile = "ファイルが開けません。";
 inline constexpr std::string_view kSourceNotCorrect = "作成元のファイルが正しくありません。";

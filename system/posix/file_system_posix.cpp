@@ -1,10 +1,13 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -100,6 +103,54 @@ std::string ProcPath(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// File systems whose files are the kernel's answers, not stored bytes: a read may never end
+// (/proc/kmsg) or wait for an event. tmpfs, network and FUSE file systems hold real files.
+bool IsPseudoFileSystem(const struct statfs& fs)
+{
+    constexpr unsigned long kConfigFs = 0x62656570;
+    constexpr unsigned long kFuseControl = 0x65735543;
+    constexpr unsigned long kMessageQueue = 0x19800202;
+    constexpr unsigned long kRpcPipes = 0x67596969;
+    constexpr unsigned long kPseudo[] = {
+        PROC_SUPER_MAGIC,   SYSFS_MAGIC,         DEBUGFS_MAGIC,      SECURITYFS_MAGIC,
+        TRACEFS_MAGIC,      kConfigFs,           CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+        DEVPTS_SUPER_MAGIC, BPF_FS_MAGIC,        PSTOREFS_MAGIC,     EFIVARFS_MAGIC,
+        SELINUX_MAGIC,      SMACK_MAGIC,         BINFMTFS_MAGIC,     kFuseControl,
+        kMessageQueue,      kRpcPipes,           NSFS_MAGIC,         PIPEFS_MAGIC,
+        SOCKFS_MAGIC,       ANON_INODE_FS_MAGIC, DEVMEM_MAGIC,
+    };
+    const auto type = static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFUL;
+    return std::find(std::begin(kPseudo), std::end(kPseudo), type) != std::end(kPseudo);
+}
+
+// The kernel's rule for links in sticky folders that others may write (fs.protected_symlinks),
+// kept here too, for systems where it is off: a link there is followed only when it is the
+// follower's own or the folder owner's. A link planted by another user in /tmp is not.
+bool MayFollow(const std::string& path)
+{
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        return true;
+    }
+    struct stat folder {};
+    if (stat(FolderOf(path).c_str(), &folder) != 0) {
+        return true;  // the open that follows finds no folder either
+    }
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & kShared) != kShared || link.st_uid == geteuid() ||
+        link.st_uid == folder.st_uid) {
+        return true;
+    }
+    errno = EACCES;
+    return false;
+}
+
+// open(2) under that rule.
+int OpenFollowing(const std::string& path, int flags)
+{
+    return MayFollow(path) ? open(path.c_str(), flags) : -1;
+}
+
 // A name in a folder, the folder held open.
 struct Place {
     Descriptor folder;
@@ -138,6 +189,9 @@ Place PlaceOf(int fd, const std::string& path)
 // where it is allowed, for the file's extended attributes.
 Descriptor OpenThrough(const std::string& path)
 {
+    if (!MayFollow(path)) {
+        return {};
+    }
     Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.valid() && errno == EACCES) {
         file = Descriptor(open(path.c_str(), O_PATH | O_CLOEXEC));
@@ -408,24 +462,45 @@ bool Stale(const Owner& owner, int fd, const struct stat& st)
     return kill(owner.pid, 0) != 0 && errno == ESRCH;
 }
 
-// The lock is on the folder: the log's file is replaced by a rename, and a lock on it alone
-// would stay with the old file while the next run opened the new one. The log's file is
-// locked too, so that two hard links to it in two folders do not let two runs in.
-class FolderLock : public UpdateLock {
+// The lock is a file beside the log, ".<name>.tarvoli-lock": the log's file is replaced by a
+// rename, and a lock on it alone would stay with the old file while the next run opened the
+// new one. It is locked for writing (an open file description lock, which the kernel drops
+// when the process dies), and only those who may write the log may open it: it allows
+// reading and writing to the classes the log allows writing, and nothing to the others, so a
+// reader of the log or of its folder can neither lock it nor make it. Its holder deletes it
+// before it lets go. The log's file is locked for writing too, which needs the right to write
+// it, so that two hard links to it in two folders do not let two runs in.
+class LogLock : public UpdateLock {
 public:
-    FolderLock(Descriptor folder, Descriptor file)
-        : folder_(std::move(folder)), file_(std::move(file))
+    LogLock() = default;
+    LogLock(Descriptor folder, std::string name, Descriptor lock, Descriptor file)
+        : folder_(std::move(folder)),
+          name_(std::move(name)),
+          lock_(std::move(lock)),
+          file_(std::move(file))
     {
     }
+    ~LogLock() override
+    {
+        if (lock_.valid()) {
+            unlinkat(folder_.get(), name_.c_str(), 0);
+        }
+    }
+    LogLock(const LogLock&) = delete;
+    LogLock& operator=(const LogLock&) = delete;
 
 private:
     Descriptor folder_;
+    std::string name_;
+    Descriptor lock_;
     Descriptor file_;
 };
 
 class PosixFile : public File {
 public:
     explicit PosixFile(int fd) : fd_(fd) {}
+    // `watch`: an inotify descriptor that tells of every write to the file.
+    PosixFile(int fd, tarvoli::Descriptor watch) : fd_(fd), watch_(std::move(watch)) {}
     ~PosixFile() override { PosixFile::Close(); }
 
     std::int64_t Read(char* data, std::size_t size) override
@@ -475,14 +550,46 @@ public:
             return false;
         }
         state = StateOf(st);
+        state.writtenSince = WrittenSince();
         return true;
     }
 
     int Descriptor() const { return fd_; }
 
 private:
+    bool WrittenSince()
+    {
+        alignas(inotify_event) char events[4096];
+        while (watch_.valid() && !written_) {
+            const ssize_t got = read(watch_.get(), events, sizeof events);
+            if (got <= 0) {
+                break;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                written_ = written_ || (event->mask & (IN_MODIFY | IN_Q_OVERFLOW)) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return written_;
+    }
+
     int fd_;
+    tarvoli::Descriptor watch_;
+    bool written_ = false;
 };
+
+// Where the system can tell of every write to the open file `fd`, a watch that does: the
+// time stamps of some file systems are too coarse to show an edit of the same size made
+// within the same second. Invalid where it cannot (no inotify, its limit reached).
+Descriptor WatchWrites(int fd)
+{
+    Descriptor watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (watch.valid() && inotify_add_watch(watch.get(), ProcPath(fd).c_str(), IN_MODIFY) < 0) {
+        watch.Reset();
+    }
+    return watch;
+}
 
 bool Exchange(int folder, const std::string& a, const std::string& b)
 {
@@ -723,21 +830,140 @@ private:
     bool described_ = false;
 };
 
-// Waits up to `deadline` for an exclusive flock on `fd`: 0 when held, EWOULDBLOCK when
-// another holds it still, or the error of a system that cannot lock.
-int LockUntil(int fd, std::chrono::steady_clock::time_point deadline)
+// The whole file, for writing (or for reading), as a lock of the open file description.
+bool TryLock(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    for (;;) {
+        if (fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+bool HeldByAnother(int error)
+{
+    return error == EAGAIN || error == EACCES;
+}
+
+// Waits up to `deadline` for the write lock on `fd`: 0 when held, EAGAIN when another holds
+// it still, or the error of a system that cannot lock. With `passReaders`, a read lock is
+// enough when only read locks, which readers can hold too, keep the write lock out.
+int LockUntil(int fd, std::chrono::steady_clock::time_point deadline, bool passReaders)
 {
     for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (TryLock(fd, F_WRLCK)) {
             return 0;
         }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+        if (!HeldByAnother(errno)) {
             return errno;
         }
+        // A read lock can be had only while no run holds the write lock: what keeps us out
+        // is then a reader, who may hold it for ever and has no right to.
+        if (passReaders && TryLock(fd, F_RDLCK)) {
+            return 0;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return EAGAIN;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The permissions of the lock file beside a log of mode `logMode`: read and write for each
+// class that may write the log, nothing for the others.
+mode_t LockModeOf(mode_t logMode)
+{
+    mode_t mode = 0;
+    for (const mode_t write : {mode_t{S_IWUSR}, mode_t{S_IWGRP}, mode_t{S_IWOTH}}) {
+        if ((logMode & write) != 0) {
+            mode |= write | (write << 1U);  // the read bit sits just above the write bit
+        }
+    }
+    return mode;
+}
+
+// Whether a lock file there owned by `owner` is one that a run may have made: in a sticky
+// folder that every user may write (/tmp), anyone can make a file of any name, so only the
+// file of this user, the log's owner or the folder's owner is taken for the lock.
+bool Trusted(int folder, uid_t owner, const struct stat* log)
+{
+    struct stat st {};
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    return fstat(folder, &st) != 0 || (st.st_mode & kShared) != kShared || owner == geteuid() ||
+           owner == st.st_uid || (log != nullptr && owner == log->st_uid);
+}
+
+// Opens (or makes) the lock file `name` in `folder`, for a log whose state is `log` (null
+// when there is none). Invalid when this user cannot: then it cannot update the log either,
+// or the file was left by a killed run with other permissions, or another user planted it
+// in a sticky folder where this user may not delete it.
+Descriptor OpenLockFile(int folder, const std::string& name, const struct stat* log)
+{
+    const mode_t mode = log != nullptr ? LockModeOf(log->st_mode) : (S_IRUSR | S_IWUSR);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Descriptor lock(
+            openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (lock.valid()) {
+            // Those the log allows to write it are to open this file too: its owner and group.
+            if (log != nullptr && fchown(lock.get(), log->st_uid, log->st_gid) != 0 &&
+                fchown(lock.get(), static_cast<uid_t>(-1), log->st_gid) != 0) {
+                // Not in the log's group: the file stays ours, as the log's replacement would.
+            }
+            fchmod(lock.get(), mode);
+            return lock;
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
+        lock =
+            Descriptor(openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (!lock.valid() || fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            return {};
+        }
+        if (Trusted(folder, st.st_uid, log)) {
+            return lock;
+        }
+        // Planted: deleted where this user may, and made again.
+        if (unlinkat(folder, name.c_str(), 0) != 0) {
+            return {};
+        }
+    }
+    return {};
+}
+
+// Waits up to `deadline` for the lock file `name` in `folder`: 0 and `held` set when held,
+// EAGAIN while another run holds it, or another error when this user cannot lock there. A
+// holder deletes the file before it lets go, so a lock had on a file that no longer has the
+// name is let go and the new one is waited for.
+int LockName(int folder, const std::string& name, const struct stat* log,
+             std::chrono::steady_clock::time_point deadline, Descriptor& held)
+{
+    for (;;) {
+        Descriptor lock = OpenLockFile(folder, name, log);
+        if (!lock.valid()) {
+            return errno == 0 ? EACCES : errno;
+        }
+        if (const int error = LockUntil(lock.get(), deadline, false); error != 0) {
+            return error;
+        }
+        struct stat locked {};
+        struct stat named {};
+        if (fstat(lock.get(), &locked) == 0 &&
+            fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+            held = std::move(lock);
+            return 0;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return EAGAIN;
+        }
     }
 }
 
@@ -747,17 +973,25 @@ public:
     {
         // Without O_NONBLOCK, opening a FIFO would wait for a writer; and a FIFO or a device
         // (/dev/zero) could be read for ever. Saved pages, logs and profiles are plain files.
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        // A file of procfs or sysfs is plain but made as it is read, and may never end.
+        const int fd = OpenFollowing(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) {
             return nullptr;
         }
         struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        struct statfs fs {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fstatfs(fd, &fs) != 0 ||
+            IsPseudoFileSystem(fs) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
             close(fd);
             return nullptr;
         }
-        return std::make_unique<PosixFile>(fd);
+        return std::make_unique<PosixFile>(fd, WatchWrites(fd));
+    }
+
+    bool IsPseudoFile(const std::string& path) override
+    {
+        struct statfs fs {};
+        return statfs(path.c_str(), &fs) == 0 && IsPseudoFileSystem(fs);
     }
 
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
@@ -799,7 +1033,8 @@ public:
             // A link is replaced as a name; one that leads to no file (as the system follows
             // it) is refused.
             const bool link = S_ISLNK(st.st_mode);
-            if (link && fstatat(place.folder.get(), place.name.c_str(), &st, 0) != 0) {
+            if (link && (!MayFollow(path) ||
+                         fstatat(place.folder.get(), place.name.c_str(), &st, 0) != 0)) {
                 return nullptr;
             }
             if (!S_ISREG(st.st_mode) ||
@@ -822,40 +1057,53 @@ public:
 
     LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override
     {
-        Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        // For writing where this user may: the log's own lock needs it.
+        Descriptor file(OpenFollowing(path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        const bool writable = file.valid();
+        if (!writable) {
+            file = Descriptor(OpenFollowing(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        }
         struct stat st {};
         if (file.valid() && (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
             file.Reset();
         }
         Place place = file.valid() ? PlaceOf(file.get(), path) : Place{};
-        Descriptor folder =
-            place.folder.valid() ? std::move(place.folder) : OpenFolder(FolderOf(path));
-        if (!folder.valid()) {
+        if (!place.folder.valid()) {
+            place = {OpenFolder(FolderOf(path)), NameOf(path)};
+        }
+        if (!place.folder.valid()) {
             if (errno == ENOENT || errno == ENOTDIR) {
                 // No folder: nothing can be replaced there, and the command says so later.
-                return {LockAttempt::Status::Held,
-                        std::make_unique<FolderLock>(Descriptor(), Descriptor())};
+                return {LockAttempt::Status::Held, std::make_unique<LogLock>()};
             }
             return {LockAttempt::Status::FolderUnreadable, nullptr};
         }
         const auto deadline = std::chrono::steady_clock::now() + wait;
-        if (const int error = LockUntil(folder.get(), deadline); error != 0) {
-            if (error == EWOULDBLOCK) {
-                return {LockAttempt::Status::Busy, nullptr};
-            }
-            // A file system without locks: run as the program always did.
-            folder.Reset();
+        const std::string name = TemporaryPrefix(place.name) + "lock";
+        Descriptor lock;
+        if (const int error =
+                LockName(place.folder.get(), name, file.valid() ? &st : nullptr, deadline, lock);
+            error == EAGAIN) {
+            return {LockAttempt::Status::Busy, nullptr};
         }
-        if (file.valid()) {
-            if (const int error = LockUntil(file.get(), deadline); error != 0) {
-                if (error == EWOULDBLOCK) {
+        // Without a lock there (no right to write the folder, a file system without locks),
+        // the run goes on as the program always did: it cannot replace what it may not write.
+        if (writable && file.valid()) {
+            if (const int error = LockUntil(file.get(), deadline, true); error != 0) {
+                if (error == EAGAIN) {
+                    if (lock.valid()) {
+                        unlinkat(place.folder.get(), name.c_str(), 0);
+                    }
                     return {LockAttempt::Status::Busy, nullptr};
                 }
                 file.Reset();
             }
+        } else {
+            file.Reset();
         }
         return {LockAttempt::Status::Held,
-                std::make_unique<FolderLock>(std::move(folder), std::move(file))};
+                std::make_unique<LogLock>(std::move(place.folder), name, std::move(lock),
+                                          std::move(file))};
     }
 
     void RemoveStaleReplacements(const std::string& path) override

@@ -38,6 +38,10 @@ const std::string kCannotOpenFile = "ファイルが開けません。";
 const std::string kNotProfileFile = "掲示板情報ファイルではありません。";
 const std::string kSourceNotCorrect = "作成元のファイルが正しくありません。";
 const std::string kWritten = "書きこみ終了";
+const std::string kPseudoFile = "このファイルは読めない種類のファイルです。";
+// A file that the kernel makes as it is read, as /proc/kmsg is, which a read may wait on for
+// ever; this one is safe to read, and is refused all the same.
+const std::string kProcFile = "/proc/self/status";
 
 // The folder of one case: the sample board's files, and a read-only corner when the
 // system lets the test make one.
@@ -259,6 +263,31 @@ std::vector<BadInput> Cases()
                                              "--profiles", f.File("board.tvl")};
          },
          kCannotOpenFile},
+        {"AdditionsIsAProcFile",
+         [](Folder& f, std::string&) {
+             return std::vector<std::string>{"update", kProcFile, f.File("log.html"),
+                                             f.File("log.bak")};
+         },
+         kPseudoFile},
+        {"LogIsAProcFile",
+         [](Folder& f, std::string&) {
+             return std::vector<std::string>{"update", f.File("page.html"), kProcFile,
+                                             f.File("log.bak")};
+         },
+         kPseudoFile},
+        {"NextPageIsAProcFile",
+         [](Folder& f, std::string&) {
+             return std::vector<std::string>{"update",           f.File("page.html"),
+                                             f.File("log.html"), f.File("log.bak"),
+                                             "--next",           kProcFile};
+         },
+         kPseudoFile},
+        {"CreateFromAProcFile",
+         [](Folder& f, std::string&) {
+             return std::vector<std::string>{"create", kProcFile, f.File("new.html"), "--profiles",
+                                             f.File("board.tvl")};
+         },
+         kPseudoFile},
         {"ProfilesFileIsAFifo",
          [](Folder& f, std::string&) {
              MakeFifo(f, "fifo");
@@ -492,6 +521,55 @@ TEST_P(BadInputTable, EndsWithAMessageAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTable, ::testing::ValuesIn(Cases()), CaseLabel());
+
+// The commands that only read say of a pseudo file what it is, rather than read it.
+TEST(PseudoFiles, CheckAndSuggestSayWhatKindOfFileItIs)
+{
+    Folder folder;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool onStandardError;  // else in the page's part of the report
+    };
+    const std::vector<Case> cases = {
+        {"CheckAPage", {"check", kProcFile, "--profiles", folder.File("board.tvl")}, false},
+        {"CheckAgainstALog", {"check", folder.File("page.html"), "--log", kProcFile}, true},
+        {"SuggestFromAPage", {"suggest", kProcFile}, true},
+    };
+    const auto system = MakeSystemFileSystem();
+    const auto before = Snapshot(folder.Path());
+    for (const Case& c : cases) {
+        const CliOutcome outcome = RunCli(*system, c.args);
+        EXPECT_EQ(outcome.status, 1) << c.name;
+        if (c.onStandardError) {
+            EXPECT_EQ(outcome.err, kPseudoFile + "\n" + kProcFile + "\n") << c.name;
+        } else {
+            EXPECT_NE(outcome.out.find("ページ " + kProcFile + ":\n  問題: " + kPseudoFile + "\n"),
+                      std::string::npos)
+                << c.name << ": " << outcome.out;
+        }
+    }
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+}
+
+// A file of tmpfs is a real file, and stays one.
+TEST(PseudoFiles, AFileOfTmpfsIsRead)
+{
+    const auto system = MakeSystemFileSystem();
+    EXPECT_TRUE(system->IsPseudoFile(kProcFile));
+    EXPECT_FALSE(system->OpenRead(kProcFile));
+    if (!fs::is_directory("/dev/shm")) {
+        GTEST_SKIP() << "no tmpfs at /dev/shm here";
+    }
+    const std::string file = "/dev/shm/tarvoli-test-" + std::to_string(getpid());
+    WriteBytes(file, "<dt>1\r\n");
+    EXPECT_FALSE(system->IsPseudoFile(file));
+    const auto opened = system->OpenRead(file);
+    fs::remove(file);
+    ASSERT_TRUE(opened);
+    char bytes[16];
+    EXPECT_EQ(opened->Read(bytes, sizeof bytes), 7);
+}
 
 }  // namespace
 }  // namespace tarvoli::testing

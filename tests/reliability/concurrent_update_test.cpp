@@ -53,8 +53,8 @@ protected:
         return {code, ReadBytes(code == 0 ? run.out : run.err).value_or("")};
     }
 
-    // The shim's number of the first call that creates a file in an update of this log: by
-    // then the run holds the lock.
+    // The shim's number of the first call that creates a file of the update in place of this
+    // log: by then the run holds the lock.
     long FirstCreateCall(const std::string& page)
     {
         const std::string trace = dir.File("trace");
@@ -63,10 +63,12 @@ protected:
         WriteBytes(log, saved);
         std::filesystem::remove(backup);
         std::ifstream in(trace);
+        // The first file made is the lock's own, before the lock is held.
         long n = 0;
+        int made = 0;
         for (std::string line; std::getline(in, line);) {
             ++n;
-            if (line == "open-create") {
+            if (line == "open-create" && ++made == 2) {
                 return n;
             }
         }

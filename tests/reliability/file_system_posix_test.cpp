@@ -3,6 +3,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,8 @@
 #include "system/system_file_system.h"
 #include "tests/support/case_label.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_system_doubles.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -727,11 +731,387 @@ TEST_F(StickyFolder, APlantedBackupLinkIsNeverWrittenThrough)
 
 TEST_F(StickyFolder, APlantedLogLinkIsRefusedAsTheKernelRefusesIt)
 {
-    if (ProtectedSymlinks() < 1) {
-        GTEST_SKIP() << "fs.protected_symlinks is off here: the kernel follows planted links";
-    }
+    // Whether the kernel's guard is on or off: the program keeps the same rule.
     EXPECT_FALSE(fs->CreateReplacement(dir.File("shared/log.html")));
     EXPECT_FALSE(fs->OpenRead(dir.File("shared/log.html")));
+    EXPECT_FILE_BYTES(secret, "root's own file\r\n");
+}
+
+// A user who may read the log and its folder, but not write them, holds every lock that
+// reading allows (a shared and an exclusive flock on the log, a read lock on the whole of it,
+// an flock on the folder, and the update's own lock as far as it is let), for as long as it
+// likes: the update goes on all the same.
+TEST(UpdateLock, AReaderOfTheLogOrItsFolderCannotBlockAnUpdate)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to hold the reader's locks as another user";
+    }
+    TempDir dir;
+    OpenToAll(dir.path());
+    const std::string page = dir.File("page.html");
+    const std::string log = dir.File("logs/log.html");
+    const std::string backup = dir.File("logs/log.bak");
+    std::filesystem::create_directory(dir.path() / "logs");
+    ASSERT_EQ(chmod(dir.File("logs").c_str(), 0755), 0);
+    WriteBytes(page, BoardPage(14, 8));
+    WriteBytes(log, BoardLog(10));
+    WriteBytes(backup, "previous backup\r\n");
+    ASSERT_EQ(chmod(log.c_str(), 0644), 0);
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+            _exit(100);
+        }
+        const int file = open(log.c_str(), O_RDONLY);
+        const int again = open(log.c_str(), O_RDONLY);
+        const int folder = open(dir.File("logs").c_str(), O_RDONLY | O_DIRECTORY);
+        struct flock whole {};
+        whole.l_type = F_RDLCK;
+        whole.l_whence = SEEK_SET;
+        const auto fs = MakeSystemFileSystem();
+        const LockAttempt own = fs->LockForUpdate(log, milliseconds(0));
+        const bool held =
+            file >= 0 && again >= 0 && folder >= 0 && flock(folder, LOCK_EX | LOCK_NB) == 0 &&
+            flock(file, LOCK_SH | LOCK_NB) == 0 && fcntl(again, F_OFD_SETLK, &whole) == 0 && own;
+        const char byte = held ? 'y' : 'n';
+        if (write(ready[1], &byte, 1) != 1) {
+            _exit(101);
+        }
+        char end = 0;
+        _exit(read(done[0], &end, 1) == 1 ? 0 : 102);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    const auto fs = MakeSystemFileSystem();
+    LockAttempt attempt = fs->LockForUpdate(log, milliseconds(200));
+    const bool heldToo = static_cast<bool>(attempt);
+    attempt.lock.reset();
+    ShortLockWait shortWait(*fs, milliseconds(200));
+    const Ending ending = UpdateLog(shortWait, page, log, backup).ending;
+    ASSERT_EQ(write(done[1], "x", 1), 1);
+    int status = 0;
+    waitpid(reader, &status, 0);
+    for (const int fd : {ready[0], ready[1], done[0], done[1]}) {
+        close(fd);
+    }
+    ASSERT_EQ(byte, 'y') << "the reader could not take its locks";
+    EXPECT_TRUE(heldToo);
+    EXPECT_EQ(ending, Ending::WritingFinished);
+    EXPECT_FILE_BYTES(log, BoardLog(14));
+    EXPECT_FILE_BYTES(backup, BoardLog(10));
+    EXPECT_EQ(dir.Listing(), "logs\npage.html\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// An update on a log that another program edits in place while the update runs: one byte
+// changed, the size kept, and its time stamps put back as a file system with a clock of
+// one second (ext2 with 128-byte inodes) would leave them. The update sees the write itself.
+struct InPlaceEditCase {
+    const char* name;
+    bool coarseClock;  // on a loop-mounted ext2 image with 1-second time stamps
+    bool crLf;
+};
+
+class InPlaceEdit : public ::testing::TestWithParam<InPlaceEditCase> {
+protected:
+    void TearDown() override
+    {
+        if (mounted_) {
+            umount2(mountPoint_.c_str(), MNT_DETACH);
+        }
+    }
+
+    // The folder the log is kept in; empty when it cannot be made (with the reason in `skip`).
+    std::string Folder(std::string& skip)
+    {
+        if (!GetParam().coarseClock) {
+            return dir_.path().string();
+        }
+        if (geteuid() != 0) {
+            skip = "needs root, to mount a file system with 1-second time stamps";
+            return {};
+        }
+        const std::string image = dir_.File("ext2.img");
+        mountPoint_ = dir_.File("ext2");
+        std::filesystem::create_directory(mountPoint_);
+        const std::string make = "truncate -s 8M '" + image + "' && mkfs.ext2 -q -F -I 128 '" +
+                                 image + "' >/dev/null 2>&1 && mount -o loop '" + image + "' '" +
+                                 mountPoint_ + "' 2>/dev/null";
+        if (std::system(make.c_str()) != 0) {
+            skip = "cannot make and loop-mount an ext2 image here";
+            return {};
+        }
+        mounted_ = true;
+        return mountPoint_;
+    }
+
+    TempDir dir_;
+    std::string mountPoint_;
+    bool mounted_ = false;
+};
+
+// Changes one byte of `path` in place and gives it back its time stamps.
+void EditInPlaceUnstamped(const std::string& path, std::size_t at)
+{
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "#", 1, static_cast<off_t>(at)), 1);
+    ASSERT_EQ(close(fd), 0);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST_P(InPlaceEdit, EndsSayingTheLogChangedAndLeavesItAsTheEditorLeftIt)
+{
+    std::string skip;
+    const std::string folder = Folder(skip);
+    if (folder.empty()) {
+        GTEST_SKIP() << skip;
+    }
+    const std::string page = folder + "/page.html";
+    const std::string log = folder + "/log.html";
+    const std::string backup = folder + "/log.bak";
+    WriteBytes(page, BoardPage(14, 8));
+    const std::string old = BoardLog(10, GetParam().crLf);
+    WriteBytes(log, old);
+    WriteBytes(backup, "previous backup\r\n");
+    std::string edited = old;
+    const std::size_t at = old.rfind("<dt>") + 1;
+    edited[at] = '#';
+    const auto system = MakeSystemFileSystem();
+    FaultyFileSystem fs(*system);
+    bool done = false;
+    fs.Watch([&](const FileOperation& operation) {
+        // Once the update has read the log, before anything is put in place.
+        if (!done && (operation.kind == "create" || operation.kind == "copy")) {
+            done = true;
+            EditInPlaceUnstamped(log, at);
+        }
+    });
+    EXPECT_EQ(UpdateLog(fs, page, log, backup).ending, Ending::LogChanged);
+    EXPECT_TRUE(done);
+    EXPECT_FILE_BYTES(log, edited);
+    if (GetParam().crLf) {
+        EXPECT_FILE_BYTES(backup, "previous backup\r\n");
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected = {"log.bak", "log.html", "page.html"};
+    std::vector<std::string> kept;
+    std::copy_if(names.begin(), names.end(), std::back_inserter(kept),
+                 [](const std::string& name) { return name != "lost+found"; });
+    EXPECT_EQ(kept, expected);
+}
+
+TEST_P(InPlaceEdit, WithoutAnEditTheUpdateIsWhole)
+{
+    std::string skip;
+    const std::string folder = Folder(skip);
+    if (folder.empty()) {
+        GTEST_SKIP() << skip;
+    }
+    const std::string page = folder + "/page.html";
+    const std::string log = folder + "/log.html";
+    const std::string backup = folder + "/log.bak";
+    WriteBytes(page, BoardPage(14, 8));
+    WriteBytes(log, BoardLog(10, GetParam().crLf));
+    WriteBytes(backup, "previous backup\r\n");
+    const auto fs = MakeSystemFileSystem();
+    EXPECT_EQ(UpdateLog(*fs, page, log, backup).ending, Ending::WritingFinished);
+    // An LF log comes back with CR LF, as the backup always is.
+    EXPECT_FILE_BYTES(log, BoardLog(14));
+    EXPECT_FILE_BYTES(backup, BoardLog(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, InPlaceEdit,
+                         ::testing::Values(InPlaceEditCase{"CrLf", false, true},
+                                           InPlaceEditCase{"Lf", false, false},
+                                           InPlaceEditCase{"CrLfOnACoarseClock", true, true},
+                                           InPlaceEditCase{"LfOnACoarseClock", true, false}),
+                         CaseLabel());
+
+// Another user makes the lock file of root's log in the sticky folder first, and holds it:
+// root's run does not take it for a run's lock, and still keeps a second run out.
+TEST_F(StickyFolder, ALockFilePlantedByAnotherUserDoesNotBlock)
+{
+    const std::string rootLog = dir.File("shared/root.html");
+    WriteBytes(rootLog, "root's log\r\n");
+    const std::string planted = dir.File("shared/.root.html.tarvoli-lock");
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+            _exit(100);
+        }
+        const int fd = open(planted.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        const char byte =
+            fd >= 0 && fchmod(fd, 0666) == 0 && fcntl(fd, F_OFD_SETLK, &whole) == 0 ? 'y' : 'n';
+        char end = 0;
+        _exit(write(ready[1], &byte, 1) == 1 && read(done[0], &end, 1) == 1 ? 0 : 101);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    LockAttempt held = fs->LockForUpdate(rootLog, milliseconds(200));
+    const LockAttempt second = fs->LockForUpdate(rootLog, milliseconds(50));
+    const bool plantedGone =
+        !std::filesystem::exists(planted) ||
+        std::filesystem::status(planted).permissions() != std::filesystem::perms(0666);
+    held.lock.reset();
+    ASSERT_EQ(write(done[1], "x", 1), 1);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    for (const int fd : {ready[0], ready[1], done[0], done[1]}) {
+        close(fd);
+    }
+    ASSERT_EQ(byte, 'y') << "the other user could not plant its lock file";
+    EXPECT_EQ(held.status, LockAttempt::Status::Held);
+    EXPECT_EQ(second.status, LockAttempt::Status::Busy);
+    EXPECT_TRUE(plantedGone);
+    EXPECT_FILE_BYTES(rootLog, "root's log\r\n");
+}
+
+// fs.protected_symlinks off for the test's span, where the test may set it (root, a writable
+// /proc/sys), and put back as it was however the test ends.
+class KernelLinkGuardOff {
+public:
+    KernelLinkGuardOff() : was_(ProtectedSymlinks()) { off_ = was_ == 0 || Set(0); }
+    ~KernelLinkGuardOff()
+    {
+        if (was_ > 0) {
+            Set(was_);
+        }
+    }
+    KernelLinkGuardOff(const KernelLinkGuardOff&) = delete;
+    KernelLinkGuardOff& operator=(const KernelLinkGuardOff&) = delete;
+
+    bool Off() const { return off_ && ProtectedSymlinks() == 0; }
+
+private:
+    static bool Set(int value)
+    {
+        std::ofstream setting("/proc/sys/fs/protected_symlinks");
+        setting << value << '\n';
+        setting.flush();
+        return static_cast<bool>(setting);
+    }
+
+    int was_;
+    bool off_ = false;
+};
+
+// Links that another user planted in a sticky folder, where the kernel would follow them:
+// the program refuses them as the kernel does when its guard is on, for the log, the backup
+// and every output, and root's own files stay as they were.
+struct PlantedLinkCase {
+    const char* name;
+    const char* link;  // the planted link the command is given, in the folder
+    // The command line, given the link's path and the folder.
+    std::function<std::vector<std::string>(const std::string& link, const TempDir& dir)> args;
+};
+
+class UnguardedStickyFolder : public StickyFolder,
+                              public ::testing::WithParamInterface<PlantedLinkCase> {
+protected:
+    void SetUp() override
+    {
+        StickyFolder::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        if (!guard_.Off()) {
+            GTEST_SKIP() << "cannot turn fs.protected_symlinks off here";
+        }
+        // Root's own file is a log too, which an update through the link would replace.
+        WriteBytes(secret, BoardLog(10));
+        WriteBytes(log, BoardLog(10));
+        WriteBytes(dir.File("page.html"), BoardPage(14, 8));
+        WriteBytes(dir.File("board.tvl"), BoardProfileFile());
+    }
+
+    KernelLinkGuardOff guard_;
+};
+
+TEST_P(UnguardedStickyFolder, APlantedLinkIsRefused)
+{
+    const std::string link = dir.File(GetParam().link);
+    const std::string before = *ReadBytes(log);
+    const CliOutcome outcome = RunCli(*fs, GetParam().args(link, dir));
+    EXPECT_EQ(outcome.status, 1) << outcome.out << outcome.err;
+    EXPECT_FILE_BYTES(secret, BoardLog(10));
+    struct stat st {};
+    ASSERT_EQ(stat(secret.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_FILE_BYTES(log, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, UnguardedStickyFolder,
+    ::testing::Values(PlantedLinkCase{"Log", "shared/log.html",
+                                      [](const std::string& link, const TempDir& dir) {
+                                          return std::vector<std::string>{
+                                              "update", dir.File("page.html"), link,
+                                              dir.File("log.bak")};
+                                      }},
+                      PlantedLinkCase{"Backup", "shared/log.bak",
+                                      [](const std::string& link, const TempDir& dir) {
+                                          return std::vector<std::string>{
+                                              "update", dir.File("page.html"), dir.File("log.html"),
+                                              link};
+                                      }},
+                      PlantedLinkCase{"CreatedLog", "shared/log.html",
+                                      [](const std::string& link, const TempDir& dir) {
+                                          return std::vector<std::string>{
+                                              "create",     dir.File("page.html"), link,
+                                              "--profiles", dir.File("board.tvl"), "--force"};
+                                      }},
+                      PlantedLinkCase{"SuggestedProfileFile", "shared/log.html",
+                                      [](const std::string& link, const TempDir& dir) {
+                                          return std::vector<std::string>{
+                                              "suggest", dir.File("page.html"), "--output", link,
+                                              "--force"};
+                                      }}),
+    CaseLabel());
+
+// The same folder, a link there of root's own, to root's log: followed, and the file it names
+// is the one updated.
+TEST_F(StickyFolder, ALinkOfTheFollowersOwnIsFollowedWithoutTheKernelsGuard)
+{
+    const KernelLinkGuardOff guard;
+    if (!guard.Off()) {
+        GTEST_SKIP() << "cannot turn fs.protected_symlinks off here";
+    }
+    const std::string link = dir.File("shared/own.html");
+    WriteBytes(log, BoardLog(10));
+    ASSERT_EQ(symlink(log.c_str(), link.c_str()), 0);
+    WriteBytes(dir.File("page.html"), BoardPage(14, 8));
+    EXPECT_EQ(UpdateLog(*fs, dir.File("page.html"), link, dir.File("log.bak")).ending,
+              Ending::WritingFinished);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_FILE_BYTES(log, BoardLog(14));
+    EXPECT_FILE_BYTES(dir.File("log.bak"), BoardLog(10));
     EXPECT_FILE_BYTES(secret, "root's own file\r\n");
 }
 

@@ -134,8 +134,10 @@ std::string CheckAfterKill(const Workspace& ws, pid_t pid)
     if (!backup || (*backup != kPreviousBackup && *backup != board.oldLog)) {
         return "backup is neither the previous one nor whole";
     }
+    // The killed run's new files, and the log's lock file, which its holder deletes as it lets
+    // go and the next run takes over.
     const std::regex leftover("\\.(log\\.html|log\\.bak)\\.tarvoli-" + std::to_string(pid) +
-                              "-[0-9a-f]{16}-[0-9]+");
+                              "-[0-9a-f]{16}-[0-9]+|\\.log\\.html\\.tarvoli-lock");
     for (const auto& name : ws.Names()) {
         if (name != "log.html" && name != "log.bak" && name != "page.html" &&
             !std::regex_match(name, leftover)) {

@@ -56,6 +56,7 @@ public:
     std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
                                                 const std::string& original) override;
     bool SameFile(const std::string& a, const std::string& b) override;
+    bool IsPseudoFile(const std::string& path) override { return real_.IsPseudoFile(path); }
     // A failed lock is one that another run holds; a failed cleanup does nothing.
     LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override;
     void RemoveStaleReplacements(const std::string& path) override;

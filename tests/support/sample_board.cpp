@@ -8,6 +8,7 @@
 
 #include "tests/support/file_io.h"
 #include "tests/support/line_ends.h"
+#include "tests/support/seeded_random.h"
 
 namespace tarvoli::testing {
 
@@ -17,26 +18,7 @@ constexpr std::string_view kPageHead =
     "<html><head><title>Sample board</title></head>\n<body>\n<h1>Sample board</h1>\n";
 constexpr std::string_view kPageTail = "</dl>\n<hr>\n</body></html>\n";
 
-// splitmix64: small, fast and the same everywhere.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    // In [low, high].
-    int Between(int low, int high)
-    {
-        return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1));
-    }
-
-private:
-    std::uint64_t state_;
-};
+using Random = SeededRandom;
 
 constexpr std::array<std::string_view, 4> kNames = {"\x96\xbc\x96\xb3\x82\xb5\x82\xb3\x82\xf1",
                                                     "\x8e\x52\x93\x63", "\x97\xe9\x96\xd8",

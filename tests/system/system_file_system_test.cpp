@@ -24,6 +24,13 @@ FileState StateOf(File& file)
     return state;
 }
 
+// Where the system tells of every write to an open file (inotify).
+#ifdef __linux__
+constexpr bool kWritesWatched = true;
+#else
+constexpr bool kWritesWatched = false;
+#endif
+
 TEST(Describe, AnOpenFileTellsWhichFileItIsAndWhetherItChanged)
 {
     enum class Change { None, SameBytesElsewhere, Longer, SameSize };
@@ -74,8 +81,13 @@ TEST(Describe, AnOpenFileTellsWhichFileItIsAndWhetherItChanged)
             << c.name;
         EXPECT_EQ(after.size == before.size, c.sameSize) << c.name;
         EXPECT_EQ(after.modifiedNs == before.modifiedNs, c.sameTime) << c.name;
-        // Through the handle opened first, a change in place shows as well.
-        EXPECT_EQ(StateOf(*opened) == after, c.sameFile) << c.name;
+        // Through the handle opened first, a change in place shows as well, and as a write
+        // seen however coarse the file system's clock.
+        FileState first = StateOf(*opened);
+        const bool inPlace = c.change == Change::Longer || c.change == Change::SameSize;
+        EXPECT_EQ(first.writtenSince, inPlace && kWritesWatched) << c.name;
+        first.writtenSince = after.writtenSince;
+        EXPECT_EQ(first == after, c.sameFile) << c.name;
         EXPECT_EQ(StateOf(*opened) == before,
                   c.change == Change::None || c.change == Change::SameBytesElsewhere)
             << c.name;

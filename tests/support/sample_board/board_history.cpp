@@ -4,30 +4,13 @@
 #include <cctype>
 #include <cstdio>
 
+#include "tests/support/seeded_random.h"
+
 namespace tarvoli::testing::boards {
 
 namespace {
 
-// splitmix64: small and the same everywhere.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    // In [low, high].
-    unsigned Between(unsigned low, unsigned high)
-    {
-        return low + static_cast<unsigned>(Next() % (high - low + 1));
-    }
-
-private:
-    std::uint64_t state_;
-};
+using Random = SeededRandom;
 
 bool IsNameByte(char c)
 {
@@ -177,17 +160,17 @@ std::string ShiftJisText(std::uint64_t seed, int characters)
     Random random(seed * 7919U + 11U);
     std::string text;
     for (int i = 0; i < characters; ++i) {
-        const unsigned pick = random.Between(0, 99);
+        const unsigned pick = random.Between<unsigned>(0, 99);
         if (pick < 45) {  // hiragana
             text += static_cast<char>(0x82);
-            text += static_cast<char>(random.Between(0x9F, 0xF1));
+            text += static_cast<char>(random.Between<unsigned>(0x9F, 0xF1));
         } else if (pick < 65) {  // katakana, 0x7F left out
-            const unsigned second = random.Between(0x40, 0x95);
+            const unsigned second = random.Between<unsigned>(0x40, 0x95);
             text += static_cast<char>(0x83);
             text += static_cast<char>(second == 0x7F ? 0x80 : second);
         } else if (pick < 90) {  // kanji
-            text += static_cast<char>(random.Between(0x88, 0x9F));
-            text += static_cast<char>(random.Between(0x9F, 0xFC));
+            text += static_cast<char>(random.Between<unsigned>(0x88, 0x9F));
+            text += static_cast<char>(random.Between<unsigned>(0x9F, 0xFC));
         } else if (pick < 93) {
             text += "\x95\x5C";  // a kanji ending in a backslash byte
         } else if (pick < 96) {
@@ -204,15 +187,15 @@ std::string Utf8Text(std::uint64_t seed, int characters)
     Random random(seed * 104729U + 5U);
     std::string text;
     for (int i = 0; i < characters; ++i) {
-        const unsigned pick = random.Between(0, 99);
+        const unsigned pick = random.Between<unsigned>(0, 99);
         if (pick < 45) {
-            AppendUtf8(text, random.Between(0x3041, 0x3093));
+            AppendUtf8(text, random.Between<unsigned>(0x3041, 0x3093));
         } else if (pick < 75) {
-            AppendUtf8(text, random.Between(0x4E00, 0x9FA0));
+            AppendUtf8(text, random.Between<unsigned>(0x4E00, 0x9FA0));
         } else if (pick < 83) {
-            AppendUtf8(text, random.Between(0x1F600, 0x1F64F));  // emoji
+            AppendUtf8(text, random.Between<unsigned>(0x1F600, 0x1F64F));  // emoji
         } else if (pick < 88) {
-            AppendUtf8(text, random.Between(0xAC00, 0xD7A3));  // hangul: not in Shift-JIS
+            AppendUtf8(text, random.Between<unsigned>(0xAC00, 0xD7A3));  // hangul: not in Shift-JIS
         } else if (pick < 91) {
             AppendUtf8(text, 0x20BB7);  // a kanji beyond the basic plane
         } else if (pick < 95) {
