@@ -341,6 +341,7 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
     bool caseOnly = false;
     IdentityFinder finder(rule);
     std::int64_t ownLine = 0;  // of the post, its marker line 1
+    std::int64_t markerAt = 0;
     const auto seen = [&](const LineBuffer& piece, PieceRole role) {
         const std::int64_t at = lineNumber;
         if (piece.EndsWithLineFeed()) {
@@ -349,6 +350,7 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
         if (role == PieceRole::Marker) {
             finder.Restart();
             ownLine = 0;
+            markerAt = at;
         }
         if (role != PieceRole::Between) {
             idAt = at;
@@ -371,6 +373,13 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
             check.endBlockAt = at;
         }
     };
+    if (!rule.postsInLines) {
+        check.sharedLines = FindLinesSharingPosts(page, marker, rule.ignoreCase);
+        if (!page.Seek(0)) {
+            check.readFailed = true;
+            return check;
+        }
+    }
     std::vector<std::string> ids;
     PostReader posts(page, rule);
     PostHead head;
@@ -390,6 +399,9 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
         }
         check.lastIdLine = head.idLine;
         check.lastIdLineAt = idAt;
+        if (rule.postsInLines) {
+            check.postsRead.push_back({markerAt, head.identity});
+        }
         std::string id;
         for (std::size_t i = 0; i < static_cast<std::size_t>(head.identity.count); ++i) {
             id += std::to_string(head.identity.lines[i].length) + ":";

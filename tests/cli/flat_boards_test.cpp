@@ -19,6 +19,8 @@
 #include "tests/support/sample_board/posts_line_board.h"
 #include "tests/support/sample_board/subject_header_board.h"
 #include "tests/support/sample_board/subject_index_board.h"
+#include "words/check_words.h"
+#include "words/filled.h"
 
 namespace tarvoli::cli {
 namespace {
@@ -343,6 +345,68 @@ TEST_P(FlatBoardTrapTest, AHastyProfileLosesOrDoublesPosts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, FlatBoardTrapTest, ::testing::ValuesIn(kTraps), CaseLabel{});
+
+// check reads every save of the board of posts on one line as the update does: each post,
+// listed in the page's order, once; without the key it says that posts share a line.
+TEST(PostsLineBoardTest, CheckListsThePostsItReadsAndAsksForTheKeyWithoutIt)
+{
+    const BoardHistory history = PostsLineBoard(Saved::Served);
+    const std::string opening = "<hr size=1>[<a href=\"./index.php?mode=resmsg&no=";
+    for (std::size_t s = 0; s < history.saves.size(); ++s) {
+        SCOPED_TRACE("save " + std::to_string(s + 1));
+        const std::string& page = history.saves[s].pages.at(0);
+        MemoryFileSystem fs;
+        fs.Put("page.html", page);
+        fs.Put("inline.tvl", ProfileFile(kPostsLine));
+        fs.Put("lines.tvl", ProfileFile(Without(kPostsLine, K::PostBoundary)));
+        const CliOutcome read =
+            RunCli(fs, {"check", "page.html", "--profiles", "inline.tvl", "--profile", "1"});
+        EXPECT_EQ(read.status, 0) << read.out;
+        std::vector<std::string> listed;
+        const std::size_t list = read.out.find(std::string(kCheckPostsRead) + "\n");
+        ASSERT_NE(list, std::string::npos) << read.out;
+        for (std::size_t at = read.out.find('\n', list) + 1; read.out.compare(at, 4, "    ") == 0;
+             at = read.out.find('\n', at) + 1) {
+            listed.push_back(read.out.substr(at + 4, read.out.find('\n', at) - at - 4));
+        }
+        std::vector<std::string> numbers;
+        std::vector<std::string> lines;
+        for (std::size_t at = page.find(opening); at != std::string::npos;
+             at = page.find(opening, at + 1)) {
+            numbers.push_back(page.substr(
+                at + opening.size(), page.find('"', at + opening.size()) - at - opening.size()));
+            lines.push_back(std::to_string(1 + Count(page.substr(0, at), "\n")));
+        }
+        ASSERT_EQ(listed.size(), numbers.size());
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            EXPECT_EQ(listed[i].rfind(Filled(kCheckPostRead, {std::to_string(i + 1), lines[i]}) +
+                                          "name=\"" + numbers[i] + "\"",
+                                      0),
+                      0u)
+                << listed[i];
+        }
+        std::string firstShared;
+        std::size_t most = 0;
+        std::size_t lineNumber = 1;
+        for (std::size_t at = 0; at < page.size(); ++lineNumber) {
+            const std::size_t end = std::min(page.find('\n', at), page.size());
+            const std::size_t onLine = Count(page.substr(at, end - at), opening);
+            if (onLine >= 2 && firstShared.empty()) {
+                firstShared = std::to_string(lineNumber);
+            }
+            most = std::max(most, onLine);
+            at = end + 1;
+        }
+        const CliOutcome byLines =
+            RunCli(fs, {"check", "page.html", "--profiles", "lines.tvl", "--profile", "1"});
+        EXPECT_EQ(byLines.status, 1);
+        EXPECT_NE(
+            byLines.out.find(Filled(kCheckPostsShareLines, {firstShared, std::to_string(most)})),
+            std::string::npos)
+            << byLines.out;
+        EXPECT_EQ(byLines.out.find(kCheckPostsRead), std::string::npos);
+    }
+}
 
 TEST(LongHeaderBoardTest, TheNumberOfALongNameAndMailStandsPastByte255)
 {
