@@ -223,10 +223,17 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
         problem(std::string(kNoEndBlockOnPage));
     }
     if (withHead) {
-        context.out << "  " << Filled(kCheckPageHead, {std::to_string(page.headLines.size())})
-                    << '\n';
-        for (std::size_t i = 0; i < page.headLines.size(); ++i) {
+        const auto copied =
+            page.headComplete ? static_cast<std::size_t>(page.headCopied) : page.headLines.size();
+        context.out << "  " << Filled(kCheckPageHead, {std::to_string(copied)}) << '\n';
+        for (std::size_t i = 0; i < copied && i < page.headLines.size(); ++i) {
             context.out << "    " << i + 1 << ": " << Shown(page.headLines[i].view(), utf8) << '\n';
+        }
+        if (page.headCut) {
+            context.out << "  "
+                        << Filled(kCheckPageHeadCut, {std::to_string(page.headLines.size()),
+                                                      std::to_string(page.headCopied)})
+                        << '\n';
         }
         if (!page.headComplete) {
             problem(std::string(kPageHeadTooShort));

@@ -24,8 +24,8 @@ void SharedLineCounter::Take(std::string_view piece)
         // Only a marker that begins in the carried tail or in the piece is new here.
         const std::string text = tail_ + std::string(piece);
         for (std::size_t at = ignoreCase_ ? FindIgnoringCase(text, marker_) : text.find(marker_);
-             at != std::string::npos;
-             at = ignoreCase_ ? FindIgnoringCase(text, marker_, at + 1) : text.find(marker_, at + 1)) {
+             at != std::string::npos; at = ignoreCase_ ? FindIgnoringCase(text, marker_, at + 1)
+                                                       : text.find(marker_, at + 1)) {
             ++onLine_;
         }
         const std::size_t keep = std::min(text.size(), marker_.size() - 1);

@@ -8,6 +8,7 @@
 #include "formats/text_reader.h"
 #include "logbuild/identity_finder.h"
 #include "logbuild/lines_follow.h"
+#include "logbuild/page_head.h"
 #include "logbuild/post_reader.h"
 
 namespace tarvoli {
@@ -334,6 +335,15 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
     if (!page.Seek(0)) {
         check.readFailed = true;
         return check;
+    }
+    if (pageHeaderLines > 0) {
+        const PageHead head = PageHeadOf(page, pageHeaderLines);
+        check.headCopied = head.lines;
+        check.headCut = head.cut;
+        if (!page.Seek(0)) {
+            check.readFailed = true;
+            return check;
+        }
     }
     const std::string_view marker = rule.marker.view();
     std::int64_t lineNumber = 1;  // of the next piece

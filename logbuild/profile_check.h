@@ -96,6 +96,10 @@ struct PageCheck {
     // The lines a base log copies as its page head, and whether the page had that many.
     std::vector<LineBuffer> headLines;
     bool headComplete = true;
+    // Of those, the lines a base log copies: it ends its head where the page stands in text,
+    // never inside a comment, a script, a style or a tag (PageHeadOf).
+    std::int32_t headCopied = 0;
+    bool headCut = false;
     // Lines where posts share a line, for a rule that reads by lines: it reads each such line
     // as one post, or part of one.
     LinesSharingPosts sharedLines;

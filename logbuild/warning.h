@@ -32,6 +32,9 @@ enum class Warning {
     PageOlderThanLog,
     // Posts of the page that the log has already were left out (Warnings::AlreadyInLog).
     PostsAlreadyInLog,
+    // A base log's page head ends before the lines the profile asks for: they end inside a
+    // comment, a script, a style or a tag.
+    PageHeadShortened,
 };
 
 // The warning's text, UTF-8. For PostsAlreadyInLog, the part after what WarningText adds.
@@ -72,7 +75,7 @@ public:
              {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone,
               Warning::LogAclNotKept, Warning::LogAttributesNotKept, Warning::BackupAclNotKept,
               Warning::BackupAttributesNotKept, Warning::PageOlderThanLog,
-              Warning::PostsAlreadyInLog}) {
+              Warning::PostsAlreadyInLog, Warning::PageHeadShortened}) {
             if (Has(warning)) {
                 visit(warning);
             }

@@ -82,6 +82,10 @@ inline constexpr std::string_view kCheckEndBlockAt = "終わりの行: %1 行目
 // identity lines.
 inline constexpr std::string_view kCheckPostsRead = "読んだ記事:";
 inline constexpr std::string_view kCheckPostRead = "%1 (%2 行目): ";
+// The lines the profile asks for, then the lines a base log copies of them.
+inline constexpr std::string_view kCheckPageHeadCut =
+    "ページの先頭の %1 行目はコメント、<script>、<style> またはタグの途中で終わるので、基本ログに"
+    "は %2 行目までを写します。";
 inline constexpr std::string_view kCheckPageHead = "基本ログに写すページの先頭 (%1 行):";
 inline constexpr std::string_view kCheckHintLetterCase =
     "ヒント: 大文字と小文字を区別しなければ記事の始まりに一致する行があります。"

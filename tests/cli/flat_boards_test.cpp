@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "formats/named_profile_file.h"
+#include "logbuild/warning.h"
 #include "tests/support/case_label.h"
+#include "tests/support/html_tokens.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/plain_update.h"
@@ -277,6 +279,16 @@ TEST_P(FlatBoardTest, TheRightProfileKeepsEveryPostOnce)
     }
     const std::size_t at = log.find(posts);
     ASSERT_NE(at, std::string::npos);
+    // Opened in a browser, the log shows its posts: none stands in a comment, a script or a
+    // style, and no markup is left open.
+    const std::vector<HtmlToken> tokens = HtmlTokens(log);
+    for (const HtmlToken& token : tokens) {
+        EXPECT_TRUE(token.closed) << log.substr(token.begin, 80);
+    }
+    for (const TruePost& post : history.truth) {
+        const HtmlTokenKind kind = HtmlKindAt(tokens, log.find(ToLf(post.bytes)));
+        EXPECT_TRUE(kind == HtmlTokenKind::Text || kind == HtmlTokenKind::Tag) << post.identity;
+    }
     for (const Setting& setting : row.profile) {
         if (setting.key == K::FooterText) {
             EXPECT_EQ(log.substr(at + posts.size()), setting.value);
@@ -406,6 +418,44 @@ TEST(PostsLineBoardTest, CheckListsThePostsItReadsAndAsksForTheKeyWithoutIt)
             << byLines.out;
         EXPECT_EQ(byLines.out.find(kCheckPostsRead), std::string::npos);
     }
+}
+
+// A head the profile ends inside the page's script: create copies it up to the line before,
+// says so, and the log shows its posts; check says so too.
+TEST(PostsLineBoardTest, AHeadEndingInsideTheScriptEndsBeforeIt)
+{
+    const BoardHistory history = PostsLineBoard(Saved::Served);
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(With(kPostsLine, K::PageHeaderLines, "5")));
+    fs.Put("page.html", history.saves.at(0).pages.at(0));
+    const CliOutcome checked =
+        RunCli(fs, {"check", "page.html", "--profiles", "board.tvl", "--profile", "1"});
+    EXPECT_NE(checked.out.find(Filled(kCheckPageHeadCut, {"5", "3"})), std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find(Filled(kCheckPageHead, {"3"})), std::string::npos);
+    const CliOutcome created =
+        RunCli(fs, {"create", "page.html", "log.html", "--profiles", "board.tvl"});
+    EXPECT_EQ(created.status, 0) << created.err;
+    EXPECT_NE(created.err.find(MessageOf(Warning::PageHeadShortened)), std::string::npos)
+        << created.err;
+    fs.Put("page.html", history.saves.at(1).pages.at(0));
+    EXPECT_EQ(RunCli(fs, {"update", "page.html", "log.html", "log.bak"}).status, 0);
+    const std::string log = ToLf(fs.Get("log.html").value_or(""));
+    const std::string& page = history.saves.at(0).pages.at(0);
+    const std::size_t headEnd = page.find("<script");
+    ASSERT_NE(log.find("-->\n" + page.substr(0, headEnd) + "</head><body>\n"), std::string::npos)
+        << log.substr(0, 800);
+    const std::vector<HtmlToken> tokens = HtmlTokens(log);
+    for (const TruePost& post : history.truth) {
+        if (post.firstSave <= 1) {
+            EXPECT_EQ(HtmlKindAt(tokens, log.find(ToLf(post.bytes))), HtmlTokenKind::Tag);
+        }
+    }
+    // The profile's own head is not cut.
+    fs.Put("board.tvl", ProfileFile(kPostsLine));
+    const CliOutcome whole =
+        RunCli(fs, {"create", "page.html", "whole.html", "--profiles", "board.tvl"});
+    EXPECT_EQ(whole.err.find(MessageOf(Warning::PageHeadShortened)), std::string::npos);
 }
 
 TEST(LongHeaderBoardTest, TheNumberOfALongNameAndMailStandsPastByte255)
