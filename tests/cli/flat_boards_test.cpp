@@ -21,6 +21,7 @@
 #include "tests/support/sample_board/posts_line_board.h"
 #include "tests/support/sample_board/subject_header_board.h"
 #include "tests/support/sample_board/subject_index_board.h"
+#include "tests/support/sample_board/thread_line_board.h"
 #include "words/check_words.h"
 #include "words/filled.h"
 
@@ -358,19 +359,56 @@ TEST_P(FlatBoardTrapTest, AHastyProfileLosesOrDoublesPosts)
 
 INSTANTIATE_TEST_SUITE_P(Boards, FlatBoardTrapTest, ::testing::ValuesIn(kTraps), CaseLabel{});
 
-// check reads every save of the board of posts on one line as the update does: each post,
-// listed in the page's order, once; without the key it says that posts share a line.
-TEST(PostsLineBoardTest, CheckListsThePostsItReadsAndAsksForTheKeyWithoutIt)
+// The boards that print posts inside lines, as check reads them: the text each post opens
+// with before its number, what its first identity line begins with before the number, and
+// the byte after the number.
+struct InlineCheckRow {
+    const char* name;
+    BoardHistory (*history)(Saved);
+    Saved saved;
+    std::vector<Setting> profile;
+    std::string opening;
+    std::string identity;
+    char afterNumber;
+};
+
+// The whole thread on one line, oldest first: each post's first line names it.
+const std::vector<Setting> kThreadLine = {
+    {K::PostMarker, "<dt>"},
+    {K::PostBoundary, std::string(kInLinesShiftJis)},
+    {K::IdLineNumber, "1"},
+    {K::EndBlockLine, "</dl>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "4"},
+    {K::AfterHeaderText, "<dl>\\"},
+};
+
+const InlineCheckRow kInlineChecks[] = {
+    {"PostsLine", PostsLineBoard, Saved::Served, kPostsLine,
+     "<hr size=1>[<a href=\"./index.php?mode=resmsg&no=", "name=\"", '"'},
+    {"PostsLineDom", PostsLineBoard, Saved::Dom, kPostsLineDom,
+     "<hr size=\"1\">[<a href=\"http://127.0.0.1:8080/hiroba/index.php?mode=resmsg&no=", "name=\"",
+     '"'},
+    {"ThreadLine", ThreadLineBoard, Saved::Served, kThreadLine, "<dt>", "<dt>", ' '},
+    {"ThreadLineDom", ThreadLineBoard, Saved::Dom, kThreadLine, "<dt>", "<dt>", ' '},
+};
+
+class InlineCheckTest : public ::testing::TestWithParam<InlineCheckRow> {};
+
+// check reads every save as the update does: each post, listed in the page's order by the
+// line it stands on, once; without the key it says that posts share a line.
+TEST_P(InlineCheckTest, CheckListsThePostsItReadsAndAsksForTheKeyWithoutIt)
 {
-    const BoardHistory history = PostsLineBoard(Saved::Served);
-    const std::string opening = "<hr size=1>[<a href=\"./index.php?mode=resmsg&no=";
+    const InlineCheckRow& row = GetParam();
+    const BoardHistory history = row.history(row.saved);
+    const std::string& opening = row.opening;
     for (std::size_t s = 0; s < history.saves.size(); ++s) {
         SCOPED_TRACE("save " + std::to_string(s + 1));
         const std::string& page = history.saves[s].pages.at(0);
         MemoryFileSystem fs;
         fs.Put("page.html", page);
-        fs.Put("inline.tvl", ProfileFile(kPostsLine));
-        fs.Put("lines.tvl", ProfileFile(Without(kPostsLine, K::PostBoundary)));
+        fs.Put("inline.tvl", ProfileFile(row.profile));
+        fs.Put("lines.tvl", ProfileFile(Without(row.profile, K::PostBoundary)));
         const CliOutcome read =
             RunCli(fs, {"check", "page.html", "--profiles", "inline.tvl", "--profile", "1"});
         EXPECT_EQ(read.status, 0) << read.out;
@@ -385,14 +423,14 @@ TEST(PostsLineBoardTest, CheckListsThePostsItReadsAndAsksForTheKeyWithoutIt)
         std::vector<std::string> lines;
         for (std::size_t at = page.find(opening); at != std::string::npos;
              at = page.find(opening, at + 1)) {
-            numbers.push_back(page.substr(
-                at + opening.size(), page.find('"', at + opening.size()) - at - opening.size()));
+            const std::size_t number = at + opening.size();
+            numbers.push_back(page.substr(number, page.find(row.afterNumber, number) - number));
             lines.push_back(std::to_string(1 + Count(page.substr(0, at), "\n")));
         }
         ASSERT_EQ(listed.size(), numbers.size());
         for (std::size_t i = 0; i < listed.size(); ++i) {
             EXPECT_EQ(listed[i].rfind(Filled(kCheckPostRead, {std::to_string(i + 1), lines[i]}) +
-                                          "name=\"" + numbers[i] + "\"",
+                                          row.identity + numbers[i] + row.afterNumber,
                                       0),
                       0u)
                 << listed[i];
@@ -419,6 +457,8 @@ TEST(PostsLineBoardTest, CheckListsThePostsItReadsAndAsksForTheKeyWithoutIt)
         EXPECT_EQ(byLines.out.find(kCheckPostsRead), std::string::npos);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, InlineCheckTest, ::testing::ValuesIn(kInlineChecks), CaseLabel{});
 
 // A head the profile ends inside the page's script: create copies it up to the line before,
 // says so, and the log shows its posts; check says so too.

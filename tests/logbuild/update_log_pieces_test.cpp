@@ -309,5 +309,133 @@ INSTANTIATE_TEST_SUITE_P(Logs, OldLogsAgainstPlain,
                                     ChunkName(std::get<2>(param.param));
                          });
 
+// Posts inside lines (記事の区切り = 行の中でも): the posts of a page share lines, and each
+// one is known by the id comment wherever it stands in its post.
+std::string InlineBaseLog(int dropped = 1)
+{
+    const std::string header =
+        "<!--Tarvoli type2 v2\n\n\n\n\n"
+        "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8 = <dt>\n"  // 記事の始まり
+        "\x8E\xAF\x95\xCA\x8D\x73 = 1\n"                             // 識別行
+        "\x8E\x63\x82\xB7\x8D\x73\x90\x94 = 0\n"                     // 残す行数
+        "\x8D\xED\x82\xE9\x8D\x73\x90\x94 = " +
+        std::to_string(dropped) +
+        "\n"                                                                   // 削る行数
+        "\x92\x75\x82\xAB\x8A\xB7\x82\xA6\x95\xB6\x8E\x9A\x97\xF1 = <br>\\\n"  // 置き換え文字列
+        "\x8F\x49\x82\xED\x82\xE8\x82\xCC\x8D\x73 = </dl>\n"                   // 終わりの行
+        "\x8F\x49\x82\xED\x82\xE8\x82\xCC\x8D\x73 = <hr>\n"
+        "\x83\x74\x83\x62\x83\x5E\x81\x5B = </dl></body></html>\n"               // フッター
+        "\x8E\xAF\x95\xCA\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8 = <!-- id=\n"  // 識別行の始まり
+        "\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A = "
+        "\x8B\xE6\x95\xCA\x82\xB7\x82\xE9\n"  // 大文字小文字 = 区別する
+        "\x8B\x4C\x8E\x96\x82\xCC\x8B\xE6\x90\xD8\x82\xE8 = "
+        "\x8D\x73\x82\xCC\x92\x86\x82\xC5\x82\xE0\n"   // 記事の区切り = 行の中でも
+        "\x95\xD4\x90\x4D = \x82\xC8\x82\xB5\n-->\n";  // 返信 = なし
+    return CrLf(header + "<html><body>\n<p>Past posts</p>\n<dl>\n</dl></body></html>");
+}
+
+// Each post ends where the next begins, on the same line.
+std::string PostsShareLines(int n)
+{
+    std::string post = SamplePost(n);
+    post.pop_back();
+    return post;
+}
+
+std::string WholeListOnOneLine(int n)
+{
+    std::string post = SamplePost(n);
+    std::erase(post, '\n');
+    return post;
+}
+
+// The next post's marker falls on each side of a 255-byte cut, and across it.
+std::string MarkersAroundPieceCuts(int n)
+{
+    return "<dt>No." + std::to_string(n) + " <!-- id=" + std::to_string(n) + " -->" +
+           Long(static_cast<std::size_t>(230 + n % 5), 'w', n);
+}
+
+std::string PostsOfLongLines(int n)
+{
+    return "<dt>" + Long(300, 'a', n) + "<!-- id=" + std::to_string(n) + " -->" +
+           Long(600, 'b', n) + "\n" + Long(40, 'c', n) + "</dd>";
+}
+
+const std::vector<PiecesCase> kInlineCases = {
+    {"PostsShareLines", PostsShareLines},
+    {"WholeListOnOneLine", WholeListOnOneLine},
+    {"MarkersAroundPieceCuts", MarkersAroundPieceCuts},
+    {"PostsOfLongLines", PostsOfLongLines},
+    {"PostsOnLinesOfTheirOwn", ShortLines},
+};
+
+class InlineAgainstPlain
+    : public ::testing::TestWithParam<std::tuple<PiecesCase, LineEnds, std::size_t>> {};
+
+TEST_P(InlineAgainstPlain, SameEndingNewLogAndBackup)
+{
+    const auto& [c, ends, chunk] = GetParam();
+    ASSERT_EQ(PlainUpdateOf(Page(c, 4, ends), InlineBaseLog()).message, "書きこみ終了");
+    UpdateThreeTimes(c, ends, chunk, InlineBaseLog());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, InlineAgainstPlain,
+                         ::testing::Combine(::testing::ValuesIn(kInlineCases),
+                                            ::testing::Values(LineEnds::CrLf, LineEnds::BareLf),
+                                            ::testing::ValuesIn(kChunks)),
+                         [](const auto& param) {
+                             return std::get<0>(param.param).name +
+                                    (std::get<1>(param.param) == LineEnds::CrLf ? "CrLf"
+                                                                                : "BareLf") +
+                                    ChunkName(std::get<2>(param.param));
+                         });
+
+// Each post of a page that shares its lines is appended once, and begins a line of the log.
+TEST(InlineAgainstPlain, EachPostBeginsALineOfTheLog)
+{
+    MemoryFileSystem fs;
+    fs.Put("log", InlineBaseLog());
+    fs.Put("page",
+           CrLf(SamplePage({WholeListOnOneLine(3), WholeListOnOneLine(2), WholeListOnOneLine(1)})));
+    ASSERT_EQ(UpdateLog(fs, "page", "log", "log.bak").ending, Ending::WritingFinished);
+    const std::string log = *fs.Get("log");
+    for (const int n : {1, 2, 3}) {
+        EXPECT_NE(log.find("\r\n<dt>No." + std::to_string(n) + " "), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.substr(log.size() - 21), "\r\n</dl></body></html>");
+    // The identity line runs from its text to the next post.
+    EXPECT_EQ(log.rfind("<!--Tarvoli type2 v2\r\n"
+                        "<!-- id=3 *-><form><input type=submit value=del></form></dd>\r\n\r\n",
+                        0),
+              0u)
+        << log;
+}
+
+// An identity that runs to its post's end on the page ends a line in the log: it is the same
+// identity there. Here the newest post's ends before (another id text follows in it), so the
+// log knows it, and the post below must be known too, or it is taken for new.
+TEST(InlineAgainstPlain, AnIdentityThatEndsItsPostIsKnownInTheLog)
+{
+    MemoryFileSystem fs;
+    // No line dropped by number: the log keeps every identity line, and knows its posts.
+    fs.Put("log", InlineBaseLog(0));
+    const std::string page =
+        CrLf(SamplePage({"<dt>No.3<!-- id=3 --><p>three<!-- id=again --></dd>",
+                         "<dt>No.2<!-- id=2 --></dd>", "<dt>No.1<!-- id=1 --></dd>"}));
+    fs.Put("page", page);
+    ASSERT_EQ(UpdateLog(fs, "page", "log", "log.bak").ending, Ending::WritingFinished);
+    const std::string log = *fs.Get("log");
+    for (const std::string& again : {log, InlineBaseLog(0)}) {
+        const PlainUpdate plain = PlainUpdateOf(page, again);
+        fs.Put("log", again);
+        const Ending ending = UpdateLog(fs, "page", "log", "log.bak").ending;
+        EXPECT_EQ(std::string(MessageOf(ending)), plain.message);
+        EXPECT_EQ(*fs.Get("log"), plain.newLog.value_or(again));
+    }
+    fs.Put("log", log);
+    EXPECT_EQ(UpdateLog(fs, "page", "log", "log.bak").ending, Ending::NothingNew);
+}
+
 }  // namespace
 }  // namespace tarvoli::testing

@@ -732,12 +732,24 @@ public:
             for (const int at : startAt_) {
                 identity.push_back(lines_[static_cast<std::size_t>(at)]);
             }
-            return identity;
+            return WithoutEndsInLines(identity);
         }
         for (const int n : header_.rule.numbers) {
             const std::size_t at =
                 std::min(static_cast<std::size_t>(std::max(n, 1)), lines_.size());
             identity.push_back(lines_[at - 1]);
+        }
+        return WithoutEndsInLines(identity);
+    }
+
+    // Inside lines a post's last line ends a line of the log only: identities are compared
+    // without their line ends.
+    std::vector<Line> WithoutEndsInLines(std::vector<Line> identity) const
+    {
+        for (Line& line : identity) {
+            if (header_.rule.inLines && EndsLine(line)) {
+                --line.length;
+            }
         }
         return identity;
     }
