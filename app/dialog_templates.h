@@ -24,6 +24,12 @@ inline constexpr int kIdBrowseAdditions = 1005;
 inline constexpr int kIdBrowseLog = 1006;
 inline constexpr int kIdViewAdditions = 1010;
 inline constexpr int kIdViewLog = 1011;
+// Puts the backup back as the log in the log field.
+inline constexpr int kIdUndoLog = 1012;
+// How many backups an update keeps.
+inline constexpr int kIdKeptBackups = 1013;
+// What the last update did, until the next one.
+inline constexpr int kIdLastResult = 1014;
 
 inline constexpr std::uint32_t kPathFieldStyle = kBorder | kAutoHScroll | kTabStop | kGrowWidth;
 // A label's access key takes the focus to the field after it.
@@ -46,19 +52,26 @@ inline constexpr std::array kMainDialogControls = {
                kBesideFieldStyle},
     ControlDef{kIdStatic, ControlKind::Label, kBackupLabel, 5, 70, 120, 8, kCaptionStyle},
     ControlDef{kIdBackupPath, ControlKind::Edit, "", 5, 80, 190, 12, kPathFieldStyle},
+    ControlDef{kIdStatic, ControlKind::Label, kKeptBackupsLabel, 5, 101, 90, 8, kLeftAligned},
+    ControlDef{kIdKeptBackups, ControlKind::Edit, "", 97, 99, 24, 12,
+               kBorder | kAutoHScroll | kTabStop},
     ControlDef{kIdUpdateLog, ControlKind::PushButton, kUpdateLogButton, 200, 14, 85, 14,
                kBesideFieldStyle},
     ControlDef{kIdOk, ControlKind::DefaultPushButton, kExitButton, 200, 44, 85, 14,
                kBesideFieldStyle},
     ControlDef{kIdOpenBaseLogDlg, ControlKind::PushButton, kOpenBaseLogDlgButton, 200, 79, 85, 14,
                kBesideFieldStyle},
+    ControlDef{kIdUndoLog, ControlKind::PushButton, kUndoLogButton, 200, 98, 85, 14,
+               kBesideFieldStyle},
+    ControlDef{kIdLastResult, ControlKind::Label, "", 5, 118, 280, 26,
+               kLeftAligned | kVerbatim | kGrowWidth},
 };
 
 inline constexpr DialogTemplate kMainDialogTemplate{
     kMainDialogResourceId,
     kMainDialogCaption,
     290,
-    99,
+    149,
     kDialogFontName,
     kDialogFontPoints,
     kModalFrame | kMinimizeBox | kPopup | kVisible | kCaption | kSystemMenu | kAppWindow |

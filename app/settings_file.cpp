@@ -33,9 +33,13 @@ std::optional<RememberedFields> LoadSettings(FileSystem& fs, const std::string& 
     }
     std::optional<RememberedFields> fields;
     if (RememberedFields read; reader.ReadWholeLine(read.additionsPath)) {
-        // A line that is not there leaves its field empty.
-        if (reader.ReadWholeLine(read.logPath)) {
-            reader.ReadWholeLine(read.backupPath);
+        // A line that is not there leaves its field and those after it empty.
+        for (std::string* line :
+             {&read.logPath, &read.backupPath, &read.backupNamedFor, &read.keptBackups}) {
+            if (!reader.ReadWholeLine(*line)) {
+                line->clear();
+                break;
+            }
         }
         fields = std::move(read);
     }
@@ -56,6 +60,12 @@ bool SaveSettings(FileSystem& fs, const std::string& settingsFolder,
                  {&fields->additionsPath, &fields->logPath, &fields->backupPath}) {
                 writer.Write(*line);
                 writer.Write("\n");
+            }
+            if (!fields->backupNamedFor.empty() || !fields->keptBackups.empty()) {
+                for (const std::string* line : {&fields->backupNamedFor, &fields->keptBackups}) {
+                    writer.Write(*line);
+                    writer.Write("\n");
+                }
             }
         }
         return true;

@@ -1,5 +1,8 @@
 #include "app/tarvoli_dlg.h"
 
+#include <array>
+#include <charconv>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,9 +13,11 @@
 #include "app/dialog_templates.h"
 #include "app/warning_boxes.h"
 #include "frontend/folders.h"
+#include "logbuild/backup_generations.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/ending.h"
 #include "logbuild/page_check.h"
+#include "logbuild/undo_update.h"
 #include "logbuild/update_log.h"
 #include "words/dialog_words.h"
 
@@ -32,6 +37,37 @@ std::string GapQuestion(Platform& platform, const BoardTitles& titles)
     return question;
 }
 
+// The time of day, as the last result shows it.
+std::string TimeOfDay()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    // One thread: the shared buffer of localtime is copied at once.
+    if (const std::tm* shared = std::localtime(&now)) {  // NOLINT(concurrency-mt-unsafe)
+        local = *shared;
+    }
+    std::array<char, 16> text{};
+    const std::size_t length = std::strftime(text.data(), text.size(), "%H:%M", &local);
+    return std::string(text.data(), length);
+}
+
+std::string KeptBackupsText(std::int32_t keep)
+{
+    return std::to_string(keep);
+}
+
+// The number of backups to keep that `text` gives, when it gives one the update takes.
+std::optional<std::int32_t> KeptBackupsOf(std::string_view text)
+{
+    std::int32_t keep = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), keep);
+    if (error != std::errc{} || end != text.data() + text.size() || keep < 1 ||
+        keep > kMaxBackupGenerations) {
+        return std::nullopt;
+    }
+    return keep;
+}
+
 }  // namespace
 
 CTarvoliDlg::CTarvoliDlg(Platform& platform, FileSystem& fs) : platform_(platform), fs_(fs) {}
@@ -45,6 +81,7 @@ bool CTarvoliDlg::OnInitDialog()
 {
     offeredBackupName_ = kDefaultBackupName;
     window().SetFieldText(kIdBackupPath, offeredBackupName_);
+    window().SetFieldText(kIdKeptBackups, KeptBackupsText(1));
     programFolder_ = FindProgramFolder(platform_.Folders());
     locations_ = LocateFiles(platform_.Folders(), fs_);
     if (!locations_.settingsFolder.empty()) {
@@ -70,25 +107,45 @@ void CTarvoliDlg::RestoreFields(const RememberedFields& stored)
             window().SetFieldText(fieldId, path);
         }
     }
+    if (const std::optional<std::int32_t> keep = KeptBackupsOf(stored.keptBackups)) {
+        window().SetFieldText(kIdKeptBackups, KeptBackupsText(*keep));
+    }
+    // A backup comes back only with the log it was named for: any other log takes its own.
+    const std::string log = window().FieldText(kIdLogPath);
+    if (log.empty()) {
+        return;
+    }
     // A bare name is taken from the log's folder; a full path needs its own folder.
     const std::string backup = platform_.FolderFromSettings(stored.backupPath);
     const std::string_view separators = platform_.Folders().PathSeparators();
-    if (!backup.empty() &&
+    if (!backup.empty() && platform_.FolderFromSettings(stored.backupNamedFor) == log &&
         (!platform_.IsAbsolutePath(backup) ||
          platform_.Folders().IsFolder(FolderOf(backup, separators) + separators.front()))) {
-        window().SetFieldText(kIdBackupPath, backup);
+        namedBackup_ = {log, backup};
     }
+    FollowLog(log, false);
 }
 
 std::optional<RememberedFields> CTarvoliDlg::FieldsToRemember()
 {
-    RememberedFields fields{PagesInField().page, window().FieldText(kIdLogPath),
-                            window().FieldText(kIdBackupPath)};
-    if (fields == RememberedFields{"", "", std::string(kDefaultBackupName)}) {
+    const std::string log = window().FieldText(kIdLogPath);
+    const std::string backup = window().FieldText(kIdBackupPath);
+    if (backup != offeredBackupName_) {
+        namedBackup_ = {log, backup};
+    }
+    const bool named = namedBackup_ && namedBackup_->first == log && namedBackup_->second == backup;
+    const std::optional<std::int32_t> keep = KeptBackupsShown();
+    RememberedFields fields{PagesInField().page, log, backup, named ? log : std::string(),
+                            keep && *keep != 1 ? KeptBackupsText(*keep) : std::string()};
+    if (fields == RememberedFields{"", "", std::string(kDefaultBackupName), "", ""}) {
         return std::nullopt;
     }
     for (std::string* text : {&fields.additionsPath, &fields.logPath, &fields.backupPath}) {
         *text = platform_.FolderForSettings(*text);
+    }
+    // Empty, the line is not written at all.
+    if (named) {
+        fields.backupNamedFor = platform_.FolderForSettings(fields.backupNamedFor);
     }
     return fields;
 }
@@ -127,6 +184,9 @@ void CTarvoliDlg::OnCommand(int controlId)
         case kIdViewLog:
             OnViewLog();
             break;
+        case kIdUndoLog:
+            OnUndoLog();
+            break;
         default:
             break;
     }
@@ -149,22 +209,32 @@ KeyRoute CTarvoliDlg::PreTranslateMessage(int keyCode)
 
 void CTarvoliDlg::OnUpdateLog()
 {
-    // A log typed into the field has had no pick to name its backup.
-    OfferBackupName();
+    const std::optional<std::int32_t> keep = KeptBackups();
+    if (!keep) {
+        return;
+    }
     FieldPages pages = PagesInField();
     const std::string additionsPath = pages.page;
     const std::string logPath = window().FieldText(kIdLogPath);
-    const std::string backupName = window().FieldText(kIdBackupPath);
-    // Beside the log, not in whatever folder the process stands in after the last pick.
-    const std::string backupPath =
-        BackupPathBeside(logPath, backupName, platform_.Folders().PathSeparators(),
-                         platform_.IsAbsolutePath(backupName));
+    // A log typed into the field has had no pick to name its backup.
+    FollowLog(logPath, true);
+    const std::string backupPath = BackupPathFor(logPath);
     UpdateOptions options;
     options.nextPages = std::move(pages.nextPages);
+    options.keptBackups = *keep;
     UpdateOutcome outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
-    // Nothing is written yet: a gap taken now stays in the log for good. The next pages that
-    // close it are asked about for as long as one is missing.
-    while (outcome.ending == Ending::GapNotAccepted) {
+    // Nothing is written yet: a gap taken now stays in the log for good, and another log's
+    // backup, once replaced, is gone. Each is asked about for as long as it stands.
+    while (outcome.ending == Ending::GapNotAccepted ||
+           outcome.ending == Ending::BackupOfAnotherLog) {
+        if (outcome.ending == Ending::BackupOfAnotherLog) {
+            if (!AskReplaceOthersBackup(backupPath, logPath)) {
+                return;
+            }
+            options.forceBackup = true;
+            outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
+            continue;
+        }
         const MessageChoice choice = window().ShowMessage(GapQuestion(platform_, outcome.titles),
                                                           MessageStyle::YesNoCancelWarning);
         if (choice == MessageChoice::Cancel) {
@@ -185,6 +255,80 @@ void CTarvoliDlg::OnUpdateLog()
     }
     ShowEnding(window(), outcome.ending, MessageOf(outcome.ending, outcome.detail));
     ShowWarnings(window(), outcome.warnings);
+    if (outcome.ending == Ending::WritingFinished) {
+        ShowLastResult(outcome.detail.postsAdded, backupPath);
+    }
+}
+
+std::string CTarvoliDlg::BackupPathFor(const std::string& logPath) const
+{
+    const std::string backupName = window().FieldText(kIdBackupPath);
+    // Beside the log, not in whatever folder the process stands in after the last pick.
+    return BackupPathBeside(logPath, backupName, platform_.Folders().PathSeparators(),
+                            platform_.IsAbsolutePath(backupName));
+}
+
+std::optional<std::int32_t> CTarvoliDlg::KeptBackupsShown() const
+{
+    return KeptBackupsOf(window().FieldText(kIdKeptBackups));
+}
+
+std::optional<std::int32_t> CTarvoliDlg::KeptBackups()
+{
+    const std::optional<std::int32_t> keep = KeptBackupsShown();
+    if (!keep) {
+        window().ShowMessage(kKeptBackupsWrong, MessageStyle::OkWarning);
+    }
+    return keep;
+}
+
+bool CTarvoliDlg::AskReplaceOthersBackup(const std::string& backupPath, const std::string& logPath)
+{
+    const std::string question = std::string(kOthersBackup) + "\n" + std::string(kBackupFileLabel) +
+                                 backupPath + "\n" + std::string(kLogFileLabel) + logPath + "\n" +
+                                 std::string(kAskReplaceOthersBackupEnd);
+    return window().ShowMessage(question, MessageStyle::YesNoWarning) == MessageChoice::Ok;
+}
+
+void CTarvoliDlg::ShowLastResult(std::int64_t postsAdded, const std::string& backupPath)
+{
+    window().SetFieldText(kIdLastResult, TimeOfDay() + " " + std::to_string(postsAdded) +
+                                             std::string(kLastResultPosts) + "\n" +
+                                             std::string(kLastResultBackup) + backupPath);
+}
+
+void CTarvoliDlg::OnUndoLog()
+{
+    const std::string logPath = window().FieldText(kIdLogPath);
+    FollowLog(logPath, true);
+    const std::string backupPath = BackupPathFor(logPath);
+    const std::string undonePath = UndonePath(logPath, platform_.Folders().PathSeparators());
+    const UndoOutcome checked = CheckUndo(fs_, logPath, backupPath, undonePath);
+    if (checked.ending != UndoEnding::CanUndo) {
+        window().ShowMessage(MessageOf(checked, logPath, backupPath, undonePath),
+                             MessageStyle::OkError);
+        return;
+    }
+    const std::string question =
+        std::string(kAskUndoFirst) + "\n" + std::to_string(checked.postsTakenAway) +
+        std::string(kAskUndoPostsAfter) + "\n" + std::string(kLogFileLabel) + logPath + "\n" +
+        std::string(kUndoBackupLabel) + backupPath + "\n" + std::string(kUndoKeptLabel) +
+        undonePath;
+    if (window().ShowMessage(question, MessageStyle::YesNoWarning) != MessageChoice::Ok) {
+        return;
+    }
+    const UndoOutcome outcome = UndoUpdate(fs_, logPath, backupPath, undonePath);
+    const bool undone = outcome.ending == UndoEnding::Undone;
+    window().ShowMessage(MessageOf(outcome, logPath, backupPath, undonePath),
+                         undone ? MessageStyle::OkInformation : MessageStyle::OkError);
+    if (undone) {
+        window().SetFieldText(kIdLastResult, "");
+        if (outcome.folderNotFlushed) {
+            Warnings warnings;
+            warnings.Add(Warning::FolderNotFlushed);
+            ShowWarnings(window(), warnings);
+        }
+    }
 }
 
 void CTarvoliDlg::OnDropFiles(int controlId, const std::vector<std::string>& paths)
@@ -195,8 +339,14 @@ void CTarvoliDlg::OnDropFiles(int controlId, const std::vector<std::string>& pat
     // Anywhere else on the window, a dropped file is the page to update with.
     const bool onPathField =
         controlId == kIdAdditionsPath || controlId == kIdLogPath || controlId == kIdBackupPath;
+    if (controlId == kIdBackupPath) {
+        namedBackup_ = {window().FieldText(kIdLogPath), paths.front()};
+    }
     // Several pages are the page and its next ones; the first is the page itself.
     window().SetFieldText(onPathField ? controlId : kIdAdditionsPath, paths.front());
+    if (controlId == kIdLogPath) {
+        FollowLog(paths.front(), false);
+    }
 }
 
 void CTarvoliDlg::OnOK()
@@ -239,7 +389,7 @@ void CTarvoliDlg::OnOpenBaseLogDlg()
         window().SetFieldText(kIdLogPath, *dialog->createdLog());
         rememberedFolders_.slots[kLogSlot] =
             FolderOf(*dialog->createdLog(), platform_.Folders().PathSeparators());
-        OfferBackupName();
+        FollowLog(*dialog->createdLog(), false);
     }
 }
 
@@ -295,17 +445,24 @@ std::optional<std::vector<std::string>> CTarvoliDlg::PickNextPages(const std::st
 void CTarvoliDlg::OnBrowseLog()
 {
     if (Browse(kIdLogPath, kLogSlot)) {
-        OfferBackupName();
+        FollowLog(window().FieldText(kIdLogPath), false);
     }
 }
 
-void CTarvoliDlg::OfferBackupName()
+void CTarvoliDlg::FollowLog(const std::string& logPath, bool typedWithIt)
 {
-    const std::string logPath = window().FieldText(kIdLogPath);
-    if (logPath.empty() || window().FieldText(kIdBackupPath) != offeredBackupName_) {
+    const std::string backup = window().FieldText(kIdBackupPath);
+    if (backup != offeredBackupName_) {
+        namedBackup_ = {typedWithIt || followedLog_.empty() ? logPath : followedLog_, backup};
+        offeredBackupName_ = backup;
+    }
+    if (logPath.empty() || logPath == followedLog_) {
         return;
     }
-    offeredBackupName_ = DefaultBackupName(logPath, platform_.Folders().PathSeparators());
+    followedLog_ = logPath;
+    offeredBackupName_ = namedBackup_ && namedBackup_->first == logPath
+                             ? namedBackup_->second
+                             : DefaultBackupName(logPath, platform_.Folders().PathSeparators());
     window().SetFieldText(kIdBackupPath, offeredBackupName_);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/platform.h"
@@ -31,6 +33,7 @@ public:
     void OnBrowseLog();
     void OnViewAdditions();
     void OnViewLog();
+    void OnUndoLog();
 
     const std::string& programFolder() const { return programFolder_; }
     const RememberedFolders& rememberedFolders() const { return rememberedFolders_; }
@@ -61,8 +64,19 @@ private:
     std::optional<RememberedFields> FieldsToRemember();
     // The slot's folder while it exists, else the user's documents folder.
     std::string StartFolder(int slot);
-    // Names the backup after the log in the log field, unless the user typed a name.
-    void OfferBackupName();
+    // The log in the field is now `logPath` (typed, picked, dropped or made): the backup field
+    // follows it, NAME.bak beside it, unless the user named a backup for that log in this
+    // run. A name typed since the window last gave one counts as the user's, for `logPath`
+    // when `typedWithIt` (both were typed before the command), else for the log before.
+    void FollowLog(const std::string& logPath, bool typedWithIt);
+    // Where the backup field's name lies for `logPath`.
+    std::string BackupPathFor(const std::string& logPath) const;
+    // The number in the field of kept backups; nothing (and a box saying so) when it holds none.
+    std::optional<std::int32_t> KeptBackups();
+    std::optional<std::int32_t> KeptBackupsShown() const;
+    // Asks before an update replaces a file that is not the log's backup; true for はい.
+    bool AskReplaceOthersBackup(const std::string& backupPath, const std::string& logPath);
+    void ShowLastResult(std::int64_t postsAdded, const std::string& backupPath);
 
     Platform& platform_;
     FileSystem& fs_;
@@ -73,6 +87,10 @@ private:
     // The backup name the window last put in its field: a field that holds it still is the
     // window's to change.
     std::string offeredBackupName_;
+    // The log the backup field last followed.
+    std::string followedLog_;
+    // The backup name the user gave for a log in this run (or restored with it): log, name.
+    std::optional<std::pair<std::string, std::string>> namedBackup_;
     // The pages last picked for the additions field and the text that they put there: while
     // the field holds that text, the update takes them all; once edited, the field's text is
     // the one page.

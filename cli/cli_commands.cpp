@@ -12,10 +12,12 @@
 #include "formats/profile_file.h"
 #include "frontend/profile_loading.h"
 #include "frontend/shift_jis.h"
+#include "logbuild/backup_generations.h"
 #include "logbuild/backup_path.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/page_check.h"
 #include "logbuild/profile_check.h"
+#include "logbuild/undo_update.h"
 #include "logbuild/update_log.h"
 #include "tarvoli_version.h"
 #include "words/command_line_words.h"
@@ -111,6 +113,14 @@ bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
             parsed.dryRun = true;
         } else if (arg == "--accept-gap") {
             parsed.options.acceptGap = true;
+        } else if (arg == "--force-backup") {
+            parsed.options.forceBackup = true;
+        } else if (arg == "--keep" && i + 1 < args.size()) {
+            int keep = 0;
+            if (!ParsePosition(args[++i], keep) || keep > kMaxBackupGenerations) {
+                return false;
+            }
+            parsed.options.keptBackups = keep;
         } else if (arg.rfind("--", 0) == 0) {
             return false;
         } else {
@@ -121,11 +131,20 @@ bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
 }
 
 // The message of an update's ending as the command line gives it: the file it names, and
-// for a gap, a note on another board's page first and what to do after.
-std::string UpdateEndingText(const UpdateOutcome& outcome)
+// for a gap, a note on another board's page first and what to do after. A success names the
+// log and the backup after the lines it has always had.
+std::string UpdateEndingText(const UpdateOutcome& outcome, const UpdateArgs& parsed,
+                             const std::string& backup)
 {
     std::string message = MessageOf(outcome.ending, outcome.detail);
-    if (outcome.ending == Ending::PageIsLog) {
+    if (outcome.ending == Ending::WritingFinished) {
+        message += '\n' + std::string(kLogFileLine) + parsed.paths[1];
+        message += '\n' + std::string(kBackupFileLine) + backup;
+    } else if (outcome.ending == Ending::BackupOfAnotherLog) {
+        message += '\n' + std::string(kLogFileLine) + parsed.paths[1];
+        message += '\n';
+        message += kForceBackupAdvice;
+    } else if (outcome.ending == Ending::PageIsLog) {
         message += '\n' + outcome.logGivenAsPage;
     } else if (outcome.ending == Ending::GapNotAccepted) {
         const BoardTitles& titles = outcome.titles;
@@ -168,18 +187,50 @@ int Update(CliContext& context, const std::vector<std::string>& args)
             // The ending the update would give, then what it would have appended.
             const bool fails = preview.ending != Ending::WritingFinished;
             if (fails) {
-                context.err << UpdateEndingText(preview) << '\n';
+                context.err << UpdateEndingText(preview, parsed, backup) << '\n';
             }
             preview.warnings.ForEach(warn);
             ReportPreview(context, preview);
             return OutputWritten(context) && !fails ? 0 : 1;
         }
         preview.warnings.ForEach(warn);
-        return Report(context, preview.ending, {}, UpdateEndingText(preview));
+        return Report(context, preview.ending, {}, UpdateEndingText(preview, parsed, backup));
     }
     const UpdateOutcome updated =
         UpdateLog(context.fs, parsed.paths[0], parsed.paths[1], backup, parsed.options);
-    return Report(context, updated.ending, updated.warnings, UpdateEndingText(updated));
+    return Report(context, updated.ending, updated.warnings,
+                  UpdateEndingText(updated, parsed, backup));
+}
+
+// undo LOG [BACKUP]: the backup as the update would name it when none is given.
+int Undo(CliContext& context, const std::vector<std::string>& args)
+{
+    if (args.size() < 2 || args.size() > 3) {
+        return UsageError(context);
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i].rfind("--", 0) == 0) {
+            return UsageError(context);
+        }
+    }
+    const std::string& log = args[1];
+    const std::string backup =
+        args.size() == 3 ? args[2] : DefaultBackupPath(log, context.pathSeparators);
+    const std::string undone = UndonePath(log, context.pathSeparators);
+    const UndoOutcome outcome = UndoUpdate(context.fs, log, backup, undone);
+    const std::string message = MessageOf(outcome, log, backup, undone);
+    if (outcome.ending != UndoEnding::Undone) {
+        context.err << message << '\n';
+        return 1;
+    }
+    if (outcome.folderNotFlushed) {
+        context.err << MessageOf(Warning::FolderNotFlushed) << '\n';
+    }
+    context.out << message << '\n';
+    if (!OutputWritten(context)) {
+        context.err << message << '\n';
+    }
+    return 0;
 }
 
 struct CreateOptions {
@@ -308,6 +359,9 @@ int RunCommandLine(CliContext& context, const std::vector<std::string>& args)
     }
     if (command == "update") {
         return Update(context, args);
+    }
+    if (command == "undo") {
+        return Undo(context, args);
     }
     if (command == "create") {
         return Create(context, args);

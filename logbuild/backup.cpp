@@ -2,6 +2,7 @@
 
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
+#include "logbuild/backup_generations.h"
 
 namespace tarvoli {
 
@@ -70,8 +71,29 @@ BackupOutcome Backup::CopyNow()
     return Copy();
 }
 
+BackupOutcome Backup::Rotate()
+{
+    if (rotated_) {
+        return BackupOutcome::Ready;
+    }
+    rotated_ = true;
+    switch (RotateBackups(fs_, backupPath_, keep_)) {
+        case Rotation::Done:
+            return BackupOutcome::Ready;
+        case Rotation::DoneNotFlushed:
+            rotationNotFlushed_ = true;
+            return BackupOutcome::Ready;
+        case Rotation::Failed:
+            break;
+    }
+    return BackupOutcome::CannotWrite;
+}
+
 BackupOutcome Backup::Copy()
 {
+    if (const BackupOutcome rotated = Rotate(); rotated != BackupOutcome::Ready) {
+        return rotated;
+    }
     // A copy of the log is as private as the log, whatever the file it replaces allowed.
     const auto backup = fs_.CreateCopy(backupPath_, logPath_);
     if (!backup) {
@@ -87,12 +109,16 @@ BackupOutcome Backup::Copy()
 
 BackupOutcome Backup::LogInPlace(bool notFlushed) const
 {
-    return notFlushed || copyNotFlushed_ ? BackupOutcome::ReadyNotFlushed : BackupOutcome::Ready;
+    return notFlushed || copyNotFlushed_ || rotationNotFlushed_ ? BackupOutcome::ReadyNotFlushed
+                                                                : BackupOutcome::Ready;
 }
 
 BackupOutcome Backup::Commit(ReplacementFile& newLog, const FileState& logRead)
 {
     if (deferred_) {
+        if (const BackupOutcome rotated = Rotate(); rotated != BackupOutcome::Ready) {
+            return rotated;
+        }
         switch (newLog.CommitKeepingOld(backupPath_, logRead)) {
             case ReplacementFile::Kept::Done:
                 return LogInPlace(false);

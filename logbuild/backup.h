@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,8 +33,15 @@ enum class BackupOutcome {
 // the new log later takes its place and the old file itself becomes the backup.
 class Backup {
 public:
-    Backup(FileSystem& fs, File& log, std::string logPath, std::string backupPath)
-        : fs_(fs), log_(log), logPath_(std::move(logPath)), backupPath_(std::move(backupPath))
+    // `keep` backups are kept: the older ones are moved on (RotateBackups) just before the
+    // newest is replaced.
+    Backup(FileSystem& fs, File& log, std::string logPath, std::string backupPath,
+           std::int32_t keep = 1)
+        : fs_(fs),
+          log_(log),
+          logPath_(std::move(logPath)),
+          backupPath_(std::move(backupPath)),
+          keep_(keep)
     {
     }
 
@@ -65,14 +73,22 @@ public:
     // How much of the log's access the copied backup carries (Kept when it is not a copy).
     ReplacementFile::Access CopyAccess() const { return copyAccess_; }
 
+    // Whether the backup's name holds a copy of the log made by this run.
+    bool Copied() const { return copied_; }
+
 private:
     BackupOutcome Copy();
+    // Once a run: makes room among the generations before the newest is replaced.
+    BackupOutcome Rotate();
     BackupOutcome LogInPlace(bool notFlushed) const;
 
     FileSystem& fs_;
     File& log_;
     std::string logPath_;
     std::string backupPath_;
+    std::int32_t keep_ = 1;
+    bool rotated_ = false;
+    bool rotationNotFlushed_ = false;
     bool deferred_ = false;
     bool copyNotFlushed_ = false;  // the copied backup is in place, its folder not flushed
     bool copied_ = false;          // the copied backup is in place, as `written_`

@@ -8,6 +8,11 @@ namespace tarvoli {
 // The backup field's name while no log is named (see DefaultBackupName).
 inline constexpr std::string_view kDefaultBackupName = "log.bak";
 
+// The log's file name with `extension` in place of its last extension, or added to a name
+// without one, as DefaultBackupName gives it for ".bak".
+std::string LogNameWith(std::string_view logPath, std::string_view extension,
+                        std::string_view separators);
+
 // The backup's name until the user gives another: the log's file name with ".bak" in place
 // of its last extension ("log.html" gives "log.bak", "a.b.htm" gives "a.b.bak"), or added
 // to a name without one ("log" and ".log" give "log.bak" and ".log.bak"), so that each log of
@@ -26,5 +31,9 @@ std::string BackupPathBeside(std::string_view logPath, std::string_view backupNa
 
 // The backup of an update that the user names none for: the default name, beside the log.
 std::string DefaultBackupPath(std::string_view logPath, std::string_view separators);
+
+// Where an undo keeps the log it replaces: the log's name with ".undone", beside it
+// ("board.undone" for "board.html").
+std::string UndonePath(std::string_view logPath, std::string_view separators);
 
 }  // namespace tarvoli

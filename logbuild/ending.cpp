@@ -55,6 +55,8 @@ std::string_view MessageOf(Ending ending)
             return kFolderUnreadable;
         case Ending::GapNotAccepted:
             return kGapNotAccepted;
+        case Ending::BackupOfAnotherLog:
+            return kBackupOfAnotherLog;
         case Ending::PageIsLog:
             return kPageIsLog;
         case Ending::PseudoFile:
@@ -134,6 +136,10 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
     if (!added.empty()) {
         message += '\n';
         message += added;
+    }
+    if (detail.backupReplaced) {
+        message += '\n';
+        message += kBackupNowCopyOfLog;
     }
     message += text.substr(firstLineEnd);
     return message;

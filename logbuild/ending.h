@@ -43,6 +43,9 @@ enum class Ending {
     // A page, a log or a source is a file of a pseudo file system (procfs, sysfs...), which a
     // read may never finish.
     PseudoFile,
+    // The file at the backup's name is not a backup of this log (another log's, or no log),
+    // and the user did not allow it to be replaced.
+    BackupOfAnotherLog,
     // Create
     BaseLogCreated,
     CannotOpenFile,
@@ -83,6 +86,8 @@ struct EndingDetail {
     std::string file;
     // WritingFinished: the posts appended.
     std::int64_t postsAdded = 0;
+    // A failed update: the backup had been replaced by a copy of the log as it is.
+    bool backupReplaced = false;
 };
 
 // The whole message: the ending's text with what `detail` adds, each on a line of its own

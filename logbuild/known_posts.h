@@ -27,6 +27,14 @@ public:
     void AddAll(const KnownPosts& other);
     void Clear();
     std::int64_t Count() const { return count_; }
+    // Calls `visit(identity)` for each identity kept.
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const PostIdentity& identity : identities_) {
+            visit(identity);
+        }
+    }
 
 private:
     // Once full, slot i % kCapacity holds the i-th added.

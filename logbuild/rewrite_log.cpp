@@ -52,11 +52,8 @@ std::optional<Ending> CommitNewLog(UpdateRun& run, Backup& backup, ReplacementFi
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<Ending> RewriteLog(UpdateRun& run)
+std::optional<Ending> RewriteThrough(UpdateRun& run, Backup& backup)
 {
-    Backup backup(run.fs, *run.log, run.paths.log, run.paths.backup);
     if (const auto failed = EndingOf(backup.Begin())) {
         return failed;
     }
@@ -105,6 +102,16 @@ std::optional<Ending> RewriteLog(UpdateRun& run)
         oldLogFile->Close();
         return CommitNewLog(run, backup, *newLog);
     }
+}
+
+}  // namespace
+
+std::optional<Ending> RewriteLog(UpdateRun& run)
+{
+    Backup backup(run.fs, *run.log, run.paths.log, run.paths.backup, run.keptBackups);
+    const std::optional<Ending> failed = RewriteThrough(run, backup);
+    run.backupReplaced = failed.has_value() && backup.Copied();
+    return failed;
 }
 
 }  // namespace tarvoli

@@ -2,6 +2,8 @@
 
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
+#include "logbuild/backup_check.h"
+#include "logbuild/backup_generations.h"
 #include "logbuild/log_lock.h"
 #include "logbuild/old_log_copy.h"
 #include "logbuild/page_check.h"
@@ -77,6 +79,7 @@ std::string FileOf(Ending ending, const UpdatePaths& paths)
         case Ending::LogChanged:
             return paths.log;
         case Ending::CannotOpenBackup:
+        case Ending::BackupOfAnotherLog:
         case Ending::CannotReopenBackup:
         case Ending::CannotWriteBackup:
             return paths.backup;
@@ -190,6 +193,28 @@ std::optional<Ending> RefuseGap(const UpdateRun& run, const UpdateOptions& optio
     return std::nullopt;
 }
 
+// The file at the backup's name is replaced only when it is this log's backup, or the user
+// allows it: another log's backup may be the only one it has.
+std::optional<Ending> RefuseOthersBackup(UpdateRun& run, const UpdateOptions& options)
+{
+    if (options.forceBackup) {
+        return std::nullopt;
+    }
+    switch (CheckBackupOf(run.fs, *run.log, run.paths.backup)) {
+        case BackupCheck::NoFile:
+        case BackupCheck::OfThisLog:
+            return std::nullopt;
+        case BackupCheck::OfAnotherLog:
+        case BackupCheck::NotLog:
+            return Ending::BackupOfAnotherLog;
+        case BackupCheck::CannotReadBackup:
+            return Ending::CannotOpenBackup;
+        case BackupCheck::CannotReadLog:
+            break;
+    }
+    return Ending::CannotReadLog;
+}
+
 // A file that takes every write and keeps nothing: the dry run's copy goes there.
 class DiscardedFile : public File {
 public:
@@ -230,6 +255,10 @@ UpdateOutcome Update(FileSystem& fs, const UpdatePaths& paths, const UpdateOptio
     if (const auto failed = EndingOf(lock)) {
         return Ended(*failed, paths);
     }
+    // A run killed while it moved the older backups on left its copies beside them.
+    for (std::int32_t age = 1; age < options.keptBackups; ++age) {
+        fs.RemoveStaleReplacements(BackupGenerationPath(paths.backup, age));
+    }
     UpdateRun run(fs, paths);
     if (const auto failed = ReadNewPosts(run, preview)) {
         return Ended(*failed, run);
@@ -240,8 +269,14 @@ UpdateOutcome Update(FileSystem& fs, const UpdatePaths& paths, const UpdateOptio
     if (const auto failed = RefuseGap(run, options)) {
         return EndedWithPosts(*failed, run, preview);
     }
-    if (const auto failed = RewriteLog(run)) {
+    if (const auto failed = RefuseOthersBackup(run, options)) {
         return EndedWithPosts(*failed, run, preview);
+    }
+    run.keptBackups = options.keptBackups;
+    if (const auto failed = RewriteLog(run)) {
+        UpdateOutcome outcome = EndedWithPosts(*failed, run, preview);
+        outcome.detail.backupReplaced = run.backupReplaced;
+        return outcome;
     }
     UpdateOutcome outcome = Succeeded(Ending::WritingFinished, run, preview);
     outcome.detail.postsAdded = outcome.newPostCount;
@@ -263,6 +298,9 @@ UpdateOutcome Preview(FileSystem& fs, const UpdatePaths& paths, const UpdateOpti
         return Succeeded(Ending::NothingNew, run, preview);
     }
     if (const auto failed = RefuseGap(run, options)) {
+        return EndedWithPosts(*failed, run, preview);
+    }
+    if (const auto failed = RefuseOthersBackup(run, options)) {
         return EndedWithPosts(*failed, run, preview);
     }
     if (const auto failed = CopyWithoutWriting(run)) {

@@ -18,6 +18,12 @@ struct UpdateOptions {
     // Append the pages even when none of the log's posts is on them (the posts between may
     // be lost); without it such an update writes nothing and ends with GapNotAccepted.
     bool acceptGap = false;
+    // Replace the file at the backup's name even when it is not a backup of this log; without
+    // it such an update writes nothing and ends with BackupOfAnotherLog.
+    bool forceBackup = false;
+    // How many backups to keep: the newest at the backup's name, older ones numbered
+    // (BackupGenerationPath).
+    std::int32_t keptBackups = 1;
 };
 
 // How an update, or its dry run, ended, with the facts its message is worded from.

@@ -42,6 +42,10 @@ struct UpdateRun {
     const std::string* failedPage = nullptr;
     // Told only when the update ends in success.
     Warnings warnings;
+    // How many backups the update keeps.
+    std::int32_t keptBackups = 1;
+    // A failed rewrite: the backup's name holds a copy of the log by then.
+    bool backupReplaced = false;
 };
 
 // Opens the additions page and the log, notes their states, reads the log's header and tells

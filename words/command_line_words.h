@@ -9,7 +9,9 @@ namespace tarvoli {
 // tarvoli-cli's own words: its usage, and what it says beside the endings' messages.
 inline constexpr std::string_view kUsage =
     "使い方:\n"
-    "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--accept-gap] [--dry-run]\n"
+    "  tarvoli-cli update ADDITIONS LOG [BACKUP] [--next PAGE]... [--accept-gap] [--dry-run] "
+    "[--keep N] [--force-backup]\n"
+    "  tarvoli-cli undo LOG [BACKUP]\n"
     "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force] [--add-posts]\n"
     "  tarvoli-cli profiles [FILE]\n"
     "  tarvoli-cli check PAGE [--profiles FILE] [--profile N]\n"
@@ -25,6 +27,15 @@ inline constexpr std::string_view kUsage =
     "         --accept-gap   ログの記事がどのページにもなくても追加します (間の記事は抜けます)。\n"
     "                        付けないと、そのときは何も書き込まずに 1 で終わります\n"
     "         --dry-run      何も書き込まず、追加される記事の数と最新・最古の記事を表示\n"
+    "         --keep N       バックアップを N 世代残します (既定は 1)。古いものは log.1.bak、\n"
+    "                        log.2.bak ... (x.old なら x.1.old) になります\n"
+    "         --force-backup BACKUP がこのログのバックアップでなくても置き換えます。付けないと、\n"
+    "                        そのときは何も書き込まずに 1 で終わります\n"
+    "         成功すると、続く行にログファイルと書いたバックアップファイルを表示します。\n"
+    "undo     最後の更新を元に戻します: ログが BACKUP に記事を 1 回分足しただけのときに、\n"
+    "         BACKUP をログに戻し、今のログを隣に、拡張子を .undone にした名前で残します\n"
+    "         (log.html は log.undone に)。BACKUP は update と同じ既定です。\n"
+    "         戻せないときはその理由を表示して 1 で終わります。\n"
     "create   保存したページ SOURCE と掲示板情報から基本ログ LOG を作ります。\n"
     "         --profile N    掲示板情報の N 番目 (1 から数えます。既定は 1)\n"
     "         --profiles FILE  bbs.tvl の代わりに読む掲示板情報ファイル\n"
@@ -55,6 +66,12 @@ inline constexpr std::string_view kUsage =
 inline constexpr std::string_view kGapAdvice =
     "掲示板の次のページをすぐに保存して、--next で一緒に指定してもう一度実行してください。\n"
     "間の記事が抜けてもよいときは --accept-gap を付けて実行してください。";
+// After a success's lines: the log and the backup written.
+inline constexpr std::string_view kLogFileLine = "ログファイル: ";
+inline constexpr std::string_view kBackupFileLine = "バックアップファイル: ";
+// After the refusal to replace another log's backup.
+inline constexpr std::string_view kForceBackupAdvice =
+    "このファイルを置き換えてよいときは --force-backup を付けて実行してください。";
 inline constexpr std::string_view kDryRunNote = "(--dry-run: 何も書き込んでいません。)";
 // The ending's first line: the path and the advice stand between it and the rest.
 inline constexpr std::string_view kLogExistsFirstLine = kLogExists.substr(0, kLogExists.find('\n'));

@@ -16,6 +16,8 @@ inline constexpr std::string_view kBackupLabel = "バックアップファイル
 inline constexpr std::string_view kUpdateLogButton = "ログの更新(&Endkey)";
 inline constexpr std::string_view kExitButton = "終了(&X)";
 inline constexpr std::string_view kOpenBaseLogDlgButton = "基本ログ作成へ(&N)";
+inline constexpr std::string_view kKeptBackupsLabel = "残すバックアップの数(&K)";
+inline constexpr std::string_view kUndoLogButton = "元に戻す(&U)";
 // The base-log dialog's.
 inline constexpr std::string_view kBaseLogDialogCaption = "基本ログ作成";
 inline constexpr std::string_view kSourceLabel = "作成元となるログファイル(&S)";
@@ -50,6 +52,27 @@ inline constexpr std::string_view kAskBeforeGap =
 // After the first of several picked pages, in its field: " （ほか 2 ファイル）".
 inline constexpr std::string_view kMorePagesBefore = " （ほか ";
 inline constexpr std::string_view kMorePagesAfter = " ファイル）";
+// Asked before an update replaces a file that is not a backup of the log; the backup's path
+// and the log's follow, each after its name, then kAskReplaceOthersBackupEnd.
+inline constexpr std::string_view kOthersBackup =
+    "バックアップファイル名のファイルは、このログのバックアップではありません。";
+inline constexpr std::string_view kBackupFileLabel = "バックアップファイル: ";
+inline constexpr std::string_view kLogFileLabel = "ログファイル: ";
+inline constexpr std::string_view kAskReplaceOthersBackupEnd =
+    "ほかのログのただ一つのバックアップかもしれません。\n置き換えて更新しますか？";
+// Asked before an undo: the number of posts after kAskUndoPostsBefore, then the log, the
+// backup that takes its place, and where the log is kept.
+inline constexpr std::string_view kAskUndoFirst = "最後の更新を元に戻しますか？";
+inline constexpr std::string_view kAskUndoPostsAfter = " 件の記事がログから取り除かれます。";
+inline constexpr std::string_view kUndoBackupLabel = "戻すバックアップ: ";
+inline constexpr std::string_view kUndoKeptLabel = "今のログを残す先: ";
+// Under the buttons after an update: "12:34 3 件の記事を追加 (バックアップ: ...)".
+inline constexpr std::string_view kLastResultPosts = " 件の記事を追加しました。";
+inline constexpr std::string_view kLastResultBackup = "バックアップ: ";
+// The number of backups to keep, when the field holds none.
+inline constexpr std::string_view kKeptBackupsWrong =
+    "残すバックアップの数は 1 から 99 までの数で入力してください。";
+
 // At the exit, when the remembered folders could not be kept for the next start.
 inline constexpr std::string_view kSettingsNotSaved =
     "tarvoli.iniに書き込めません。\n前回のフォルダは次回に引き継がれません。";

@@ -40,6 +40,12 @@ inline constexpr std::string_view kGapNotAccepted =
     "ログの最新の記事がこのページにありません。\n"
     "ログとこのページの間の記事が抜けているかもしれないので、何も書き込んでいませ"
     "ん。";
+inline constexpr std::string_view kBackupOfAnotherLog =
+    "バックアップファイルがこのログのものではありません。\n"
+    "ほかのログのバックアップを消さないように、何も書き込んでいません。";
+// Said by a failed update after the file it names, when the backup was replaced already.
+inline constexpr std::string_view kBackupNowCopyOfLog =
+    "バックアップファイルは、今のログの写しに置き換わっています。";
 inline constexpr std::string_view kPageIsLog =
     "更新分のファイルはログファイルです。保存したページを選んでください。";
 // A page, a log or a source on a pseudo file system (procfs, sysfs...), refused unread.
@@ -124,5 +130,22 @@ inline constexpr std::string_view kNoIdLine =
     "どのページでも記事ごとに違う行 (識別行) が見つかりません。";
 inline constexpr std::string_view kNoEndBlock =
     "最後の記事の後に、どのページにも同じ記事一覧の終わりが見つかりません。";
+
+// The undo's endings that are its own; it shares the others with the update.
+inline constexpr std::string_view kUndone = "元に戻しました。";
+inline constexpr std::string_view kUndoCanUndo = "元に戻せます。";
+inline constexpr std::string_view kUndoNoBackup =
+    "バックアップファイルがないので、元に戻せません。";
+inline constexpr std::string_view kUndoBackupOfAnotherLog =
+    "バックアップファイルがこのログのものではないので、元に戻せません。";
+inline constexpr std::string_view kUndoLogChangedSince =
+    "ログファイルが最後の更新のあとで変わっているので、元に戻せません。";
+inline constexpr std::string_view kUndoCannotReadBackup =
+    "バックアップファイルが読み込めません。\n処理を中断しました。";
+// After kUndone: what was taken away, and the files.
+inline constexpr std::string_view kUndonePosts = "%1 件の記事を取り除きました。";
+inline constexpr std::string_view kUndoneLog = "ログファイル: ";
+inline constexpr std::string_view kUndoneBackup = "戻したバックアップ: ";
+inline constexpr std::string_view kUndoneKept = "元に戻す前のログ: ";
 
 }  // namespace tarvoli

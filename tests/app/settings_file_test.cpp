@@ -40,7 +40,8 @@ protected:
 
 TEST_F(SettingsFileTest, WithoutAFileNothingIsRemembered)
 {
-    std::optional<RememberedFields> fields = RememberedFields{"stale", "stale", "stale"};
+    std::optional<RememberedFields> fields =
+        RememberedFields{"stale", "stale", "stale", "stale", "stale"};
     const RememberedFolders folders = Load(&fields);
     EXPECT_EQ(folders.slots[0], "");
     EXPECT_EQ(folders.slots[1], "");
@@ -107,15 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LoadFieldsTest,
     ::testing::Values(FieldsCase{"TwoLines", "/a\r\n/b\r\n", std::nullopt},
                       FieldsCase{"Five", "/a\r\n/b\r\n/a/p.html\r\n/b/l.html\r\nx.bak\r\n",
-                                 RememberedFields{"/a/p.html", "/b/l.html", "x.bak"}},
+                                 RememberedFields{"/a/p.html", "/b/l.html", "x.bak", "", ""}},
                       FieldsCase{"EmptyFields", "/a\r\n/b\r\n\r\n\r\n\r\n",
-                                 RememberedFields{"", "", ""}},
+                                 RememberedFields{"", "", "", "", ""}},
                       FieldsCase{"ThreeLines", "/a\r\n/b\r\n/a/p.html\r\n",
-                                 RememberedFields{"/a/p.html", "", ""}},
+                                 RememberedFields{"/a/p.html", "", "", "", ""}},
                       FieldsCase{"FourWithoutLineEnd", "/a\r\n/b\r\n/a/p.html\r\n/b/l.html",
-                                 RememberedFields{"/a/p.html", "/b/l.html", ""}},
-                      FieldsCase{"LaterLinesIgnored", "/a\r\n/b\r\n1\r\n2\r\n3\r\n4\r\n",
-                                 RememberedFields{"1", "2", "3"}}),
+                                 RememberedFields{"/a/p.html", "/b/l.html", "", "", ""}},
+                      FieldsCase{"Seven", "/a\r\n/b\r\n1\r\n2\r\n3\r\n2\r\n4\r\n",
+                                 RememberedFields{"1", "2", "3", "2", "4"}},
+                      FieldsCase{"SixWithoutLineEnd", "/a\r\n/b\r\n1\r\n2\r\n3\r\n2",
+                                 RememberedFields{"1", "2", "3", "2", ""}},
+                      FieldsCase{"LaterLinesIgnored", "/a\r\n/b\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n",
+                                 RememberedFields{"1", "2", "3", "4", "5"}}),
     ::tarvoli::testing::CaseLabel());
 
 TEST_F(SettingsFileTest, SaveWritesTheFieldsAfterTheFolders)
@@ -123,11 +128,28 @@ TEST_F(SettingsFileTest, SaveWritesTheFieldsAfterTheFolders)
     RememberedFolders folders;
     folders.slots = {"/a", ""};
     ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders,
-                             RememberedFields{"/a/p.html", "", "log.bak"}));
+                             RememberedFields{"/a/p.html", "", "log.bak", "", ""}));
     EXPECT_EQ(Bytes(SettingsPath()), "/a\r\n\r\n/a/p.html\r\n\r\nlog.bak\r\n");
     std::optional<RememberedFields> fields;
     EXPECT_EQ(Load(&fields).slots, folders.slots);
-    EXPECT_EQ(fields, (RememberedFields{"/a/p.html", "", "log.bak"}));
+    EXPECT_EQ(fields, (RememberedFields{"/a/p.html", "", "log.bak", "", ""}));
+}
+
+// Lines 6 and 7 only when one of them says something: a file of five lines stays five.
+TEST_F(SettingsFileTest, SaveWritesTheBackupsLogAndCountAfterTheFields)
+{
+    RememberedFolders folders;
+    folders.slots = {"/a", "/b"};
+    const RememberedFields fields{"/a/p.html", "/b/l.html", "x.old", "/b/l.html", "3"};
+    ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders, fields));
+    EXPECT_EQ(Bytes(SettingsPath()),
+              "/a\r\n/b\r\n/a/p.html\r\n/b/l.html\r\nx.old\r\n/b/l.html\r\n3\r\n");
+    std::optional<RememberedFields> read;
+    Load(&read);
+    EXPECT_EQ(read, fields);
+    ASSERT_TRUE(
+        SaveSettings(*fs, WithSeparator(folder), folders, RememberedFields{"", "", "", "", "2"}));
+    EXPECT_EQ(Bytes(SettingsPath()), "/a\r\n/b\r\n\r\n\r\n\r\n\r\n2\r\n");
 }
 
 TEST_F(SettingsFileTest, SaveWritesTwoLinesWithCrLf)

@@ -9,6 +9,7 @@
 
 #include "app/dialog_templates.h"
 #include "logbuild/create_base_log.h"
+#include "logbuild/undo_update.h"
 #include "logbuild/update_log.h"
 #include "platform/scripted/scripted_platform.h"
 #include "system/system_file_system.h"
@@ -26,6 +27,7 @@ using ::tarvoli::testing::PrintTo;
 using testing::Bytes;
 using testing::Exists;
 using testing::TempDir;
+using testing::ToLf;
 using testing::WithSeparator;
 using testing::WorkedExample;
 using testing::WriteBytes;
@@ -637,6 +639,8 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
         }
         WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
         const BoardProfile profile = testing::SampleProfile();
+        // The log made again is not the one the last case's backup was made of.
+        std::filesystem::remove(files.File("log.bak"));
         ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
                                 ExistingLog::Replace)
                       .ending,
@@ -691,6 +695,8 @@ TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
         }
         WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
         const BoardProfile profile = testing::SampleProfile();
+        // The log made again is not the one the last case's backup was made of.
+        std::filesystem::remove(files.File("log.bak"));
         ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
                                 ExistingLog::Replace)
                       .ending,
@@ -809,9 +815,10 @@ TEST_F(SeveralPagesTest, APickOfSeveralPagesUpdatesWithTheRestAsNextPages)
     // The page itself is what is viewed, remembered and its folder the picker's.
     EXPECT_EQ(platform.opened, std::vector<std::string>{Page(0)});
     EXPECT_EQ(dialog->rememberedFolders().slots[0], files.path().string());
+    // The backup was typed for this log: line 6 says so.
     EXPECT_EQ(Bytes(SettingsPath()), files.path().string() + "\r\n\r\n" + Page(0) + "\r\n" +
                                          files.File("log.html") + "\r\n" + files.File("log.bak") +
-                                         "\r\n");
+                                         "\r\n" + files.File("log.html") + "\r\n\r\n");
 }
 
 // One file picked is the page alone; a path typed after a pick of several is the one page.
@@ -990,16 +997,26 @@ TEST_P(RestoreFieldsTest, RestoresWhatIsStillThere)
 INSTANTIATE_TEST_SUITE_P(
     Files, RestoreFieldsTest,
     ::testing::Values(
-        RestoreCase{"AllThere", "a\r\nb\r\n{}/page.html\r\n{}/log.html\r\n{}/old.bak\r\n",
+        RestoreCase{"AllThere",
+                    "a\r\nb\r\n{}/page.html\r\n{}/log.html\r\n{}/old.bak\r\n{}/log.html\r\n",
                     "{}/page.html", "{}/log.html", "{}/old.bak"},
+        // Without the log it was named for, a backup name is the window's: the log's own.
+        RestoreCase{"NamedForNoLog", "a\r\nb\r\n{}/page.html\r\n{}/log.html\r\n{}/old.bak\r\n",
+                    "{}/page.html", "{}/log.html", "log.bak"},
+        RestoreCase{"NamedForAnotherLog",
+                    "a\r\nb\r\n{}/page.html\r\n{}/log.html\r\nb.bak\r\n{}/b.html\r\n",
+                    "{}/page.html", "{}/log.html", "log.bak"},
         RestoreCase{"TwoLines", "a\r\nb\r\n", "", "", "log.bak"},
-        RestoreCase{"PageGone", "a\r\nb\r\n{}/gone.html\r\n{}/log.html\r\nx.bak\r\n", "",
-                    "{}/log.html", "x.bak"},
-        RestoreCase{"LogGone", "a\r\nb\r\n{}/page.html\r\n{}/gone.html\r\nx.bak\r\n",
-                    "{}/page.html", "", "x.bak"},
-        RestoreCase{"BackupFolderGone", "a\r\nb\r\n\r\n{}/log.html\r\n{}/gone/x.bak\r\n", "",
+        RestoreCase{"PageGone", "a\r\nb\r\n{}/gone.html\r\n{}/log.html\r\nx.bak\r\n{}/log.html\r\n",
+                    "", "{}/log.html", "x.bak"},
+        // A backup comes back only with its log.
+        RestoreCase{"LogGone",
+                    "a\r\nb\r\n{}/page.html\r\n{}/gone.html\r\nx.bak\r\n{}/gone.html\r\n",
+                    "{}/page.html", "", "log.bak"},
+        RestoreCase{"BackupFolderGone",
+                    "a\r\nb\r\n\r\n{}/log.html\r\n{}/gone/x.bak\r\n{}/log.html\r\n", "",
                     "{}/log.html", "log.bak"},
-        RestoreCase{"BackupNameOnly", "a\r\nb\r\n\r\n\r\nother.bak\r\n", "", "", "other.bak"},
+        RestoreCase{"BackupNameOnly", "a\r\nb\r\n\r\n\r\nother.bak\r\n", "", "", "log.bak"},
         RestoreCase{"BackupEmpty", "a\r\nb\r\n{}/page.html\r\n\r\n\r\n", "{}/page.html", "",
                     "log.bak"},
         RestoreCase{"AFolderIsNoPage", "a\r\nb\r\n{}\r\n{}\r\n\r\n", "", "", "log.bak"}),
@@ -1180,6 +1197,199 @@ TEST_F(MainWindowTest, TheBackupFieldIsNamedAfterTheLogUntilTheUserNamesIt)
         }
         EXPECT_FALSE(Exists(files.File("log.bak")));
     }
+}
+
+// Two logs of one board in one folder: b.html, updated once, with its only backup b.bak,
+// and c.html, a base log.
+class TwoLogsTest : public MainWindowTest {
+protected:
+    TwoLogsTest()
+    {
+        WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+        WriteBytes(files.File("b.html"), WorkedExample("updated_log.html"));
+        WriteBytes(files.File("b.bak"), bBackup);
+        WriteBytes(files.File("c.html"), WorkedExample("base_log.html"));
+    }
+    // Day 1: b.html is picked, and the program left.
+    void PickBAndLeave()
+    {
+        platform.picks.push_back(files.File("b.html"));
+        Run([](Dialog&, ScriptedWindow& w) {
+            w.Click(kIdBrowseLog);
+            w.Click(kIdOk);
+        });
+        platform.messages.clear();
+    }
+
+    // b's backup names post 2, which c does not have.
+    const std::string bBackup = WorkedExample("updated_log.html");
+};
+
+// After a restart the backup field still follows the log: the log restored names it, and a
+// log picked, dropped or typed then names its own. b's only backup is never touched.
+TEST_F(TwoLogsTest, AfterARestartTheBackupNameFollowsTheLog)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedWindow&)> logToC;
+    };
+    const std::vector<Case> cases = {
+        {"picked",
+         [&](ScriptedWindow& w) {
+             platform.picks.push_back(files.File("c.html"));
+             w.Click(kIdBrowseLog);
+         }},
+        {"dropped", [&](ScriptedWindow& w) { w.DropFiles(kIdLogPath, {files.File("c.html")}); }},
+        {"typed", [&](ScriptedWindow& w) { w.SetFieldText(kIdLogPath, files.File("c.html")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(files.File("c.html"), WorkedExample("base_log.html"));
+        std::filesystem::remove(files.File("c.bak"));
+        PickBAndLeave();
+        std::string atStart;
+        std::string afterC;
+        Run([&](Dialog&, ScriptedWindow& w) {
+            atStart = w.FieldText(kIdBackupPath);
+            w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+            c.logToC(w);
+            w.Click(kIdUpdateLog);
+            afterC = w.FieldText(kIdBackupPath);
+            w.Click(kIdOk);
+        });
+        EXPECT_EQ(atStart, "b.bak");
+        EXPECT_EQ(afterC, "c.bak");
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kWritingFinished)});
+        EXPECT_EQ(Bytes(files.File("c.bak")), WorkedExample("base_log.html"));
+        EXPECT_EQ(Bytes(files.File("b.bak")), bBackup);
+    }
+}
+
+// A backup named for a log in this run stays with that log, whatever log comes between.
+TEST_F(TwoLogsTest, ABackupNamedForALogComesBackWithIt)
+{
+    Run([&](Dialog&, ScriptedWindow& w) {
+        platform.picks.push_back(files.File("b.html"));
+        w.Click(kIdBrowseLog);
+        w.SetFieldText(kIdBackupPath, "b.old");
+        platform.picks.push_back(files.File("c.html"));
+        w.Click(kIdBrowseLog);
+        EXPECT_EQ(w.FieldText(kIdBackupPath), "c.bak");
+        platform.picks.push_back(files.File("b.html"));
+        w.Click(kIdBrowseLog);
+        EXPECT_EQ(w.FieldText(kIdBackupPath), "b.old");
+        w.Click(kIdOk);
+    });
+    // Remembered with its log, it comes back at the next start.
+    Run([&](Dialog&, ScriptedWindow& w) { EXPECT_EQ(w.FieldText(kIdBackupPath), "b.old"); });
+}
+
+// A file at the backup's name that is another log's backup is asked about, naming both, and
+// いいえ writes nothing; はい replaces it.
+TEST_F(TwoLogsTest, AnotherLogsBackupIsAskedAbout)
+{
+    for (const MessageChoice answer : {MessageChoice::Cancel, MessageChoice::Ok}) {
+        SCOPED_TRACE(answer == MessageChoice::Ok ? "yes" : "no");
+        platform.messages.clear();
+        platform.messageAnswers = {answer};
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+            w.SetFieldText(kIdLogPath, files.File("c.html"));
+            w.SetFieldText(kIdBackupPath, "b.bak");
+            w.Click(kIdUpdateLog);
+        });
+        ASSERT_FALSE(platform.messages.empty());
+        const auto& asked = platform.messages.front();
+        EXPECT_EQ(asked.style, MessageStyle::YesNoWarning);
+        EXPECT_EQ(asked.text, std::string(kOthersBackup) + "\n" + std::string(kBackupFileLabel) +
+                                  files.File("b.bak") + "\n" + std::string(kLogFileLabel) +
+                                  files.File("c.html") + "\n" +
+                                  std::string(kAskReplaceOthersBackupEnd));
+        if (answer == MessageChoice::Cancel) {
+            EXPECT_EQ(platform.messages.size(), 1u);
+            EXPECT_EQ(Bytes(files.File("c.html")), WorkedExample("base_log.html"));
+            EXPECT_EQ(Bytes(files.File("b.bak")), bBackup);
+        } else {
+            EXPECT_EQ(MessageTexts().back(), kWritingFinished);
+            EXPECT_EQ(Bytes(files.File("c.html")), WorkedExample("updated_log.html"));
+            EXPECT_EQ(Bytes(files.File("b.bak")), WorkedExample("base_log.html"));
+        }
+    }
+}
+
+// 元に戻す asks first, with the posts it takes away and both files; いいえ leaves the log.
+TEST_F(TwoLogsTest, UndoAsksThenPutsTheBackupBack)
+{
+    WriteBytes(files.File("b.bak"), WorkedExample("base_log.html"));
+    for (const MessageChoice answer : {MessageChoice::Cancel, MessageChoice::Ok}) {
+        SCOPED_TRACE(answer == MessageChoice::Ok ? "yes" : "no");
+        platform.messages.clear();
+        platform.messageAnswers = {answer};
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdLogPath, files.File("b.html"));
+            w.Click(kIdUndoLog);
+        });
+        ASSERT_FALSE(platform.messages.empty());
+        EXPECT_EQ(platform.messages.front().style, MessageStyle::YesNoWarning);
+        EXPECT_EQ(platform.messages.front().text,
+                  std::string(kAskUndoFirst) + "\n2" + std::string(kAskUndoPostsAfter) + "\n" +
+                      std::string(kLogFileLabel) + files.File("b.html") + "\n" +
+                      std::string(kUndoBackupLabel) + files.File("b.bak") + "\n" +
+                      std::string(kUndoKeptLabel) + files.File("b.undone"));
+        if (answer == MessageChoice::Cancel) {
+            EXPECT_EQ(platform.messages.size(), 1u);
+            EXPECT_EQ(Bytes(files.File("b.html")), WorkedExample("updated_log.html"));
+            EXPECT_FALSE(Exists(files.File("b.undone")));
+        } else {
+            ASSERT_EQ(platform.messages.size(), 2u);
+            EXPECT_EQ(platform.messages[1].style, MessageStyle::OkInformation);
+            EXPECT_EQ(platform.messages[1].text,
+                      MessageOf(UndoOutcome{UndoEnding::Undone, 2}, files.File("b.html"),
+                                files.File("b.bak"), files.File("b.undone")));
+            EXPECT_EQ(Bytes(files.File("b.html")), WorkedExample("base_log.html"));
+            EXPECT_EQ(Bytes(files.File("b.undone")), WorkedExample("updated_log.html"));
+        }
+    }
+    // Now there is nothing to take away: it says why, and asks nothing.
+    platform.messages.clear();
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdLogPath, files.File("b.html"));
+        w.Click(kIdUndoLog);
+    });
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].style, MessageStyle::OkError);
+    EXPECT_EQ(platform.messages[0].text,
+              MessageOf(UndoOutcome{UndoEnding::LogChangedSince}, files.File("b.html"),
+                        files.File("b.bak"), files.File("b.undone")));
+}
+
+// The number of backups kept is a setting: the older ones move on at an update, and the
+// number comes back at the next start. The last result stays under the buttons.
+TEST_F(TwoLogsTest, KeptBackupsAndTheLastResult)
+{
+    WriteBytes(files.File("c.bak"), ToLf(WorkedExample("base_log.html")));
+    std::string lastResult;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        EXPECT_EQ(w.FieldText(kIdKeptBackups), "1");
+        EXPECT_EQ(w.FieldText(kIdLastResult), "");
+        w.SetFieldText(kIdKeptBackups, "0");
+        w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+        w.SetFieldText(kIdLogPath, files.File("c.html"));
+        w.Click(kIdUpdateLog);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kKeptBackupsWrong)});
+        w.SetFieldText(kIdKeptBackups, "3");
+        w.Click(kIdUpdateLog);
+        lastResult = w.FieldText(kIdLastResult);
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(Bytes(files.File("c.html")), WorkedExample("updated_log.html"));
+    EXPECT_EQ(Bytes(files.File("c.bak")), WorkedExample("base_log.html"));
+    EXPECT_EQ(Bytes(files.File("c.1.bak")), ToLf(WorkedExample("base_log.html")));
+    const std::string said = "2" + std::string(kLastResultPosts) + "\n" +
+                             std::string(kLastResultBackup) + files.File("c.bak");
+    ASSERT_GE(lastResult.size(), said.size());
+    EXPECT_EQ(lastResult.substr(lastResult.size() - said.size()), said);
+    Run([&](Dialog&, ScriptedWindow& w) { EXPECT_EQ(w.FieldText(kIdKeptBackups), "3"); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "logbuild/update_log.h"
 #include "system/system_file_system.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
 
@@ -98,7 +99,7 @@ TEST_F(BoardCliTest, UpdateEndingsOnStandardOutputAndWarningsOnStandardError)
         {"one page of two, the gap accepted",
          {"update", Path("page0.html"), Path("log.html"), Path("log.bak"), "--accept-gap"},
          0,
-         "書きこみ終了\n3 件の記事を追加しました。\n",
+         WrittenOutput(3, Path("log.html"), Path("log.bak")),
          missing,
          {1, 2, 3, 6, 7, 8}},
         {"a page of another board",
@@ -113,7 +114,7 @@ TEST_F(BoardCliTest, UpdateEndingsOnStandardOutputAndWarningsOnStandardError)
          {"update", Path("page0.html"), Path("log.html"), Path("log.bak"), "--next",
           Path("page1.html")},
          0,
-         "書きこみ終了\n5 件の記事を追加しました。\n",
+         WrittenOutput(5, Path("log.html"), Path("log.bak")),
          "",
          {1, 2, 3, 4, 5, 6, 7, 8}},
         {"a next page that is not there",
@@ -331,6 +332,8 @@ TEST_F(BoardCliTest, ProfilesByNameAreCheckedAndMakeTheSameLogs)
         for (const int f : {0, 1}) {
             const std::string file = Path(f == 0 ? "older.tvl" : "named.tvl");
             const std::string log = Path("log" + std::to_string(f) + ".html");
+            // The log made again is another board's: the last one's backup is not its own.
+            std::filesystem::remove(log + ".bak");
             ASSERT_EQ(Run({"create", board.older, log, "--profiles", file, "--profile",
                            board.profile, "--force"}),
                       0)

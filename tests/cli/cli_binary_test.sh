@@ -24,10 +24,24 @@ expect() {  # status stdout stderr -- command...
 expect 0 $'1\tサンプル掲示板 (標準)\n2\tSample board' "" -- "$cli" profiles
 expect 0 "基本ログを作成しました。" "" -- "$cli" create page.html log.html --profiles profile.tvl
 cmp log.html "$data/worked_example/base_log.html" || fail "base log differs"
-expect 0 $'書きこみ終了\n2 件の記事を追加しました。' "" -- "$cli" update page.html log.html
+expect 0 $'書きこみ終了\n2 件の記事を追加しました。\nログファイル: log.html\nバックアップファイル: log.bak' "" -- "$cli" update page.html log.html
 cmp log.html "$data/worked_example/updated_log.html" || fail "updated log differs"
 cmp log.bak "$data/worked_example/base_log.html" || fail "backup differs"
 expect 0 "更新分はありません" "" -- "$cli" update page.html log.html
+# Undo puts the backup back and keeps the updated log beside it; a second undo has nothing to
+# take away.
+expect 0 $'元に戻しました。\n2 件の記事を取り除きました。\nログファイル: log.html\n戻したバックアップ: log.bak\n元に戻す前のログ: log.undone' "" -- "$cli" undo log.html
+cmp log.html "$data/worked_example/base_log.html" || fail "undone log differs"
+cmp log.undone "$data/worked_example/updated_log.html" || fail "kept log differs"
+expect 1 "" $'ログファイルが最後の更新のあとで変わっているので、元に戻せません。\nlog.html' -- "$cli" undo log.html
+# Another log's backup is never replaced unless the user says so.
+cp log.undone other.html
+expect 1 "" $'バックアップファイルがこのログのものではありません。\nother.html\nほかのログのバックアップを消さないように、何も書き込んでいません。\nログファイル: log.html\nこのファイルを置き換えてよいときは --force-backup を付けて実行してください。' -- "$cli" update page.html log.html other.html
+cmp log.html "$data/worked_example/base_log.html" || fail "a refused update wrote the log"
+expect 0 $'書きこみ終了\n2 件の記事を追加しました。\nログファイル: log.html\nバックアップファイル: other.html' "" -- "$cli" update page.html log.html other.html --force-backup
+cmp other.html "$data/worked_example/base_log.html" || fail "forced backup differs"
+rm other.html log.undone
+cp "$data/worked_example/updated_log.html" log.html
 "$cli" check page.html --profiles profile.tvl >out.txt 2>err.txt || fail "check of the worked example"
 grep -q "問題は見つかりませんでした。" out.txt || fail "check: $(cat out.txt)"
 "$cli" check page.html --log log.html >out.txt 2>err.txt || fail "check with the log"

@@ -93,7 +93,8 @@ const Case kCases[] = {
      "base_log.html",
      {"update", "page.html", "log.html"},
      0,
-     kLost + "書きこみ終了\n2 件の記事を追加しました。\n",
+     kLost + "書きこみ終了\n2 件の記事を追加しました。\nログファイル: "
+             "log.html\nバックアップファイル: log.bak\n",
      "updated_log.html",
      "base_log.html"},
     {"UpdateWithNothingNew",

@@ -13,6 +13,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_system_doubles.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/run_cli.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvoli::cli {
@@ -55,7 +56,7 @@ TEST_F(CliTest, CreatesAndUpdatesWithTheDefaultBackupBesideTheCurrentFolder)
     EXPECT_EQ(Run({"create", "page.html", "log.html"}), 0);
     EXPECT_EQ(out_.str(), "基本ログを作成しました。\n");
     EXPECT_EQ(Run({"update", "page.html", "log.html"}), 0);
-    EXPECT_EQ(out_.str(), "書きこみ終了\n2 件の記事を追加しました。\n");
+    EXPECT_EQ(out_.str(), WrittenOutput(2, "log.html", "log.bak"));
     EXPECT_TRUE(Exists(dir_.File("log.bak")));
     EXPECT_EQ(Run({"update", "page.html", "log.html", "other.bak"}), 0);
     EXPECT_EQ(out_.str(), "更新分はありません\n");
@@ -443,7 +444,10 @@ TEST_F(CliEndingsTest, UpdateEndings)
         {{"update", "cut.html", "log.html"},
          "更新ファイルが壊れてます。\ncut.html\n処理を中断しました。",
          1},
-        {{"update", "page.html", "log.html"}, "書きこみ終了\n2 件の記事を追加しました。", 0},
+        {{"update", "page.html", "log.html"},
+         "書きこみ終了\n2 件の記事を追加しました。\nログファイル: log.html\nバックアップファイル: "
+         "log.bak",
+         0},
         {{"update", "page.html", "log.html"}, "更新分はありません", 0},
     };
     for (const Case& c : cases) {
@@ -460,13 +464,18 @@ TEST_F(CliEndingsTest, UpdateEndings)
         const char* message;
     };
     const std::vector<Failing> failing = {
-        {"open", "lf.bak", "バックアップしたファイルが開けません。\nlf.bak"},
+        // Once the LF log's copy has replaced the backup, the ending says so.
+        {"open", "lf.bak",
+         "バックアップしたファイルが開けません。\nlf.bak\n"
+         "バックアップファイルは、今のログの写しに置き換わっています。"},
         {"create", "lf.html", "書き込み用にログファイルが開けません。\nlf.html"},
         {"read", "page.html",
          "更新分のファイルが読み込めません。\npage.html\n処理を中断しました。"},
         {"read", "lf.html", "ログファイルが読み込めません。\nlf.html\n処理を中断しました。"},
         {"write", "lf.bak", "バックアップファイルに書き込めません。\nlf.bak\n処理を中断しました。"},
-        {"write", "lf.html", "ログファイルに書き込めません。\nlf.html\n処理を中断しました。"},
+        {"write", "lf.html",
+         "ログファイルに書き込めません。\nlf.html\n"
+         "バックアップファイルは、今のログの写しに置き換わっています。\n処理を中断しました。"},
     };
     for (const Failing& f : failing) {
         const std::string before = *ReadBytes(dir_.File("lf.html"));
@@ -490,10 +499,11 @@ TEST_F(CliEndingsTest, AFailedUpdateKeepsThePreviousBackup)
     const std::vector<Failing> failing = {
         {"create", "log.html"}, {"write", "log.html"}, {"read", "page.html"}, {"read", "log.html"}};
     for (const Failing& f : failing) {
-        WriteBytes(dir_.File("log.bak"), "previous backup\r\n");
+        // A backup of this log, told from it by its line ends.
+        WriteBytes(dir_.File("log.bak"), ToLf(log));
         EXPECT_EQ(RunFailing(update, f.kind, f.file), 1) << f.kind << " " << f.file;
         EXPECT_FILE_BYTES(dir_.File("log.html"), log);
-        EXPECT_FILE_BYTES(dir_.File("log.bak"), "previous backup\r\n");
+        EXPECT_FILE_BYTES(dir_.File("log.bak"), ToLf(log));
     }
 }
 

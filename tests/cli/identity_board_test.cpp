@@ -133,6 +133,11 @@ TEST_P(IdentityBoardTest, EveryPostArrivesOnce)
     }
     const std::string log = fs.Get("log.html").value_or("");
     EXPECT_EQ(FieldsPostsOf(log), c.logged);
+    // Each update took the last one's backup for this log's; the last can be undone.
+    const CliOutcome undone = RunCli(fs, {"undo", "log.html", "log.bak"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(fs.Get("log.html"), fs.Get("log.bak"));
+    EXPECT_EQ(fs.Get("log.undone"), log);
     if (c.profile.find("<FORM") != std::string::npos) {
         EXPECT_EQ(log.find("<FORM action=\"reply\">"), std::string::npos) << "forms dropped";
         EXPECT_EQ(log.find("<form action=\"reply\">"), std::string::npos) << "forms dropped";

@@ -97,5 +97,25 @@ TEST(DefaultBackupPathTest, PutsTheDefaultNameBesideTheLog)
     }
 }
 
+// The log an undo replaces is kept beside it, by the backup's naming rule.
+TEST(UndonePathTest, NamesTheReplacedLogAfterTheLog)
+{
+    struct Case {
+        std::string_view separators;
+        std::string_view log;
+        std::string_view undone;
+    };
+    const Case cases[] = {
+        {"/", "/logs/board.html", "/logs/board.undone"},
+        {"/", "board.html", "board.undone"},
+        {"/", "/logs/board", "/logs/board.undone"},
+        {"/", "/logs/x.undone", "/logs/x.undone.undone"},
+        {"\\/", "C:\\logs\\board.html", "C:\\logs\\board.undone"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UndonePath(c.log, c.separators), c.undone) << c.log;
+    }
+}
+
 }  // namespace
 }  // namespace tarvoli

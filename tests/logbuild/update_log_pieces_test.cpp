@@ -193,7 +193,9 @@ void UpdateThreeTimes(const PiecesCase& c, LineEnds ends, std::size_t chunk, std
         const PlainUpdate plain = PlainUpdateOf(page, log);
         fs.Put("page", page);
         fs.Put("log", log);
-        fs.Put("log.bak", "previous backup\r\n");
+        // A backup of this log, as the last update left it: the log itself.
+        const std::string previousBackup = log;
+        fs.Put("log.bak", previousBackup);
         const Ending ending = UpdateLog(fs, "page", "log", "log.bak").ending;
         ASSERT_EQ(std::string(MessageOf(ending)), plain.message);
         if (ending == Ending::WritingFinished) {
@@ -203,7 +205,7 @@ void UpdateThreeTimes(const PiecesCase& c, LineEnds ends, std::size_t chunk, std
             log = *plain.newLog;
         } else {
             ASSERT_EQ(fs.Get("log"), log);
-            ASSERT_EQ(fs.Get("log.bak"), plain.backup.value_or("previous backup\r\n"));
+            ASSERT_EQ(fs.Get("log.bak"), plain.backup.value_or(previousBackup));
         }
     }
 }

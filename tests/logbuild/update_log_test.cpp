@@ -360,6 +360,8 @@ TEST_F(UpdateLogTest, TheDryRunEndsAsTheUpdateWould)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The last case's backup is not this case's log's.
+        fsys::remove(backup_);
         WriteBytes(log_, c.log);
         SetPage(c.page);
         UpdateOptions options;
@@ -524,6 +526,8 @@ TEST_F(UpdateLogTest, NumbersFromTheHeaderCannotRunPastTheEndOfThePage)
         std::string log = base;
         log.replace(log.find(c.from), std::string(c.from).size(), c.to);
         WriteBytes(log_, log);
+        // A log read another way: the last case's backup is not its own.
+        fsys::remove(backup_);
         EXPECT_EQ(Update(), c.ending) << c.to;
         if (c.ending != Ending::WritingFinished) {
             EXPECT_FILE_BYTES(log_, log);
@@ -704,7 +708,8 @@ TEST_F(UpdateLogTest, AFileRenamedOverAtTheLastMomentKeepsItsName)
          Ending::CannotReopenBackup},
     };
     const std::string base = SampleBaseLog();
-    const std::string previousBackup = "the previous backup\r\n";
+    // A backup of this log, told from the log by its line ends.
+    const std::string previousBackup = ToLf(base);
     const std::string other = SampleLogWith("<!-- id=7 *->", SampleLoggedPost(7));
     for (const Case& c : cases) {
         const std::string before = c.crLf ? base : ToLf(base);
@@ -714,9 +719,13 @@ TEST_F(UpdateLogTest, AFileRenamedOverAtTheLastMomentKeepsItsName)
         FaultyFileSystem watched(*fs_);
         std::error_code renameRefused;
         bool saved = false;
+        // The backup is read back once its copy is in place; it is read before, to tell it
+        // is this log's.
+        bool copied = false;
         watched.Watch([&](const FileOperation& op) {
             const bool commit = op.kind == "commit" || op.kind == "commit-keeping";
-            const bool at = c.over == Over::LogAtCommit ? commit : op.kind == "open";
+            copied = copied || (commit && op.path == backup_);
+            const bool at = c.over == Over::LogAtCommit ? commit : op.kind == "open" && copied;
             if (!saved && at && op.path == target) {
                 saved = true;
                 WriteBytes(dir_.File("other.html"), other);
@@ -864,13 +873,20 @@ TEST_F(UpdateLogTest, TheLogIsClosedBeforeItIsReplaced)
 TEST_F(UpdateLogTest, ALogHeldOpenElsewhereIsLeftAsItWas)
 {
     const std::string before = *ReadBytes(log_);
-    WriteBytes(backup_, "previous backup");
+    WriteBytes(backup_, ToLf(before));
     OpenFilesBlockReplace windowsLike(*fs_);
     const auto elsewhere = windowsLike.OpenRead(log_);
     ASSERT_TRUE(elsewhere);
-    EXPECT_EQ(UpdateLog(windowsLike, page_, log_, backup_).ending, Ending::CannotWriteLog);
+    const UpdateOutcome outcome = UpdateLog(windowsLike, page_, log_, backup_);
+    EXPECT_EQ(outcome.ending, Ending::CannotWriteLog);
     EXPECT_FILE_BYTES(log_, before);
     EXPECT_FILE_BYTES(backup_, before);
+    // The previous backup is gone by then, and the message says so.
+    EXPECT_TRUE(outcome.detail.backupReplaced);
+    EXPECT_EQ(
+        MessageOf(Ending::CannotWriteLog, outcome.detail),
+        "ログファイルに書き込めません。\n" + log_ +
+            "\nバックアップファイルは、今のログの写しに置き換わっています。\n処理を中断しました。");
     EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n");
 }
 

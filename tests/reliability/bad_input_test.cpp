@@ -51,7 +51,7 @@ public:
     {
         WriteBytes(File("page.html"), BoardPage(12, 8));
         WriteBytes(File("log.html"), BoardLog(10));
-        WriteBytes(File("log.bak"), "previous backup\r\n");
+        WriteBytes(File("log.bak"), BoardLog(0));
         WriteBytes(File("board.tvl"), BoardProfileFile());
     }
     ~Folder()
@@ -155,6 +155,10 @@ BadInput UpdateWith(const std::string& name, const std::string& file, Bytes byte
     return {name,
             [=](Folder& f, std::string&) {
                 WriteBytes(f.File(file), bytes());
+                // A log read another way has a backup of its own: the log as it is.
+                if (file == "log.html") {
+                    WriteBytes(f.File("log.bak"), *ReadBytes(f.File(file)));
+                }
                 std::vector<std::string> args{"update", f.File("page.html"), f.File("log.html"),
                                               f.File("log.bak")};
                 args.insert(args.end(), more.begin(), more.end());
@@ -351,13 +355,13 @@ std::vector<BadInput> Cases()
         {"BackupFolderReadOnly",
          [](Folder& f, std::string& skip) -> std::vector<std::string> {
              if (geteuid() == 0) {
-                 if (!f.ReadOnly({{"log.bak", "previous backup\r\n"}})) {
+                 if (!f.ReadOnly({{"log.bak", BoardLog(0)}})) {
                      skip = "running as root, and no read-only file system can be mounted";
                      return {};
                  }
              } else {
                  MakeFolder(f, "ro");
-                 WriteBytes(f.File("ro/log.bak"), "previous backup\r\n");
+                 WriteBytes(f.File("ro/log.bak"), BoardLog(0));
                  chmod(f.File("ro").c_str(), 0555);
              }
              return {"update", f.File("page.html"), f.File("log.html"), f.File("ro/log.bak")};

@@ -95,10 +95,8 @@ TEST_F(ConcurrentUpdate, TheSecondRunWaitsAndAddsOnlyItsOwnPosts)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const CliRun b = Start(pageB, {}, "b");
 
-    EXPECT_EQ(Finish(a),
-              std::make_pair(0, std::string("書きこみ終了\n3 件の記事を追加しました。\n")));
-    EXPECT_EQ(Finish(b),
-              std::make_pair(0, std::string("書きこみ終了\n2 件の記事を追加しました。\n")));
+    EXPECT_EQ(Finish(a), std::make_pair(0, WrittenOutput(3, log, backup)));
+    EXPECT_EQ(Finish(b), std::make_pair(0, WrittenOutput(2, log, backup)));
     EXPECT_EQ(ReadBytes(log), BoardLog(kPosts + 5));
     EXPECT_EQ(ReadBytes(backup), BoardLog(kPosts + 3));
 }
@@ -153,8 +151,8 @@ TEST_F(ConcurrentUpdate, RunsStartedTogetherAddEachPostOnce)
         for (const CliRun& run : runs) {
             const auto [code, message] = Finish(run);
             EXPECT_EQ(code, 0) << message;
-            written += message == "書きこみ終了\n4 件の記事を追加しました。\n";
-            EXPECT_TRUE(message == "書きこみ終了\n4 件の記事を追加しました。\n" ||
+            written += message == WrittenOutput(4, log, backup);
+            EXPECT_TRUE(message == WrittenOutput(4, log, backup) ||
                         message == "更新分はありません\n")
                 << message;
         }
@@ -164,7 +162,8 @@ TEST_F(ConcurrentUpdate, RunsStartedTogetherAddEachPostOnce)
     }
 }
 
-// Two LF logs in two folders, updated at once with one backup path. A run that finds the
+// Two LF logs in two folders, updated at once with one backup path, which the user allows
+// although it is the other log's backup. A run that finds the
 // backup it copied replaced by the other's fails with its log untouched; a run that succeeds
 // has its own new log; the backup is always the whole old log of a run that succeeded.
 class SharedBackup : public ConcurrentUpdate {
@@ -190,7 +189,7 @@ protected:
             BoardLog(posts, false),
             BoardLog(posts),
             BoardLog(newest),
-            "書きこみ終了\n" + std::to_string(newest - posts) + " 件の記事を追加しました。\n"};
+            WrittenOutput(newest - posts, dir.File(name + "/log.html"), dir.File("shared.bak"))};
         WriteBytes(side.page, BoardPage(newest, posts - 2));
         return side;
     }
@@ -203,9 +202,9 @@ protected:
     CliRun StartSide(const Side& side, const std::vector<std::string>& env)
     {
         const CliRun run{0, side.log + ".out", side.log + ".err"};
-        return {
-            Spawn({CliProgram(), "update", side.page, side.log, shared_}, env, run.out, run.err),
-            run.out, run.err};
+        return {Spawn({CliProgram(), "update", side.page, side.log, shared_, "--force-backup"}, env,
+                      run.out, run.err),
+                run.out, run.err};
     }
     // Whether the side's run succeeded; either way its log is its own.
     bool Check(const Side& side, const std::pair<int, std::string>& finished)
@@ -308,8 +307,7 @@ TEST_F(ConcurrentUpdate, AKilledRunDoesNotBlockTheNext)
         page, ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(held + 1)}), "killed");
     const int status = WaitFor(killed.pid);
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(Finish(Start(page, {}, "next")),
-              std::make_pair(0, std::string("書きこみ終了\n2 件の記事を追加しました。\n")));
+    EXPECT_EQ(Finish(Start(page, {}, "next")), std::make_pair(0, WrittenOutput(2, log, backup)));
     EXPECT_EQ(ReadBytes(log), BoardLog(kPosts + 2));
 }
 

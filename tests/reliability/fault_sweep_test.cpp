@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "logbuild/undo_update.h"
 #include "logbuild/warning.h"
 #include "system/system_file_system.h"
 #include "tests/support/case_label.h"
@@ -116,7 +118,8 @@ TEST_P(UpdateFaultSweep, NothingIsLostAtAnyFailedCall)
     const std::string oldLog = BoardLog(kLogPosts, GetParam().crLfLog);
     const std::string newLog = BoardLog(kLogPosts + kNewPosts);
     const std::string wholeBackup = BoardLog(kLogPosts);
-    const std::string previousBackup = "previous backup\r\n";
+    // A backup of this log, as an update takes one to replace: the base log it began as.
+    const std::string previousBackup = BoardLog(0);
     const std::string pageBytes = BoardPage(kLogPosts + kNewPosts, kLogPosts - 2);
     const std::string listing = "log.bak\nlog.html\npage.html\n";
 
@@ -139,8 +142,7 @@ TEST_P(UpdateFaultSweep, NothingIsLostAtAnyFailedCall)
         if (outcome.status == 0) {
             EXPECT_EQ(*logNow, newLog) << "success claimed: " << ByteDiff(newLog, *logNow);
             EXPECT_EQ(backupNow, wholeBackup) << "success claimed without a whole backup";
-            EXPECT_TRUE(outcome.out == "書きこみ終了\n" + std::to_string(kNewPosts) +
-                                           " 件の記事を追加しました。\n" ||
+            EXPECT_TRUE(outcome.out == WrittenOutput(kNewPosts, log, backup) ||
                         (clean && outcome.out == "更新分はありません\n"))
                 << outcome.out;
         } else {
@@ -177,6 +179,152 @@ INSTANTIATE_TEST_SUITE_P(Logs, UpdateFaultSweep,
                                            UpdateSweepCase{"LfLog", false, true},
                                            UpdateSweepCase{"CrLfLogNoBackupYet", true, false}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+class GenerationsFaultSweep : public ::testing::TestWithParam<bool> {};
+
+// An update that keeps three backups: a success has the old log as the newest backup and
+// each older one a generation further on; any other ending leaves the log as it was, and
+// every generation whole: as it was, or moved on by one.
+TEST_P(GenerationsFaultSweep, EveryGenerationIsWholeAtAnyFailedCall)
+{
+    const bool crLfLog = GetParam();
+    TempDir dir;
+    const std::string page = dir.File("page.html");
+    const std::string log = dir.File("log.html");
+    const std::array<std::string, 3> backups{dir.File("log.bak"), dir.File("log.1.bak"),
+                                             dir.File("log.2.bak")};
+    const std::string oldLog = BoardLog(kLogPosts, crLfLog);
+    const std::string newLog = BoardLog(kLogPosts + kNewPosts);
+    // Generations 0 and 1 as the last two updates left them; generation 2 is still to come.
+    const std::array<std::string, 2> before{BoardLog(kLogPosts - 4), BoardLog(kLogPosts - 9)};
+    const std::string pageBytes = BoardPage(kLogPosts + kNewPosts, kLogPosts - 2);
+    const auto reset = [&] {
+        Remove(log);
+        for (const std::string& backup : backups) {
+            Remove(backup);
+        }
+        WriteBytes(log, oldLog);
+        WriteBytes(page, pageBytes);
+        WriteBytes(backups[0], before[0]);
+        WriteBytes(backups[1], before[1]);
+    };
+    const std::vector<std::string> args{"update", page, log, "--keep", "3"};
+    const auto system = MakeSystemFileSystem();
+    FaultScenario<CliOutcome> scenario;
+    scenario.reset = reset;
+    scenario.run = [&](FileSystem& fs) { return RunCli(fs, args); };
+    scenario.succeeded = [](const CliOutcome& outcome) { return outcome.status == 0; };
+    scenario.expectNew = [&](const CliOutcome& outcome, const InjectedFault&) {
+        EXPECT_EQ(outcome.out, WrittenOutput(kNewPosts, log, backups[0]));
+        EXPECT_EQ(ReadBytes(log), newLog);
+        EXPECT_EQ(ReadBytes(backups[0]), BoardLog(kLogPosts));
+        EXPECT_EQ(ReadBytes(backups[1]), before[0]);
+        EXPECT_EQ(ReadBytes(backups[2]), before[1]);
+    };
+    scenario.expectOld = [&](const CliOutcome& outcome, const InjectedFault&) {
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(IsEndingMessage(outcome.err, {page, log, backups[0]})) << outcome.err;
+        EXPECT_EQ(ReadBytes(log), oldLog);
+        // Moved on oldest first: a generation is as it was or holds the next newer one's.
+        const auto newest = ReadBytes(backups[0]);
+        EXPECT_TRUE(newest == before[0] || newest == BoardLog(kLogPosts));
+        const auto one = ReadBytes(backups[1]);
+        EXPECT_TRUE(one == before[1] || one == before[0]);
+        const auto two = ReadBytes(backups[2]);
+        EXPECT_TRUE(!two || two == before[1]);
+    };
+    scenario.afterEach = [&](const InjectedFault&) {
+        EXPECT_EQ(dir.Listing(), ReadBytes(backups[2])
+                                     ? "log.1.bak\nlog.2.bak\nlog.bak\nlog.html\npage.html\n"
+                                     : "log.1.bak\nlog.bak\nlog.html\npage.html\n");
+    };
+    const SweepResult swept = SweepFaults(*system, scenario);
+    std::cout << swept.calls.size() << " seam calls, " << swept.runs << " faulty runs\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, GenerationsFaultSweep, ::testing::Bool(),
+                         [](const auto& param) { return param.param ? "CrLfLog" : "LfLog"; });
+
+// Whether `err` is an undo's ending other than success, as the command line tells it.
+bool IsUndoFailure(const std::string& err, const std::string& log, const std::string& backup,
+                   const std::string& undone)
+{
+    for (int e = static_cast<int>(UndoEnding::FillInProperly);
+         e <= static_cast<int>(UndoEnding::LogChanged); ++e) {
+        if (err == MessageOf({static_cast<UndoEnding>(e)}, log, backup, undone) + "\n") {
+            return true;
+        }
+    }
+    return false;
+}
+
+class UndoFaultSweep : public ::testing::TestWithParam<bool> {};
+
+// An undo puts the backup in the log's place and keeps the log as "log.undone", or leaves
+// the log as it was: a failure may leave a whole copy of the log there, never a part.
+TEST_P(UndoFaultSweep, TheLogIsTheBackupOrAsItWas)
+{
+    const bool undoneExists = GetParam();
+    TempDir dir;
+    const std::string log = dir.File("log.html");
+    const std::string backup = dir.File("log.bak");
+    const std::string undone = dir.File("log.undone");
+    const std::string updated = BoardLog(kLogPosts + kNewPosts);
+    const std::string before = BoardLog(kLogPosts);
+    const std::string olderUndone = "an older undone log\r\n";
+    const auto reset = [&] {
+        for (const std::string* path : {&log, &backup, &undone}) {
+            Remove(*path);
+        }
+        WriteBytes(log, updated);
+        WriteBytes(backup, before);
+        if (undoneExists) {
+            WriteBytes(undone, olderUndone);
+        }
+    };
+    const auto system = MakeSystemFileSystem();
+    const std::vector<std::string> args{"undo", log, backup};
+    FaultScenario<CliOutcome> scenario;
+    scenario.reset = reset;
+    scenario.run = [&](FileSystem& fs) { return RunCli(fs, args); };
+    scenario.succeeded = [](const CliOutcome& outcome) { return outcome.status == 0; };
+    scenario.expectNew = [&](const CliOutcome& outcome, const InjectedFault&) {
+        EXPECT_EQ(ReadBytes(log), before);
+        EXPECT_EQ(ReadBytes(undone), updated);
+        EXPECT_EQ(outcome.out,
+                  MessageOf({UndoEnding::Undone, kNewPosts}, log, backup, undone) + "\n");
+        EXPECT_TRUE(outcome.err == "" || outcome.err == kNotFlushed) << outcome.err;
+    };
+    scenario.expectOld = [&](const CliOutcome& outcome, const InjectedFault&) {
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(IsUndoFailure(outcome.err, log, backup, undone)) << outcome.err;
+        const auto logNow = ReadBytes(log);
+        EXPECT_EQ(logNow, updated) << (logNow ? ByteDiff(updated, *logNow) : "no log");
+        const auto undoneNow = ReadBytes(undone);
+        EXPECT_TRUE(undoneNow == updated ||
+                    undoneNow == (undoneExists ? std::optional(olderUndone) : std::nullopt))
+            << "the kept log is neither whole nor as it was";
+    };
+    scenario.afterEach = [&](const InjectedFault&) {
+        EXPECT_EQ(ReadBytes(backup), before) << "the backup was written";
+        const bool undoneThere = ReadBytes(undone).has_value();
+        EXPECT_EQ(dir.Listing(),
+                  undoneThere ? "log.bak\nlog.html\nlog.undone\n" : "log.bak\nlog.html\n");
+        if (ReadBytes(log) == updated) {
+            const CliOutcome again = RunCli(*system, args);
+            EXPECT_EQ(again.status, 0) << again.err;
+            EXPECT_EQ(ReadBytes(log), before);
+        }
+    };
+    const SweepResult swept = SweepFaults(*system, scenario);
+    std::cout << swept.calls.size() << " seam calls, " << swept.runs << " faulty runs\n";
+    ::testing::Test::RecordProperty("fault_points", static_cast<int>(swept.calls.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, UndoFaultSweep, ::testing::Bool(), [](const auto& param) {
+    return param.param ? "OverAnOlderUndone" : "FirstUndo";
+});
 
 class CreateFaultSweep : public ::testing::TestWithParam<bool> {};
 

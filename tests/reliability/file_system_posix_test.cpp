@@ -474,7 +474,8 @@ TEST_P(PrivateLog, TheBackupGetsTheLogsMode)
     const std::string page = dir.File("page.html");
     const std::string oldLog = GetParam().crLfLog ? SampleBaseLog() : ToLf(SampleBaseLog());
     WriteBytes(log, oldLog);
-    WriteBytes(backup, "a backup anyone may read\r\n");
+    // A backup of this log that anyone may read.
+    WriteBytes(backup, SampleBaseLog());
     WriteBytes(page, CrLf(SamplePageOf({2, 1})));
     ASSERT_EQ(chmod(log.c_str(), 0600), 0);
     ASSERT_EQ(chmod(backup.c_str(), 0644), 0);
@@ -755,7 +756,7 @@ TEST(UpdateLock, AReaderOfTheLogOrItsFolderCannotBlockAnUpdate)
     ASSERT_EQ(chmod(dir.File("logs").c_str(), 0755), 0);
     WriteBytes(page, BoardPage(14, 8));
     WriteBytes(log, BoardLog(10));
-    WriteBytes(backup, "previous backup\r\n");
+    WriteBytes(backup, BoardLog(0));
     ASSERT_EQ(chmod(log.c_str(), 0644), 0);
     int ready[2];
     int done[2];
@@ -886,7 +887,7 @@ TEST_P(InPlaceEdit, EndsSayingTheLogChangedAndLeavesItAsTheEditorLeftIt)
     WriteBytes(page, BoardPage(14, 8));
     const std::string old = BoardLog(10, GetParam().crLf);
     WriteBytes(log, old);
-    WriteBytes(backup, "previous backup\r\n");
+    WriteBytes(backup, BoardLog(0));
     std::string edited = old;
     const std::size_t at = old.rfind("<dt>") + 1;
     edited[at] = '#';
@@ -904,7 +905,7 @@ TEST_P(InPlaceEdit, EndsSayingTheLogChangedAndLeavesItAsTheEditorLeftIt)
     EXPECT_TRUE(done);
     EXPECT_FILE_BYTES(log, edited);
     if (GetParam().crLf) {
-        EXPECT_FILE_BYTES(backup, "previous backup\r\n");
+        EXPECT_FILE_BYTES(backup, BoardLog(0));
     }
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -930,7 +931,7 @@ TEST_P(InPlaceEdit, WithoutAnEditTheUpdateIsWhole)
     const std::string backup = folder + "/log.bak";
     WriteBytes(page, BoardPage(14, 8));
     WriteBytes(log, BoardLog(10, GetParam().crLf));
-    WriteBytes(backup, "previous backup\r\n");
+    WriteBytes(backup, BoardLog(0));
     const auto fs = MakeSystemFileSystem();
     EXPECT_EQ(UpdateLog(*fs, page, log, backup).ending, Ending::WritingFinished);
     // An LF log comes back with CR LF, as the backup always is.

@@ -114,8 +114,9 @@ TEST_P(FolderNotFlushed, AfterTheRenameIsASuccessWithAWarning)
             const std::string what =
                 "call " + std::to_string(n) + ", errno " + std::to_string(error);
             EXPECT_EQ(status, 0) << what << ": " << ReadBytes(err_).value_or("");
-            const std::string added = GetParam().create ? "" : "3 件の記事を追加しました。\n";
-            EXPECT_EQ(ReadBytes(out_), std::string(MessageOf(success)) + "\n" + added) << what;
+            EXPECT_EQ(ReadBytes(out_), GetParam().create ? std::string(MessageOf(success)) + "\n"
+                                                         : WrittenOutput(3, log_, backup_))
+                << what;
             EXPECT_EQ(ReadBytes(err_), std::string(MessageOf(Warning::FolderNotFlushed)) + "\n")
                 << what;
             EXPECT_TRUE(ReadBytes(log_) == NewLog()) << what << ": not the new log";

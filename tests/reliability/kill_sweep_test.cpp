@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -37,9 +38,8 @@ namespace {
 
 constexpr int kRandomKills = 200;
 constexpr int kNewPosts = 5;
-const std::string kPreviousBackup = "previous backup\r\n";
-const std::string kWritten =
-    "書きこみ終了\n" + std::to_string(kNewPosts) + " 件の記事を追加しました。\n";
+// A backup of this log, as an update takes one to replace: the base log it began as.
+const std::string kPreviousBackup = BoardLog(0);
 
 struct Board {
     explicit Board(int posts)
@@ -149,7 +149,8 @@ std::string CheckAfterKill(const Workspace& ws, pid_t pid)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return "the run after the kill failed: " + ReadBytes(ws.err).value_or("");
     }
-    if (out != kWritten && !(*log == board.newLog && out == "更新分はありません\n")) {
+    if (out != WrittenOutput(kNewPosts, ws.log, ws.backup) &&
+        !(*log == board.newLog && out == "更新分はありません\n")) {
         return "the run after the kill said " + out.value_or("");
     }
     if (ReadBytes(ws.log) != board.newLog) {
@@ -395,6 +396,153 @@ TEST(KillSweep, RandomMoments)
     EXPECT_GT(before + after, 0) << "no run was killed";
 }
 
+// An undo killed before each of its calls: the log is the updated one until one rename puts
+// the backup in its place, the kept log is whole whenever it is there, the backup is never
+// written, and a run without the kill then finishes the undo and removes what was left.
+TEST(KillSweep, EveryRecordedCallOfAnUndo)
+{
+    const TempDir dir;
+    const int posts = PostsFor(1u << 20);
+    const std::string updated = BoardLog(posts + kNewPosts);
+    const std::string before = BoardLog(posts);
+    const std::string log = dir.File("log.html");
+    const std::string backup = dir.File("log.bak");
+    const std::string undone = dir.File("log.undone");
+    const std::string out = dir.File("out");
+    const std::string err = dir.File("err");
+    const std::string trace = dir.File("trace");
+    const std::vector<std::string> undo{CliProgram(), "undo", log, backup};
+    const auto reset = [&] {
+        std::filesystem::remove(undone);
+        WriteBytes(log, updated);
+        WriteBytes(backup, before);
+    };
+    reset();
+    int status = WaitFor(Spawn(undo, ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}), out, err));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(err).value_or("");
+    ASSERT_EQ(ReadBytes(log), before);
+    std::vector<std::string> calls;
+    {
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            calls.push_back(line);
+        }
+    }
+    std::filesystem::remove(trace);
+    ASSERT_FALSE(calls.empty());
+    long firstUndone = 0;
+    for (std::size_t n = 1; n <= calls.size(); ++n) {
+        SCOPED_TRACE("kill before call " + std::to_string(n) + " (" + calls[n - 1] + ")");
+        reset();
+        status = WaitFor(
+            Spawn(undo, ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(n)}), out, err));
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        const auto logNow = ReadBytes(log);
+        ASSERT_TRUE(logNow == updated || logNow == before) << "the log is neither version";
+        const bool isUndone = logNow == before;
+        if (isUndone && firstUndone == 0) {
+            firstUndone = static_cast<long>(n);
+        }
+        EXPECT_EQ(isUndone, firstUndone != 0) << "the log switched back";
+        const auto undoneNow = ReadBytes(undone);
+        EXPECT_TRUE(!undoneNow || undoneNow == updated) << "a part of the kept log";
+        EXPECT_TRUE(!isUndone || undoneNow == updated) << "undone without the kept log";
+        EXPECT_EQ(ReadBytes(backup), before);
+        status = WaitFor(Spawn(undo, {}, out, err));
+        if (isUndone) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << ReadBytes(err).value_or("");
+        }
+        EXPECT_EQ(ReadBytes(log), before);
+        EXPECT_EQ(dir.Listing(), "err\nlog.bak\nlog.html\nlog.undone\nout\n")
+            << "leftovers remain after the next run";
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    ASSERT_GT(firstUndone, 1) << "no kill left the undone log";
+    const std::string commit = calls[static_cast<std::size_t>(firstUndone - 2)];
+    EXPECT_TRUE(commit.rfind("rename", 0) == 0) << "the log changed at " << commit;
+    std::cout << calls.size() << " calls, undone from call " << firstUndone << "\n";
+}
+
+// An update that keeps three backups, killed before each of its calls: the log switches at
+// one rename, every generation is whole (as it was, or moved on by one), and a run without the
+// kill then gives the new log with the old one as the newest backup.
+TEST(KillSweep, EveryRecordedCallOfAnUpdateKeepingThree)
+{
+    const TempDir dir;
+    const int posts = PostsFor(1u << 20);
+    const std::string oldLog = BoardLog(posts);
+    const std::string newLog = BoardLog(posts + kNewPosts);
+    const std::array<std::string, 2> before{BoardLog(posts - 4), BoardLog(posts - 9)};
+    const std::string page = dir.File("page.html");
+    const std::string log = dir.File("log.html");
+    const std::array<std::string, 3> backups{dir.File("log.bak"), dir.File("log.1.bak"),
+                                             dir.File("log.2.bak")};
+    const std::string out = dir.File("out");
+    const std::string err = dir.File("err");
+    const std::string trace = dir.File("trace");
+    const std::vector<std::string> update{CliProgram(), "update", page, log, "--keep", "3"};
+    const auto reset = [&] {
+        std::filesystem::remove(backups[2]);
+        WriteBytes(log, oldLog);
+        WriteBytes(page, BoardPage(posts + kNewPosts, posts - 3));
+        WriteBytes(backups[0], before[0]);
+        WriteBytes(backups[1], before[1]);
+    };
+    reset();
+    int status = WaitFor(Spawn(update, ShimEnvironment({"TARVOLI_SHIM_TRACE=" + trace}), out, err));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(err).value_or("");
+    std::vector<std::string> calls;
+    {
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            calls.push_back(line);
+        }
+    }
+    std::filesystem::remove(trace);
+    long firstNew = 0;
+    for (std::size_t n = 1; n <= calls.size(); ++n) {
+        SCOPED_TRACE("kill before call " + std::to_string(n) + " (" + calls[n - 1] + ")");
+        reset();
+        status = WaitFor(Spawn(
+            update, ShimEnvironment({"TARVOLI_SHIM_KILL_AT=" + std::to_string(n)}), out, err));
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        const auto logNow = ReadBytes(log);
+        ASSERT_TRUE(logNow == oldLog || logNow == newLog) << "the log is neither version";
+        const bool isNew = logNow == newLog;
+        if (isNew && firstNew == 0) {
+            firstNew = static_cast<long>(n);
+        }
+        EXPECT_EQ(isNew, firstNew != 0) << "the log switched back";
+        const auto newest = ReadBytes(backups[0]);
+        EXPECT_TRUE(newest == before[0] || newest == oldLog) << "generation 0 is not whole";
+        const auto one = ReadBytes(backups[1]);
+        EXPECT_TRUE(one == before[1] || one == before[0]) << "generation 1 is not whole";
+        const auto two = ReadBytes(backups[2]);
+        EXPECT_TRUE(!two || two == before[1]) << "generation 2 is not whole";
+        if (isNew) {
+            EXPECT_EQ(one, before[0]) << "the new log is in place before the generations moved";
+        }
+        status = WaitFor(Spawn(update, {}, out, err));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(err).value_or("");
+        EXPECT_EQ(ReadBytes(log), newLog);
+        if (!isNew) {
+            EXPECT_EQ(ReadBytes(backups[0]), oldLog);
+        }
+        EXPECT_EQ(dir.Listing(), "err\nlog.1.bak\nlog.2.bak\nlog.bak\nlog.html\nout\npage.html\n")
+            << "leftovers remain after the next run";
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    ASSERT_GT(firstNew, 1) << "no kill left the new log";
+    std::cout << calls.size() << " calls, the new log from call " << firstNew << "\n";
+}
+
 const std::vector<std::string> kThreeFiles{"log.bak", "log.html", "page.html"};
 
 // What is wrong after a run in which the `call` numbered `n` failed with `error`, and the
@@ -415,7 +563,8 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
     const auto backup = ReadBytes(ws.backup);
     const std::string err = ReadBytes(ws.err).value_or("");
     if (WEXITSTATUS(status) == 0) {
-        if (log != board.newLog || ReadBytes(ws.out) != kWritten) {
+        if (log != board.newLog ||
+            ReadBytes(ws.out) != WrittenOutput(kNewPosts, ws.log, ws.backup)) {
             return "success claimed without the new log";
         }
         if (backup != board.oldLog) {
@@ -549,12 +698,15 @@ RenameOverOutcome SaveOverAt(const Workspace& ws, const std::string& wholeBackup
     if (code == 0) {
         outcome.when =
             backup == Edited(wholeBackup) ? SavedOver::BeforeTheRead : SavedOver::AfterTheCommit;
-        if (ReadBytes(ws.out) != kWritten || log != Edited(ws.board().newLog)) {
+        if (ReadBytes(ws.out) != WrittenOutput(kNewPosts, ws.log, ws.backup) ||
+            log != Edited(ws.board().newLog)) {
             outcome.failure = "success without the new log and the edit";
         } else if (backup != wholeBackup && backup != Edited(wholeBackup)) {
             outcome.failure = "success without a whole backup";
         }
-    } else if (ReadBytes(ws.err) != MessageOf(Ending::LogChanged, {{}, ws.log, 0}) + "\n") {
+    } else if (const auto err = ReadBytes(ws.err);
+               err != MessageOf(Ending::LogChanged, {{}, ws.log, 0, false}) + "\n" &&
+               err != MessageOf(Ending::LogChanged, {{}, ws.log, 0, true}) + "\n") {
         outcome.failure =
             "status " + std::to_string(status) + ": " + ReadBytes(ws.err).value_or("");
     } else if (log != Edited(ws.board().oldLog)) {

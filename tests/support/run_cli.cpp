@@ -24,6 +24,13 @@ int PostsFor(std::size_t bytes)
     return static_cast<int>(bytes / perPost);
 }
 
+std::string WrittenOutput(std::int64_t posts, const std::string& log, const std::string& backup)
+{
+    return "書きこみ終了\n" + std::to_string(posts) +
+           " 件の記事を追加しました。\nログファイル: " + log + "\nバックアップファイル: " + backup +
+           "\n";
+}
+
 bool IsEndingMessage(const std::string& text, const std::vector<std::string>& files)
 {
     std::vector<std::string> named(files);
@@ -31,10 +38,14 @@ bool IsEndingMessage(const std::string& text, const std::vector<std::string>& fi
     for (int e = static_cast<int>(Ending::WritingFinished);
          e <= static_cast<int>(Ending::NotProfileFile); ++e) {
         for (const std::string& file : named) {
-            EndingDetail detail;
-            detail.file = file;
-            if (text == MessageOf(static_cast<Ending>(e), detail) + "\n") {
-                return true;
+            // A failed update may say that the backup holds a copy of the log by now.
+            for (const bool replaced : {false, true}) {
+                EndingDetail detail;
+                detail.file = file;
+                detail.backupReplaced = replaced;
+                if (text == MessageOf(static_cast<Ending>(e), detail) + "\n") {
+                    return true;
+                }
             }
         }
         for (int w = static_cast<int>(WrongInput::AdditionsEmpty);

@@ -19,6 +19,9 @@ struct CliOutcome {
 // Runs tarvoli-cli's commands in this process, over `fs`.
 CliOutcome RunCli(FileSystem& fs, const std::vector<std::string>& args);
 
+// What an update that appended `posts` prints: the ending's lines, then the log and the backup.
+std::string WrittenOutput(std::int64_t posts, const std::string& log, const std::string& backup);
+
 // How many posts of the sample board make a BoardLog of about `bytes`.
 int PostsFor(std::size_t bytes);
 

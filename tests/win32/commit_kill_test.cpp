@@ -23,7 +23,8 @@
 namespace tarvoli::testing {
 namespace {
 
-const std::string kPreviousBackup = "previous backup\r\n";
+// A backup of this log, as an update takes one to replace: the base log it began as.
+const std::string kPreviousBackup = BoardLog(0);
 
 std::string WithBareLineFeeds(std::string text)
 {

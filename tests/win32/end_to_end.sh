@@ -128,8 +128,10 @@ add_posts=続けて、このページの記事をログに追加しますか？
 drive run1.txt
 # After the two folders, what the fields held; the new log's folder is the log picker's. Code
 # page 932, which names every path here.
+# The backup typed is named for that log: line 6 says so, line 7 keeps one backup.
 { printf '\r\n'; printf '%s\r\n' "$(win "$logs")" "$(win "$logs/新着.html")" \
-    "$(win "$logs/過去ログ.html")" log.bak | iconv -f UTF-8 -t CP932; } > "$work/expected.ini"
+    "$(win "$logs/過去ログ.html")" log.bak "$(win "$logs/過去ログ.html")" "" |
+    iconv -f UTF-8 -t CP932; } > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
 # The backup, beside the log and not in the program's folder, holds the log as it was.
@@ -216,11 +218,46 @@ drive run3.txt
     printf '%s\r\n' "$(win "$korean")"
     printf '%s\r\n' "$(win "$logs")" | iconv -f UTF-8 -t CP932
     printf '%s\r\n' "$(win "$korean/page.html")"
-    # The backup named after the log that run 2 made comes back as it was: a name this start
-    # did not give is kept, as one of the user's would be.
-    printf '%s\r\n' "$(win "$logs/過去ログ.html")" 上書き.bak | iconv -f UTF-8 -t CP932
+    # The backup named after the log that run 2 made is that log's, not this one's: the start
+    # names the log's own.
+    printf '%s\r\n' "$(win "$logs/過去ログ.html")" 過去ログ.bak | iconv -f UTF-8 -t CP932
 } > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
+
+# After the restart the backup still follows the log: a log typed names its own backup, and
+# the backup of the log before is not touched. Another log's file typed as the backup is
+# asked about, naming both; いいえ writes nothing.
+cp "$data/base_log.html" "$logs/別.html"
+cp "$data/base_log.html" "$logs/三.html"
+other=$(word "$logs/別.html")
+third=$(word "$logs/三.html")
+asked="バックアップファイル名のファイルは、このログのバックアップではありません。\nバックアップファイル: $log\nログファイル: $third\nほかのログのただ一つのバックアップかもしれません。\n置き換えて更新しますか？"
+{
+    step launch "$(word "$program/Tarvoli.exe")"
+    step window Tarvoli
+    step field Tarvoli 1002 過去ログ.bak
+    step type Tarvoli 1000 "$additions"
+    step type Tarvoli 1001 "$other"
+    step click Tarvoli 1003
+    step message '書きこみ終了\n2 件の記事を追加しました。' ok-icon ok
+    step field Tarvoli 1002 別.bak
+    step type Tarvoli 1001 "$third"
+    step type Tarvoli 1002 "$log"
+    step click Tarvoli 1003
+    step message "$asked" yesno-icon no
+    step no-message Tarvoli
+    step close Tarvoli
+    step exit
+} > "$work/run6.txt"
+drive run6.txt
+same_bytes "$logs/別.html" "$data/updated_log.html"
+same_bytes "$logs/別.bak" "$data/base_log.html"
+same_bytes "$logs/三.html" "$data/base_log.html"
+same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
+if [[ -e "$logs/過去ログ.bak" ]]; then
+    echo "end_to_end.sh: an update wrote the backup of the log before" >&2
+    exit 1
+fi
 
 # A gap: the page alone does not reach the log's newest post. いいえ picks the next pages,
 # beside the page, and the update takes them too.

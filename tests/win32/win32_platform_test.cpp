@@ -601,9 +601,10 @@ TEST_F(Win32PlatformTest, TabFollowsTheLayout)
         d.window().EndDialog(DialogResult::Ok);
     };
     platform.RunModal(baseLog, nullptr);
-    EXPECT_EQ(mainOrder, (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions,
-                                           kIdLogPath, kIdBrowseLog, kIdViewLog, kIdBackupPath,
-                                           kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg}));
+    EXPECT_EQ(mainOrder,
+              (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions, kIdLogPath,
+                                kIdBrowseLog, kIdViewLog, kIdBackupPath, kIdKeptBackups,
+                                kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg, kIdUndoLog}));
     EXPECT_EQ(baseLogOrder, (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath,
                                               kIdBrowseBaseLog, kIdProfileList, kIdSuggestProfile,
                                               kIdOk, kIdChangeProfileFile, kIdCancel}));

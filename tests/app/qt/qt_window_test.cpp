@@ -592,6 +592,48 @@ private slots:
         QCOMPARE(Bytes(File("log.html")), WorkedExample("base_log.html"));
     }
 
+    // b.html's only backup is b.bak. After a restart with b.html remembered, a log dropped on
+    // the field names its own backup; another log's backup typed by hand is asked about, naming
+    // both, いいえ first, and いいえ writes nothing.
+    void afterARestartTheBackupFollowsTheLog()
+    {
+        Write(File("page.html"), WorkedExample("page.html"));
+        Write(File("b.html"), WorkedExample("updated_log.html"));
+        Write(File("b.bak"), WorkedExample("updated_log.html"));
+        Write(File("c.html"), WorkedExample("base_log.html"));
+        Write(File("d.html"), WorkedExample("base_log.html"));
+        Write(ProgramFile("tarvoli.ini"),
+              "\r\n\r\n\r\n" + File("b.html").toStdString() + "\r\nb.bak\r\n");
+        OnMain("drop c", [this](QtWindow* w) {
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(),
+                     QStringLiteral("b.bak"));
+            Drop(w->Control(tarvoli::kIdLogPath), {File("c.html")});
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBackupPath)->text(),
+                     QStringLiteral("c.bak"));
+            Type(w, tarvoli::kIdAdditionsPath, File("page.html"));
+            Click(w, tarvoli::kIdUpdateLog);
+        });
+        OnMessage();
+        OnMain("d with b's backup", [this](QtWindow* w) {
+            Type(w, tarvoli::kIdLogPath, File("d.html"));
+            Type(w, tarvoli::kIdBackupPath, QStringLiteral("b.bak"));
+            Click(w, tarvoli::kIdUpdateLog);
+        });
+        OnMessage(QStringLiteral("いいえ"));
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram();
+        QCOMPARE(messages_.size(), std::size_t{2});
+        QCOMPARE(messages_[0].text, QStringLiteral("書きこみ終了\n2 件の記事を追加しました。"));
+        QCOMPARE(Bytes(File("c.bak")), WorkedExample("base_log.html"));
+        QCOMPARE(Bytes(File("c.html")), WorkedExample("updated_log.html"));
+        QCOMPARE(messages_[1].icon, QMessageBox::Warning);
+        QVERIFY(messages_[1].text.contains(File("b.bak")));
+        QVERIFY(messages_[1].text.contains(File("d.html")));
+        QCOMPARE(messages_[1].defaultButton, QStringLiteral("いいえ"));
+        QCOMPARE(Bytes(File("b.bak")), WorkedExample("updated_log.html"));
+        QCOMPARE(Bytes(File("d.html")), WorkedExample("base_log.html"));
+    }
+
     // The summary tells of the page without posts, and いいえ to the question writes nothing.
     void aPageWithoutPostsIsAskedAbout()
     {
@@ -926,7 +968,8 @@ private slots:
             QCOMPARE(TabOrder(w),
                      (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions,
                                        kIdLogPath, kIdBrowseLog, kIdViewLog, kIdBackupPath,
-                                       kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg}));
+                                       kIdKeptBackups, kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg,
+                                       kIdUndoLog}));
             Click(w, kIdOpenBaseLogDlg);
         });
         OnBaseLog("base log", [](QtWindow* w) {
