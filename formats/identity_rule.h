@@ -27,8 +27,8 @@ struct IdentityRule {
     // 大文字小文字 = 区別しない: the marker, the end lines and the begin-with texts match
     // whatever the case of their ASCII letters.
     bool ignoreCase = false;
-    // 記事の区切り = 行の中でも: the marker, the first end-block line and the begin-with texts
-    // open a line piece wherever they stand in a line, so that posts may share a line.
+    // 記事の区切り = 行の中でも: the marker, the end-block lines and the begin-with texts open
+    // a line piece wherever they stand in a line, so that posts may share a line.
     bool postsInLines = false;
 
     // How many lines a post's identity has: one for each begin-with text when there are any

@@ -86,11 +86,13 @@ void ReadPostsInLines(TextReader& page, const ReadingRule& rule)
     if (!rule.postsInLines) {
         return;
     }
-    std::array<std::string_view, 2 + kIdentityLinesMax> patterns{};
+    std::array<std::string_view, 1 + kEndBlockMax + kIdentityLinesMax> patterns{};
     std::size_t count = 0;
     patterns[count++] = rule.marker.view();
-    if (rule.endBlockCount > 0) {
-        patterns[count++] = rule.endBlockLines[0].view();
+    // Every end-block line, so that an end block within one line follows line by line.
+    for (std::size_t i = 0;
+         i < static_cast<std::size_t>(std::clamp(rule.endBlockCount, 0, kEndBlockMax)); ++i) {
+        patterns[count++] = rule.endBlockLines[i].view();
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(rule.startCount); ++i) {
         patterns[count++] = rule.starts[i].view();

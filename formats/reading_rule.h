@@ -27,8 +27,8 @@ struct ReadingRule {
 
     bool used = false;  // beyond one identifying line at a fixed place
     bool ignoreCase = false;
-    // The marker, the first end-block line and the begin-with texts open a line piece
-    // wherever they stand in a line: posts may share a line (ReadPostsInLines).
+    // The marker, the end-block lines and the begin-with texts open a line piece wherever
+    // they stand in a line: posts may share a line (ReadPostsInLines).
     bool postsInLines = false;
     // By line numbers (1 is the marker line); the last of them ends the post's head.
     std::array<std::int32_t, kIdentityLinesMax> numbers{1};
@@ -52,8 +52,8 @@ ReadingRule ReadingRuleOf(const LogHeader& header);
 bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase);
 
 // Makes `page` read as the rule reads posts: under postsInLines, a piece ends before each
-// place within a line where the marker, the first end-block line or a begin-with text
-// begins. Nothing changes under any other rule.
+// place within a line where the marker, an end-block line or a begin-with text begins.
+// Nothing changes under any other rule.
 void ReadPostsInLines(TextReader& page, const ReadingRule& rule);
 
 // Whether `line` is one the rule drops after the kept lines.

@@ -70,7 +70,7 @@ private:
     bool atEnd_ = false;
     bool failed_ = false;
     // SplitBefore's patterns, in lower case when case is ignored.
-    static constexpr std::size_t kSplitsMax = 8;
+    static constexpr std::size_t kSplitsMax = 16;
     std::array<LineBuffer, kSplitsMax> splits_;
     std::size_t splitCount_ = 0;
     bool splitIgnoringCase_ = false;

@@ -414,6 +414,28 @@ TEST(InlineAgainstPlain, EachPostBeginsALineOfTheLog)
         << log;
 }
 
+// The whole page on one line, its end block too: each line of the end block is found where
+// it stands, and the oldest post ends there.
+TEST(InlineAgainstPlain, AnEndBlockWithinALine)
+{
+    std::string page = "<html><body><dl>";
+    for (const int n : {3, 2, 1}) {
+        page += WholeListOnOneLine(n);
+    }
+    for (const std::string tail : {"</dl><hr></body></html>\r\n", "</dl><p></body></html>\r\n"}) {
+        SCOPED_TRACE(tail);
+        MemoryFileSystem fs;
+        fs.Put("log", InlineBaseLog());
+        fs.Put("page", page + tail);
+        const PlainUpdate plain = PlainUpdateOf(page + tail, InlineBaseLog());
+        const Ending ending = UpdateLog(fs, "page", "log", "log.bak").ending;
+        EXPECT_EQ(std::string(MessageOf(ending)), plain.message);
+        EXPECT_EQ(*fs.Get("log"), plain.newLog.value_or(InlineBaseLog()));
+        // Without its second line the end block is not there: the page is cut off.
+        EXPECT_EQ(ending, tail[6] == 'h' ? Ending::WritingFinished : Ending::AdditionsBroken);
+    }
+}
+
 // An identity that runs to its post's end on the page ends a line in the log: it is the same
 // identity there. Here the newest post's ends before (another id text follows in it), so the
 // log knows it, and the post below must be known too, or it is taken for new.

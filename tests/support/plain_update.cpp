@@ -303,8 +303,8 @@ struct Header {
     struct Rule {
         bool used = false;
         bool ignoreCase = false;
-        // Posts read inside lines: a piece ends before the marker, the first end line and
-        // each begin-with text wherever they stand.
+        // Posts read inside lines: a piece ends before the marker, each end line and each
+        // begin-with text wherever they stand.
         bool inLines = false;
         std::vector<int> numbers;  // 1 is the marker line; below 1 counts as 1
         std::vector<Line> starts;
@@ -330,8 +330,8 @@ void ReadAsPosts(PlainFile& file, const Header& header)
         }
     };
     add(header.postMarker);
-    if (header.endBlockCount > 0) {
-        add(header.endBlockLines[0]);
+    for (int i = 0; i < std::clamp(header.endBlockCount, 0, 10); ++i) {
+        add(header.endBlockLines[static_cast<std::size_t>(i)]);
     }
     for (const Line& start : header.rule.starts) {
         add(start);
