@@ -124,8 +124,9 @@ void CBaseLogDlg::OnOK()
         profile = &table_.slots[static_cast<std::size_t>(slot)];
     }
     // Paths that the create command refuses need no question first.
-    if (profile && !source.empty() && !baseLog.empty() && source != baseLog &&
-        !PageMayStartALog(source, *profile)) {
+    const bool checked = profile && !source.empty() && !baseLog.empty() && source != baseLog;
+    const bool pageHasPosts = checked && PageHasPosts(source, *profile);
+    if (checked && !pageHasPosts && !MayCreateWithoutPosts(source)) {
         return;
     }
     // Asked only about a file that is there and that the save picker has not asked about;
@@ -148,17 +149,19 @@ void CBaseLogDlg::OnOK()
     }
     ShowEnding(window(), created.ending, MessageOf(created.ending, created.detail));
     ShowWarnings(window(), created.warnings);
-    if (IsSuccess(created.ending)) {
+    // A page without posts has none to add: the update would only refuse it.
+    if (IsSuccess(created.ending) && pageHasPosts) {
         OfferToAddPagePosts(sourcePath_, baseLogPath_);
     }
 }
 
-bool CBaseLogDlg::PageMayStartALog(const std::string& source, const BoardProfile& profile)
+bool CBaseLogDlg::PageHasPosts(const std::string& source, const BoardProfile& profile)
 {
-    const PageCheck page = CheckPage(fs_, source, ReadingRuleOf(profile), -1, table_.utf8);
-    if (!page.NoPostFound()) {
-        return true;
-    }
+    return !CheckPage(fs_, source, ReadingRuleOf(profile), -1, table_.utf8).NoPostFound();
+}
+
+bool CBaseLogDlg::MayCreateWithoutPosts(const std::string& source)
+{
     const std::string question =
         std::string(kNoPostOnPage) + '\n' + source + '\n' + std::string(kAskCreateWithoutPosts);
     return window().ShowMessage(question, MessageStyle::YesNoQuestion) == MessageChoice::Ok;

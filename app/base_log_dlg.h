@@ -51,7 +51,9 @@ private:
     void ShowPageSummary();
     std::string PageSummary();
     // A bad page's question before the log is made; true to go on.
-    bool PageMayStartALog(const std::string& source, const BoardProfile& profile);
+    bool MayCreateWithoutPosts(const std::string& source);
+    // Whether the profile finds a post on the page.
+    bool PageHasPosts(const std::string& source, const BoardProfile& profile);
     // The log's first update, from the page it was made from, when the user wants it.
     void OfferToAddPagePosts(const std::string& source, const std::string& log);
     // The picked path, also put into the field; nothing when cancelled.

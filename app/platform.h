@@ -17,21 +17,41 @@ class Dialog;
 
 enum class DialogResult { Ok = 1, Cancel = 2 };
 
+// In every box that asks, OK and はい are the answers that write, so the default button (the
+// one that Enter presses) is the other one: see DefaultChoice.
 enum class MessageStyle {
     Ok,                   // an OK button only
     OkCancelInformation,  // OK and Cancel, with the information icon
     OkWarning,            // an OK button, with the warning icon
     OkInformation,        // an OK button, with the information icon
     OkError,              // an OK button, with the error icon
-    YesNoWarning,   // はい and いいえ, with the warning icon; いいえ is the safe answer
-    YesNoQuestion,  // はい and いいえ, with the question icon; はい is the default
-    // はい, いいえ and キャンセル, with the warning icon; いいえ is the default button and
-    // Escape is キャンセル.
+    YesNoWarning,         // はい and いいえ, with the warning icon
+    YesNoQuestion,        // はい and いいえ, with the question icon
+    // はい, いいえ and キャンセル, with the warning icon; Escape is キャンセル.
     YesNoCancelWarning,
 };
 
 // はい comes back as Ok; いいえ as Cancel, or as No in a box that has キャンセル too.
 enum class MessageChoice { Ok, Cancel, No };
+
+// The default button of a box: for a question, the answer that writes nothing.
+constexpr MessageChoice DefaultChoice(MessageStyle style)
+{
+    switch (style) {
+        case MessageStyle::OkCancelInformation:
+        case MessageStyle::YesNoWarning:
+        case MessageStyle::YesNoQuestion:
+            return MessageChoice::Cancel;
+        case MessageStyle::YesNoCancelWarning:
+            return MessageChoice::No;
+        case MessageStyle::Ok:
+        case MessageStyle::OkWarning:
+        case MessageStyle::OkInformation:
+        case MessageStyle::OkError:
+            break;
+    }
+    return MessageChoice::Ok;
+}
 
 enum class OpenOutcome {
     Started,            // the registered program is on its way

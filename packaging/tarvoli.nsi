@@ -1,5 +1,5 @@
 ; The Windows installer, made by scripts/build_windows.sh:
-;   makensis -DVERSION=... -DRELEASE_DIR=... -DICON=... -DOUT_FILE=... tarvoli.nsi
+;   makensis -DVERSION=... -DRELEASE_DIR=... -DICON=... -DWIZARD_IMAGE=... -DOUT_FILE=... tarvoli.nsi
 ; Per-machine into Program Files, with a Start menu entry and an entry in Add/Remove
 ; Programs. The release folder's files go in as they are; the portable marker is not among
 ; them, so the installed program keeps tarvoli.ini in the user's %APPDATA%\Tarvoli.
@@ -31,6 +31,9 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Tarvoli developers"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The program's own picture beside the last page, not NSIS's.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_IMAGE}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD_IMAGE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Tarvoli.exe"
@@ -39,6 +42,44 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Tarvoli developers"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Japanese"
+
+; A running Tarvoli.exe or tarvoli-cli.exe cannot be replaced or removed, and going on
+; without it would leave two versions mixed: the user closes it first, or nothing is done.
+; Each is opened for writing, which the system refuses while the program runs.
+!macro CLOSE_TARVOLI_FIRST PREFIX STOPS
+Function ${PREFIX}InUse
+    ; $0: the file; $1 becomes 1 when it is in use.
+    StrCpy $1 0
+    IfFileExists "$0" 0 done
+    ClearErrors
+    FileOpen $2 "$0" a
+    IfErrors 0 opened
+    StrCpy $1 1
+    Goto done
+opened:
+    FileClose $2
+done:
+FunctionEnd
+
+Function ${PREFIX}CloseTarvoliFirst
+check:
+    StrCpy $0 "$INSTDIR\Tarvoli.exe"
+    Call ${PREFIX}InUse
+    StrCmp $1 1 running
+    StrCpy $0 "$INSTDIR\tarvoli-cli.exe"
+    Call ${PREFIX}InUse
+    StrCmp $1 1 running
+    Return
+running:
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+        "Tarvoli が起動しています。$\r$\n$0$\r$\n$\r$\nTarvoli を終了してから「再試行」を押してください。「キャンセル」で${STOPS}" \
+        /SD IDCANCEL IDRETRY check
+    SetErrorLevel 2
+    Quit
+FunctionEnd
+!macroend
+!insertmacro CLOSE_TARVOLI_FIRST "" "インストールを中止します（何も変更しません）。"
+!insertmacro CLOSE_TARVOLI_FIRST "un." "削除を中止します（何も変更しません）。"
 
 Function .onInit
     SetShellVarContext all
@@ -51,6 +92,7 @@ Function un.onInit
 FunctionEnd
 
 Section "Tarvoli"
+    Call CloseTarvoliFirst
     SetOutPath "$INSTDIR"
     File "${RELEASE_DIR}\Tarvoli.exe"
     File "${RELEASE_DIR}\tarvoli-cli.exe"
@@ -88,6 +130,7 @@ SectionEnd
 ; The user's own files in %APPDATA%\Tarvoli go only when the user says so; a silent
 ; uninstall keeps them.
 Section "Uninstall"
+    Call un.CloseTarvoliFirst
     Delete "$SMPROGRAMS\Tarvoli.lnk"
     Delete "$INSTDIR\Tarvoli.exe"
     Delete "$INSTDIR\tarvoli-cli.exe"

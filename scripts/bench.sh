@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVOLI_BENCH_BUILD:-$root/build-rel}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVOLI_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tarvoli-cli tarvoli-bench >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvoli-bench.XXXXXX")

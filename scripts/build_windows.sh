@@ -67,6 +67,8 @@ with zipfile.ZipFile(f"{folder}.zip", "w", zipfile.ZIP_DEFLATED) as out:
         out.writestr(info, path.read_bytes())
 PY
 # makensis reads Windows paths; it runs on Linux, so its folders are given with "/".
+python3 "$root/scripts/make_installer_image.py" "$build/installer.bmp"
 makensis -V2 -DVERSION="$version" -DRELEASE_DIR="$release" -DICON="$root/res/tarvoli.ico" \
-    -DOUT_FILE="$release-setup.exe" "$root/packaging/tarvoli.nsi"
+    -DWIZARD_IMAGE="$build/installer.bmp" -DOUT_FILE="$release-setup.exe" \
+    "$root/packaging/tarvoli.nsi"
 echo "release: $release, $release.zip and $release-setup.exe"

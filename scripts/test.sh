@@ -28,6 +28,12 @@ run_suite build-test "" -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-sanitize "-LE slow" -DCMAKE_BUILD_TYPE=Debug -DTARVOLI_SANITIZE=ON
 
+# The Windows release as the README builds it: without the tests, so without GoogleTest, in a
+# folder of its own that the build with the tests cannot have filled.
+echo "== scripts/build_windows.sh (the release alone)"
+rm -rf build-windows-release
+scripts/build_windows.sh build-windows-release
+
 for extra in scripts/test_debian.sh scripts/test_windows.sh scripts/fuzz.sh; do
     if [[ -x $extra ]]; then
         echo "== $extra"

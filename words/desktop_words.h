@@ -30,4 +30,9 @@ inline constexpr std::string_view kHtmlPagesFilter =
 inline constexpr std::string_view kOpenerNotRun = "ブラウザーを起動できません。\n";
 inline constexpr std::string_view kOpenerNotRunEnd = " を実行できませんでした。";
 
+// The version box: its text, before the version; and the entry of the Windows system menu
+// that opens it.
+inline constexpr std::string_view kVersionBoxStart = "Tarvoli バージョン ";
+inline constexpr std::string_view kVersionMenuEntry = "バージョン情報(&A)...";
+
 }  // namespace tarvoli

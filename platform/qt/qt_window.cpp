@@ -22,6 +22,7 @@
 #include "platform/qt/name_filters.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/window_icon.h"
+#include "tarvoli_version.h"
 #include "words/desktop_words.h"
 
 namespace tarvoli::qt {
@@ -229,6 +230,7 @@ void QtWindow::Build(const DialogTemplate& form)
     }
     installEventFilter(this);
     setAcceptDrops(true);
+    programKeys_ = (form.windowStyle & kAppWindow) != 0;
     const QSize size = ClientSize(units_, form);
     if (form.windowStyle & kResizable) {
         setMinimumSize(size);
@@ -236,6 +238,26 @@ void QtWindow::Build(const DialogTemplate& form)
     } else {
         setFixedSize(size);
     }
+}
+
+bool QtWindow::ProgramKey(const QKeyEvent& key)
+{
+    if (!programKeys_ || result_) {
+        return false;
+    }
+    // Ctrl+Q leaves as "終了" does, settings written; F1 shows the version. Neither key is
+    // one that the dialog's own key rule looks at.
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Q && modifiers == Qt::ControlModifier) {
+        dialog_.OnCommand(kIdOk);
+        return true;
+    }
+    if (key.key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {
+        ShowMessage(std::string(kVersionBoxStart) + TARVOLI_VERSION_TEXT,
+                    MessageStyle::OkInformation);
+        return true;
+    }
+    return false;
 }
 
 void QtWindow::resizeEvent(QResizeEvent* event)
@@ -404,8 +426,10 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
         }
         box.setEscapeButton(ok);
     }
-    // Enter does not take a gap into the log for good.
-    box.setDefaultButton(no ? no : style == MessageStyle::YesNoWarning ? cancel : ok);
+    const MessageChoice safe = DefaultChoice(style);
+    box.setDefaultButton(safe == MessageChoice::No       ? no
+                         : safe == MessageChoice::Cancel ? cancel
+                                                         : ok);
     box.exec();
     if (no && box.clickedButton() == no) {
         return MessageChoice::No;
@@ -522,6 +546,9 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);
+    if (ProgramKey(*key)) {
+        return true;
+    }
     if (dialog_.PreTranslateMessage(KeyCodeOf(key->key())) == KeyRoute::Swallow) {
         return true;
     }

@@ -10,6 +10,7 @@
 #include "app/platform.h"
 #include "platform/qt/dialog_units.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -63,6 +64,8 @@ private:
     // A drag of local files over any control; true when it was taken.
     bool DropEvent(QObject* watched, QEvent* event);
     void Build(const DialogTemplate& form);
+    // The program window's own keys, Ctrl+Q and F1: true when `key` was one and was done.
+    bool ProgramKey(const QKeyEvent& key);
     // The files confirmed in a picker of `mode`, as full paths in the picker's order.
     std::optional<QStringList> RunPicker(const PickRequest& request, QFileDialog::FileMode mode);
     QWidget* MessageOwner();
@@ -78,6 +81,7 @@ private:
     std::vector<QLabel*> labels_;
     std::optional<DialogResult> result_;
     bool forwardingKey_ = false;
+    bool programKeys_ = false;
 };
 
 }  // namespace tarvoli::qt

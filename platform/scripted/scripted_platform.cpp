@@ -182,9 +182,10 @@ void ScriptedWindow::EndDialog(DialogResult result)
 
 MessageChoice ScriptedWindow::ShowMessage(std::string_view text, MessageStyle style)
 {
-    platform_.messages.push_back({form_.resourceId, open(), std::string(text), style});
+    platform_.messages.push_back(
+        {form_.resourceId, open(), std::string(text), style, DefaultChoice(style)});
     if (platform_.messageAnswers.empty()) {
-        return MessageChoice::Ok;
+        return platform_.enterClosesBoxes ? DefaultChoice(style) : MessageChoice::Ok;
     }
     const MessageChoice answer = platform_.messageAnswers.front();
     platform_.messageAnswers.pop_front();

@@ -58,6 +58,7 @@ public:
         bool ownerOpen;     // whether that window was still open
         std::string text;
         MessageStyle style;
+        MessageChoice defaultChoice;  // what Enter answers
     };
     struct Pick {
         int ownerTemplate;
@@ -98,8 +99,9 @@ public:
 
     // The script.
     ScriptedFolders folders;
-    std::deque<Session> sessions;                  // one per modal run, in order
-    std::deque<MessageChoice> messageAnswers;      // default Ok
+    std::deque<Session> sessions;              // one per modal run, in order
+    std::deque<MessageChoice> messageAnswers;  // default Ok, or Enter's as below
+    bool enterClosesBoxes = false;             // a box without an answer takes its default button
     std::deque<std::optional<std::string>> picks;  // default: cancelled
     // For pickers of several files; while it is empty they take their answer from `picks`,
     // as one file.

@@ -12,6 +12,8 @@
 #include "frontend/shift_jis.h"
 #include "platform/win32/win32_window.h"
 #include "system/win32/wide_text.h"
+#include "tarvoli_version.h"
+#include "words/desktop_words.h"
 #include "words/dialog_words.h"
 
 namespace tarvoli {
@@ -58,6 +60,13 @@ INT_PTR OnInit(HWND window, ModalRun& run)
     if (run.icon) {
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(run.icon));
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(run.icon));
+    }
+    // The program's own window offers the version box in its system menu, beside no button.
+    if (run.dialog.Template().windowStyle & kAppWindow) {
+        if (const HMENU menu = GetSystemMenu(window, FALSE)) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu, MF_STRING, kIdmAbout, WideForDisplay(kVersionMenuEntry).c_str());
+        }
     }
     return run.dialog.OnInitDialog() ? TRUE : FALSE;
 }
@@ -125,6 +134,12 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             } else {
                 run->dialog.OnCommand(LOWORD(wParam));
             }
+            return TRUE;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) != kIdmAbout)
+                return FALSE;
+            run->window->ShowMessage(std::string(kVersionBoxStart) + TARVOLI_VERSION_TEXT,
+                                     MessageStyle::OkInformation);
             return TRUE;
         case WM_CLOSE:
             run->dialog.OnCancel();

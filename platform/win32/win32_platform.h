@@ -11,6 +11,10 @@
 
 namespace tarvoli {
 
+// The system menu's command that shows the version box (system commands keep their low four
+// bits clear, below those of the system's own).
+inline constexpr UINT kIdmAbout = 0x0010;
+
 // The platform on Win32: dialogs from the program's dialog resources, run modally by our
 // own loop so that key messages reach the dialog before the dialog navigation does.
 class Win32Platform : public Platform {

@@ -136,11 +136,25 @@ void Win32Window::SetFieldText(int controlId, std::string_view text)
     wchar_t className[16] = {};
     if (GetClassNameW(field, className, 16) && lstrcmpiW(className, L"Static") == 0)
         return;
-    // The end of a path names the file: scroll it into view.
+    // The end of a path names the file: the caret goes there.
     const auto length = static_cast<WPARAM>(GetWindowTextLengthW(field));
     SendMessageW(field, EM_SETSEL, length, static_cast<LPARAM>(length));
-    SendMessageW(field, EM_SCROLLCARET, 0, 0);
+    ShowFromStart(field);
     FieldChanged(controlId);
+}
+
+void Win32Window::ShowFromStart(HWND field)
+{
+    // From the start, then as little further as the caret needs: a path that fits shows
+    // whole, a longer one its end.
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    SendMessageW(field, EM_SETSEL, 0, 0);
+    SendMessageW(field, EM_SCROLLCARET, 0, 0);
+    SendMessageW(field, EM_SETSEL, start, static_cast<LPARAM>(end));
+    SendMessageW(field, EM_SCROLLCARET, 0, 0);
 }
 
 void Win32Window::AddFieldTips(const DialogTemplate& form)
@@ -219,6 +233,12 @@ void Win32Window::FollowSize()
     }
     if (moves)
         EndDeferWindowPos(moves);
+    // A field made wider shows as much of its path as now fits.
+    for (const Placed& p : placed_) {
+        wchar_t className[16] = {};
+        if (GetClassNameW(p.control, className, 16) && lstrcmpiW(className, L"Edit") == 0)
+            ShowFromStart(p.control);
+    }
     // Buttons that moved leave their old place to be drawn again.
     InvalidateRect(window_, nullptr, TRUE);
 }
@@ -273,12 +293,15 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
     } else if (style == MessageStyle::OkError) {
         type = static_cast<UINT>(MB_OK | MB_ICONERROR);
     } else if (style == MessageStyle::YesNoWarning) {
-        // Enter does not take a gap into the log for good.
-        type = static_cast<UINT>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+        type = static_cast<UINT>(MB_YESNO | MB_ICONWARNING);
     } else if (style == MessageStyle::YesNoCancelWarning) {
-        type = static_cast<UINT>(MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
+        type = static_cast<UINT>(MB_YESNOCANCEL | MB_ICONWARNING);
     } else if (style == MessageStyle::YesNoQuestion) {
         type = static_cast<UINT>(MB_YESNO | MB_ICONQUESTION);
+    }
+    // Cancel and いいえ stand second in every box that has them.
+    if (DefaultChoice(style) != MessageChoice::Ok) {
+        type |= static_cast<UINT>(MB_DEFBUTTON2);
     }
     const HWND owner = BoxOwner();
     t_boxOwner = owner;

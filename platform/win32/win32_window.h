@@ -48,6 +48,8 @@ private:
     // owner, so that it stands over a window the user can see.
     HWND BoxOwner() const;
     HWND Control(int controlId) const { return GetDlgItem(window_, controlId); }
+    // The edit field shows as much of its text from the start as its caret lets it.
+    static void ShowFromStart(HWND field);
 
     struct Placed {
         HWND control;

@@ -646,7 +646,7 @@ TEST_P(NoPostTest, AsksBeforeMakingALogFromAPageWithoutPosts)
     const NoPostCase& c = GetParam();
     const std::string page = "<html>\r\n<body>\r\n<h1>Sample board</h1>\r\n</body></html>\r\n";
     WriteBytes(files.File("page.html"), page);
-    platform.messageAnswers = {c.answer, MessageChoice::Ok, MessageChoice::Cancel};
+    platform.messageAnswers = {c.answer, MessageChoice::Ok};
     bool openAfterNo = false;
     Run([&](Dialog&, ScriptedWindow& w) {
         w.SetFieldText(kIdSourcePath, files.File("page.html"));
@@ -663,8 +663,9 @@ TEST_P(NoPostTest, AsksBeforeMakingALogFromAPageWithoutPosts)
     EXPECT_EQ(platform.messages[0].style, MessageStyle::YesNoQuestion);
     EXPECT_TRUE(platform.messages[0].ownerOpen) << "asked over the dialog";
     if (c.created) {
-        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{question, std::string(kCreated),
-                                                            std::string(kAskAddPosts)}));
+        // No offer to add the page's posts: it has none, and the update would refuse it.
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{question, std::string(kCreated)}));
+        EXPECT_FALSE(Exists(files.File("log.bak")));
         EXPECT_TRUE(Exists(files.File("log.html")));
         EXPECT_EQ(dialog->createdLog(), files.File("log.html"));
     } else {
@@ -726,6 +727,64 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, AddPostsTest,
     ::testing::Values(AddPostsCase{"Yes", MessageChoice::Ok, "updated_log.html", "base_log.html"},
                       AddPostsCase{"No", MessageChoice::Cancel, "base_log.html", ""}),
+    ::tarvoli::testing::CaseLabel());
+
+// Enter at a question gives the answer that writes nothing.
+struct EnterCase {
+    const char* label;
+    std::string page;
+    std::optional<std::string> oldLog;  // log.html before
+    std::string question;               // the question that Enter answers
+    std::optional<std::string> logAfter;
+    bool dialogOpenAfter;
+};
+
+class EnterAtQuestionTest : public BaseLogDialogTest,
+                            public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(EnterAtQuestionTest, WritesNothing)
+{
+    const EnterCase& c = GetParam();
+    WriteBytes(files.File("page.html"), c.page);
+    if (c.oldLog) {
+        WriteBytes(files.File("log.html"), *c.oldLog);
+    }
+    platform.enterClosesBoxes = true;
+    bool openAfter = false;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
+        w.PressKey(kKeyEnter);
+        openAfter = w.open();
+    });
+    const std::string question = c.question == "{nopost}"
+                                     ? std::string(kNoPostOnPage) + "\n" + files.File("page.html") +
+                                           "\n" + std::string(kAskCreateWithoutPosts)
+                                     : c.question;
+    ASSERT_FALSE(platform.messages.empty());
+    const auto& asked = platform.messages.back();
+    EXPECT_EQ(asked.text, question);
+    EXPECT_NE(asked.defaultChoice, MessageChoice::Ok);
+    EXPECT_EQ(openAfter, c.dialogOpenAfter);
+    if (c.logAfter) {
+        EXPECT_EQ(Bytes(files.File("log.html")), *c.logAfter);
+    } else {
+        EXPECT_FALSE(Exists(files.File("log.html")));
+    }
+    EXPECT_FALSE(Exists(files.File("log.bak")));
+    EXPECT_EQ(Bytes(files.File("page.html")), c.page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, EnterAtQuestionTest,
+    ::testing::Values(EnterCase{"PageWithoutPosts", "<html>\r\n<body>\r\n</body></html>\r\n",
+                                std::nullopt, "{nopost}", std::nullopt, true},
+                      EnterCase{"LogThere", std::string(WorkedExample("page.html")),
+                                std::string("old log\r\n"), std::string(kConfirm),
+                                std::string("old log\r\n"), true},
+                      EnterCase{"AddThePagesPosts", std::string(WorkedExample("page.html")),
+                                std::nullopt, std::string(kAskAddPosts),
+                                std::string(WorkedExample("base_log.html")), false}),
     ::tarvoli::testing::CaseLabel());
 
 TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput)
@@ -978,6 +1037,7 @@ TEST_P(ReplaceTest, AsksOnlyAboutAFileThePickerHasNotAskedAbout)
     EXPECT_EQ(MessageTexts(), expected);
     for (const auto& m : platform.messages) {
         EXPECT_EQ(m.style, MessageStyle::YesNoWarning);
+        EXPECT_EQ(m.defaultChoice, MessageChoice::Cancel) << "Enter keeps the file";
     }
     EXPECT_EQ(Bytes(saved) != other, c.replaced);
     EXPECT_EQ(shown.list.size(), c.replaced ? 1u : 3u);

@@ -727,6 +727,7 @@ TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
         ASSERT_FALSE(platform.messages.empty());
         EXPECT_EQ(platform.messages[0].text, c.question);
         EXPECT_EQ(platform.messages[0].style, MessageStyle::YesNoCancelWarning);
+        EXPECT_EQ(platform.messages[0].defaultChoice, MessageChoice::No) << "Enter picks pages";
         if (c.written) {
             ASSERT_EQ(platform.messages.size(), 3u);
             EXPECT_EQ(platform.messages[1].text, "書きこみ終了\n3 件の記事を追加しました。");

@@ -22,7 +22,8 @@
 //   select CAPTION ID INDEX         select entry INDEX of list ID, as a click on it does
 //   message TEXT STYLE BUTTON       a message box with TEXT and STYLE (ok, okcancel-info,
 //                                   yesno-icon, yesnocancel-icon) is shown; press BUTTON
-//                                   (ok, cancel, yes, no)
+//                                   (ok, cancel, yes, no; enter-BUTTON: BUTTON is the default
+//                                   button, the one that Enter presses)
 //   no-message CAPTION              no message box is open over CAPTION's process
 //   pick PATH                       a file-open picker is shown; type PATH and open it
 //   pick-replacing PATH             a save picker is shown; type PATH of a file that is
@@ -32,6 +33,8 @@
 //                                   one at index SELECTED chosen (it stays open)
 //   caret CAPTION ID                wait until the caret of edit field ID is at its end
 //   exit                            wait until the program has ended
+//   run OTHER ARGUMENT CODE         run the program OTHER with ARGUMENT to its end, while
+//                                   the launched one runs on; it must exit with CODE
 //   shot CAPTION FILE               a picture of the dialog as a 24-bit BMP file
 //   shot-screen FILE                a picture of the whole screen
 //   centred CAPTION                 the dialog stands in the middle of the screen's work area
@@ -39,6 +42,7 @@
 //                                   centred on it (it stays open)
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -296,6 +300,27 @@ void Launch(const std::wstring& program)
     WaitForInputIdle(g_program.hProcess, kWaitMs);
 }
 
+// Another program, run to its end within the wait; its exit code.
+DWORD RunOther(const std::wstring& program, const std::wstring& argument)
+{
+    std::wstring commandLine = L"\"" + program + L"\" " + argument;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION other{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &other)) {
+        Fail("cannot start " + Utf8FromWide(program));
+    }
+    CloseHandle(other.hThread);
+    const DWORD waited = WaitForSingleObject(other.hProcess, 6 * kWaitMs);
+    DWORD code = 0;
+    GetExitCodeProcess(other.hProcess, &code);
+    CloseHandle(other.hProcess);
+    if (waited != WAIT_OBJECT_0)
+        Fail(Utf8FromWide(program) + " does not end");
+    return code;
+}
+
 void Settle(HWND field)
 {
     const auto length = static_cast<LPARAM>(TextOf(field).size());
@@ -348,7 +373,32 @@ std::wstring MessageStyleOf(HWND box)
     return std::wstring(okCancel ? L"okcancel" : L"ok") + (icon ? L"-icon" : L"");
 }
 
-void Message(const std::wstring& text, const std::wstring& style, const std::wstring& button)
+// The id of the box's default push button, or 0: the button drawn as the default, else the
+// one with the focus (Wine's boxes focus their default button), else the box's own word.
+int DefaultButtonOf(HWND box)
+{
+    const int ids[] = {IDOK, IDCANCEL, IDYES, IDNO};
+    for (const int id : ids) {
+        const HWND button = GetDlgItem(box, id);
+        if (button && (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            return id;
+    }
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &thread) && thread.hwndFocus &&
+        GetParent(thread.hwndFocus) == box) {
+        const int id = GetDlgCtrlID(thread.hwndFocus);
+        if (std::find(std::begin(ids), std::end(ids), id) != std::end(ids))
+            return id;
+    }
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer) &&
+        HIWORD(answer) == DC_HASDEFID && GetDlgItem(box, LOWORD(answer)))
+        return LOWORD(answer);
+    return 0;
+}
+
+void Message(const std::wstring& text, const std::wstring& style, std::wstring button)
 {
     HWND box = nullptr;
     if (!WaitFor([&] { return (box = FindMessageBox()) != nullptr; })) {
@@ -357,6 +407,10 @@ void Message(const std::wstring& text, const std::wstring& style, const std::wst
     Expect(TextOf(box), kMessageCaption, "message box caption");
     Expect(TextOf(GetDlgItem(box, kMessageTextId)), text, "message");
     Expect(MessageStyleOf(box), style, "message box style");
+    const std::wstring enter = L"enter-";
+    const bool byEnter = button.starts_with(enter);
+    if (byEnter)
+        button.erase(0, enter.size());
     const int id = button == L"ok"       ? IDOK
                    : button == L"cancel" ? IDCANCEL
                    : button == L"yes"    ? IDYES
@@ -364,6 +418,9 @@ void Message(const std::wstring& text, const std::wstring& style, const std::wst
                                          : 0;
     if (!id)
         Fail("unknown button " + Utf8FromWide(button));
+    if (byEnter && DefaultButtonOf(box) != id)
+        Fail("the default button is not " + Utf8FromWide(button) + " but id " +
+             std::to_string(DefaultButtonOf(box)));
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
     if (!WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
@@ -570,6 +627,11 @@ void RunStep(const std::vector<std::wstring>& w)
         Dialog(w[1]);
         if (const HWND box = FindMessageBox())
             Fail("a message box is open: " + Quote(TextOf(box)));
+    } else if (step == L"run") {
+        Need(w, 4);
+        const DWORD code = RunOther(w[1], w[2]);
+        if (std::to_wstring(code) != w[3])
+            Fail(Utf8FromWide(w[1]) + " exited with " + std::to_string(code));
     } else if (step == L"exit") {
         if (WaitForSingleObject(g_program.hProcess, kWaitMs) != WAIT_OBJECT_0) {
             Fail("the program is still running");

@@ -99,7 +99,7 @@ add_posts=続けて、このページの記事をログに追加しますか？
     step message 基本ログを作成しました。 ok-icon ok
     echo "# いいえ leaves the new log without posts, for the update below."
     step message-over Tarvoli
-    step message "$add_posts" yesno-icon no
+    step message "$add_posts" yesno-icon enter-no
     step gone 基本ログ作成
     echo "# The new log is the one to update next."
     step field Tarvoli 1001 "$log"
@@ -171,14 +171,14 @@ over=$(word "$logs/上書き.html")
     step type 基本ログ作成 1001 "$over"
     step click 基本ログ作成 1
     step message-over 基本ログ作成
-    step message "このページには、選んだ掲示板情報で記事が見つかりません。\\n$additions\\nこのまま基本ログを作成しますか？" yesno-icon no
+    step message "このページには、選んだ掲示板情報で記事が見つかりません。\\n$additions\\nこのまま基本ログを作成しますか？" yesno-icon enter-no
     step window 基本ログ作成
     step field 基本ログ作成 1010 "$no_posts"
     echo "# A typed name of a file that is there is asked about; キャンセル goes back to the dialog."
     step select 基本ログ作成 1009 1
     step click 基本ログ作成 1
     step message-over 基本ログ作成
-    step message 'ログファイルは初期化されます。\nよろしいですか？' okcancel-info cancel
+    step message 'ログファイルは初期化されます。\nよろしいですか？' okcancel-info enter-cancel
     step window 基本ログ作成
     step field 基本ログ作成 1000 "$additions"
     step field 基本ログ作成 1001 "$over"
@@ -272,7 +272,7 @@ gap='ログの記事がどれもこのページにありません。\nログと�
     step type Tarvoli 1001 "$(word "$pages/log.html")"
     step type Tarvoli 1002 log.bak
     step click Tarvoli 1003
-    step message "$gap" yesnocancel-icon no
+    step message "$gap" yesnocancel-icon enter-no
     step pick '"page1.html" "page2.html"'
     step message '書きこみ終了\n7 件の記事を追加しました。' ok-icon ok
     step field Tarvoli 1000 "$(word "$pages/page0.html") （ほか 2 ファイル）"

@@ -4,8 +4,9 @@
 # written under the user's AppData whether Program Files can be written in or not, and one
 # left in Program Files moved there by the next install; the portable zip's Tarvoli.exe,
 # and a portable copy that has only its tarvoli.ini, keeping theirs beside them;
-# tarvoli-cli.exe through the demo's create and update; then the silent uninstall, which
-# keeps the user's settings.
+# a running Tarvoli.exe that stops both the installer and the uninstaller before they change
+# a file; tarvoli-cli.exe through the demo's create and update; then the silent uninstall,
+# which keeps the user's settings.
 # installer_test.sh SETUP_EXE ZIP DRIVER_EXE EXAMPLES_DIR
 # Needs a ready Wine prefix in WINEPREFIX and a display in DISPLAY (scripts/test_windows.sh).
 set -euo pipefail
@@ -71,6 +72,7 @@ run_program() {
 folders_of() { head -n 2 "$1" | od -An -c | tr -s ' '; }
 users_ini() { find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Tarvoli/tarvoli.ini'; }
 installed_exe='C:\Program Files\Tarvoli\Tarvoli.exe'
+program_uninstaller='C:\Program Files\Tarvoli\uninstall.exe'
 
 # Wine lets every program write in Program Files: an installed copy must not take that for
 # a portable one. A standard user cannot write there; Wine keeps no such rights, and root
@@ -130,6 +132,33 @@ timeout 60 wineserver -w || true
 ini=$(users_ini | head -n 1)
 [[ -n $ini && $(folders_of "$ini") == ' e : \ \r \n e : \ \r \n' ]] ||
     fail "tarvoli.ini was not moved to AppData"
+
+echo "--- a running Tarvoli stops the install and the uninstall, before they change anything"
+# The silent installer answers キャンセル to its question and exits with 2; once the program
+# has ended, the same install goes through.
+# The uninstaller runs in place (_?=), so that its own exit code is the one seen.
+printf 'old\r\n' > "$program/readme-ja.txt"
+setup_word=$(win "$work/setup.exe")
+{
+    step launch "${installed_exe//\\/\\\\}"
+    step window Tarvoli
+    step run "${setup_word//\\/\\\\}" /S 2
+    step run "${program_uninstaller//\\/\\\\}" '/S _?=C:\\Program Files\\Tarvoli' 2
+    step window Tarvoli
+    step click Tarvoli 1
+    step exit
+} > "$work/running.txt"
+timeout 300 wine "$work/driver.exe" "$(win "$work/running.txt")" ||
+    fail "a running Tarvoli.exe did not stop the installer"
+timeout 60 wineserver -w || true
+[[ $(cat "$program/readme-ja.txt") == $'old\r' ]] || fail "the stopped install changed a file"
+for file in Tarvoli.exe tarvoli-cli.exe bbs.tvl readme-ja.txt uninstall.exe; do
+    [[ -f $program/$file ]] || fail "the stopped uninstall removed $file"
+done
+[[ -f $menu ]] || fail "the stopped uninstall removed the Start menu entry"
+timeout 120 wine "$work/setup.exe" /S || fail "the installer failed once the program had ended"
+timeout 60 wineserver -w || true
+cmp -s "$program/readme-ja.txt" "${zip%.zip}/readme-ja.txt" || fail "readme-ja.txt was not replaced"
 
 echo "--- tarvoli-cli.exe through create and update"
 cli='C:\Program Files\Tarvoli\tarvoli-cli.exe'

@@ -16,6 +16,9 @@
 #include "app/dialog_templates.h"
 #include "logbuild/backup_path.h"
 #include "platform/win32/win32_window.h"
+#include "system/win32/wide_text.h"
+#include "tarvoli_version.h"
+#include "words/desktop_words.h"
 
 namespace tarvoli {
 namespace {
@@ -313,6 +316,94 @@ TEST_F(Win32PlatformTest, PathFieldsShowTheirEndAndTheWholePathAsATooltip)
     ASSERT_TRUE(haveTips);
     EXPECT_EQ(tip, widePath);
     EXPECT_EQ(typedTip, L"typed.html");
+}
+
+// A field made wide enough for its path shows all of it; made narrow again, its end.
+TEST_F(Win32PlatformTest, AWideEnoughPathFieldShowsTheWholePath)
+{
+    const std::string path =
+        "C:\\とても長いフォルダーの名前\\さらに長いフォルダーの名前\\過去ログ.html";
+    LRESULT narrow = 0, wide = 0, narrowAgain = 0;
+    TestDialog main(kMainDialogTemplate);
+    main.onInit = [&](TestDialog& d) { PostMessageW(d.control(kIdUpdateLog), BM_CLICK, 0, 0); };
+    main.onCommand = [&](TestDialog& d, int) {
+        const HWND field = d.control(kIdLogPath);
+        const auto firstVisible = [&] { return SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0); };
+        RECT frame;
+        GetWindowRect(d.handle(), &frame);
+        const int width = frame.right - frame.left;
+        const int height = frame.bottom - frame.top;
+        d.window().SetFieldText(kIdLogPath, path);
+        narrow = firstVisible();
+        SetWindowPos(d.handle(), nullptr, 0, 0, width + 1200, height, SWP_NOMOVE | SWP_NOZORDER);
+        wide = firstVisible();
+        SetWindowPos(d.handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+        narrowAgain = firstVisible();
+        d.window().EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(main, nullptr);
+    EXPECT_GT(narrow, 0) << "too long for the field: its end shows";
+    EXPECT_EQ(wide, 0) << "the whole path fits";
+    EXPECT_GT(narrowAgain, 0);
+}
+
+// The version box, from the main window's system menu; the base-log dialog has none.
+HWND g_aboutOwner = nullptr;
+std::wstring g_aboutText;
+void CALLBACK CloseTheBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (window == g_aboutOwner || std::wstring(name) != L"#32770" ||
+                !IsWindowVisible(window))
+                return TRUE;
+            wchar_t text[256] = {};
+            GetDlgItemTextW(window, 0xFFFF, text, 256);
+            g_aboutText = text;
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+            return FALSE;
+        },
+        0);
+    if (!g_aboutText.empty()) {
+        KillTimer(nullptr, timer);
+        PostMessageW(GetDlgItem(g_aboutOwner, kIdUpdateLog), BM_CLICK, 0, 0);
+    }
+}
+
+std::wstring MenuText(HMENU menu, UINT id)
+{
+    wchar_t text[128] = {};
+    GetMenuStringW(menu, id, text, 128, MF_BYCOMMAND);
+    return text;
+}
+
+TEST_F(Win32PlatformTest, TheSystemMenuOfTheMainWindowShowsTheVersion)
+{
+    std::wstring entry, baseLogEntry = L"<not run>";
+    TestDialog baseLog(kBaseLogDialogTemplate);
+    baseLog.onInit = [&](TestDialog& d) {
+        baseLogEntry = MenuText(GetSystemMenu(d.handle(), FALSE), kIdmAbout);
+        d.window().EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(baseLog, nullptr);
+    TestDialog main(kMainDialogTemplate);
+    main.onInit = [&](TestDialog& d) {
+        g_aboutOwner = d.handle();
+        g_aboutText.clear();
+        entry = MenuText(GetSystemMenu(d.handle(), FALSE), kIdmAbout);
+        PostMessageW(d.handle(), WM_SYSCOMMAND, kIdmAbout, 0);
+        SetTimer(nullptr, 0, 50, CloseTheBox);
+    };
+    main.onCommand = [&](TestDialog& d, int) { d.window().EndDialog(DialogResult::Ok); };
+    platform.RunModal(main, nullptr);
+    EXPECT_EQ(entry, WideForDisplay(kVersionMenuEntry));
+    EXPECT_EQ(baseLogEntry, L"");
+    EXPECT_EQ(g_aboutText, WideForDisplay(std::string(kVersionBoxStart) + TARVOLI_VERSION_TEXT));
+    EXPECT_NE(g_aboutText.find(WideForDisplay(TARVOLI_VERSION_TEXT)), std::wstring::npos);
 }
 
 TEST_F(Win32PlatformTest, FieldsAndListsSpeakUtf8)

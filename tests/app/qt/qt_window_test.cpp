@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTranslator>
 #include <QUrl>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -30,6 +31,8 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_translations.h"
 #include "system/system_file_system.h"
+#include "tarvoli_version.h"
+#include "words/desktop_words.h"
 #include "words/dialog_words.h"
 
 using tarvoli::qt::QtPlatform;
@@ -461,6 +464,58 @@ private slots:
         QVERIFY(messages_.empty());
     }
 
+    // F1 shows the version; Ctrl+Q leaves as "終了" does, the fields written to the settings.
+    void f1ShowsTheVersionAndCtrlQQuits()
+    {
+        OnMain("F1", [](QtWindow* w) {
+            Type(w, tarvoli::kIdAdditionsPath, QStringLiteral("page.html"));
+            Key(w->Control(tarvoli::kIdAdditionsPath), Qt::Key_F1);
+        });
+        OnMessage();
+        OnMain("Ctrl+Q", [](QtWindow* w) {
+            QPointer<QWidget> field(w->Control(tarvoli::kIdAdditionsPath));
+            Soon([field] {
+                if (field) {
+                    QTest::keyClick(field.data(), Qt::Key_Q, Qt::ControlModifier);
+                }
+            });
+        });
+        RunProgram();
+        QCOMPARE(MessageTexts(), QStringList{Text(tarvoli::kVersionBoxStart) +
+                                             QStringLiteral(TARVOLI_VERSION_TEXT)});
+        QVERIFY(MessageTexts()[0].contains(QStringLiteral(TARVOLI_VERSION_TEXT)));
+        QCOMPARE(messages_[0].icon, QMessageBox::Information);
+        QCOMPARE(messages_[0].buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(Bytes(ProgramFile("tarvoli.ini")),
+                 std::string("\r\n\r\npage.html\r\n\r\nlog.bak\r\n"));
+    }
+
+    // A field wide enough for its path shows all of it; a narrow one its end.
+    void aWideEnoughPathFieldShowsTheWholePath()
+    {
+        OnMain("resize", [](QtWindow* w) {
+            auto* field = ControlOf<QLineEdit>(w, tarvoli::kIdLogPath);
+            const QString path = QStringLiteral(
+                "/home/user/とても長いフォルダーの名前/さらに長いフォルダーの名前/過去ログ.html");
+            const int advance = field->fontMetrics().horizontalAdvance(path);
+            field->setText(path);
+            field->setCursorPosition(static_cast<int>(path.size()));
+            const auto caretAt = [field] {
+                field->repaint();
+                return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            };
+            QVERIFY(advance > field->width());
+            QVERIFY2(caretAt() < field->width(), "narrow: the end shows");
+            w->resize(w->width() + advance, w->height());
+            QVERIFY(advance < field->width() - 20);
+            QVERIFY2(std::abs(caretAt() - advance) < 12, "wide: the whole path, from its start");
+            w->resize(w->minimumSize());
+            QVERIFY(caretAt() < field->width());
+            Soon([w] { w->close(); });
+        });
+        RunProgram();
+    }
+
     void endRunsTheUpdateThenMovesTheCaret()
     {
         OnMain("End in a field", [](QtWindow* w) {
@@ -556,6 +611,7 @@ private slots:
         QCOMPARE(messages_[1].icon, QMessageBox::Question);
         QCOMPARE(messages_[1].buttons,
                  QStringList({QStringLiteral("はい"), QStringLiteral("いいえ")}));
+        QCOMPARE(messages_[1].defaultButton, QStringLiteral("いいえ"));
         QCOMPARE(messages_[2].icon, QMessageBox::Information);
         QVERIFY2(!messages_[0].ownerVisible, "the outcome comes once the dialog has gone");
         QCOMPARE(Bytes(File("log.html")), WorkedExample("updated_log.html"));
@@ -663,6 +719,7 @@ private slots:
         QCOMPARE(messages_[0].icon, QMessageBox::Question);
         QCOMPARE(messages_[0].buttons,
                  QStringList({QStringLiteral("はい"), QStringLiteral("いいえ")}));
+        QCOMPARE(messages_[0].defaultButton, QStringLiteral("いいえ"));
         QVERIFY2(messages_[0].ownerVisible, "asked over the dialog");
         QVERIFY(!QFile::exists(File("log.html")));
     }
@@ -691,6 +748,8 @@ private slots:
         QCOMPARE(messages_[0].icon, QMessageBox::Information);
         QCOMPARE(messages_[0].buttons,
                  QStringList({QStringLiteral("OK"), QStringLiteral("キャンセル")}));
+        QCOMPARE(messages_[0].defaultButton, QStringLiteral("キャンセル"));
+        QCOMPARE(messages_[0].escapeButton, QStringLiteral("キャンセル"));
         QVERIFY2(messages_[0].ownerVisible, "asked over the dialog");
         QCOMPARE(Bytes(File("log.html")), std::string("old"));
     }
