@@ -10,6 +10,7 @@
 #include "frontend/check_texts.h"
 #include "frontend/folders.h"
 #include "frontend/profile_loading.h"
+#include "frontend/proven_profile.h"
 #include "frontend/suggested_profile_file.h"
 #include "frontend/whole_text_file.h"
 #include "logbuild/backup_path.h"
@@ -278,10 +279,17 @@ void CBaseLogDlg::OnSuggestProfile()
             window().ShowMessage(std::string(kPageNotRead) + '\n' + source, MessageStyle::OkError);
             return;
     }
-    // A page that shows nothing to go by needs no file name first.
-    const SuggestionOutcome outcome = SuggestProfile({page});
-    if (const auto* fault = std::get_if<SuggestionFault>(&outcome)) {
-        window().ShowMessage(MessageOf(*fault), MessageStyle::OkError);
+    // A page that shows nothing to go by, or whose profile would not stand its trial on the
+    // page, needs no file name first.
+    const ProvenProfile proven =
+        SuggestProvenProfile(fs_, {source}, {page}, SuggestedBy::BaseLogDialog);
+    if (proven.fault) {
+        window().ShowMessage(MessageOf(*proven.fault), MessageStyle::OkError);
+        return;
+    }
+    if (!proven.file) {
+        window().ShowMessage(NotProvenText(proven, {source}, ShownAsNames(platform_)),
+                             MessageStyle::OkError);
         return;
     }
     PickRequest request;
@@ -297,9 +305,7 @@ void CBaseLogDlg::OnSuggestProfile()
         window().ShowMessage(std::string(kSuggestOntoPage) + '\n' + *picked, MessageStyle::OkError);
         return;
     }
-    const std::string text =
-        SuggestedProfileFile(std::get<ProfileSuggestion>(outcome), SuggestedBy::BaseLogDialog);
-    if (!WriteProfileFile(*picked, text)) {
+    if (!WriteProfileFile(*picked, *proven.file)) {
         return;
     }
 

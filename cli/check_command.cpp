@@ -13,6 +13,7 @@
 #include "frontend/profile_loading.h"
 #include "frontend/shift_jis.h"
 #include "logbuild/ending.h"
+#include "logbuild/post_survey.h"
 #include "logbuild/profile_check.h"
 #include "logbuild/update_log.h"
 #include "words/check_words.h"
@@ -248,6 +249,95 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
     return problems;
 }
 
+// How the profile reads a post, before any page.
+int ReportReading(CliContext& context, const ReadingRule& settings)
+{
+    int problems = 0;
+    context.out << kCheckReading << '\n';
+    if (const std::int32_t line = IdentityNotKept(settings); line != 0) {
+        context.out << "  " << kCheckProblem
+                    << Filled(kCheckIdentityNotKept,
+                              {std::to_string(line), std::to_string(line - 1)})
+                    << '\n';
+        ++problems;
+    }
+    if (const std::string part = ChangingPartOfMarker(settings); !part.empty()) {
+        context.out << "  " << kCheckWarning << Filled(kCheckMarkerChanges, {Shown(part)}) << '\n';
+    } else if (problems == 0) {
+        context.out << "  " << kCheckNone << '\n';
+    }
+    return problems;
+}
+
+PageSurvey Surveyed(FileSystem& fs, const std::string& path, const ReadingRule& settings)
+{
+    const auto file = fs.OpenRead(path);
+    if (!file) {
+        return {};
+    }
+    TextReader page(*file);
+    return SurveyPage(page, settings);
+}
+
+// What the posts of one page hold; gives the number of problems.
+int ReportSurvey(CliContext& context, const PageSurvey& survey)
+{
+    int problems = 0;
+    const auto problem = [&](const std::string& text) {
+        context.out << "  " << kCheckProblem << text << '\n';
+        ++problems;
+    };
+    const auto number = [](std::int64_t n) { return std::to_string(n); };
+    if (survey.postWithoutText != 0) {
+        problem(Filled(kCheckPostWithoutText, {number(survey.postWithoutText)}));
+    }
+    if (survey.markerHeldBy != 0) {
+        problem(Filled(kCheckPostHoldsMarker,
+                       {number(survey.markerHeldBy), LineText(survey.markerHeldAt)}));
+    }
+    if (survey.formHeldBy != 0) {
+        problem(
+            Filled(kCheckPostHoldsForm, {number(survey.formHeldBy), LineText(survey.formHeldAt)}));
+    }
+    if (survey.endBlockMarkerAt != 0) {
+        problem(Filled(kCheckEndBlockIsMarker, {LineText(survey.endBlockMarkerAt)}));
+    }
+    if (survey.postAfterEndBlockAt != 0) {
+        problem(Filled(kCheckPostAfterEndBlock, {LineText(survey.postAfterEndBlockAt)}));
+    }
+    if (survey.identityCutPost != 0) {
+        problem(Filled(kCheckIdentityCut, {number(survey.identityCutPost)}));
+    } else if (survey.longestIdentity >= kIdentityNearLength) {
+        context.out << "  " << kCheckWarning
+                    << Filled(kCheckIdentityNear255,
+                              {number(survey.longestIdentity), number(survey.longestIdentityPost)})
+                    << '\n';
+    }
+    if (survey.identityWithoutDigit != 0) {
+        context.out << "  " << kCheckWarning
+                    << Filled(kCheckIdentityWithoutDigit, {number(survey.identityWithoutDigit)})
+                    << '\n';
+    }
+    return problems;
+}
+
+int ReportAcrossPages(CliContext& context, const std::vector<std::string>& pages,
+                      const std::vector<CrossPageFinding>& findings)
+{
+    using Kind = CrossPageFinding::Kind;
+    for (const CrossPageFinding& finding : findings) {
+        const std::string_view phrase = finding.kind == Kind::CountsDiffer ? kCheckPostCountsDiffer
+                                        : finding.kind == Kind::IdentityChanged
+                                            ? kCheckIdentityChanged
+                                            : kCheckIdentityReused;
+        context.out << kCheckProblem
+                    << Filled(phrase, {pages[finding.pageA], std::to_string(finding.postA),
+                                       pages[finding.pageB], std::to_string(finding.postB)})
+                    << '\n';
+    }
+    return static_cast<int>(findings.size());
+}
+
 int Closing(CliContext& context, int problems)
 {
     if (problems == 0) {
@@ -259,7 +349,7 @@ int Closing(CliContext& context, int problems)
 }
 
 struct CheckArgs {
-    std::string page;
+    std::vector<std::string> pages;
     std::string profilesFile;
     std::string log;
     int position = 1;
@@ -290,10 +380,10 @@ bool ParseCheck(const std::vector<std::string>& args, CheckArgs& parsed)
         }
     }
     const bool withProfile = parsed.positionGiven || !parsed.profilesFile.empty();
-    if (paths.size() != 1 || (!parsed.log.empty() && withProfile)) {
+    if (paths.empty() || (!parsed.log.empty() && (withProfile || paths.size() != 1))) {
         return false;
     }
-    parsed.page = paths[0];
+    parsed.pages = paths;
     return true;
 }
 
@@ -318,11 +408,13 @@ int CheckWithLog(CliContext& context, const CheckArgs& args)
         }
     }
     ReportLogSettings(context, header);
-    int problems = ReportPage(context, args.page,
-                              CheckPage(context.fs, args.page, ReadingRuleOf(header), -1, false),
-                              false, false, false);
+    int problems =
+        ReportPage(context, args.pages[0],
+                   CheckPage(context.fs, args.pages[0], ReadingRuleOf(header), -1, false), false,
+                   false, false);
     // Nothing is written, so the backup's name is only there to be told apart.
-    const UpdateOutcome preview = PreviewUpdate(context.fs, args.page, args.log, args.log + ".bak");
+    const UpdateOutcome preview =
+        PreviewUpdate(context.fs, args.pages[0], args.log, args.log + ".bak");
     context.out << kCheckIfUpdated << '\n';
     if (preview.newPostCount > 0) {
         if (preview.ending != Ending::WritingFinished) {
@@ -392,10 +484,18 @@ int Check(CliContext& context, const std::vector<std::string>& args)
     }
     problems += static_cast<int>(check->findings.size());
     if (parsed.position <= check->profileCount) {
-        problems += ReportPage(context, parsed.page,
-                               CheckPage(context.fs, parsed.page, ReadingRuleOf(check->profile),
-                                         check->profile.pageHeaderLines, check->utf8),
-                               true, true, check->utf8);
+        const ReadingRule settings = ReadingRuleOf(check->profile);
+        problems += ReportReading(context, settings);
+        std::vector<PageSurvey> surveys;
+        for (const std::string& page : parsed.pages) {
+            problems += ReportPage(
+                context, page,
+                CheckPage(context.fs, page, settings, check->profile.pageHeaderLines, check->utf8),
+                true, true, check->utf8);
+            surveys.push_back(Surveyed(context.fs, page, settings));
+            problems += ReportSurvey(context, surveys.back());
+        }
+        problems += ReportAcrossPages(context, parsed.pages, ComparePages(surveys));
     }
     return Closing(context, problems);
 }

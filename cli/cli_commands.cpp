@@ -161,7 +161,10 @@ std::string UpdateEndingText(const UpdateOutcome& outcome, const UpdateArgs& par
 
 void ReportPreview(CliContext& context, const UpdateOutcome& preview)
 {
-    context.out << Filled(kPreviewPostCount, {std::to_string(preview.newPostCount)}) << '\n'
+    // In a gap nothing would be added: only what accepting it would add.
+    const std::string_view count =
+        preview.ending == Ending::GapNotAccepted ? kGapPreviewPostCount : kPreviewPostCount;
+    context.out << Filled(count, {std::to_string(preview.newPostCount)}) << '\n'
                 << kPreviewNewestPost << Shown(preview.newestIdLine.view()) << '\n'
                 << kPreviewOldestPost << Shown(preview.oldestIdLine.view()) << '\n'
                 << kDryRunNote << '\n';

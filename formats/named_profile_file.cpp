@@ -66,6 +66,12 @@ bool ReadNumberList(std::string_view value, const SettingSlots& slots, bool& too
     }
 }
 
+// A setting that tells where posts begin and where their list ends.
+bool IsBeginning(ProfileKeyId id)
+{
+    return id == ProfileKeyId::PostMarker || id == ProfileKeyId::EndBlockLine;
+}
+
 // A "key = value" line: which key, and where its value starts.
 struct KeyLine {
     int key = -1;
@@ -226,6 +232,10 @@ private:
         }
         if (value.size() > kNamedValueMax) {
             return Fault(ProfileFault::ValueTooLong, k);
+        }
+        // Every line begins with the empty text: every line would open a post, or end one.
+        if (value.empty() && IsBeginning(key.id)) {
+            return Fault(ProfileFault::EmptyBeginning, k);
         }
         BoardProfile& p = Profile();
         const SettingSlots slots = key.slots(p);

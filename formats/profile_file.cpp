@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "formats/named_profile_file.h"
@@ -73,6 +75,36 @@ void ReadProfile(TextReader& file, BoardProfile& profile, ProfileSource& source)
     source.end = file.Position();
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Line 1 as a signature: a UTF-8 file may begin with a byte-order mark, as editors save it.
+std::string_view SignatureLineOf(std::string_view line)
+{
+    const std::string_view rest = line.substr(std::min(line.size(), kByteOrderMark.size()));
+    const bool utf8Signature =
+        rest == kNamedProfileFileSignatureUtf8 || rest == kProfileFileSignatureUtf8;
+    return line.substr(0, kByteOrderMark.size()) == kByteOrderMark && utf8Signature ? rest : line;
+}
+
+// The signature (with its line feed) that `line` holds ended by a CR alone, a CR LF having
+// been read as a line feed: the file is then one line to a reader of lines.
+std::optional<std::string_view> CutAtCarriageReturn(std::string_view line)
+{
+    if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        line.remove_prefix(kByteOrderMark.size());
+    }
+    for (const std::string_view signature :
+         {kNamedProfileFileSignature, kNamedProfileFileSignatureUtf8, kProfileFileSignature,
+          kProfileFileSignatureUtf8}) {
+        const std::string_view text = signature.substr(0, signature.size() - 1);
+        if (line.size() > text.size() && line.substr(0, text.size()) == text &&
+            line[text.size()] == '\r') {
+            return signature;
+        }
+    }
+    return std::nullopt;
+}
+
 ProfileLoadResult LoadNamedProfiles(TextReader& file, bool utf8, ProfileTable& table,
                                     ProfileFileSource* source)
 {
@@ -105,16 +137,26 @@ ProfileLoadResult LoadProfileFile(FileSystem& fs, const std::string& path, bool 
         return ProfileLoadResult::CannotOpen;
     }
     TextReader file(*opened);
-    LineBuffer firstLine;
-    file.ReadLine(firstLine);
-    const bool namedUtf8 = SameLine(firstLine.view(), kNamedProfileFileSignatureUtf8);
-    if (namedUtf8 || SameLine(firstLine.view(), kNamedProfileFileSignature)) {
+    LineBuffer read;
+    file.ReadLine(read);
+    const std::string_view firstLine = SignatureLineOf(read.view());
+    if (const auto signature = CutAtCarriageReturn(firstLine)) {
+        const bool utf8 =
+            *signature == kNamedProfileFileSignatureUtf8 || *signature == kProfileFileSignatureUtf8;
+        table.fault =
+            ProfileFileFault{ProfileFault::CarriageReturnLineEnds, 1,
+                             std::string(signature->substr(0, signature->size() - 1)), -1, utf8};
+        opened->Close();
+        return ProfileLoadResult::Faulty;
+    }
+    const bool namedUtf8 = SameLine(firstLine, kNamedProfileFileSignatureUtf8);
+    if (namedUtf8 || SameLine(firstLine, kNamedProfileFileSignature)) {
         const ProfileLoadResult result = LoadNamedProfiles(file, namedUtf8, table, source);
         opened->Close();
         return result;
     }
-    const bool utf8 = SameLine(firstLine.view(), kProfileFileSignatureUtf8);
-    if (checkSignature && !utf8 && !SameLine(firstLine.view(), kProfileFileSignature)) {
+    const bool utf8 = SameLine(firstLine, kProfileFileSignatureUtf8);
+    if (checkSignature && !utf8 && !SameLine(firstLine, kProfileFileSignature)) {
         opened->Close();
         return ProfileLoadResult::NotProfileFile;
     }

@@ -24,6 +24,9 @@ enum class ProfileFault {
     BadLetterCase,
     BadPostBoundary,     // 記事の区切り other than its two words
     ValueTooLongForLog,  // a text of a profile whose log holds "key = value" lines
+    // An empty 記事の始まり or 終わりの行: a beginning that every line has.
+    EmptyBeginning,
+    CarriageReturnLineEnds,  // at line 1: the file's lines end in a CR alone
 };
 
 // Where and why a load refused a profile file.

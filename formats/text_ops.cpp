@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "formats/text_encoding.h"
+
 namespace tarvoli {
 
 bool SameLine(std::string_view a, std::string_view b)
@@ -21,29 +23,57 @@ char AsciiLower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+namespace {
+
+// Whether byte `i` of `text`, read from its start, is the second byte of a Shift-JIS
+// character; `second` is the answer for byte i - 1, false for i = 0.
+bool NextIsSecondByte(std::string_view text, std::size_t i, bool second)
+{
+    return !second && IsShiftJisLead(static_cast<unsigned char>(text[i]));
+}
+
+// Byte i of a text against `other`, letter case aside unless the byte is a second byte.
+bool SameByteIgnoringCase(char a, char b, bool second)
+{
+    return second ? a == b : AsciiLower(a) == AsciiLower(b);
+}
+
+}  // namespace
+
 bool StartsWithIgnoringCase(std::string_view line, std::string_view pattern)
 {
     if (line.size() < pattern.size()) {
         return false;
     }
+    bool second = false;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (AsciiLower(line[i]) != AsciiLower(pattern[i])) {
+        if (!SameByteIgnoringCase(line[i], pattern[i], second)) {
             return false;
         }
+        second = NextIsSecondByte(line, i, second);
     }
     return true;
 }
 
 std::size_t FindIgnoringCase(std::string_view text, std::string_view lowerWord, std::size_t from)
 {
-    for (std::size_t at = from; at + lowerWord.size() <= text.size(); ++at) {
-        std::size_t i = 0;
-        while (i < lowerWord.size() && AsciiLower(text[at + i]) == lowerWord[i]) {
-            ++i;
+    // Where the characters of `text` begin, from its start, so that a second byte never
+    // counts as a letter.
+    bool second = false;
+    for (std::size_t at = 0; at + lowerWord.size() <= text.size(); ++at) {
+        if (at >= from && !second) {
+            bool inner = false;
+            std::size_t i = 0;
+            while (i < lowerWord.size() &&
+                   SameByteIgnoringCase(text[at + i], lowerWord[i], inner)) {
+                inner = NextIsSecondByte(text, at + i, inner);
+                ++i;
+            }
+            if (i == lowerWord.size()) {
+                return at;
+            }
         }
-        if (i == lowerWord.size()) {
-            return at;
-        }
+        second = NextIsSecondByte(text, at, second);
     }
     return std::string_view::npos;
 }

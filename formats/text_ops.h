@@ -17,11 +17,13 @@ bool StartsWith(std::string_view line, std::string_view pattern);
 char AsciiLower(char c);
 
 // True when `line` begins with `pattern`, ASCII letters in either case; an empty pattern
-// matches every line.
+// matches every line. The second byte of a Shift-JIS character is no letter: 信 (0x90 0x4D)
+// is not 仁 (0x90 0x6D). UTF-8 loses nothing by that: its bytes beyond ASCII are all 0x80 or
+// more; only an ASCII letter right after such a character is then compared as it stands.
 bool StartsWithIgnoringCase(std::string_view line, std::string_view pattern);
 
 // Where `lowerWord` (in lower case) first stands in `text` at or after `from`, ASCII letter
-// case aside; npos when nowhere.
+// case aside as above, at the start of a character; npos when nowhere.
 std::size_t FindIgnoringCase(std::string_view text, std::string_view lowerWord,
                              std::size_t from = 0);
 

@@ -61,6 +61,10 @@ std::string ProfileProblemText(const ProfileFinding& finding, std::string_view s
             return Filled(kCheckTooManyEndBlockLines, {std::to_string(finding.count)});
         case ProfileProblem::TooManyProfiles:
             return Filled(kCheckTooManyProfiles, {std::to_string(finding.count)});
+        case ProfileProblem::MarkerEmpty:
+            return std::string(kCheckMarkerEmpty);
+        case ProfileProblem::EndBlockLineEmpty:
+            return std::string(kCheckEndBlockLineEmpty);
     }
     return {};
 }

@@ -22,6 +22,25 @@ std::string_view KeyOf(ProfileKeyId id, bool utf8)
     return {};
 }
 
+// A page's line for a comment: a control byte would act on the terminal or the editor that
+// shows the file (a title set, the screen cleared), so it stands as \xNN.
+std::string WithoutControlBytes(std::string_view line)
+{
+    std::string shown;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 class ProfileText {
 public:
     explicit ProfileText(bool utf8) : utf8_(utf8)
@@ -124,9 +143,12 @@ std::string SuggestedProfileFile(const ProfileSuggestion& s, SuggestedBy madeBy)
         out.Comment(why.idLineHasDigits ? kIdLines : kIdLinesText, positions);
     } else if (why.idLineRepeats) {
         out.Comment(why.idLineHasDigits ? kIdLines : kIdLinesText, positions);
-        out.Comment(kIdLinesWhy);
+        out.Comment(why.numberWithDate ? kNumberWithDate : kIdLinesWhy);
     } else if (why.idLineHasDigits) {
         out.Comment(kIdLine, positions);
+        if (why.numberAlone) {
+            out.Comment(kNumberAlone);
+        }
     } else {
         out.Comment(kIdLineText, positions);
         out.Comment(kIdLineText2);
@@ -134,11 +156,14 @@ std::string SuggestedProfileFile(const ProfileSuggestion& s, SuggestedBy madeBy)
     if (why.numberReused) {
         out.Comment(kNumberReused);
     }
+    if (byStarts || s.idLines.size() > 1) {
+        out.Comment(kType2);
+    }
     if (why.postsOnSeveralPages > 0) {
         out.Comment(kIdLineShared, std::to_string(why.postsOnSeveralPages));
     }
     for (const std::string& line : why.sampleIdLines) {
-        out.Line(std::string(out.Text(kExample)) + line);
+        out.Line(std::string(out.Text(kExample)) + WithoutControlBytes(line));
     }
     if (byStarts) {
         for (const std::string& start : s.idLineStarts) {

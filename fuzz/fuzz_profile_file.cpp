@@ -1,5 +1,6 @@
 // Any bytes as a profile file of either format, both kinds of load: nothing written past the
-// table, every count within its bounds, a fault only in a file of settings by name.
+// table, every count within its bounds, a fault only in a file of settings by name or in one
+// whose lines end in a CR alone.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -67,17 +68,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     testing::MemoryFileSystem fs;
     fs.Put("bbs.tvl", bytes);
-    const auto signedWith = [&](std::string_view signature) {
-        const std::size_t text = signature.size() - 1;
-        return bytes.substr(0, text) == signature.substr(0, text) &&
-               (bytes.substr(text, 1) == "\n" || bytes.substr(text, 2) == "\r\n");
+    // An editor's byte-order mark may stand before a signature in UTF-8.
+    const std::string_view afterMark =
+        bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
+    const auto isUtf8 = [](std::string_view signature) {
+        return signature == kNamedProfileFileSignatureUtf8 ||
+               signature == kProfileFileSignatureUtf8;
     };
-    const bool namedUtf8 = signedWith(kNamedProfileFileSignatureUtf8);
-    const bool named = namedUtf8 || signedWith(kNamedProfileFileSignature);
+    const auto signedWith = [&](std::string_view signature) {
+        const std::string_view file = isUtf8(signature) ? afterMark : bytes;
+        const std::size_t text = signature.size() - 1;
+        return file.substr(0, text) == signature.substr(0, text) &&
+               (file.substr(text, 1) == "\n" || file.substr(text, 2) == "\r\n");
+    };
+    // A signature whose line ends in a CR alone: the file is refused at its first line.
+    const auto crOnlyAfter = [&](std::string_view signature) {
+        const std::size_t text = signature.size() - 1;
+        return afterMark.substr(0, text) == signature.substr(0, text) &&
+               afterMark.substr(text, 1) == "\r" && afterMark.substr(text, 2) != "\r\n";
+    };
+    bool crOnly = false;
+    for (const std::string_view signature :
+         {kNamedProfileFileSignature, kNamedProfileFileSignatureUtf8, kProfileFileSignature,
+          kProfileFileSignatureUtf8}) {
+        crOnly = crOnly || crOnlyAfter(signature);
+    }
+    const bool namedUtf8 = !crOnly && signedWith(kNamedProfileFileSignatureUtf8);
+    const bool named = namedUtf8 || (!crOnly && signedWith(kNamedProfileFileSignature));
 
     ProfileTable initial;
     const ProfileLoadResult first = LoadProfileFile(fs, "bbs.tvl", false, initial);
-    FUZZ_CHECK(first == ProfileLoadResult::Loaded || (named && first == ProfileLoadResult::Faulty));
+    FUZZ_CHECK(crOnly ? first == ProfileLoadResult::Faulty
+                      : first == ProfileLoadResult::Loaded ||
+                            (named && first == ProfileLoadResult::Faulty));
     CheckTable(initial);
     if (first == ProfileLoadResult::Loaded && initial.named) {
         for (int s = 0; s < initial.LoadedCount(); ++s) {
@@ -85,7 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     FUZZ_CHECK(initial.named == (named && first == ProfileLoadResult::Loaded));
-    if (first == ProfileLoadResult::Faulty) {
+    if (crOnly) {
+        FUZZ_CHECK(initial.fault.fault == ProfileFault::CarriageReturnLineEnds &&
+                   initial.fault.line == 1 && initial.fault.key == -1);
+    } else if (first == ProfileLoadResult::Faulty) {
         // A fault names a line after the signature, and the failed load holds no profiles.
         FUZZ_CHECK(initial.fault.line >= 2 && initial.profileCount == 0);
         FUZZ_CHECK(initial.fault.key < static_cast<int>(kProfileKeys.size()));
@@ -96,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     changed.profileCount = 7;
     const ProfileLoadResult result = LoadProfileFile(fs, "bbs.tvl", true, changed);
     const bool utf8 = named ? namedUtf8 : signedWith(kProfileFileSignatureUtf8);
-    const bool signed_ = named || utf8 || signedWith(kProfileFileSignature);
+    const bool signed_ = crOnly || named || utf8 || signedWith(kProfileFileSignature);
     FUZZ_CHECK(first != ProfileLoadResult::Loaded || initial.utf8 == utf8);
     FUZZ_CHECK(result == (signed_ ? first : ProfileLoadResult::NotProfileFile));
     if (result == ProfileLoadResult::Loaded) {

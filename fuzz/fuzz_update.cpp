@@ -1,7 +1,8 @@
 // A whole update over any log and page bytes, read whole and in short chunks. It ends as
-// the plain update does; on success the new log and the backup are the plain update's, byte
-// for byte, and the same page again brings nothing new; on any other ending the log is as it
-// was and the backup the previous one or the plain update's whole copy.
+// the plain update does, a gap where the plain update finds one; on success the new log and
+// the backup are the plain update's, byte for byte, and the same page again brings nothing
+// new; on any other ending the log is as it was and the backup the previous one or the plain
+// update's whole copy.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -65,6 +66,20 @@ bool NamesItsLastPost(std::string_view log)
     return !any ? header.storedIdLine.view() == "\n" : IsNewestInLog(last, header);
 }
 
+// Whether the log's replacement text ends its line. Where it does not, a post copied with it
+// last runs on into the next post's marker line, which then opens no post in the log.
+bool ReplacementEndsLine(std::string_view log)
+{
+    testing::MemoryFileSystem fs;
+    fs.Put("log", log);
+    LogHeader header;
+    if (!ReadHeader(fs, header)) {
+        return false;
+    }
+    const std::string_view text = header.replacementText.view();
+    return text.empty() || text.back() == '\n';
+}
+
 // Whether no two posts of the page share an identifying line, read with the log's profile:
 // where some do, the page cannot tell which of them the log holds.
 bool IdLinesDiffer(std::string_view log, std::string_view page)
@@ -104,10 +119,18 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
     LogHeader oldHeader;
     const bool isLog = ReadHeader(fs, oldHeader);
 
-    // The plain model takes a gap, as an update told to accept it does.
+    // A gap writes nothing; told to accept it, the update goes on as the plain model does. The
+    // plain model takes any file at the backup's name for the log's backup.
     UpdateOptions options;
-    options.acceptGap = true;
-    const Ending ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
+    options.forceBackup = true;
+    Ending ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
+    FUZZ_CHECK((ending == Ending::GapNotAccepted) == plain.gap);
+    if (plain.gap) {
+        FUZZ_CHECK(fs.Get("log") == oldLog);
+        FUZZ_CHECK(fs.Get("log.bak") == kPreviousBackup);
+        options.acceptGap = true;
+        ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
+    }
     const std::string newLog = *fs.Get("log");
     const auto backup = fs.Get("log.bak");
     FUZZ_CHECK(MessageOf(ending) == plain.message);
@@ -129,13 +152,17 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
         newHeader.postMarker.view() == oldHeader.postMarker.view() &&
         newHeader.idLineNumber == oldHeader.idLineNumber) {
         const testing::PlainUpdate plainAgain = testing::PlainUpdateOf(page, newLog);
+        options.acceptGap = true;
         const Ending again = UpdateLog(fs, "page", "log", "log.bak", options).ending;
         FUZZ_CHECK(MessageOf(again) == plainAgain.message);
         FUZZ_CHECK(*fs.Get("log") ==
                    (again == Ending::WritingFinished ? plainAgain.newLog : newLog));
         // Posts are known by their identifying lines as the log holds them: a line longer
         // than one piece may be cut otherwise there, and its post then reads as another.
-        if (!HasLongLine(page) && NamesItsLastPost(oldLog) && IdLinesDiffer(oldLog, page)) {
+        // An identifying line that holds "*->" reads back from the log with "-->" instead.
+        if (!HasLongLine(page) && page.find("*->") == std::string_view::npos &&
+            NamesItsLastPost(oldLog) && IdLinesDiffer(oldLog, page) &&
+            ReplacementEndsLine(oldLog)) {
             FUZZ_CHECK(again == Ending::NothingNew);
         }
     }

@@ -59,6 +59,8 @@ std::string_view MessageOf(Ending ending)
             return kBackupOfAnotherLog;
         case Ending::PageIsLog:
             return kPageIsLog;
+        case Ending::PostsShareIdentity:
+            return kPostsShareIdentity;
         case Ending::PseudoFile:
             return kPseudoFile;
         case Ending::BaseLogCreated:
@@ -132,6 +134,11 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
     } else {
         added = detail.file;
     }
+    if (ending == Ending::PostsShareIdentity && detail.secondPostAt > 0) {
+        added += (added.empty() ? "" : "\n") +
+                 Filled(kPostsShareIdentityPosts,
+                        {std::to_string(detail.firstPostAt), std::to_string(detail.secondPostAt)});
+    }
     std::string message(text.substr(0, firstLineEnd));
     if (!added.empty()) {
         message += '\n';
@@ -204,6 +211,10 @@ std::string FaultText(const ProfileFileFault& fault)
             return Filled(kFaultTooManyDropStarts, {std::to_string(kDropStartsMax)});
         case ProfileFault::BadLetterCase:
             return Filled(kFaultBadLetterCase, {named});
+        case ProfileFault::EmptyBeginning:
+            return Filled(kFaultEmptyBeginning, {named});
+        case ProfileFault::CarriageReturnLineEnds:
+            return std::string(kFaultCarriageReturnLineEnds);
         case ProfileFault::BadPostBoundary:
             return Filled(kFaultBadPostBoundary, {named});
         case ProfileFault::ValueTooLongForLog:

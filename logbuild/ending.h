@@ -40,6 +40,8 @@ enum class Ending {
     GapNotAccepted,
     // The additions page or a following page is a log.
     PageIsLog,
+    // Two posts of one page have one identity but differ.
+    PostsShareIdentity,
     // A page, a log or a source is a file of a pseudo file system (procfs, sysfs...), which a
     // read may never finish.
     PseudoFile,
@@ -88,6 +90,9 @@ struct EndingDetail {
     std::int64_t postsAdded = 0;
     // A failed update: the backup had been replaced by a copy of the log as it is.
     bool backupReplaced = false;
+    // PostsShareIdentity: the two posts, by the line numbers of their marker lines.
+    std::int64_t firstPostAt = 0;
+    std::int64_t secondPostAt = 0;
 };
 
 // The whole message: the ending's text with what `detail` adds, each on a line of its own

@@ -52,7 +52,7 @@ void KnownPosts::Add(const LineBuffer& idLine)
     Add(IdentityOf(idLine));
 }
 
-void KnownPosts::Add(const PostIdentity& identity)
+void KnownPosts::Add(const PostIdentity& identity, std::int64_t tag)
 {
     if (identity.count == 0) {
         return;
@@ -60,10 +60,12 @@ void KnownPosts::Add(const PostIdentity& identity)
     if (identities_.size() < kCapacity) {
         identities_.push_back(identity);
         hashes_.push_back(HashOf(identity));
+        tags_.push_back(tag);
     } else {
         const auto slot = static_cast<std::size_t>(count_ % static_cast<std::int64_t>(kCapacity));
         identities_[slot] = identity;
         hashes_[slot] = HashOf(identity);
+        tags_[slot] = tag;
     }
     ++count_;
 }
@@ -72,6 +74,7 @@ void KnownPosts::Clear()
 {
     identities_.clear();
     hashes_.clear();
+    tags_.clear();
     count_ = 0;
 }
 
@@ -82,16 +85,21 @@ bool KnownPosts::Contains(const LineBuffer& idLine) const
 
 bool KnownPosts::Contains(const PostIdentity& identity) const
 {
+    return TagOf(identity).has_value();
+}
+
+std::optional<std::int64_t> KnownPosts::TagOf(const PostIdentity& identity) const
+{
     if (identity.count == 0) {
-        return false;
+        return std::nullopt;
     }
     const std::uint64_t hash = HashOf(identity);
     for (std::size_t i = 0; i < hashes_.size(); ++i) {
         if (hashes_[i] == hash && SameIdentity(identities_[i], identity)) {
-            return true;
+            return tags_[i];
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 void KnownPosts::AddAll(const KnownPosts& other)
@@ -99,7 +107,8 @@ void KnownPosts::AddAll(const KnownPosts& other)
     const std::int64_t capacity = static_cast<std::int64_t>(kCapacity);
     const std::int64_t first = other.count_ > capacity ? other.count_ - capacity : 0;
     for (std::int64_t i = first; i < other.count_; ++i) {
-        Add(other.identities_[static_cast<std::size_t>(i % capacity)]);
+        const auto slot = static_cast<std::size_t>(i % capacity);
+        Add(other.identities_[slot], other.tags_[slot]);
     }
 }
 

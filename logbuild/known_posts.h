@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "formats/identity_rule.h"
@@ -19,11 +20,13 @@ public:
     static constexpr std::size_t kCapacity = 1000;
 
     void Add(const LineBuffer& idLine);
-    // A post without an identity is not kept.
-    void Add(const PostIdentity& identity);
+    // A post without an identity is not kept. `tag` goes with it: where the post stands.
+    void Add(const PostIdentity& identity, std::int64_t tag = 0);
     // Byte for byte, as read.
     bool Contains(const LineBuffer& idLine) const;
     bool Contains(const PostIdentity& identity) const;
+    // The tag of a post kept with `identity`, if one is.
+    std::optional<std::int64_t> TagOf(const PostIdentity& identity) const;
     void AddAll(const KnownPosts& other);
     void Clear();
     std::int64_t Count() const { return count_; }
@@ -40,6 +43,7 @@ private:
     // Once full, slot i % kCapacity holds the i-th added.
     std::vector<PostIdentity> identities_;
     std::vector<std::uint64_t> hashes_;
+    std::vector<std::int64_t> tags_;
     std::int64_t count_ = 0;  // added in all
 };
 

@@ -56,10 +56,22 @@ FirstLine FirstLineOf(FileSystem& fs, const std::string& path)
     }
     TextReader in(*file);
     LineBuffer line;
-    if (!in.ReadLine(line)) {
-        return in.Failed() ? FirstLine::Unreadable : FirstLine::Other;
+    // An editor's byte-order mark or blank lines before it do not make a log a page.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::string_view text;
+    for (bool first = true;; first = false) {
+        if (!in.ReadLine(line)) {
+            return in.Failed() ? FirstLine::Unreadable : FirstLine::Other;
+        }
+        text = line.view();
+        if (first && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+            text.remove_prefix(kByteOrderMark.size());
+        }
+        if (text.find_first_not_of(" \t\n") != std::string_view::npos) {
+            break;
+        }
     }
-    return IsLogSignature(line.view()) ? FirstLine::Log : FirstLine::Other;
+    return IsLogSignature(text) ? FirstLine::Log : FirstLine::Other;
 }
 
 std::optional<RefusedPage> RefuseLogAsPage(FileSystem& fs, const std::string& additionsPath,

@@ -10,8 +10,9 @@
 
 namespace tarvoli {
 
-// What the first line of the file at `path` makes it. A file that cannot be opened is
-// Other: opening it for the command says what is wrong.
+// What the first line of the file at `path` makes it: a log when it is a log's signature,
+// also after a byte-order mark or blank lines (spaces and tabs alone). A file that cannot be
+// opened is Other: opening it for the command says what is wrong.
 enum class FirstLine { Other, Log, Unreadable };
 FirstLine FirstLineOf(FileSystem& fs, const std::string& path);
 

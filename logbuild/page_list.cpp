@@ -5,6 +5,7 @@
 
 #include "logbuild/known_posts.h"
 #include "logbuild/page_posts.h"
+#include "logbuild/same_post.h"
 
 namespace tarvoli {
 
@@ -29,6 +30,22 @@ bool ReadsAsInLog(TextReader& page, const PostHead& post, bool postsInLines)
         page.Seek(post.markerOffset - 1) && page.ReadLine(before) && before.view() == "\n";
     page.Seek(at);
     return beginsLine;
+}
+
+// The number of the line that starts at `offset`, where a piece starts. The reader is left
+// where it was.
+std::int64_t LineNumberAt(TextReader& page, std::int64_t offset)
+{
+    const std::int64_t at = page.Position();
+    std::int64_t number = 1;
+    LineBuffer piece;
+    if (page.Seek(0)) {
+        while (page.Position() < offset && page.ReadLine(piece)) {
+            number += piece.EndsWithLineFeed() ? 1 : 0;
+        }
+    }
+    page.Seek(at);
+    return number;
 }
 
 }  // namespace
@@ -66,10 +83,11 @@ std::optional<Ending> PageList::ScanLast(const ReadingRule& rule, const LogHeade
 }
 
 std::optional<Ending> PageList::Settle(File& log, const ReadingRule& rule, const LogHeader& header,
-                                       bool preview, Warnings& warnings)
+                                       Warnings& warnings)
 {
     newest_ = pages_.front().scan.newestIdLine;
     newestIdentity_ = pages_.front().newestIdentity;
+    withoutIdentity_ = 0;
     const bool fresh = !logHoldsPosts_;
     if (!fresh && LogKeepsIdentifyingLines(rule)) {
         KnownPosts known;
@@ -80,17 +98,19 @@ std::optional<Ending> PageList::Settle(File& log, const ReadingRule& rule, const
         if (const auto failed = GuardedWalk(rule, header, known, guarded)) {
             return failed;
         }
-        if (!guarded.newestSeen) {
-            if (!guarded.cut) {
+        // New posts that no post of the log ends may miss the posts between, even below
+        // the log's newest on top of the page.
+        if (!guarded.cut) {
+            if (NewPostCount() > 0) {
                 warnings.Add(Warning::PostsMayBeMissing);
-            } else {
-                warnings.Add(NewPostCount() == 0 ? Warning::PageOlderThanLog
-                                                 : Warning::NewestPostGone);
             }
+        } else if (!guarded.newestSeen) {
+            warnings.Add(NewPostCount() == 0 ? Warning::PageOlderThanLog : Warning::NewestPostGone);
         }
         if (guarded.already > 0 && NewPostCount() > 0) {
             warnings.AddAlreadyInLog(guarded.already, guarded.firstAlready);
         }
+        TellPassedOver(warnings);
         return std::nullopt;
     }
     used_ = pages_.size();
@@ -103,25 +123,66 @@ std::optional<Ending> PageList::Settle(File& log, const ReadingRule& rule, const
         }
     }
     const bool newestFound = pages_[used_ - 1].scan.newestFound;
-    if (pages_.size() > 1 || preview) {
-        if (const auto failed = Walk(rule)) {
-            return failed;
-        }
+    if (const auto failed = Walk(rule)) {
+        return failed;
     }
-    if (!newestFound && !fresh) {
+    if (!newestFound && !fresh && NewPostCount() > 0) {
         warnings.Add(Warning::PostsMayBeMissing);
     }
+    TellPassedOver(warnings);
     return std::nullopt;
 }
 
-// One walk of GuardedWalk, post by post from the top: a post an earlier page showed is
-// skipped; a post the log lacks is taken; a post of the log above every new post is held
-// until the post below it tells whether the board pins it; one below them ends the list or
-// is left out.
+bool PageList::PassOver(std::size_t j, std::int64_t k, const PostHead& post,
+                        const ReadingRule& rule)
+{
+    if (rule.startCount == 0 || post.identity.count > 0) {
+        return false;
+    }
+    if (withoutIdentity_++ == 0) {
+        firstWithoutPage_ = j;
+        firstWithoutAt_ = post.markerOffset;
+    }
+    pages_[j].skipped.push_back(k);
+    return true;
+}
+
+PageList::Fate PageList::TakeOrSkip(std::size_t j, std::int64_t k, const PostHead& post,
+                                    const ReadingRule& rule, KnownPosts& current)
+{
+    ScannedPage& page = pages_[j];
+    const auto first = current.TagOf(post.identity);
+    if (!first) {
+        current.Add(post.identity, post.markerOffset);
+        return Fate::Taken;
+    }
+    if (!SamePost(page.in, rule, *first, post.markerOffset)) {
+        sharedPage_ = j;
+        sharedAt_ = {LineNumberAt(page.in, *first), LineNumberAt(page.in, post.markerOffset)};
+        return Fate::Differs;
+    }
+    page.skipped.push_back(k);
+    return Fate::Skipped;
+}
+
+void PageList::TellPassedOver(Warnings& warnings)
+{
+    if (withoutIdentity_ > 0) {
+        warnings.AddWithoutIdentity(withoutIdentity_,
+                                    LineNumberAt(pages_[firstWithoutPage_].in, firstWithoutAt_));
+    }
+}
+
+// One walk of GuardedWalk, post by post from the top: a post without an identity, or one an
+// earlier page showed, is skipped; a post the log lacks is taken, once on its page; a post
+// of the log above every new post is held until the post below it tells whether the board
+// pins it; one below them ends the list or is left out.
 class PageList::GuardedPass {
 public:
-    GuardedPass(PageList& list, const LogHeader& header, const KnownPosts& known, Guarded& guarded)
+    GuardedPass(PageList& list, const ReadingRule& rule, const LogHeader& header,
+                const KnownPosts& known, Guarded& guarded)
         : list_(list),
+          rule_(rule),
           header_(header),
           known_(known),
           guarded_(guarded),
@@ -146,6 +207,9 @@ public:
     bool Take(const PostHead& post)
     {
         Page().count = ++k_;
+        if (list_.PassOver(j_, k_, post, rule_)) {
+            return true;
+        }
         if (j_ > 0 && earlier_.Contains(post.identity)) {
             Page().skipped.push_back(k_);
             return true;
@@ -157,8 +221,12 @@ public:
             return false;
         }
         if (!inLog) {
-            TakeNew(post);
-            return true;
+            const Fate fate = list_.TakeOrSkip(j_, k_, post, rule_, current_);
+            differs_ = fate == Fate::Differs;
+            if (fate == Fate::Taken) {
+                TakeNew(post);
+            }
+            return !differs_;
         }
         if (!taken_) {
             held_ = Held{j_, k_, newest, known_.Contains(post.identity), post.idLine};
@@ -168,6 +236,8 @@ public:
     }
 
     void EndPage() { earlier_.AddAll(current_); }
+    // Two posts of the page with one identity differ: the list cannot be told.
+    bool Differs() const { return differs_; }
 
     // Every post of the pages is in the log: the list ends at the last of them.
     void End()
@@ -216,9 +286,9 @@ private:
         return true;
     }
 
+    // `post` is in `current_` already.
     void TakeNew(const PostHead& post)
     {
-        current_.Add(post.identity);
         if (!taken_) {
             list_.newest_ = post.idLine;
             list_.newestIdentity_ = post.identity;
@@ -257,6 +327,7 @@ private:
     }
 
     PageList& list_;
+    const ReadingRule& rule_;
     const LogHeader& header_;
     const KnownPosts& known_;
     Guarded& guarded_;
@@ -268,6 +339,7 @@ private:
     std::int64_t k_ = 0;        // its post
     std::optional<Held> held_;  // a post of the log above every new post, not yet told apart
     bool taken_ = false;        // a new post was found
+    bool differs_ = false;
 };
 
 // Reads the pages again, from the top, until the post where the list ends. Each post the log
@@ -278,7 +350,7 @@ private:
 std::optional<Ending> PageList::GuardedWalk(const ReadingRule& rule, const LogHeader& header,
                                             const KnownPosts& known, Guarded& guarded)
 {
-    GuardedPass pass(*this, header, known, guarded);
+    GuardedPass pass(*this, rule, header, known, guarded);
     for (std::size_t j = 0; j < pages_.size() && !guarded.cut; ++j) {
         ScannedPage& page = pages_[j];
         if (!page.in.Seek(0)) {
@@ -289,6 +361,9 @@ std::optional<Ending> PageList::GuardedWalk(const ReadingRule& rule, const LogHe
         if (page.in.Failed()) {
             return Ending::CannotReadAdditions;
         }
+        if (pass.Differs()) {
+            return Ending::PostsShareIdentity;
+        }
         pass.EndPage();
     }
     pass.End();
@@ -296,11 +371,14 @@ std::optional<Ending> PageList::GuardedWalk(const ReadingRule& rule, const LogHe
 }
 
 // Reads the pages again, each up to its new posts: a post whose identity an earlier page
-// showed is skipped.
+// showed is skipped, and so is one passed over or shown twice on its page. The first post
+// taken is the newest.
 std::optional<Ending> PageList::Walk(const ReadingRule& rule)
 {
     KnownPosts earlier;
     KnownPosts current;
+    bool differs = false;
+    bool taken = false;
     for (std::size_t j = 0; j < used_; ++j) {
         ScannedPage& page = pages_[j];
         if (!page.in.Seek(0)) {
@@ -312,16 +390,31 @@ std::optional<Ending> PageList::Walk(const ReadingRule& rule)
             if (++k > page.count) {
                 return false;
             }
+            if (PassOver(j, k, post, rule)) {
+                return true;
+            }
             if (j > 0 && earlier.Contains(post.identity)) {
                 page.skipped.push_back(k);
                 return true;
             }
-            current.Add(post.identity);
+            const Fate fate = TakeOrSkip(j, k, post, rule, current);
+            if (fate != Fate::Taken) {
+                differs = fate == Fate::Differs;
+                return !differs;
+            }
+            if (!taken) {
+                newest_ = post.idLine;
+                newestIdentity_ = post.identity;
+                taken = true;
+            }
             oldest_ = post.idLine;
             return true;
         });
         if (page.in.Failed()) {
             return Ending::CannotReadAdditions;
+        }
+        if (differs) {
+            return Ending::PostsShareIdentity;
         }
         earlier.AddAll(current);
     }
@@ -332,7 +425,10 @@ std::int64_t PageList::NewPostCount() const
 {
     std::int64_t total = 0;
     for (std::size_t j = 0; j < used_; ++j) {
-        total += pages_[j].count - static_cast<std::int64_t>(pages_[j].skipped.size());
+        // A list that ends above a post left out does not count it.
+        const ScannedPage& page = pages_[j];
+        total += page.count - std::count_if(page.skipped.begin(), page.skipped.end(),
+                                            [&](std::int64_t k) { return k <= page.count; });
     }
     return total;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "formats/text_reader.h"
 #include "logbuild/ending.h"
 #include "logbuild/find_new_posts.h"
+#include "logbuild/post_reader.h"
 #include "logbuild/warning.h"
 #include "system/file_system.h"
 
@@ -54,18 +56,26 @@ public:
     // holds it, at the newest post the log still has. A post the log has among its last
     // 1,000 is never new: those above the first new post are taken for posts the board pins
     // on top, unless the log's newest comes there with another post of the log below it.
-    // A post shown on two pages is taken once. With `preview`, the oldest new post is
-    // found too. What the user should know of the list goes to `warnings`.
+    // New posts that no post of the log ends are a gap (PostsMayBeMissing). A post shown on
+    // two pages is taken once; shown twice on one page, once when both show the same bytes,
+    // and PostsShareIdentity when they differ. A post without an identity is never taken.
+    // The oldest new post is found too, for a preview. What the user should know of the list
+    // goes to `warnings`.
     std::optional<Ending> Settle(File& log, const ReadingRule& rule, const LogHeader& header,
-                                 bool preview, Warnings& warnings);
+                                 Warnings& warnings);
 
     std::int64_t NewPostCount() const;
     // The first post taken, in the page's order: line 2 names it.
     const LineBuffer& NewestIdLine() const { return newest_; }
     // Its whole identity, what the next update stops at under an identity rule.
     const PostIdentity& NewestIdentity() const { return newestIdentity_; }
-    // Found by a Settle for a preview.
+    // For a preview.
     const LineBuffer& OldestIdLine() const { return oldest_; }
+    // After PostsShareIdentity: the line numbers of the two posts' marker lines, and the
+    // page they stand on (0 for the additions page).
+    std::int64_t FirstSharedAt() const { return sharedAt_[0]; }
+    std::int64_t SecondSharedAt() const { return sharedAt_[1]; }
+    std::size_t SharedOnPage() const { return sharedPage_; }
     // The pages up to the one where the list stops, the newest first.
     std::span<ScannedPage> WithNewPosts() { return std::span(pages_).first(used_); }
 
@@ -81,6 +91,15 @@ private:
     std::optional<Ending> GuardedWalk(const ReadingRule& rule, const LogHeader& header,
                                       const KnownPosts& known, Guarded& guarded);
     class GuardedPass;  // GuardedWalk's steps, post by post
+    // Leaves out post k of page j when it has no identity; true when it did.
+    bool PassOver(std::size_t j, std::int64_t k, const PostHead& post, const ReadingRule& rule);
+    // What becomes of post k of page j, new as far as the log goes: Taken (and added to
+    // `current`, the posts taken on the page), Skipped (shown above with the same bytes), or
+    // Differs from the post shown above with its identity.
+    enum class Fate { Taken, Skipped, Differs };
+    Fate TakeOrSkip(std::size_t j, std::int64_t k, const PostHead& post, const ReadingRule& rule,
+                    KnownPosts& current);
+    void TellPassedOver(Warnings& warnings);
 
     std::vector<ScannedPage> pages_;
     bool logHoldsPosts_ = true;
@@ -88,6 +107,12 @@ private:
     LineBuffer newest_;
     PostIdentity newestIdentity_;
     LineBuffer oldest_;
+    // Posts without an identity, and where the first of them stands.
+    std::int64_t withoutIdentity_ = 0;
+    std::size_t firstWithoutPage_ = 0;
+    std::int64_t firstWithoutAt_ = 0;
+    std::array<std::int64_t, 2> sharedAt_{};
+    std::size_t sharedPage_ = 0;
 };
 
 }  // namespace tarvoli

@@ -133,7 +133,8 @@ Body CopyBody(TextReader& additions, TextWriter& out, const ReadingRule& reading
     return body;
 }
 
-// Post k under an identity rule, its marker line in `line`: every marker line ends it; after
+// Post k under an identity rule, its marker line in `line`: every marker line, and the end
+// block, ends it, among its kept and dropped lines too; after
 // the kept lines, the lines that begin with a drop text are left out but for its identity
 // lines, the replacement text standing for the first run of them (or, with lines dropped by
 // number, for those).
@@ -149,14 +150,10 @@ std::optional<Ending> CopyPostByRule(TextReader& additions, PostSeeker& posts, T
     }
     out.Write(line.view());
     const auto next = [&](bool& ended) -> std::optional<Ending> {
-        const std::int64_t at = additions.Position();
         if (!additions.ReadLine(line)) {
             return BrokenOrUnreadable(additions);
         }
-        ended = posts.IsMarker(line);
-        if (ended && !additions.Seek(at)) {
-            return BrokenOrUnreadable(additions);
-        }
+        ended = posts.EndsPost(line);
         return std::nullopt;
     };
     bool ended = false;
@@ -235,22 +232,15 @@ std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWri
         return out.Ok() ? std::nullopt : std::optional<Ending>(Ending::CannotWriteLog);
     }
     out.Write(line.view());
-    // A marker line among the post's lines up to its identifying line opens the next post
-    // (kMarkerInHead): it is left for the rest of the post, which ends at once. Kept and
-    // dropped lines after the identifying line are taken as they come.
+    // The post ends where the scan ends it: at the next marker line or the end block, also
+    // among its kept and dropped lines. A short post thus never takes the next one's lines,
+    // and kept lines past the last post's end do not run into the page's end.
     bool ended = false;
-    std::int64_t lineNumber = 1;
     const auto nextOwnLine = [&]() -> std::optional<Ending> {
-        const std::int64_t at = additions.Position();
         if (!additions.ReadLine(line)) {
             return BrokenOrUnreadable(additions);
         }
-        if (++lineNumber <= reading.idLineNumber && posts.IsMarker(line)) {
-            ended = true;
-            if (!additions.Seek(at)) {
-                return BrokenOrUnreadable(additions);
-            }
-        }
+        ended = posts.EndsPost(line);
         return std::nullopt;
     };
     for (std::int32_t i = 0; i < reading.keptLines && !ended; ++i) {
@@ -267,7 +257,7 @@ std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWri
         }
     }
     out.Write(reading.replacementText.view());
-    if (CopyBody(additions, out, reading) == Body::FileEnded) {
+    if (!ended && CopyBody(additions, out, reading) == Body::FileEnded) {
         return BrokenOrUnreadable(additions);
     }
     if (!out.Ok()) {

@@ -33,13 +33,16 @@ struct PostHead {
     LineBuffer idLine;
     bool pageEndedFirst = false;  // the page ended before the identifying line
     bool markerInHead = false;    // a marker line stood among its lines up to that line
+    // The end block began among those lines: the copy ends the post there, so the log may
+    // follow its last line with the replacement text.
+    bool endBlockInHead = false;
     // Its whole identity: idLine alone under a first-format rule. Under begin-with texts a
     // post that ends before it finds each has none (count 0); under line numbers, the
     // numbers past its end stand for its last line.
     PostIdentity identity;
 
     // Ends before its identifying line.
-    bool Short() const { return pageEndedFirst || markerInHead; }
+    bool Short() const { return pageEndedFirst || markerInHead || endBlockInHead; }
 };
 
 // What a piece read is to the posts, for a reading that looks at every piece.
@@ -79,6 +82,16 @@ public:
                LineBegins(piece.view(), reading_.endBlockLines[0].view(), reading_.ignoreCase) &&
                LinesFollow(page_, reading_.endBlockLines.data() + 1, reading_.endBlockCount - 1,
                            reading_.ignoreCase);
+    }
+    // `piece`, read after a post's marker line, ends the post: the next marker line or the
+    // end block, wherever it comes, among the kept and dropped lines too. An empty first end
+    // line begins every line: logs of Tarvoli 0.6 made with one keep their kept lines, so
+    // there only a marker line ends the post before them.
+    bool EndsPost(const LineBuffer& piece)
+    {
+        return IsMarker(piece.view()) ||
+               (reading_.endBlockCount > 0 && !reading_.endBlockLines[0].view().empty() &&
+                AtEndBlock(piece));
     }
     const ReadingRule& Rule() const { return reading_; }
 
@@ -171,6 +184,7 @@ bool PostReader::Next(PostHead& post, Seen&& seen)
     }
     post.pageEndedFirst = false;
     post.markerInHead = false;
+    post.endBlockInHead = false;
     if (reading_.used) {
         ReadIdentity(post, seen);
         if (reading_.postsInLines) {
@@ -197,6 +211,8 @@ bool PostReader::Next(PostHead& post, Seen&& seen)
                 markers_->Add(offset);
             }
         }
+        // Read on for the identifying line, as logs written before hold it.
+        post.endBlockInHead = post.endBlockInHead || (!IsMarker(line.view()) && AtEndBlock(line));
         seen(static_cast<const LineBuffer&>(line), PieceRole::Head);
         if (opens) {
             post.idLine = line;
@@ -235,6 +251,7 @@ void PostReader::ReadIdentity(PostHead& post, Seen&& seen)
             page_.Seek(offset);
             break;
         }
+        post.endBlockInHead = post.endBlockInHead || AtEndBlock(held_);
         seen(static_cast<const LineBuffer&>(held_), PieceRole::Head);
         post.idLine = held_;
         keep(finder.Take(held_.view()), held_);

@@ -10,6 +10,7 @@
 #include "logbuild/lines_follow.h"
 #include "logbuild/page_head.h"
 #include "logbuild/post_reader.h"
+#include "logbuild/same_post.h"
 
 namespace tarvoli {
 
@@ -166,6 +167,15 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
     Checker c{lines, check};
     c.Text(Name::Name, 0, source.name, p.name, false, false);
     c.Text(Key::PostMarker, 0, source.postMarker, p.postMarker, true, true);
+    // A file of settings by name refuses these; one of Tarvoli 0.6 is read as it always was.
+    const auto empty = [](const LineBuffer& stored) {
+        LineBuffer text = stored;
+        DecodeProfileText(text);
+        return text.empty();
+    };
+    if (empty(p.postMarker)) {
+        check.findings.push_back({ProfileProblem::MarkerEmpty, c.LineOf(source.postMarker), {}, 0});
+    }
     const std::int32_t numbers[] = {p.idLineNumber, p.keptLines, p.droppedLines};
     const Key names[] = {Key::IdLineNumber, Key::KeptLines, Key::DroppedLines};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -191,6 +201,10 @@ void CheckProfile(const LineStarts& lines, const ProfileSource& source, ProfileC
     for (int i = 0; i < std::clamp(p.endBlockCount, 0, kEndBlockMax); ++i) {
         const auto at = static_cast<std::size_t>(i);
         c.Text(Key::EndBlockLine, i, source.endBlockLines[at], p.endBlockLines[at], true, true);
+        if (empty(p.endBlockLines[at])) {
+            check.findings.push_back(
+                {ProfileProblem::EndBlockLineEmpty, c.LineOf(source.endBlockLines[at]), {}, 0});
+        }
     }
     c.Text(Key::FooterText, 0, source.footerText, p.footerText, true, true);
     const std::int64_t footerLine = c.LineOf(source.footerText);
@@ -245,12 +259,12 @@ int DeclaredUtf8(std::string_view head)
     if (head.substr(0, 3) == "\xEF\xBB\xBF") {
         return 1;
     }
-    const std::string lower = Lower(head);
-    const std::size_t at = lower.find("charset=");
-    if (at == std::string::npos) {
+    const std::size_t at = FindIgnoringCase(head, "charset=");
+    if (at == std::string_view::npos) {
         return BytesLookUtf8(head);
     }
-    std::string_view value = std::string_view(lower).substr(at + 8);
+    const std::string lower = Lower(head.substr(at + 8, 32));
+    std::string_view value = lower;
     while (!value.empty() && (value.front() == '"' || value.front() == '\'')) {
         value.remove_prefix(1);
     }
@@ -391,6 +405,7 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
         }
     }
     std::vector<std::string> ids;
+    std::vector<std::int64_t> starts;  // of each post's marker line
     PostReader posts(page, rule);
     PostHead head;
     while (posts.Next(head, seen)) {
@@ -419,13 +434,16 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
         }
         if (check.sharedSecond == 0 && !withoutIdentity) {
             const auto same = std::find(ids.begin(), ids.end(), id);
-            if (same != ids.end()) {
+            if (same != ids.end() &&
+                !SamePost(page, rule, starts[static_cast<std::size_t>(same - ids.begin())],
+                          head.markerOffset)) {
                 check.sharedFirst = (same - ids.begin()) + 1;
                 check.sharedSecond = post;
                 check.sharedIdLine = head.idLine;
             }
         }
         ids.push_back(id);
+        starts.push_back(head.markerOffset);
     }
     check.readFailed = page.Failed();
     check.markerMatchesIgnoringCase = check.postCount == 0 && caseOnly;

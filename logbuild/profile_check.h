@@ -27,6 +27,8 @@ enum class ProfileProblem {
     AfterHeaderNotEnded,  // without its final backslash the footer runs on after it
     TooManyEndBlockLines,
     TooManyProfiles,
+    MarkerEmpty,        // every line of a page opens a post
+    EndBlockLineEmpty,  // every line begins so
 };
 
 struct ProfileFinding {
@@ -79,8 +81,9 @@ struct PageCheck {
     std::int64_t firstIdLineAt = 0;  // line number
     LineBuffer lastIdLine;
     std::int64_t lastIdLineAt = 0;
-    // Two posts with one identity (every identity line the same): an update stops at the
-    // second. `sharedIdLine` is its last line.
+    // Two posts with one identity (every identity line the same) whose bytes differ: an
+    // update that finds both new stops there. `sharedIdLine` is its last line. A post shown
+    // twice with the same bytes is one post.
     std::int64_t sharedFirst = 0;
     std::int64_t sharedSecond = 0;
     LineBuffer sharedIdLine;

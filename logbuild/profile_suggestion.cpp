@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
 #include "formats/line_pieces.h"
+#include "formats/reading_rule.h"
 #include "formats/text_encoding.h"
 #include "formats/text_ops.h"
+#include "logbuild/post_survey.h"
 #include "words/ending_words.h"
 
 namespace tarvoli {
@@ -132,11 +135,100 @@ std::string_view ValueCut(std::string_view text, bool utf8)
     return text.substr(0, whole);
 }
 
+// Shift-JIS characters whose second byte is a backslash, by their first byte, with their
+// code points: in a text setting the backslash would cut them, so a text of the log writes
+// them as character references. The user-defined ones (0xF0 to 0xF9) have none that means
+// anything.
+constexpr std::pair<unsigned char, unsigned> kBackslashCharacters[] = {
+    {0x81, 8213},  {0x83, 12477}, {0x84, 1067},  {0x87, 8552},  {0x89, 22082}, {0x8A, 28012},
+    {0x8B, 27450}, {0x8C, 22317}, {0x8D, 27083}, {0x8E, 34453}, {0x8F, 21313}, {0x90, 30003},
+    {0x91, 26366}, {0x92, 31658}, {0x93, 36028}, {0x94, 33021}, {0x95, 34920}, {0x96, 26292},
+    {0x97, 20104}, {0x98, 31108}, {0x99, 20820}, {0x9A, 21888}, {0x9B, 23230}, {0x9C, 24396},
+    {0x9D, 25343}, {0x9E, 26468}, {0x9F, 27459}, {0xE0, 28652}, {0xE1, 30042}, {0xE2, 31177},
+    {0xE3, 32181}, {0xE4, 33216}, {0xE5, 34297}, {0xE6, 35320}, {0xE7, 36550}, {0xE8, 37908},
+    {0xE9, 39237}, {0xEA, 40429}, {0xED, 20550}, {0xEE, 30753}, {0xFA, 32394}, {0xFB, 29374},
+};
+
+// `line` of a Shift-JIS page with each character whose second byte is a backslash written as
+// its character reference, so that a text setting keeps it whole; nothing when one has none.
+std::optional<std::string> WithReferences(std::string_view line)
+{
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        if (!IsShiftJisLead(lead) || i + 1 >= line.size()) {
+            text += line[i];
+            continue;
+        }
+        if (line[i + 1] != '\\') {
+            text += line.substr(i, 2);
+            ++i;
+            continue;
+        }
+        const auto* found =
+            std::find_if(std::begin(kBackslashCharacters), std::end(kBackslashCharacters),
+                         [&](const auto& entry) { return entry.first == lead; });
+        if (found == std::end(kBackslashCharacters)) {
+            return std::nullopt;
+        }
+        text += "&#" + std::to_string(found->second) + ";";
+        ++i;
+    }
+    return text;
+}
+
+// A name, which is never decoded: any character, whole, at most a value's length; control
+// bytes, which no title needs, left out.
+std::string NameOf(std::string_view shown, bool utf8)
+{
+    std::string visible;
+    for (const char c : shown) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != '\x7F') {
+            visible += c;
+        }
+    }
+    const std::string_view text = visible;
+    std::size_t whole = 0;
+    while (whole < text.size() && whole < kValueMax) {
+        const std::string_view rest = text.substr(whole);
+        const std::size_t length =
+            utf8 ? ReadUtf8Character(rest).length : ShiftJisCharacterLength(rest);
+        if (length == 0 || length > rest.size() || whole + length > kValueMax) {
+            break;
+        }
+        whole += length;
+    }
+    return std::string(text.substr(0, whole));
+}
+
 // The marker out of the beginning that every post's first line shares: up to the end of
 // its last tag and a word such as "No." after it, without a number that only some share.
+// The beginning of `line` before what changes with a post's age or with how the page was
+// saved: an image ("New!"), the mark itself, the board's own address; cut before the tag
+// that holds it.
+std::string_view BeforeChangingPart(std::string_view line)
+{
+    std::size_t cut = line.size();
+    for (const std::string_view part : {"<img", "new!", "://"}) {
+        for (std::size_t i = 0; i + part.size() <= cut; ++i) {
+            if (StartsWithIgnoringCase(line.substr(i), part)) {
+                cut = i;
+                break;
+            }
+        }
+    }
+    const std::size_t open = line.substr(0, cut).rfind('<');
+    const std::size_t close = line.substr(0, cut).rfind('>');
+    if (cut < line.size() && open != std::string_view::npos &&
+        (close == std::string_view::npos || close < open)) {
+        cut = open;
+    }
+    return line.substr(0, cut);
+}
+
 std::string MarkerOf(std::string_view shared, bool utf8)
 {
-    shared = WithoutLineEnd(shared);
+    shared = BeforeChangingPart(WithoutLineEnd(shared));
     const std::size_t tagEnd = shared.rfind('>');
     std::size_t end = shared.size();
     if (tagEnd != std::string_view::npos) {
@@ -156,6 +248,50 @@ std::string MarkerOf(std::string_view shared, bool utf8)
         }
     }
     return std::string(ValueCut(shared.substr(0, end), utf8));
+}
+
+constexpr auto kIdentityNear255 = static_cast<std::size_t>(kIdentityNearLength);
+
+std::size_t DigitsOutsideTags(std::string_view line)
+{
+    std::size_t digits = 0;
+    bool tag = false;
+    for (const char c : line) {
+        tag = c == '<' ? true : (c == '>' ? false : tag);
+        digits += !tag && IsDigit(c) ? 1U : 0U;
+    }
+    return digits;
+}
+
+// What a line tells of when its post was written, outside tags.
+enum class Dating { None, Day, WithTime };
+
+Dating DatingOf(std::string_view line)
+{
+    bool tag = false;
+    bool day = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        tag = c == '<' ? true : (c == '>' ? false : tag);
+        if (tag || i == 0 || i + 2 >= line.size() || !IsDigit(line[i - 1]) ||
+            !IsDigit(line[i + 1])) {
+            continue;
+        }
+        if (c == ':' && IsDigit(line[i + 2])) {
+            return Dating::WithTime;
+        }
+        day = day || c == '/' || c == '-';
+    }
+    return day ? Dating::Day : Dating::None;
+}
+
+std::string LowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        c = AsciiLower(c);
+    }
+    return lower;
 }
 
 std::string_view SharedBeginning(std::string_view a, std::string_view b)
@@ -254,6 +390,11 @@ struct Posts {
     }
 };
 
+// The kinds of line tried as the marker, those that stand most often: a post's first line
+// stands once a post, and lines that stand several times a post are tried first and found
+// irregular at once.
+constexpr std::size_t kMarkersTried = 16;
+
 struct Candidate {
     ProfileSuggestion suggestion;
     std::int64_t postCount = 0;
@@ -264,26 +405,32 @@ class Analysis {
 public:
     Analysis(std::vector<Page> pages, bool utf8) : pages_(std::move(pages)), utf8_(utf8) {}
 
-    // The best marker's profile, or why none would do.
-    SuggestionOutcome Run()
+    // Every marker's profile, the best first, or why none would do.
+    SuggestionsOutcome Run()
     {
-        std::optional<Candidate> best;
+        std::vector<Candidate> found;
         // Without a profile, what stopped the marker that would have been chosen.
         std::optional<std::pair<Rank, SuggestionFault>> failed;
         for (const std::string& marker : MarkerCandidates()) {
-            const auto tried = Try(marker);
-            if (const auto* candidate = std::get_if<Candidate>(&tried)) {
-                if (!best || RankOf(*candidate) > RankOf(*best)) {
-                    best = *candidate;
-                }
+            auto tried = Try(marker);
+            if (auto* candidate = std::get_if<Candidate>(&tried)) {
+                found.push_back(std::move(*candidate));
             } else if (const Rank rank = RankOf(marker); !failed || rank > failed->first) {
                 failed = {rank, std::get<SuggestionFault>(tried)};
             }
         }
-        if (best) {
-            return best->suggestion;
+        if (found.empty()) {
+            return failed ? failed->second : SuggestionFault::NoRepeatedBlock;
         }
-        return failed ? failed->second : SuggestionFault::NoRepeatedBlock;
+        std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+            return RankOf(a) > RankOf(b);
+        });
+        std::vector<ProfileSuggestion> suggestions;
+        suggestions.reserve(found.size());
+        for (Candidate& candidate : found) {
+            suggestions.push_back(std::move(candidate.suggestion));
+        }
+        return suggestions;
     }
 
 private:
@@ -311,39 +458,64 @@ private:
         return {count, -static_cast<std::int64_t>(first.value_or(SIZE_MAX / 2))};
     }
 
-    // The shared beginnings of the kinds of line that every page has and one page has twice.
+    // The shared beginnings of the kinds of line that every page has and one page has twice,
+    // read in one pass; only the few that stand most often are tried, each of them a pass
+    // over the pages, so that the time grows with the page, not with the kinds of its lines.
+    // A row of an index of links or a line of a form never begins a post.
     std::vector<std::string> MarkerCandidates() const
     {
-        std::map<std::string_view, std::vector<std::int64_t>> counts;
+        struct Kind {
+            std::vector<std::int64_t> counts;
+            std::string_view shared;
+            std::size_t first = 0;  // on the first page
+        };
+        std::map<std::string_view, Kind> kinds;
         for (std::size_t p = 0; p < pages_.size(); ++p) {
-            for (const std::string& line : pages_[p].lines) {
-                const std::string_view kind = KindOf(line);
+            const auto& lines = pages_[p].lines;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const std::string_view kind = KindOf(lines[i]);
                 if (kind.empty()) {
                     continue;
                 }
-                auto& count = counts[kind];
-                count.resize(pages_.size());
-                ++count[p];
+                auto [at, added] = kinds.try_emplace(kind);
+                Kind& k = at->second;
+                if (added) {
+                    k.counts.resize(pages_.size());
+                    k.shared = lines[i];
+                    k.first = p == 0 ? i : SIZE_MAX;
+                } else {
+                    k.shared = SharedBeginning(k.shared, lines[i]);
+                }
+                ++k.counts[p];
             }
         }
-        std::set<std::string> markers;
-        for (const auto& [kind, count] : counts) {
-            if (*std::min_element(count.begin(), count.end()) < 1 ||
-                *std::max_element(count.begin(), count.end()) < 2) {
+        std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::string>> ranked;
+        for (const auto& [kind, k] : kinds) {
+            if (*std::min_element(k.counts.begin(), k.counts.end()) < 1 ||
+                *std::max_element(k.counts.begin(), k.counts.end()) < 2) {
                 continue;
             }
-            std::optional<std::string_view> shared;
-            for (const Page& page : pages_) {
-                for (const std::string& line : page.lines) {
-                    if (KindOf(line) == kind) {
-                        shared = shared ? SharedBeginning(*shared, line) : std::string_view(line);
-                    }
-                }
+            if (LineBegins(kind, "<a href", true) || LineBegins(kind, "<form", true) ||
+                LineBegins(kind, "<input", true)) {
+                continue;
             }
-            std::string marker = MarkerOf(*shared, utf8_);
+            std::string marker = MarkerOf(k.shared, utf8_);
             if (!marker.empty()) {
-                markers.insert(std::move(marker));
+                const std::int64_t total =
+                    std::accumulate(k.counts.begin(), k.counts.end(), std::int64_t{0});
+                ranked.emplace_back(
+                    std::pair{total, -static_cast<std::int64_t>(std::min(k.first, SIZE_MAX / 2))},
+                    std::move(marker));
             }
+        }
+        std::sort(ranked.begin(), ranked.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::set<std::string> markers;
+        for (auto& [rank, marker] : ranked) {
+            if (markers.size() == kMarkersTried) {
+                break;
+            }
+            markers.insert(std::move(marker));
         }
         return {markers.begin(), markers.end()};
     }
@@ -388,11 +560,10 @@ private:
         }
         if (s.idLineStarts.empty()) {
             ChooseDroppedLines(posts, s);
-            // Such a board deletes the log's newest post: the update then looks for the log's
-            // other posts, by the identity lines it counts as kept.
-            if (s.reasons.numberReused && s.droppedLines == 0) {
-                s.keptLines = s.idLines.back() - 1;
-            }
+            // When the board deletes the log's newest post, the update looks for the log's
+            // other posts by the identity lines it counts as kept: they always are.
+            const std::int32_t last = *std::max_element(s.idLines.begin(), s.idLines.end());
+            s.keptLines = std::max(s.keptLines, last - 1);
         } else {
             ChooseDropStarts(posts, s);
         }
@@ -550,6 +721,16 @@ private:
     bool ChooseIdentity(const std::vector<Posts>& posts, ProfileSuggestion& s) const
     {
         const bool single = ChooseIdLine(posts, s);
+        if (single && s.idLines.size() > 1) {
+            // The number with its time or day: a board that gave a deleted post's number again
+            // shows it as a pair of posts that the number matches and the other line tells apart.
+            const std::optional<std::size_t> partner =
+                ReusedNumberPartner(posts, static_cast<std::size_t>(s.idLines.front()) - 1);
+            s.reasons.numberReused =
+                partner && std::find(s.idLines.begin(), s.idLines.end(),
+                                     static_cast<std::int32_t>(*partner + 1)) != s.idLines.end();
+            return true;
+        }
         const std::optional<std::size_t> partner =
             single ? ReusedNumberPartner(posts, static_cast<std::size_t>(s.idLines.back()) - 1)
                    : std::nullopt;
@@ -725,21 +906,23 @@ private:
     bool ChooseIdLines(const std::vector<Posts>& posts, ProfileSuggestion& s) const
     {
         const std::size_t shortest = ShortestPost(posts);
+        // Only lines that tell posts apart by a number, and hold it within the bytes that
+        // are compared, are worth combining: a subject or a name never is.
         std::vector<std::size_t> withDigits;
-        std::vector<std::size_t> all;
         for (std::size_t at = 0; at < shortest; ++at) {
             bool digits = true;
             for (std::size_t p = 0; p < pages_.size(); ++p) {
                 for (const std::size_t start : posts[p].starts) {
-                    digits = digits && DigitCount(LineOf(p, start, at)) > 0;
+                    const std::string_view line = LineOf(p, start, at);
+                    digits = digits && DigitsOutsideTags(line) > 0 &&
+                             line.size() < kIdentityNear255 && line.back() == '\n';
                 }
             }
-            all.push_back(at);
             if (digits) {
                 withDigits.push_back(at);
             }
         }
-        for (const auto* positions : {&withDigits, &all}) {
+        for (const auto* positions : {&withDigits}) {
             for (std::size_t size = 2; size <= static_cast<std::size_t>(kIdentityLinesMax);
                  ++size) {
                 std::optional<std::pair<std::int64_t, std::vector<std::size_t>>> best;
@@ -977,21 +1160,37 @@ private:
             std::int32_t position = 0;
             std::int64_t shared = 0;
             std::size_t digits = 0;
+            bool time = false;
+            bool day = false;
         };
         std::vector<Line> unique;
         const std::size_t shortest = ShortestPost(posts);
+        std::optional<std::size_t> dayLine;   // a line of every post with a date, the first
+        std::optional<std::size_t> timeLine;  // the same with a time
         for (std::size_t at = 0; at < shortest; ++at) {
             std::vector<std::set<std::string_view>> seen(pages_.size());
             bool isUnique = true;
+            bool near255 = false;
             std::size_t digits = SIZE_MAX;
-            for (std::size_t p = 0; p < pages_.size() && isUnique; ++p) {
+            Dating dating = Dating::WithTime;
+            for (std::size_t p = 0; p < pages_.size(); ++p) {
                 for (const std::size_t start : posts[p].starts) {
                     const std::string_view line = pages_[p].lines[start + at];
                     isUnique = seen[p].insert(line).second && isUnique;
-                    digits = std::min(digits, DigitCount(line));
+                    digits = std::min(digits, DigitsOutsideTags(line));
+                    dating = std::min(dating, DatingOf(line));
+                    near255 = near255 || line.size() >= kIdentityNear255 || line.back() != '\n';
                 }
             }
-            if (!isUnique) {
+            if (dating >= Dating::Day && !dayLine) {
+                dayLine = at;
+            }
+            if (dating == Dating::WithTime && !timeLine && !near255) {
+                timeLine = at;
+            }
+            // What is compared must be all there: a line near 255 bytes loses what follows.
+            // A subject or a name alone is never an identity.
+            if (!isUnique || near255 || digits == 0) {
                 continue;
             }
             std::int64_t shared = 0;
@@ -1002,8 +1201,47 @@ private:
                     }
                 }
             }
-            unique.push_back({static_cast<std::int32_t>(at + 1), shared, digits});
+            unique.push_back({static_cast<std::int32_t>(at + 1), shared, digits,
+                              dating == Dating::WithTime, dating == Dating::Day});
         }
+        if (unique.empty()) {
+            return false;
+        }
+        // A number alone would take a new post for a deleted one that the board gave its number:
+        // without a time to tell them apart, the lines from the number to the day do, together.
+        // With a time, the number and the time together; with a day only, every line from the
+        // number to the day.
+        const bool timed =
+            std::any_of(unique.begin(), unique.end(), [](const Line& line) { return line.time; });
+        const auto first = static_cast<std::size_t>(unique.front().position);
+        const std::optional<std::size_t> dated = timeLine ? timeLine : dayLine;
+        if (!timed && dated && *dated + 1 > first &&
+            *dated + 1 - first < static_cast<std::size_t>(kIdentityLinesMax)) {
+            s.idLines = {static_cast<std::int32_t>(first)};
+            for (std::size_t at = first + 1; at <= *dated + 1; ++at) {
+                if (timeLine && at != *dated + 1) {
+                    continue;
+                }
+                s.idLines.push_back(static_cast<std::int32_t>(at));
+            }
+            s.reasons.postsOnSeveralPages = unique.front().shared;
+            s.reasons.numberWithDate = true;
+            s.reasons.idLineRepeats = true;
+            s.reasons.idLineHasDigits = true;
+            s.reasons.sampleIdLines.clear();
+            for (const std::int32_t at : s.idLines) {
+                s.reasons.sampleIdLines.emplace_back(WithoutLineEnd(
+                    pages_[0].lines[posts[0].starts.front() + static_cast<std::size_t>(at) - 1]));
+            }
+            s.reasons.sampleIdLine = s.reasons.sampleIdLines.back();
+            return true;
+        }
+        if (timed) {
+            std::erase_if(unique, [](const Line& line) { return !line.time; });
+        }
+        s.reasons.numberAlone = !timed && !dated;
+        // A day without a time is never an identity alone: two posts of one day share it.
+        std::erase_if(unique, [](const Line& line) { return line.day; });
         if (unique.empty()) {
             return false;
         }
@@ -1060,7 +1298,9 @@ private:
                 break;
             }
             lines.push_back(value);
-            if (!whole || value.size() < shared->size()) {
+            // A line cut at its digit still leads on to the next: the two may tell the end
+            // where the first alone begins like a line of the posts.
+            if (!whole) {
                 break;
             }
         }
@@ -1146,11 +1386,11 @@ private:
         for (std::size_t i = 0; i < head; ++i) {
             if (s.title.empty()) {
                 const std::string_view line = WithoutLineEnd(lines[i]);
-                const std::size_t open = line.find("<title>");
-                const std::size_t close = line.find("</title>");
-                if (open != std::string_view::npos && close != std::string_view::npos &&
-                    close > open) {
-                    s.title = std::string(ValueCut(line.substr(open + 7, close - open - 7), utf8_));
+                const std::string lower = LowerAscii(line);
+                const std::size_t open = lower.find("<title>");
+                const std::size_t close = lower.find("</title>");
+                if (open != std::string::npos && close != std::string::npos && close > open) {
+                    s.title = NameOf(line.substr(open + 7, close - open - 7), utf8_);
                 }
             }
         }
@@ -1169,12 +1409,14 @@ private:
         }
         std::string text;
         for (std::size_t i = after + 1; i < posts[0].starts.front(); ++i) {
-            const std::string_view line = WithoutLineEnd(lines[i]);
-            if (ValueCut(line, utf8_).size() != line.size()) {
+            const std::optional<std::string> line =
+                utf8_ ? std::optional<std::string>(WithoutLineEnd(lines[i]))
+                      : WithReferences(WithoutLineEnd(lines[i]));
+            if (!line || ValueCut(*line, utf8_).size() != line->size()) {
                 text.clear();
                 break;
             }
-            text += std::string(line) + "\\";
+            text += *line + "\\";
         }
         if (text.size() <= kValueMax) {
             s.afterHeaderText = text;
@@ -1202,6 +1444,15 @@ std::string_view MessageOf(SuggestionFault fault)
 
 SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages)
 {
+    SuggestionsOutcome outcome = SuggestProfiles(pages);
+    if (auto* suggestions = std::get_if<std::vector<ProfileSuggestion>>(&outcome)) {
+        return std::move(suggestions->front());
+    }
+    return std::get<SuggestionFault>(outcome);
+}
+
+SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages)
+{
     if (pages.empty()) {
         return SuggestionFault::NoRepeatedBlock;
     }
@@ -1227,10 +1478,13 @@ SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages)
             });
         }
     }
-    SuggestionOutcome outcome = Analysis(std::move(read), utf8 && nonAscii).Run();
-    if (auto* s = std::get_if<ProfileSuggestion>(&outcome); s != nullptr && caseDiffers) {
-        s->ignoreCase = true;
-        s->reasons.tagCaseDiffers = true;
+    SuggestionsOutcome outcome = Analysis(std::move(read), utf8 && nonAscii).Run();
+    if (auto* suggestions = std::get_if<std::vector<ProfileSuggestion>>(&outcome);
+        suggestions != nullptr && caseDiffers) {
+        for (ProfileSuggestion& s : *suggestions) {
+            s.ignoreCase = true;
+            s.reasons.tagCaseDiffers = true;
+        }
     }
     return outcome;
 }

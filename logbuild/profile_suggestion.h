@@ -20,6 +20,11 @@ struct SuggestionReasons {
     std::vector<std::string> sampleIdLines;  // all its identity lines, without their ends
     // No one line is unique on every page: the identity is several lines together.
     bool idLineRepeats = false;
+    // The number is unique, but with its time or its day: a number alone would lose a new
+    // post that the board gave a deleted one's number.
+    bool numberWithDate = false;
+    // The number alone: no line of the posts dates them.
+    bool numberAlone = false;
     // Posts matched across pages by one line differ in another line that all other matched
     // posts share: the board gave a deleted post's number to a new one, and the identity
     // takes that line too.
@@ -70,5 +75,11 @@ using SuggestionOutcome = std::variant<ProfileSuggestion, SuggestionFault>;
 // them. The profile finds every post of every page, each post's identifying line unique on
 // its page and equal on every page that shows the post, and the end block on every page.
 SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages);
+
+using SuggestionsOutcome = std::variant<std::vector<ProfileSuggestion>, SuggestionFault>;
+
+// The profile of every marker that fits the pages, the best first: what a trial on the pages
+// picks from.
+SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages);
 
 }  // namespace tarvoli

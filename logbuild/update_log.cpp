@@ -66,6 +66,7 @@ std::string FileOf(Ending ending, const UpdatePaths& paths)
         case Ending::AdditionsBroken:
         case Ending::CannotReadAdditions:
         case Ending::AdditionsChanged:
+        case Ending::PostsShareIdentity:
         case Ending::PseudoFile:
             return paths.additions;
         case Ending::CannotOpenLog:
@@ -103,6 +104,14 @@ UpdateOutcome Ended(Ending ending, const UpdateRun& run)
     UpdateOutcome outcome = Ended(ending, run.paths);
     if (run.failedPage != nullptr && outcome.detail.file == run.paths.additions) {
         outcome.detail.file = *run.failedPage;
+    }
+    if (ending == Ending::PostsShareIdentity) {
+        const std::size_t page = run.pages.SharedOnPage();
+        if (page > 0) {
+            outcome.detail.file = run.paths.nextPages[page - 1];
+        }
+        outcome.detail.firstPostAt = run.pages.FirstSharedAt();
+        outcome.detail.secondPostAt = run.pages.SecondSharedAt();
     }
     return outcome;
 }
@@ -172,7 +181,7 @@ UpdateOutcome WithTitles(FileSystem& fs, const UpdatePaths& paths, UpdateOutcome
 }
 
 // The stages that read, shared by the update and its dry run.
-std::optional<Ending> ReadNewPosts(UpdateRun& run, bool preview)
+std::optional<Ending> ReadNewPosts(UpdateRun& run)
 {
     if (const auto failed = OpenInputs(run)) {
         return failed;
@@ -180,7 +189,7 @@ std::optional<Ending> ReadNewPosts(UpdateRun& run, bool preview)
     if (const auto failed = ScanPages(run)) {
         return failed;
     }
-    return SettleNewPosts(run, preview);
+    return SettleNewPosts(run);
 }
 
 // A gap that the user has not accepted is refused before anything is written: once the log
@@ -260,7 +269,7 @@ UpdateOutcome Update(FileSystem& fs, const UpdatePaths& paths, const UpdateOptio
         fs.RemoveStaleReplacements(BackupGenerationPath(paths.backup, age));
     }
     UpdateRun run(fs, paths);
-    if (const auto failed = ReadNewPosts(run, preview)) {
+    if (const auto failed = ReadNewPosts(run)) {
         return Ended(*failed, run);
     }
     if (run.pages.NewPostCount() == 0) {
@@ -291,7 +300,7 @@ UpdateOutcome Preview(FileSystem& fs, const UpdatePaths& paths, const UpdateOpti
     }
     // Nothing is written, so no lock is needed and nothing is cleaned up.
     UpdateRun run(fs, paths);
-    if (const auto failed = ReadNewPosts(run, preview)) {
+    if (const auto failed = ReadNewPosts(run)) {
         return Ended(*failed, run);
     }
     if (run.pages.NewPostCount() == 0) {

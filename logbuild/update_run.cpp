@@ -55,9 +55,9 @@ std::optional<Ending> ScanPages(UpdateRun& run)
     return std::nullopt;
 }
 
-std::optional<Ending> SettleNewPosts(UpdateRun& run, bool preview)
+std::optional<Ending> SettleNewPosts(UpdateRun& run)
 {
-    return run.pages.Settle(*run.log, run.rule, run.header, preview, run.warnings);
+    return run.pages.Settle(*run.log, run.rule, run.header, run.warnings);
 }
 
 }  // namespace tarvoli

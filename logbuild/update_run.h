@@ -56,6 +56,6 @@ std::optional<Ending> OpenInputs(UpdateRun& run);
 std::optional<Ending> ScanPages(UpdateRun& run);
 
 // Decides which posts of the pages are new (see PageList::Settle).
-std::optional<Ending> SettleNewPosts(UpdateRun& run, bool preview);
+std::optional<Ending> SettleNewPosts(UpdateRun& run);
 
 }  // namespace tarvoli

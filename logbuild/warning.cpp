@@ -25,6 +25,8 @@ std::string_view MessageOf(Warning warning)
             return kPageOlderThanLog;
         case Warning::PostsAlreadyInLog:
             return kPostsAlreadyInLog;
+        case Warning::PostsWithoutIdentity:
+            return kPostsWithoutIdentity;
         case Warning::PageHeadShortened:
             return kPageHeadShortened;
     }

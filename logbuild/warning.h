@@ -32,12 +32,15 @@ enum class Warning {
     PageOlderThanLog,
     // Posts of the page that the log has already were left out (Warnings::AlreadyInLog).
     PostsAlreadyInLog,
+    // Posts without an identity were left out (Warnings::AddWithoutIdentity).
+    PostsWithoutIdentity,
     // A base log's page head ends before the lines the profile asks for: they end inside a
     // comment, a script, a style or a tag.
     PageHeadShortened,
 };
 
-// The warning's text, UTF-8. For PostsAlreadyInLog, the part after what WarningText adds.
+// The warning's text, UTF-8. For PostsAlreadyInLog and PostsWithoutIdentity, the part after
+// what WarningText adds.
 std::string_view MessageOf(Warning warning);
 
 // The warning's text after a dry run, which says what an update would do, not what it did.
@@ -54,6 +57,10 @@ public:
             alreadyInLog_ = other.alreadyInLog_;
             firstAlreadyInLog_ = other.firstAlreadyInLog_;
         }
+        if (other.Has(Warning::PostsWithoutIdentity)) {
+            withoutIdentity_ = other.withoutIdentity_;
+            firstWithoutIdentityAt_ = other.firstWithoutIdentityAt_;
+        }
     }
     // PostsAlreadyInLog: `count` posts left out, the first of them (in the page's order)
     // identified by `firstIdLine`.
@@ -63,6 +70,16 @@ public:
         alreadyInLog_ = count;
         firstAlreadyInLog_ = firstIdLine;
     }
+    // PostsWithoutIdentity: `count` posts left out, the first of them at line `lineNumber` of
+    // its page.
+    void AddWithoutIdentity(std::int64_t count, std::int64_t lineNumber)
+    {
+        Add(Warning::PostsWithoutIdentity);
+        withoutIdentity_ = count;
+        firstWithoutIdentityAt_ = lineNumber;
+    }
+    std::int64_t WithoutIdentityCount() const { return withoutIdentity_; }
+    std::int64_t FirstWithoutIdentityAt() const { return firstWithoutIdentityAt_; }
     std::int64_t AlreadyInLogCount() const { return alreadyInLog_; }
     const LineBuffer& FirstAlreadyInLog() const { return firstAlreadyInLog_; }
     bool Has(Warning warning) const { return (bits_ & Bit(warning)) != 0; }
@@ -75,7 +92,8 @@ public:
              {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone,
               Warning::LogAclNotKept, Warning::LogAttributesNotKept, Warning::BackupAclNotKept,
               Warning::BackupAttributesNotKept, Warning::PageOlderThanLog,
-              Warning::PostsAlreadyInLog, Warning::PageHeadShortened}) {
+              Warning::PostsAlreadyInLog, Warning::PostsWithoutIdentity,
+              Warning::PageHeadShortened}) {
             if (Has(warning)) {
                 visit(warning);
             }
@@ -90,6 +108,8 @@ private:
     std::uint32_t bits_ = 0;
     std::int64_t alreadyInLog_ = 0;
     LineBuffer firstAlreadyInLog_;
+    std::int64_t withoutIdentity_ = 0;
+    std::int64_t firstWithoutIdentityAt_ = 0;
 };
 
 // The warning's whole text, UTF-8: `shown(bytes)` turns an identifying line of the page into
@@ -97,6 +117,12 @@ private:
 template <typename Shown>
 std::string WarningText(const Warnings& warnings, Warning warning, Shown shown)
 {
+    if (warning == Warning::PostsWithoutIdentity) {
+        return Filled(kPostsWithoutIdentityCount,
+                      {std::to_string(warnings.WithoutIdentityCount()),
+                       std::to_string(warnings.FirstWithoutIdentityAt())}) +
+               "\n" + std::string(MessageOf(warning));
+    }
     if (warning != Warning::PostsAlreadyInLog) {
         return std::string(MessageOf(warning));
     }

@@ -36,19 +36,23 @@ inline constexpr std::string_view kCheckTooManyEndBlockLines =
     "終わりの行が %1 行あります。使われるのは 10 行までで、残りは読み飛ばされます。";
 inline constexpr std::string_view kCheckTooManyProfiles =
     "掲示板情報が %1 個あります。読めるのは 50 個までです。";
+inline constexpr std::string_view kCheckMarkerEmpty =
+    "記事の始まりが空です。ページのどの行も記事の始まりになってしまいます。";
+inline constexpr std::string_view kCheckEndBlockLineEmpty =
+    "終わりの行が空です。空の終わりの行はどの行にも当てはまり、記事がそこで終わってしまいます。";
 
 // A page's problems, in the order the check tells them; the posts by their numbers.
 inline constexpr std::string_view kNoPostMarkerOnPage =
     "記事の始まりに一致する行がありません。更新は「このファイルには対応してません。」で終わ"
     "ります。";
 inline constexpr std::string_view kCheckSharedIdLine =
-    "%1 番目と %2 番目の記事の識別行が同じです (%3)。ログの最新の記事がこれなら、更新は %1 "
-    "番目で止まります。";
+    "%1 番目と %2 番目の記事は識別行が同じで、中身が違います (%3)。2 つとも新しい記事なら、更新は"
+    "何も書き込まずに止まります。";
 inline constexpr std::string_view kCheckShortPosts =
     "識別行の前に終わる記事があります (%1 番目)。識別行の番号が大きすぎるかもしれません。";
 inline constexpr std::string_view kCheckPostsWithoutIdentity =
-    "識別行の始まりの行がない記事があります (%1 番目)。その記事はいつも新しい記事として追加され"
-    "ます。";
+    "識別行の始まりの行がない記事があります (%1 番目)。どの記事か見分けられないので、更新はその記"
+    "事を追加しません。";
 inline constexpr std::string_view kCheckDroppedIdentity =
     "識別行が削る行の始まりで始まる記事があります (%1 番目)。識別行は削られずにログに残ります。";
 // The first line where the marker stands twice or more, the most markers on one line.
@@ -62,6 +66,49 @@ inline constexpr std::string_view kNoEndBlockOnPage =
 inline constexpr std::string_view kPageHeadTooShort =
     "ページが写す行数より短いので、基本ログの作成は「作成元のファイルが正しくありません"
     "。」で終わります。";
+
+// What a profile's posts hold that a reader of the log would notice: problems, which lose or
+// double posts, then warnings. Posts by their numbers on the page, lines by kLineNumber.
+inline constexpr std::string_view kCheckPostWithoutText =
+    "本文のない記事があります (%1 番目)。記事の一部か、記事ではない行 (記事の一覧など) を記事"
+    "として読んでいます。";
+inline constexpr std::string_view kCheckPostHoldsMarker =
+    "%1 番目の記事の中に、記事の始まりと同じタグで始まる行があります (%2)。その行からが別の記事"
+    "なら、その記事は前の記事の中に写され、失われるか二重になります。";
+inline constexpr std::string_view kCheckPostHoldsForm =
+    "%1 番目の記事にフォームがあります (%2)。ほかの記事にはないので、掲示板の削除や検索のフォーム"
+    "が記事としてログに入ります。";
+inline constexpr std::string_view kCheckEndBlockIsMarker =
+    "終わりの行が記事の始まりに一致します (%1)。記事の一覧の後ろが記事として読まれます。";
+inline constexpr std::string_view kCheckPostAfterEndBlock =
+    "終わりの行より後に記事の始まりがあります (%1)。記事の一覧の外が記事として読まれます。";
+inline constexpr std::string_view kCheckIdentityNotKept =
+    "識別行 (記事の %1 行目) が残す行に入っていません。ログの最新の記事が掲示板で削除されると、"
+    "ログの記事との続きが見つからなくなります。残す行数を %2 以上にしてください。";
+inline constexpr std::string_view kCheckIdentityCut =
+    "%1 番目の記事の識別行は 255 バイトより長く、比べられない 256 バイト目より後に数字があり"
+    "ます。その数字だけが違う記事は同じ記事とみなされ、失われます。識別行の始まりで識別してくだ"
+    "さい。";
+inline constexpr std::string_view kCheckPostCountsDiffer =
+    "記事の始まりと同じタグの行は同じ数なのに、記事の数が違います (%1: %2 件、%3: %4 件)。"
+    "記事の始まりが記事によって変わるようです。";
+inline constexpr std::string_view kCheckIdentityChanged =
+    "同じ記事の識別行が保存によって違います (%1 の %2 番目と %3 の %4 番目)。更新はその記事をも"
+    "う一度追加します。";
+inline constexpr std::string_view kCheckIdentityReused =
+    "違う記事が同じ識別行です (%1 の %2 番目と %3 の %4 番目)。掲示板が番号などを使い回すと、新"
+    "しい記事がログにあるものとみなされ、失われます。";
+inline constexpr std::string_view kCheckWarning = "注意: ";
+inline constexpr std::string_view kCheckReading = "記事の読み方:";
+inline constexpr std::string_view kCheckIdentityWithoutDigit =
+    "識別行に数字がありません (%1 番目の記事)。同じ件名や名前の記事が同じ記事とみなされます。"
+    "番号や日時のある行のほうが確かです。";
+inline constexpr std::string_view kCheckIdentityNear255 =
+    "識別行が %1 バイトあります (%2 番目の記事)。比べられるのは最初の 255 バイトだけです。識別行"
+    "の始まりで識別するほうが確かです。";
+inline constexpr std::string_view kCheckMarkerChanges =
+    "記事の始まりに「%1」があります。画像や New!、掲示板のアドレスは記事の古さや保存のしかたで"
+    "変わり、変わった記事は記事の始まりに一致しなくなります。その前で切ってください。";
 
 // check's report, line by line; the base-log dialog's summary takes the problem's, the
 // count's and the profile file's line's.

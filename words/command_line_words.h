@@ -14,7 +14,7 @@ inline constexpr std::string_view kUsage =
     "  tarvoli-cli undo LOG [BACKUP]\n"
     "  tarvoli-cli create SOURCE LOG [--profile N] [--profiles FILE] [--force] [--add-posts]\n"
     "  tarvoli-cli profiles [FILE]\n"
-    "  tarvoli-cli check PAGE [--profiles FILE] [--profile N]\n"
+    "  tarvoli-cli check PAGE [PAGE]... [--profiles FILE] [--profile N]\n"
     "  tarvoli-cli check PAGE --log LOG\n"
     "  tarvoli-cli suggest PAGE [PAGE]... [--output FILE] [--force]\n"
     "  tarvoli-cli --help | --version\n"
@@ -44,6 +44,7 @@ inline constexpr std::string_view kUsage =
     "profiles 掲示板情報の一覧を \"番号<TAB>名前\" で表示します。\n"
     "check    掲示板情報をどう読んだか (設定ごとに行番号と値) と、その設定で保存したページ\n"
     "         PAGE に何が見つかるかを表示します。掲示板情報を書くときの最初の一歩に。\n"
+    "         保存したページをすべて渡すと、保存の間で変わる識別行なども調べます。\n"
     "         --log LOG      掲示板情報の代わりにログ LOG の設定で調べ、更新の結果も表示\n"
     "         問題がなければ 0、見つかれば 1 で終わります。\n"
     "suggest  保存したページ PAGE から掲示板情報を作り、設定ごとに理由のコメントを付けて\n"
@@ -82,6 +83,9 @@ inline constexpr std::string_view kUnknownCommand = "不明なコマンド: ";
 inline constexpr std::string_view kNoProfiles = "掲示板情報がありません。";
 // What an update would do, as --dry-run and check --log tell it.
 inline constexpr std::string_view kPreviewPostCount = "追加される記事: %1 件";
+// A dry run that meets a gap adds nothing: what the page would add once the gap is accepted.
+inline constexpr std::string_view kGapPreviewPostCount =
+    "--accept-gap を付けると %1 件を追加します";
 inline constexpr std::string_view kPreviewNewestPost = "最も新しい記事: ";
 inline constexpr std::string_view kPreviewOldestPost = "最も古い記事: ";
 // check --log's heading of the above.

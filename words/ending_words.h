@@ -48,6 +48,10 @@ inline constexpr std::string_view kBackupNowCopyOfLog =
     "バックアップファイルは、今のログの写しに置き換わっています。";
 inline constexpr std::string_view kPageIsLog =
     "更新分のファイルはログファイルです。保存したページを選んでください。";
+inline constexpr std::string_view kPostsShareIdentity =
+    "識別行が同じで中身の違う記事がこのページに二つあります。\n何も書き込んでいません。";
+// After kPostsShareIdentity's first line and the page: the lines of the two posts' marker lines.
+inline constexpr std::string_view kPostsShareIdentityPosts = "%1 行目と %2 行目の記事です。";
 // A page, a log or a source on a pseudo file system (procfs, sysfs...), refused unread.
 inline constexpr std::string_view kPseudoFile = "このファイルは読めない種類のファイルです。";
 inline constexpr std::string_view kBaseLogCreated = "基本ログを作成しました。";
@@ -117,6 +121,12 @@ inline constexpr std::string_view kFaultTooManyDropStarts =
     "削る行の始まりが %1 行を超えています。書けるのは %1 行までです。";
 inline constexpr std::string_view kFaultBadLetterCase =
     "%1には「区別しない」か「区別する」と書いてください。";
+inline constexpr std::string_view kFaultEmptyBeginning =
+    "%1が空です。空の始まりはどの行にも当てはまってしまうので、行の始まりを 1 文字以上書いてくだ"
+    "さい。";
+inline constexpr std::string_view kFaultCarriageReturnLineEnds =
+    "行末が CR だけです。行が分けられないので読めません。行末を CR LF か LF にして保存してくださ"
+    "い。";
 inline constexpr std::string_view kFaultBadPostBoundary =
     "%1には「行の中でも」か「行の始まりだけ」と書いてください。";
 // The key, then the most bytes its value may have in a log.
@@ -130,6 +140,35 @@ inline constexpr std::string_view kNoIdLine =
     "どのページでも記事ごとに違う行 (識別行) が見つかりません。";
 inline constexpr std::string_view kNoEndBlock =
     "最後の記事の後に、どのページにも同じ記事一覧の終わりが見つかりません。";
+
+// suggest's trial of its profiles on the pages given, and what the one that stood finds.
+// "%1" is a marker, "%2" a page, "%3" an ending's message.
+inline constexpr std::string_view kSuggestNotProven =
+    "保存したページで確かめられる掲示板情報を作れませんでした。";
+inline constexpr std::string_view kTrialPageProblem =
+    "記事の始まり「%1」では、ページ %2 に記事が失われるか二重になる問題があります "
+    "(tarvoli-cli check で見られます)。";
+inline constexpr std::string_view kTrialAcrossPages =
+    "記事の始まり「%1」では、ページ %2 とほかのページで、同じ記事の識別行が違うか、違う記事の"
+    "識別行が同じです。";
+inline constexpr std::string_view kTrialNotCreated =
+    "記事の始まり「%1」では、ページ %2 から基本ログを作ると「%3」で終わります。";
+inline constexpr std::string_view kTrialUpdateFailed =
+    "記事の始まり「%1」では、ページ %2 での更新が「%3」で終わります。";
+inline constexpr std::string_view kTrialFoundAgain =
+    "記事の始まり「%1」では、ページ %2 での 2 度目の更新がまた記事を追加します。";
+inline constexpr std::string_view kTrialPostLost =
+    "記事の始まり「%1」では、ページ %2 の記事がログに入りません。";
+inline constexpr std::string_view kTrialPostDoubled =
+    "記事の始まり「%1」では、ページ %2 の記事がログに 2 度入ります。";
+inline constexpr std::string_view kSuggestByHand =
+    "掲示板情報は手で書いて、tarvoli-cli check で確かめてください (docs/profiles.md)。";
+inline constexpr std::string_view kSuggestProven =
+    "保存したページ %1 枚で基本ログの作成と更新を試し、どの記事もログに 1 回ずつ入りました。";
+inline constexpr std::string_view kSuggestPagePosts = "ページ %1: 記事 %2 件";
+inline constexpr std::string_view kSuggestFirstId = "  最初の記事の識別行: ";
+inline constexpr std::string_view kSuggestLastId = "  最後の記事の識別行: ";
+inline constexpr std::string_view kSuggestSamplePost = "ログに入る記事の例 (いちばん古い記事):";
 
 // The undo's endings that are its own; it shares the others with the update.
 inline constexpr std::string_view kUndone = "元に戻しました。";

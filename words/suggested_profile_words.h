@@ -245,15 +245,55 @@ inline constexpr CommentPhrase kLetterCase = {
     "\x83O\x82\xCC\x91\xE5\x95\xB6\x8E\x9A\x82\xC6\x8F\xAC\x95\xB6\x8E\x9A\x82\xAA\x88\xE1\x82\xA4"
     "\x82\xCC\x82\xC5\x81\x41\x8B\xE6\x95\xCA\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x81\x42"};
 
+// The number alone: no line dates the posts.
+inline constexpr CommentPhrase kNumberAlone = {
+    "# "
+    "日付の行がないので、番号の行だけで識別します。削除された記事の番号を新しい記事に付け直す掲示板"
+    "では、その新しい記事を取り落とします。",
+    "# \x93\xFA\x95t\x82\xCC\x8Ds\x82\xAA\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x81"
+    "A\x94\xD4"
+    "\x8D\x86\x82\xCC\x8Ds\x82\xBE\x82\xAF\x82\xC5\x8E\xAF\x95\xCA\x82\xB5\x82\xDC\x82"
+    "\xB7\x81"
+    "B\x8D\xED\x8F\x9C\x82\xB3\x82\xEA\x82\xBD\x8BL\x8E\x96\x82\xCC\x94\xD4"
+    "\x8D\x86\x82\xF0\x90V\x82\xB5\x82\xA2\x8BL\x8E\x96\x82\xC9\x95t\x82\xAF\x92\xBC\x82"
+    "\xB7\x8C"
+    "f\x8E\xA6\x94\xC2\x82\xC5\x82\xCD\x81"
+    "A\x82\xBB\x82\xCC\x90V\x82\xB5"
+    "\x82\xA2\x8BL\x8E\x96\x82\xF0\x8E\xE6\x82\xE8\x97\x8E\x82\xC6\x82\xB5\x82\xDC\x82"
+    "\xB7\x81"
+    "B"};
+// The number with its date: a number alone loses a new post that was given a deleted one's.
+inline constexpr CommentPhrase kNumberWithDate = {
+    "# "
+    "番号だけでは、削除された記事の番号を付け直す掲示板で新しい記事を取り落とすので、番号から日付ま"
+    "での行を合わせて使います。",
+    "# \x94\xD4\x8D\x86\x82\xBE\x82\xAF\x82\xC5\x82\xCD\x81"
+    "A\x8D\xED\x8F\x9C\x82\xB3"
+    "\x82\xEA\x82\xBD\x8BL\x8E\x96\x82\xCC\x94\xD4\x8D\x86\x82\xF0\x95t\x82\xAF\x92\xBC"
+    "\x82\xB7\x8C"
+    "f\x8E\xA6\x94\xC2\x82\xC5\x90V\x82\xB5\x82\xA2\x8BL\x8E\x96\x82\xF0"
+    "\x8E\xE6\x82\xE8\x97\x8E\x82\xC6\x82\xB7\x82\xCC\x82\xC5\x81"
+    "A\x94\xD4\x8D\x86\x82"
+    "\xA9\x82\xE7\x93\xFA\x95t\x82\xDC\x82\xC5\x82\xCC\x8Ds\x82\xF0\x8D\x87\x82\xED\x82"
+    "\xB9\x82\xC4\x8Eg\x82\xA2\x82\xDC\x82\xB7\x81"
+    "B"};
+// Several identity lines, or lines by how they begin, make a log of type 2.
+inline constexpr CommentPhrase kType2 = {
+    "# この設定のログは種類 2 になります (Tarvoli 0.6 では読めません)。",
+    "# \x82\xB1\x82\xCC\x90\xDD\x92\xE8\x82\xCC\x83\x8D\x83O\x82\xCD\x8E\xED\x97\xDE 2"
+    " \x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB7 (Tarvoli 0.6 \x82\xC5\x82\xCD\x93\xC7\x82"
+    "\xDF\x82\xDC\x82\xB9\x82\xF1)\x81"
+    "B"};
+
 // Every phrase above, for the test that holds both forms of each to the same words.
 inline constexpr std::array kAllPhrases = {
-    &kMadeFrom,     &kMadeInDialog, &kOnePage,     &kBoard,        &kMarker,
-    &kIdLine,       &kIdLineText,   &kIdLineText2, &kIdLineShared, &kExample,
-    &kDropped,      &kKeptAll,      &kReplacement, &kEndBlock,     &kNoReplacement,
-    &kEndBlockSame, &kFooter,       &kHeadForm,    &kHead,         &kAfterForm,
-    &kAfterNone,    &kIdLines,      &kIdLinesText, &kIdLinesWhy,   &kNumberReused,
-    &kIdStarts,     &kIdStartsWhy,  &kDropStarts,  &kKeptByStarts, &kKeptAllStarts,
-    &kLetterCase,
+    &kMadeFrom,     &kMadeInDialog, &kOnePage,        &kBoard,        &kMarker,
+    &kIdLine,       &kIdLineText,   &kIdLineText2,    &kIdLineShared, &kExample,
+    &kDropped,      &kKeptAll,      &kReplacement,    &kEndBlock,     &kNoReplacement,
+    &kEndBlockSame, &kFooter,       &kHeadForm,       &kHead,         &kAfterForm,
+    &kAfterNone,    &kIdLines,      &kIdLinesText,    &kIdLinesWhy,   &kNumberReused,
+    &kIdStarts,     &kIdStartsWhy,  &kDropStarts,     &kKeptByStarts, &kKeptAllStarts,
+    &kLetterCase,   &kNumberAlone,  &kNumberWithDate, &kType2,
 };
 
 }  // namespace tarvoli::suggestion_comments

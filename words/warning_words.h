@@ -47,6 +47,13 @@ inline constexpr std::string_view kNewestPostGoneInPreview =
     "ログの最新の記事が掲示板のページにありません (削除されたようです)。\n"
     "ログにある記事のうち最も新しいものより上の記事だけが追加されます。";
 
+inline constexpr std::string_view kPostsWithoutIdentity =
+    "識別行の始まりで始まる行のない記事は、どの記事か見分けられないので追加しません。\n"
+    "削除された記事の跡なら、このままで問題ありません。そうでなければ、掲示板情報の"
+    "「識別行の始まり」を確かめてください。";
+// Before kPostsWithoutIdentity: how many posts, and the line of the first one's marker line.
+inline constexpr std::string_view kPostsWithoutIdentityCount =
+    "このページの %1 件の記事には識別行がないので、追加していません。\n最初の記事: %2 行目";
 // Before kPostsAlreadyInLog: how many posts, and the first one's identifying line.
 inline constexpr std::string_view kPostsAlreadyInLogCount =
     "このページの %1 件の記事はログにすでにあるので、追加していません。\n最初の記事の識別行: "

@@ -157,10 +157,12 @@ TEST_F(BoardCliTest, ADryRunPrintsWhatWouldBeAppendedAndWritesNothing)
     EXPECT_EQ(ReadBytes(Path("log.bak")), backup);
     EXPECT_EQ(dir_.Listing(), listing);
 
-    // A gap: the ending the update would give, then what it would append once accepted.
+    // A gap: the ending the update would give, then what it would append once accepted, as
+    // such; nothing said would be added without it.
     EXPECT_EQ(Run({"update", Path("page0.html"), Path("log.html"), "--dry-run"}), 1);
     EXPECT_EQ(err_.str(), kGap);
-    EXPECT_NE(out_.str().find("追加される記事: 3 件\n"), std::string::npos);
+    EXPECT_EQ(out_.str().find("追加される記事"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("--accept-gap を付けると 3 件を追加します\n"), std::string::npos);
     EXPECT_EQ(Run({"update", Path("page0.html"), Path("log.html"), "--dry-run", "--accept-gap"}),
               0);
     EXPECT_EQ(err_.str(), std::string(MessageOf(Warning::PostsMayBeMissing)) + "\n");
@@ -265,7 +267,7 @@ TEST_F(BoardCliTest, CheckReportsAndItsStatus)
     }
     const std::vector<std::vector<std::string>> bad = {
         {"check"},
-        {"check", "a", "b"},
+        {"check", "a", "b", "--log", "l"},
         {"check", "a", "--log", "l", "--profile", "1"},
         {"check", "a", "--profile", "0"},
     };

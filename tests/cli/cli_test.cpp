@@ -283,7 +283,7 @@ TEST_F(CliTest, CheckAndSuggestGiveStatusTwoForAUsageError)
     };
     const std::vector<Case> cases = {
         {"CheckWithoutPage", Check, {"check"}},
-        {"CheckWithTwoPages", Check, {"check", "page.html", "other.html"}},
+        {"CheckWithTwoPagesOfALog", Check, {"check", "page.html", "other.html", "--log", "log"}},
         {"CheckWithProfileZero", Check, {"check", "page.html", "--profile", "0"}},
         {"CheckWithUnknownOption", Check, {"check", "page.html", "--colour"}},
         {"SuggestWithoutPage", Suggest, {"suggest"}},

@@ -23,6 +23,7 @@
 #include "tests/support/sample_board/subject_index_board.h"
 #include "tests/support/sample_board/thread_line_board.h"
 #include "words/check_words.h"
+#include "words/ending_words.h"
 #include "words/filled.h"
 
 namespace tarvoli::cli {
@@ -195,11 +196,10 @@ using ::tarvoli::testing::PrintTo;
 // text mode reads it: the log writes its own line ends, CR LF, whatever the page's. Each
 // update must end well, and an update of one page as the plain update does; or else, for a
 // `hasty` user, a gap is accepted as the message offers.
-std::string Archive(const BoardHistory& history, const std::vector<Setting>& profile,
-                    bool hasty = false)
+std::string Archive(const BoardHistory& history, const std::string& profileFile, bool hasty = false)
 {
     MemoryFileSystem fs;
-    fs.Put("board.tvl", ProfileFile(profile));
+    fs.Put("board.tvl", profileFile);
     fs.Put("page0.html", history.saves.at(0).pages.at(0));
     const CliOutcome created =
         RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"});
@@ -271,7 +271,7 @@ TEST_P(FlatBoardTest, TheRightProfileKeepsEveryPostOnce)
                           [](const BoardSave& save) { return save.pages.size() > 1; }),
               row.after.empty())
         << "a save that needs its next pages";
-    const std::string log = Archive(history, row.profile);
+    const std::string log = Archive(history, ProfileFile(row.profile));
     EXPECT_EQ(NotOnce(log, history.truth), std::vector<std::string>{});
     // In the order written, one after the other, and nothing after them but the footer.
     std::string posts;
@@ -306,6 +306,7 @@ struct TrapRow {
     BoardHistory (*history)(Saved);
     Saved saved;
     std::vector<Setting> profile;
+    std::string_view reason;  // the problem check finds on the board's pages
 };
 
 std::vector<Setting> Without(std::vector<Setting> settings, ProfileKeyId key)
@@ -330,21 +331,31 @@ const TrapRow kTraps[] = {
     // The header line opens the help text below the list too.
     {"HeaderLineAsMarker", SubjectHeaderBoard, Saved::Served,
      With(With(kSubjectHeader, K::PostMarker, "<font size=-1>\x93\x8A\x8D\x65\x93\xFA\x81\x46"),
-          K::IdLineNumber, "1")},
+          K::IdLineNumber, "1"),
+     kCheckPostHoldsForm},
     // The index rows look like posts: one link each, newest first.
     {"IndexRowsAsPosts", SubjectIndexBoard, Saved::Served,
      With(With(kSubjectIndex, K::PostMarker, "<a href=\"./bbs.cgi?list=pickup"), K::IdLineNumber,
-          "1")},
-    {"NumberAlone", DayDateBoard, Saved::Served, With(kDayDate, K::IdLineNumber, "1")},
-    {"NameAndDayAlone", DayDateBoard, Saved::Served, With(kDayDate, K::IdLineNumber, "3")},
+          "1"),
+     kCheckPostWithoutText},
+    {"NumberAlone", DayDateBoard, Saved::Served, With(kDayDate, K::IdLineNumber, "1"),
+     kCheckIdentityReused},
+    {"NameAndDayAlone", DayDateBoard, Saved::Served, With(kDayDate, K::IdLineNumber, "3"),
+     kCheckSharedIdLine},
     {"NewImageInTheMarker", NewMarkBoard, Saved::Dom,
      With(kNewMarkDom, K::PostMarker,
-          "<dt><img src=\"http://127.0.0.1:8080/new.gif\" alt=\"New!\">")},
+          "<dt><img src=\"http://127.0.0.1:8080/new.gif\" alt=\"New!\">"),
+     kCheckPostHoldsMarker},
     // Read by lines, the line of posts is one post.
-    {"PostsLineByLines", PostsLineBoard, Saved::Served, Without(kPostsLine, K::PostBoundary)},
+    {"PostsLineByLines", PostsLineBoard, Saved::Served, Without(kPostsLine, K::PostBoundary),
+     kCheckPostsShareLines},
     {"HeaderLinePast255", LongHeaderBoard, Saved::Served,
      With(With(Without(kLongHeader, K::IdentityLineStart), K::IdLineNumber, "3"), K::KeptLines,
-          "2")},
+          "2"),
+     kCheckIdentityCut},
+    // Right on every page, but the identifying line is not in the log to be found again.
+    {"IdentityNotKept", SubjectIndexBoard, Saved::Served, With(kSubjectIndex, K::KeptLines, "0"),
+     kCheckIdentityNotKept},
 };
 
 class FlatBoardTrapTest : public ::testing::TestWithParam<TrapRow> {};
@@ -353,8 +364,64 @@ TEST_P(FlatBoardTrapTest, AHastyProfileLosesOrDoublesPosts)
 {
     const TrapRow& row = GetParam();
     const BoardHistory history = row.history(row.saved);
-    const std::string log = Archive(history, row.profile, true);
+    const std::string log = Archive(history, ProfileFile(row.profile), true);
     EXPECT_NE(NotOnce(log, history.truth), std::vector<std::string>{});
+}
+
+// The profile file `suggest` writes from the board's first two saves, given newest first as
+// the command line takes them; its outcome.
+CliOutcome SuggestFromFirstTwoSaves(const BoardHistory& history, std::string& profile)
+{
+    MemoryFileSystem fs;
+    fs.Put("second.html", history.saves.at(1).pages.at(0));
+    fs.Put("first.html", history.saves.at(0).pages.at(0));
+    const CliOutcome suggested =
+        RunCli(fs, {"suggest", "second.html", "first.html", "--output", "board.tvl"});
+    profile = fs.Get("board.tvl").value_or("");
+    return suggested;
+}
+
+// Whether `out` says `phrase` of the catalogue, whatever was filled in.
+bool Says(const std::string& out, std::string_view phrase)
+{
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t mark = phrase.find('%', from);
+        const std::string_view part = phrase.substr(from, mark - from);
+        if (!part.empty() && out.find(part) == std::string::npos) {
+            return false;
+        }
+        if (mark == std::string_view::npos) {
+            return true;
+        }
+        from = mark + 2;
+    }
+}
+
+// check over every page the user saved of the board, newest first, as the command line takes
+// them.
+CliOutcome CheckEveryPage(const BoardHistory& history, const std::string& profileFile)
+{
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", profileFile);
+    std::vector<std::string> args = {"check"};
+    for (std::size_t s = history.saves.size(); s-- > 0;) {
+        for (std::size_t p = 0; p < history.saves[s].pages.size(); ++p) {
+            const std::string name = "s" + std::to_string(s + 1) + "p" + std::to_string(p + 1);
+            fs.Put(name, history.saves[s].pages[p]);
+            args.push_back(name);
+        }
+    }
+    args.insert(args.end(), {"--profiles", "board.tvl", "--profile", "1"});
+    return RunCli(fs, args);
+}
+
+TEST_P(FlatBoardTrapTest, CheckRefusesItWithItsReason)
+{
+    const TrapRow& row = GetParam();
+    const CliOutcome checked = CheckEveryPage(row.history(row.saved), ProfileFile(row.profile));
+    EXPECT_EQ(checked.status, 1) << checked.out;
+    EXPECT_TRUE(Says(checked.out, row.reason)) << checked.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, FlatBoardTrapTest, ::testing::ValuesIn(kTraps), CaseLabel{});
@@ -496,6 +563,84 @@ TEST(PostsLineBoardTest, AHeadEndingInsideTheScriptEndsBeforeIt)
     const CliOutcome whole =
         RunCli(fs, {"create", "page.html", "whole.html", "--profiles", "board.tvl"});
     EXPECT_EQ(whole.err.find(MessageOf(Warning::PageHeadShortened)), std::string::npos);
+}
+
+// `bytes` without its lines that begin with one of the profile file's drop texts: what a log
+// keeps of a post.
+std::string WithoutDropped(const std::string& bytes, const std::string& profileFile)
+{
+    std::vector<std::string> starts;
+    for (const ProfileKey& key : kProfileKeys) {
+        const std::string prefix = "\n" + std::string(key.shiftJis) + " = ";
+        for (std::size_t at = profileFile.find(prefix);
+             key.id == K::DropLineStart && at != std::string::npos;
+             at = profileFile.find(prefix, at + 1)) {
+            const std::size_t from = at + prefix.size();
+            starts.push_back(
+                profileFile.substr(from, profileFile.find_first_of("\r\n", from) - from));
+        }
+    }
+    std::string kept;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\n', at), bytes.size() - 1) + 1;
+        const std::string line = bytes.substr(at, end - at);
+        if (std::none_of(starts.begin(), starts.end(),
+                         [&](const std::string& start) { return line.rfind(start, 0) == 0; })) {
+            kept += line;
+        }
+        at = end;
+    }
+    return kept;
+}
+
+// What suggest offers from two saves holds over the board's whole history, or it offers
+// nothing and says why.
+TEST_P(FlatBoardTest, SuggestFromTwoSavesKeepsEveryPostOnceOrRefuses)
+{
+    const BoardRow& row = GetParam();
+    const BoardHistory history = row.history(row.saved);
+    std::string profile;
+    const CliOutcome suggested = SuggestFromFirstTwoSaves(history, profile);
+    if (!row.after.empty()) {
+        // suggest does not propose 記事の区切り yet: it must offer no profile that loses posts.
+        EXPECT_EQ(suggested.status, 1) << suggested.out;
+        EXPECT_EQ(profile, "");
+        return;
+    }
+    if (suggested.status != 0) {
+        EXPECT_EQ(suggested.status, 1);
+        EXPECT_TRUE(Says(suggested.err, kSuggestNotProven)) << suggested.err;
+        EXPECT_EQ(profile, "");
+        return;
+    }
+    EXPECT_TRUE(Says(suggested.out, kSuggestProven)) << suggested.out;
+    const CliOutcome checked = CheckEveryPage(history, profile);
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    std::vector<TruePost> kept = history.truth;
+    for (TruePost& post : kept) {
+        post.bytes = WithoutDropped(ToLf(post.bytes), ToLf(profile));
+    }
+    EXPECT_EQ(NotOnce(Archive(history, profile), kept), std::vector<std::string>{});
+}
+
+TEST_P(FlatBoardTest, CheckFindsNoProblemWithTheRightProfile)
+{
+    const BoardRow& row = GetParam();
+    const CliOutcome checked = CheckEveryPage(row.history(row.saved), ProfileFile(row.profile));
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    EXPECT_TRUE(Says(checked.out, kCheckNoProblem)) << checked.out;
+}
+
+// The header line stands in the identity it suggests, near or past the bytes compared: it
+// says so, and what to do, beside the profile.
+TEST(LongHeaderBoardTest, SuggestWarnsOfAnIdentityLineNear255Bytes)
+{
+    std::string profile;
+    const CliOutcome suggested = SuggestFromFirstTwoSaves(LongHeaderBoard(Saved::Served), profile);
+    ASSERT_EQ(suggested.status, 0) << suggested.err;
+    EXPECT_TRUE(Says(suggested.out, kCheckIdentityNear255)) << suggested.out;
+    const CliOutcome shortNames = SuggestFromFirstTwoSaves(DayDateBoard(Saved::Served), profile);
+    EXPECT_FALSE(Says(shortNames.out, kCheckIdentityNear255)) << shortNames.out;
 }
 
 TEST(LongHeaderBoardTest, TheNumberOfALongNameAndMailStandsPastByte255)

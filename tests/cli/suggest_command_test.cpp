@@ -16,6 +16,8 @@
 #include "tests/support/plain_update.h"
 #include "tests/support/run_cli.h"
 #include "tests/support/sample_board.h"
+#include "words/ending_words.h"
+#include "words/filled.h"
 
 namespace tarvoli::cli {
 namespace {
@@ -97,7 +99,11 @@ TEST(SuggestCommand, EveryBoardArchivesEveryPostOnce)
             args.insert(args.end(), {"--output", "board.tvl"});
             const CliOutcome written = RunCli(fs, args);
             ASSERT_EQ(written.status, 0) << written.err;
-            EXPECT_EQ(written.out, "");
+            // What the profile finds, beside the profile or in place of it.
+            EXPECT_EQ(written.out, printed.err);
+            EXPECT_EQ(
+                written.out.rfind(Filled(kSuggestProven, {std::to_string(args.size() - 3)}), 0), 0u)
+                << written.out;
             EXPECT_EQ(ToLf(fs.Get("board.tvl").value_or("")), printed.out);
 
             const CliOutcome listed = RunCli(fs, {"profiles", "board.tvl"});
@@ -283,7 +289,7 @@ const SuggestedBoard kSuggestedBoards[] = {
     {"number_and_date",
      {Repeats({{3, 5}, {3, 4}, {2, 4}, {1, 3}}), Repeats({{2, 4}, {1, 3}, {2, 3}, {1, 2}})},
      {Repeats({{2, 4}, {1, 3}, {2, 3}, {1, 2}}), Repeats({{3, 5}, {3, 4}, {2, 4}, {1, 3}})},
-     {{Key::IdLineNumber, "1, 2"}, {Key::KeptLines, "0"}, {Key::DroppedLines, "0"}},
+     {{Key::IdLineNumber, "1, 2"}, {Key::KeptLines, "1"}, {Key::DroppedLines, "0"}},
      {Key::IdentityLineStart, Key::DropLineStart, Key::LetterCase},
      RepeatsPostsOf},
     {"number_cells_number_given_again",
@@ -404,6 +410,80 @@ TEST(SuggestCommand, PageWithoutRepeatedPostsEndsSaying)
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "記事の区切りが見つかりません。\n");
     EXPECT_FALSE(fs.Get("board.tvl"));
+}
+
+// What is no board gives no profile, and says why, whatever it holds.
+TEST(SuggestCommand, WhatIsNoBoardIsRefusedWithAReason)
+{
+    std::string noise;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 300000; ++i) {
+        state = state * 1664525U + 1013904223U;
+        noise += static_cast<char>(state >> 24);
+    }
+    std::string prose;
+    for (int i = 0; i < 500; ++i) {
+        prose += "This is line " + std::to_string(i) + " of a letter, nothing like a board.\n";
+    }
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {"random_bytes", {noise, noise.substr(1000) + noise.substr(0, 1000)}},
+        {"prose", {prose}},
+        {"one_post",
+         {CrLf("<html><body>\n<dl>\n<dt>No.1 2026/12/01 10:00\n<dd>only\n</dl>\n"
+               "</body></html>\n")}},
+    };
+    for (const auto& [name, pages] : cases) {
+        SCOPED_TRACE(name);
+        MemoryFileSystem fs;
+        std::vector<std::string> args = {"suggest"};
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            args.push_back("page" + std::to_string(i) + ".html");
+            fs.Put(args.back(), pages[i]);
+        }
+        args.insert(args.end(), {"--output", "board.tvl"});
+        const CliOutcome outcome = RunCli(fs, args);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err, "");
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_FALSE(fs.Get("board.tvl"));
+    }
+}
+
+// A page's bytes that a profile file would act on: control bytes shown as \xNN in the
+// comments, a character whose second byte is a backslash written as its reference in a text
+// of the log, and the title whole, whatever its tags' case, as the profile's name.
+TEST(SuggestCommand, PageBytesAreWrittenSoThatTheyStandAsTheyAre)
+{
+    const auto page = [](int newest) {
+        // "表の板" and "表示" in Shift-JIS: 表 is 0x95 0x5C.
+        std::string text =
+            "<HTML><HEAD><TITLE>\x95\x5C\x82\xCC\x94\xC2</TITLE></HEAD>\n<BODY>\n"
+            "<FORM ACTION=\"bbs.cgi\">\n<INPUT TYPE=TEXT NAME=text>\n</FORM>\n"
+            "<P>\x95\x5C\x8E\xA6</P>\n<DL>\n";
+        for (int n = newest; n >= 1; --n) {
+            const std::string id = std::to_string(n);
+            text += "<DT>No." + id + " 2026/12/0" + id + " 10:0" + id + "\x1B]0;t\x07\n<DD>text " +
+                    id + "\n";
+        }
+        return CrLf(text + "</DL>\n<HR>\n</BODY></HTML>\n");
+    };
+    MemoryFileSystem fs;
+    fs.Put("newer.html", page(6));
+    fs.Put("older.html", page(4));
+    const CliOutcome suggested = RunCli(fs, {"suggest", "newer.html", "older.html"});
+    ASSERT_EQ(suggested.status, 0) << suggested.err;
+    const std::string& profile = suggested.out;
+    EXPECT_EQ(profile.find('\x1B'), std::string::npos);
+    EXPECT_EQ(profile.find('\x07'), std::string::npos);
+    EXPECT_NE(profile.find("\\x1B]0;t\\x07"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("\n[\x95\x5C\x82\xCC\x94\xC2]\n"), std::string::npos) << profile;
+    EXPECT_NE(profile.find(" = <P>&#34920;\x8E\xA6</P>\\<DL>\\\n"), std::string::npos) << profile;
+    // A log made with it keeps the text as the page had it, the character a reference.
+    fs.Put("board.tvl", profile);
+    ASSERT_EQ(RunCli(fs, {"create", "older.html", "log.html", "--profiles", "board.tvl"}).status,
+              0);
+    EXPECT_NE(fs.Get("log.html").value_or("").find("<P>&#34920;\x8E\xA6</P>\r\n<DL>\r\n"),
+              std::string::npos);
 }
 
 TEST(SuggestCommand, OutputReplacesAFileOnlyWithForce)

@@ -103,9 +103,31 @@ TEST(IgnoringCase, FoldsAsciiLettersOnly)
         std::string_view pattern;
         bool starts;
     } cases[] = {
-        {"<DT>No.1", "<dt>", true},      {"<dt>No.1", "<DT>", true},
-        {"<dt", "<dt>", false},          {"anything", "", true},
-        {"\x82\x60", "\x82\x40", false}, {"[x", "{x", false},  // '[' is not '{' in lower case
+        {"<DT>No.1", "<dt>", true},
+        {"<dt>No.1", "<DT>", true},
+        {"<dt", "<dt>", false},
+        {"anything", "", true},
+        {"\x82\x60", "\x82\x40", false},
+        {"[x", "{x", false},  // '[' is not '{' in lower case
+        // A second byte of Shift-JIS is no letter: 仁 (0x90 0x6D) is not 信 (0x90 0x4D).
+        {"<i>\x90\x6D\x94\xFC", "<i>\x90\x4D", false},
+        {"<I>\x90\x4D\x82\xB3", "<i>\x90\x4D", true},
+        {"\x90\x4Dx", "\x90\x4DX", true},  // the byte after the character is a letter again
+        {"\x81\x40"
+         "A",
+         "\x81\x40"
+         "a",
+         true},  // after a full-width space too
+        {"\xA6"
+         "Ab",
+         "\xA6"
+         "aB",
+         true},  // a half-width katakana is one byte
+        {"\xE3\x81\x82"
+         "A",
+         "\xE3\x81\x82"
+         "a",
+         false},  // UTF-8: after such a byte, as it stands
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StartsWithIgnoringCase(c.line, c.pattern), c.starts) << c.line;
@@ -113,6 +135,13 @@ TEST(IgnoringCase, FoldsAsciiLettersOnly)
     EXPECT_EQ(FindIgnoringCase("<HEAD><TITLE>t</Title>", "<title"), 6u);
     EXPECT_EQ(FindIgnoringCase("<HEAD><TITLE>t</Title>", "</title", 7), 14u);
     EXPECT_EQ(FindIgnoringCase("<HEAD>", "<title"), std::string_view::npos);
+    // Not at a second byte, nor with one read as a letter.
+    EXPECT_EQ(FindIgnoringCase("\x90\x4D\x90mx", "mx"), std::string_view::npos);
+    EXPECT_EQ(FindIgnoringCase("\x90\x4DMX", "mx"), 2u);
+    EXPECT_EQ(FindIgnoringCase("\x83\x5C"
+                               "charset=",
+                               "charset=", 1),
+              2u);
     EXPECT_EQ(AsciiLower('Z'), 'z');
     EXPECT_EQ(AsciiLower('\x82'), '\x82');
 }

@@ -111,7 +111,7 @@ Appended AppendedBy(const LogHeader& header, const std::string& log, const std::
     Warnings warnings;
     appended.ending = run.pages.Scan(pageFile, run.rule, run.header);
     if (!appended.ending) {
-        appended.ending = run.pages.Settle(logFile, run.rule, run.header, false, warnings);
+        appended.ending = run.pages.Settle(logFile, run.rule, run.header, warnings);
     }
     if (appended.ending) {
         return appended;

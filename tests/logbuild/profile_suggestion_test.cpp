@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST(ProfileSuggestion, FindsEachBoardsSettings)
          {OwnLinesPage(10, 4), OwnLinesPage(6, 1)},
          "<div class=\"post\">",
          {4},
-         0,
+         3,
          0,
          {"</div>", "<div class=\"pager\"><a href=\"./bbs.cgi?page="},
          "</div></body></html>",
@@ -79,8 +80,8 @@ TEST(ProfileSuggestion, FindsEachBoardsSettings)
         {"table_rows",
          {TablePage()},
          "<tr><td>No.",
-         {3},
-         0,
+         {1, 2, 3},
+         2,
          0,
          {"</table>"},
          "</table></body></html>",
@@ -218,7 +219,10 @@ TEST(ProfileSuggestion, IdentityBeyondOneFixedLine)
         EXPECT_FALSE(s.reasons.numberReused);
         EXPECT_EQ(s.reasons.formsDropped, !c.dropLineStarts.empty());
         EXPECT_EQ(s.reasons.sampleIdLines, c.sampleIdLines);
-        EXPECT_EQ(s.keptLines, 0);
+        // The identity lines are kept, for the log to be found again on a later page.
+        EXPECT_EQ(s.keptLines, s.idLines.empty()
+                                   ? 0
+                                   : *std::max_element(s.idLines.begin(), s.idLines.end()) - 1);
         EXPECT_EQ(s.droppedLines, 0);
     }
 }
@@ -239,11 +243,12 @@ TEST(ProfileSuggestion, ReusedNumberTakesTheLineThatTellsPostsApart)
         std::int32_t keptLines;
         std::int64_t postsOnSeveralPages;
     };
+    // The number and the time together, however the saves came: a number alone would lose
+    // the new post, and the time is not unique alone.
     const Case cases[] = {
-        {"two_saves", {after, before}, {1, 3}, true, 2, 4},
-        {"one_save", {before}, {1}, false, 0, 0},
-        // The same posts in both saves: nothing tells of a reused number.
-        {"saved_twice", {before, before}, {1}, false, 0, 5},
+        {"two_saves", {after, before}, {1, 3}, true, 2, 5},
+        {"one_save", {before}, {1, 3}, false, 2, 0},
+        {"saved_twice", {before, before}, {1, 3}, false, 2, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +259,7 @@ TEST(ProfileSuggestion, ReusedNumberTakesTheLineThatTellsPostsApart)
         EXPECT_EQ(s.postMarker, "<tr><td>No.</td><td>\x81\x46<B>");
         EXPECT_EQ(s.idLines, c.idLines);
         EXPECT_EQ(s.reasons.numberReused, c.numberReused);
-        EXPECT_FALSE(s.reasons.idLineRepeats);
+        EXPECT_TRUE(s.reasons.idLineRepeats);
         EXPECT_TRUE(s.reasons.idLineHasDigits);
         EXPECT_EQ(s.keptLines, c.keptLines);
         EXPECT_EQ(s.droppedLines, 0);
@@ -281,17 +286,15 @@ TEST(ProfileSuggestion, UnstableLineIsNotTheIdentity)
     EXPECT_EQ(std::get<ProfileSuggestion>(outcome).idLines, std::vector<std::int32_t>{3});
 }
 
-TEST(ProfileSuggestion, UnknownTextIdentityIsMarked)
+// Two posts with the same words would be one post: a line of text alone is no identity.
+TEST(ProfileSuggestion, TextAloneIsNoIdentity)
 {
     const std::string page =
         "<body>\n<dt>post\n<dd>first words\n<dt>post\n<dd>other words\n"
         "</body>\n";
     const SuggestionOutcome outcome = SuggestProfile({page});
-    ASSERT_TRUE(std::holds_alternative<ProfileSuggestion>(outcome));
-    const ProfileSuggestion& s = std::get<ProfileSuggestion>(outcome);
-    EXPECT_EQ(s.idLines, std::vector<std::int32_t>{2});
-    EXPECT_FALSE(s.reasons.idLineHasDigits);
-    EXPECT_EQ(s.reasons.sampleIdLine, "<dd>first words");
+    ASSERT_TRUE(std::holds_alternative<SuggestionFault>(outcome));
+    EXPECT_EQ(std::get<SuggestionFault>(outcome), SuggestionFault::NoIdLine);
 }
 
 }  // namespace

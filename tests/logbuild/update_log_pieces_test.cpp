@@ -132,9 +132,20 @@ std::string PostsOfTwoLines(int n)
     return SamplePost(n);
 }
 
+// Posts 4 and 2 end where their dropped line would stand: the next marker line is not dropped.
+std::string PostsWithoutTheirDroppedLine(int n)
+{
+    if (n == 4 || n == 2) {
+        const PostLines lines = Lines(n);
+        return lines.marker + lines.kept + lines.id;
+    }
+    return SamplePost(n);
+}
+
 const std::vector<PiecesCase> kCases = {
     {"ShortLines", ShortLines},
     {"PostsOfTwoLines", PostsOfTwoLines},
+    {"PostsWithoutTheirDroppedLine", PostsWithoutTheirDroppedLine},
     {"Line254BeforeTheNextMarker", BodyLineBeforeTheNextMarker<254>},
     {"Line255BeforeTheNextMarker", BodyLineBeforeTheNextMarker<255>},
     {"Line256BeforeTheNextMarker", BodyLineBeforeTheNextMarker<256>},
@@ -235,13 +246,15 @@ INSTANTIATE_TEST_SUITE_P(Pages, UpdateAgainstPlain,
                                     ChunkName(std::get<2>(param.param));
                          });
 
-// A board that pins posts above its newest, or brings an edited post to the top: each page
-// in turn, its posts by number as the board lists them, against the plain update.
+// A board that pins posts above its newest, or brings an edited post to the top, or shows a
+// new post pinned and in its place: each page in turn, its posts by number as the board
+// lists them, against the plain update; a gap where the plain update finds one.
 TEST_P(UpdateAgainstPlain, PinnedAndMovedPosts)
 {
     const auto& [c, ends, chunk] = GetParam();
     const std::vector<std::vector<int>> pages = {
-        {2, 1}, {4, 1, 3, 2}, {4, 6, 5, 3}, {4, 1, 8, 7, 6}, {5, 9, 8}, {4, 1, 9, 8}, {2, 3, 1},
+        {2, 1},    {4, 1, 3, 2}, {4, 6, 5, 3}, {4, 1, 8, 7, 6},  {5, 9, 8},    {4, 1, 9, 8},
+        {2, 3, 1}, {9, 11, 10},  {11, 11, 10}, {13, 12, 13, 11}, {14, 15, 14},
     };
     MemoryFileSystem fs;
     fs.SplitReads(chunk);
@@ -259,8 +272,13 @@ TEST_P(UpdateAgainstPlain, PinnedAndMovedPosts)
         fs.Put("page", page);
         fs.Put("log", log);
         UpdateOptions options;
-        options.acceptGap = true;
-        const Ending ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
+        Ending ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
+        ASSERT_EQ(ending == Ending::GapNotAccepted, plain.gap);
+        if (plain.gap) {
+            ASSERT_EQ(*fs.Get("log"), log);
+            options.acceptGap = true;
+            ending = UpdateLog(fs, "page", "log", "log.bak", options).ending;
+        }
         ASSERT_EQ(std::string(MessageOf(ending)), plain.message);
         ASSERT_EQ(ByteDiff(plain.newLog.value_or(log), *fs.Get("log")), "");
         log = *fs.Get("log");

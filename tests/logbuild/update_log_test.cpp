@@ -518,8 +518,13 @@ TEST_F(UpdateLogTest, NumbersFromTheHeaderCannotRunPastTheEndOfThePage)
     const Case cases[] = {
         // The identifying line is then the page's last line, and the one post is new.
         {"\r\n3\r\n2\r\n1\r\n", "\r\n2147483647\r\n2\r\n1\r\n", Ending::WritingFinished},
-        {"\r\n3\r\n2\r\n1\r\n", "\r\n3\r\n2147483647\r\n1\r\n", Ending::AdditionsBroken},
-        {"\r\n3\r\n2\r\n1\r\n", "\r\n3\r\n2\r\n99999999999\r\n", Ending::AdditionsBroken},
+        // Kept and dropped lines end with the post, at the end block: it is copied as far as
+        // it goes.
+        {"\r\n3\r\n2\r\n1\r\n", "\r\n3\r\n2147483647\r\n1\r\n", Ending::WritingFinished},
+        {"\r\n3\r\n2\r\n1\r\n", "\r\n3\r\n2\r\n99999999999\r\n", Ending::WritingFinished},
+        // Without the end block the page ends inside the post.
+        {"\r\n2\r\n1\r\n<br>\\\r\n2\r\n</dl>\r\n<hr>\r\n",
+         "\r\n2147483647\r\n1\r\n<br>\\\r\n2\r\n</dl>\r\n<nothing>\r\n", Ending::AdditionsBroken},
         {"\r\n3\r\n2\r\n1\r\n", "\r\n-5\r\n-2\r\n-1\r\n", Ending::WritingFinished},
     };
     for (const Case& c : cases) {

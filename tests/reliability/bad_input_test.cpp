@@ -36,6 +36,7 @@ const std::string kNoFooter = "ログファイルにフッター文字列がな�
 const std::string kBroken = "更新ファイルが壊れてます。\n処理を中断しました。";
 const std::string kCannotOpenFile = "ファイルが開けません。";
 const std::string kNotProfileFile = "掲示板情報ファイルではありません。";
+const std::string kProfileFileFaulty = "掲示板情報ファイルに誤りがあります。";
 const std::string kSourceNotCorrect = "作成元のファイルが正しくありません。";
 const std::string kWritten = "書きこみ終了";
 const std::string kPseudoFile = "このファイルは読めない種類のファイルです。";
@@ -231,6 +232,15 @@ std::string LogWithNumbers(const std::string& numbers, const std::string& endBlo
            BoardLog(10).substr(BoardLog(10).find("<html>"));
 }
 
+// A log of posts 1 to 7 with `numbers`, whose end block the page does not show: the page's
+// last post, new, runs to its end.
+std::string LogOfSevenWithNumbers(const std::string& numbers)
+{
+    return CrLf("<!--Tarvoli type0.6\n<!-- id=7 *->\n\n<dt>\n" + numbers +
+                "\n<br>\\\n2\n</dl>\n<nothing>\n</dl></body></html>\n-->\n") +
+           BoardLog(7).substr(BoardLog(7).find("<html>"));
+}
+
 const std::string kHeader = BoardLog(10).substr(0, BoardLog(10).find("<html>"));
 
 std::vector<BadInput> Cases()
@@ -399,12 +409,12 @@ std::vector<BadInput> Cases()
         UpdateWith(
             "AdditionsWithCrOnlyLineEnds", "page.html", [] { return CrOnly(BoardPage(12, 8)); },
             kUnsupported),
-        UpdateWith(
-            "KeptLinesBeyond32Bits", "log.html", [] { return LogWithNumbers("3\n99999999999\n1"); },
-            kBroken),
-        UpdateWith(
-            "DroppedLinesBeyond32Bits", "log.html",
-            [] { return LogWithNumbers("3\n2\n4294967297"); }, kBroken),
+        UpdateWith("KeptLinesBeyond32Bits", "log.html",
+                   [] { return LogOfSevenWithNumbers("3\n99999999999\n1"); }, kBroken,
+                   {"--accept-gap"}),
+        UpdateWith("DroppedLinesBeyond32Bits", "log.html",
+                   [] { return LogOfSevenWithNumbers("3\n2\n4294967297"); }, kBroken,
+                   {"--accept-gap"}),
         UpdateWith(
             "EndBlockCountBeyond32Bits", "log.html",
             [] { return LogWithNumbers("3\n2\n1", "99999999999"); }, kWrongLog),
@@ -456,7 +466,7 @@ std::vector<BadInput> Cases()
             "Utf16ProfilesFile", [] { return Utf16(BoardProfileFile()); }, kNotProfileFile),
         ProfilesFile(
             "ProfilesFileWithCrOnlyLineEnds", [] { return CrOnly(BoardProfileFile()); },
-            kNotProfileFile),
+            kProfileFileFaulty),
         ProfilesFile(
             "ProfilesFileOfOneLineOf10MB", [] { return std::string(10 << 20, 'x'); },
             kNotProfileFile),

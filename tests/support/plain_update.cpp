@@ -182,28 +182,33 @@ bool SameLine(const Line& a, std::string_view b)
     return a.view() == b;
 }
 
-bool StartsWith(const Line& line, const Line& pattern)
-{
-    return line.view().substr(0, static_cast<std::size_t>(pattern.length)) == pattern.view();
-}
-
 char Lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// `line` begins with `pattern`, ASCII letters in either case when `ignoreCase`.
+bool IsShiftJisLead(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// `line` begins with `pattern`, ASCII letters in either case when `ignoreCase`; the second
+// byte of a Shift-JIS character is no letter.
 bool Begins(std::string_view line, std::string_view pattern, bool ignoreCase)
 {
     if (line.size() < pattern.size()) {
         return false;
     }
+    bool second = false;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char a = ignoreCase ? Lower(line[i]) : line[i];
-        const char b = ignoreCase ? Lower(pattern[i]) : pattern[i];
+        const bool fold = ignoreCase && !second;
+        const char a = fold ? Lower(line[i]) : line[i];
+        const char b = fold ? Lower(pattern[i]) : pattern[i];
         if (a != b) {
             return false;
         }
+        second = !second && IsShiftJisLead(line[i]);
     }
     return true;
 }
@@ -628,6 +633,8 @@ bool ReadHeader(PlainFile& log, Header& header)
 struct Scan {
     bool markerSeen = false;
     bool newestFound = false;
+    // The new posts did not end at a post of the log: posts between may be missing.
+    bool gap = false;
     int newPostCount = 0;
     Line newestIdLine;
     std::vector<Line> newestIdentity;
@@ -669,6 +676,14 @@ bool AtEndBlock(PlainFile& file, const Header& header, const Line& line)
     return header.endBlockCount > 0 &&
            Begins(line.view(), header.endBlockLines[0].view(), ignoreCase) &&
            LinesFollow(file, header.endBlockLines.data() + 1, header.endBlockCount - 1, ignoreCase);
+}
+
+// `line`, read among a post's kept and dropped lines, ends the post. An empty first end line
+// begins every line: there it ends nothing, as in the logs of Tarvoli 0.6 made with one.
+bool EndsKeptLines(PlainFile& file, const Header& header, const Line& line)
+{
+    return IsMarker(header, line) ||
+           (!header.endBlockLines[0].view().empty() && AtEndBlock(file, header, line));
 }
 
 int HeadLength(const Header& header)
@@ -792,6 +807,8 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
                     file.SeekTo(at);
                     break;
                 }
+                // The copy ends the post at the end block; its identifying line is read on.
+                whole = whole && !AtEndBlock(file, header, next);
                 line = next;
             }
             post.whole = whole && i == std::max(header.idLineNumber, 1);
@@ -801,6 +818,7 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
             IdentityLines lines(header);
             lines.Take(line);
             bool ended = false;
+            bool endBlock = false;
             while (!ended && !lines.Complete()) {
                 const std::size_t at = file.Tell();
                 Line next;
@@ -811,6 +829,9 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
                     file.SeekTo(at);
                     ended = true;
                 } else {
+                    // By numbers the identity lines are read on past the end block, where the
+                    // copy ends the post.
+                    endBlock = endBlock || AtEndBlock(file, header, next);
                     lines.Take(next);
                 }
             }
@@ -819,7 +840,7 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
             const bool byStarts = !header.rule.starts.empty() && !post.identity.empty();
             post.idLine = byStarts ? post.identity.back() : line;
             // Inside lines a post's pieces start at its marker, in the log as on the page.
-            post.whole = (atLineStart || header.rule.inLines) && !ended;
+            post.whole = (atLineStart || header.rule.inLines) && !ended && !endBlock;
         }
         atLineStart = EndsLine(line);
         if (!visit(static_cast<const Post&>(post))) {
@@ -896,6 +917,7 @@ Scan FindNewPosts(PlainFile& additions, const Header& header)
         scan.taken.push_back(++scan.newPostCount);
         return true;
     });
+    scan.gap = header.holdsPosts && !scan.newestFound;
     return scan;
 }
 
@@ -923,10 +945,17 @@ void LeaveOutKnownPosts(PlainFile& additions, PlainFile& logAfterHeader, const H
     if (known.size() > kKnownMax) {
         known.erase(known.begin(), known.end() - kKnownMax);
     }
+    // A post without an identity is passed over, as if the page did not show it.
     std::vector<Post> posts;
+    std::vector<int> numbers;  // from the top of the page, every marker line counted
     additions.SeekTo(0);
+    int k = 0;
     ForEachPost(additions, header, [&](const Post& post) {
-        posts.push_back(post);
+        ++k;
+        if (header.rule.starts.empty() || !post.identity.empty()) {
+            posts.push_back(post);
+            numbers.push_back(k);
+        }
         return true;
     });
     const auto isNewest = [&](std::size_t i) { return IsNewest(header, posts[i]); };
@@ -946,6 +975,7 @@ void LeaveOutKnownPosts(PlainFile& additions, PlainFile& logAfterHeader, const H
     }
     scan.taken.clear();
     scan.newPostCount = 0;
+    scan.gap = false;
     // The newest right above a post that the log may read otherwise is not told pinned.
     if (firstNew == n || newest + 1 < firstNew ||
         (newest + 1 == firstNew && (!posts[firstNew].whole || !held(newest)))) {
@@ -958,18 +988,75 @@ void LeaveOutKnownPosts(PlainFile& additions, PlainFile& logAfterHeader, const H
         while (end < n && !inLog(end)) {
             ++end;
         }
+        scan.gap = end == n;
     }
     for (std::size_t i = firstNew; i < end; ++i) {
         if (!inLog(i)) {
-            scan.taken.push_back(static_cast<int>(i) + 1);
+            scan.taken.push_back(numbers[i]);
         }
     }
     scan.newPostCount = static_cast<int>(scan.taken.size());
-    scan.newestIdLine = posts[firstNew].idLine;
-    scan.newestIdentity = posts[firstNew].identity;
 }
 
 constexpr const char* kBroken = "更新ファイルが壊れてます。\n処理を中断しました。";
+
+constexpr const char* kTwoPosts =
+    "識別行が同じで中身の違う記事がこのページに二つあります。\n何も書き込んでいません。";
+
+// Post k from the top of the page (every marker line counted), as read: from its marker line
+// up to the next marker line or the end block.
+std::string PostBytes(PlainFile& page, const Header& header, int k)
+{
+    page.SeekTo(0);
+    Line line;
+    for (int markers = 0; markers < k;) {
+        if (!page.ReadLine(line)) {
+            return {};
+        }
+        markers += IsMarker(header, line) ? 1 : 0;
+    }
+    std::string bytes(line.view());
+    while (page.ReadLine(line) && !IsMarker(header, line) && !AtEndBlock(page, header, line)) {
+        bytes += line.view();
+    }
+    return bytes;
+}
+
+// One post per identity: a post shown twice with the same bytes is taken once, where it first
+// stands; two that differ stop the update. A post without an identity is never taken. The
+// first post taken is the newest. Gives the message of a failure.
+const char* SettleTaken(PlainFile& additions, const Header& header, Scan& scan)
+{
+    std::vector<Post> posts;
+    additions.SeekTo(0);
+    ForEachPost(additions, header, [&](const Post& post) {
+        posts.push_back(post);
+        return true;
+    });
+    std::vector<int> taken;
+    for (const int k : scan.taken) {
+        const Post& post = posts[static_cast<std::size_t>(k - 1)];
+        if (post.identity.empty()) {
+            continue;
+        }
+        const auto earlier = std::find_if(taken.begin(), taken.end(), [&](int e) {
+            return KeyOf(posts[static_cast<std::size_t>(e - 1)].identity) == KeyOf(post.identity);
+        });
+        if (earlier == taken.end()) {
+            taken.push_back(k);
+        } else if (PostBytes(additions, header, *earlier) != PostBytes(additions, header, k)) {
+            return kTwoPosts;
+        }
+    }
+    scan.taken = taken;
+    scan.newPostCount = static_cast<int>(taken.size());
+    scan.gap = scan.gap && !taken.empty();
+    if (!taken.empty()) {
+        scan.newestIdLine = posts[static_cast<std::size_t>(taken[0] - 1)].idLine;
+        scan.newestIdentity = posts[static_cast<std::size_t>(taken[0] - 1)].identity;
+    }
+    return nullptr;
+}
 
 constexpr const char* kNoFooter = "ログファイルにフッター文字列がないです。\n処理を中断しました。";
 
@@ -1005,7 +1092,7 @@ bool CopyPostByRule(PlainFile& additions, PlainFile& out, const Header& header, 
         if (!additions.ReadLine(line)) {
             return false;
         }
-        if (IsMarker(header, line)) {
+        if (EndsKeptLines(additions, header, line)) {
             additions.SeekTo(at);
             ended = true;
         } else {
@@ -1116,35 +1203,31 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
             continue;
         }
         out.Write(line.view());
-        // A marker line up to the identifying line ends the post, even among its kept and
-        // dropped lines.
+        // A marker line or the end block ends the post, even among its kept and dropped
+        // lines.
         bool ended = false;
         const int kept = std::max(header.keptLines, 0);
         for (int i = 0; i < kept + std::max(header.droppedLines, 0) && !ended; ++i) {
-            const std::size_t at = additions.Tell();
             if (!additions.ReadLine(line)) {
                 return kBroken;
             }
-            if (i + 2 <= header.idLineNumber && IsMarker(header, line)) {
-                additions.SeekTo(at);
+            if (EndsKeptLines(additions, header, line)) {
                 ended = true;
             } else if (i < kept) {
                 out.Write(line.view());
             }
         }
         out.Write(header.replacementText.view());
-        for (;;) {
+        while (!ended) {
             if (!additions.ReadLine(line)) {
                 return kBroken;
             }
-            if (IsMarker(header, line)) {
-                break;
+            // A log without end-block lines has no end block: its posts end at marker lines.
+            if (IsMarker(header, line) || AtEndBlock(additions, header, line)) {
+                ended = true;
+            } else {
+                out.Write(line.view());
             }
-            if (StartsWith(line, header.endBlockLines[0]) &&
-                LinesFollow(additions, header.endBlockLines.data() + 1, header.endBlockCount - 1)) {
-                break;
-            }
-            out.Write(line.view());
         }
     }
     result.appended = written.substr(*footerAt);
@@ -1164,12 +1247,21 @@ namespace {
 constexpr const char* kLogAsPage =
     "更新分のファイルはログファイルです。保存したページを選んでください。";
 
+// A log's signature on the page's first line, or after a byte-order mark or blank lines.
 bool PageIsLog(std::string_view page)
 {
-    PlainFile first(page);
+    if (page.substr(0, 3) == "\xEF\xBB\xBF") {
+        page.remove_prefix(3);
+    }
+    PlainFile lines(page);
     Line line;
-    return first.ReadLine(line) && (SameLine(line, kSignature) || SameLine(line, kSignatureType2) ||
-                                    SameLine(line, kSignatureType2V2));
+    while (lines.ReadLine(line)) {
+        if (line.view().find_first_not_of(" \t\n") != std::string_view::npos) {
+            return SameLine(line, kSignature) || SameLine(line, kSignatureType2) ||
+                   SameLine(line, kSignatureType2V2);
+        }
+    }
+    return false;
 }
 
 Line LineOf(std::string_view text)
@@ -1214,11 +1306,15 @@ PlainUpdate UpdateWith(std::string_view page, std::string_view log, Header heade
     }
     Scan scan = FindNewPosts(additions, header);
     LeaveOutKnownPosts(additions, oldLog, header, scan);
+    const char* failed = scan.markerSeen ? SettleTaken(additions, header, scan) : nullptr;
     if (!scan.markerSeen) {
         result.message = "このファイルには対応してません。";
+    } else if (failed != nullptr) {
+        result.message = failed;
     } else if (scan.newPostCount == 0) {
         result.message = "更新分はありません";
     } else {
+        result.gap = scan.gap;
         result.message = RewriteLog(additions, log, header, scan, result);
         // A failed update keeps the backup it found.
         if (!result.newLog) {

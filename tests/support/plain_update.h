@@ -21,13 +21,17 @@ struct PlainUpdate {
     std::optional<std::string> copiedBackup;
     // On "書きこみ終了": the new posts as written, between the old log's posts and the footer.
     std::string appended;
+    // None of the log's posts ends the new ones: posts between may be missing, and an update
+    // not told to accept that writes nothing.
+    bool gap = false;
 };
 
 // The update done the plain way, to check the engine against: its own text-mode reading of
 // one line piece (255 bytes at most) at a time, a piece-by-piece copy of the log to the
 // backup, the new log written from the backup, and each new post sought by reading the
-// page again from the top; the footer on a line of its own. Slow on purpose; use it on
-// small inputs. Files are as on disk.
+// page again from the top; the footer on a line of its own. A post shown twice is taken once
+// when both show the same bytes, and stops the update when they differ; a post without an
+// identity is never taken. Slow on purpose; use it on small inputs. Files are as on disk.
 PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log);
 
 // The same under `header`, a log's header as the engine holds it in memory, its identity rule

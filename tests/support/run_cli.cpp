@@ -56,6 +56,16 @@ bool IsEndingMessage(const std::string& text, const std::vector<std::string>& fi
             }
         }
     }
+    // A refused profile file: its line by number and text, then what is wrong there.
+    const std::string faulty = std::string(MessageOf(Ending::ProfileFileFaulty)) + "\n";
+    if (text.rfind(faulty, 0) == 0) {
+        const std::string rest = text.substr(faulty.size());
+        const std::size_t lineEnd = rest.find('\n');
+        const std::size_t number = rest.find_first_not_of("0123456789");
+        return number > 0 && number != std::string::npos &&
+               rest.compare(number, 9, " 行目: ") == 0 && lineEnd != std::string::npos &&
+               rest.find('\n', lineEnd + 1) == rest.size() - 1;
+    }
     return false;
 }
 

@@ -1,0 +1,115 @@
+#include "frontend/proven_profile.h"
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
+#include "formats/profile_file.h"
+#include "logbuild/ending.h"
+#include "logbuild/trial_folder.h"
+#include "words/ending_words.h"
+#include "words/filled.h"
+
+namespace tarvoli {
+
+namespace {
+
+// Each trial reads every page a few times: the best few suggestions are enough, as the
+// others find fewer posts.
+constexpr std::size_t kTrialsMax = 8;
+
+// The profile `file` holds, read as a change of profile file reads it.
+std::optional<BoardProfile> Loaded(FileSystem& fs, const std::string& file)
+{
+    TrialFolder folder(fs);
+    const std::string path = TrialFolder::PathOf("suggested.tvl");
+    {
+        const auto written = folder.CreateReplacement(path);
+        if (!written || !written->Write(file.data(), file.size()) || !IsDone(written->Commit())) {
+            return std::nullopt;
+        }
+    }
+    auto table = std::make_unique<ProfileTable>();
+    if (LoadProfileFile(folder, path, true, *table) != ProfileLoadResult::Loaded ||
+        table->LoadedCount() < 1) {
+        return std::nullopt;
+    }
+    return table->slots[0];
+}
+
+}  // namespace
+
+ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string>& pages,
+                                   const std::vector<std::string>& bytes, SuggestedBy madeBy)
+{
+    ProvenProfile proven;
+    const SuggestionsOutcome outcome =
+        SuggestProfiles(std::vector<std::string_view>(bytes.begin(), bytes.end()));
+    if (const auto* fault = std::get_if<SuggestionFault>(&outcome)) {
+        proven.fault = *fault;
+        return proven;
+    }
+    const std::vector<std::string> oldestFirst(pages.rbegin(), pages.rend());
+    const auto& suggestions = std::get<std::vector<ProfileSuggestion>>(outcome);
+    for (std::size_t i = 0; i < suggestions.size() && i < kTrialsMax; ++i) {
+        const ProfileSuggestion& suggestion = suggestions[i];
+        std::string file = SuggestedProfileFile(suggestion, madeBy);
+        const std::optional<BoardProfile> profile = Loaded(fs, file);
+        if (!profile) {
+            continue;
+        }
+        TrialOutcome trial = ProveProfile(fs, oldestFirst, *profile);
+        if (trial.fault == TrialFault::None || i == 0) {
+            proven.trial = std::move(trial);
+            proven.postMarker = suggestion.postMarker;
+            proven.utf8 = suggestion.utf8;
+        }
+        if (proven.trial.fault == TrialFault::None) {
+            proven.file = std::move(file);
+            return proven;
+        }
+    }
+    return proven;
+}
+
+const std::string& TrialPageName(const std::vector<std::string>& pages, std::size_t index)
+{
+    return pages[pages.size() - 1 - std::min(index, pages.size() - 1)];
+}
+
+std::string NotProvenText(const ProvenProfile& proven, const std::vector<std::string>& pages,
+                          const ShowProfileLine& shown)
+{
+    const TrialOutcome& trial = proven.trial;
+    const std::string marker = shown(proven.postMarker, proven.utf8);
+    const std::string& page = TrialPageName(pages, trial.page);
+    const std::string ending(MessageOf(trial.ending));
+    std::string why;
+    switch (trial.fault) {
+        case TrialFault::None:
+        case TrialFault::PageProblem:
+            why = Filled(kTrialPageProblem, {marker, page});
+            break;
+        case TrialFault::AcrossPages:
+            why = Filled(kTrialAcrossPages, {marker, page});
+            break;
+        case TrialFault::NotCreated:
+            why = Filled(kTrialNotCreated, {marker, page, ending});
+            break;
+        case TrialFault::UpdateFailed:
+            why = Filled(kTrialUpdateFailed, {marker, page, ending});
+            break;
+        case TrialFault::FoundAgain:
+            why = Filled(kTrialFoundAgain, {marker, page});
+            break;
+        case TrialFault::PostLost:
+            why = Filled(kTrialPostLost, {marker, page});
+            break;
+        case TrialFault::PostDoubled:
+            why = Filled(kTrialPostDoubled, {marker, page});
+            break;
+    }
+    return std::string(kSuggestNotProven) + '\n' + why + '\n' + std::string(kSuggestByHand);
+}
+
+}  // namespace tarvoli

@@ -1,0 +1,244 @@
+#include "logbuild/profile_trial.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "formats/reading_rule.h"
+#include "formats/text_reader.h"
+#include "logbuild/create_base_log.h"
+#include "logbuild/post_survey.h"
+#include "logbuild/profile_check.h"
+#include "logbuild/trial_folder.h"
+#include "logbuild/update_log.h"
+
+namespace tarvoli {
+
+namespace {
+
+// A sample post is cut after this many lines: enough to see what the log keeps of it.
+constexpr int kSampleLines = 24;
+
+std::optional<PageSurvey> Surveyed(FileSystem& fs, const std::string& path, const ReadingRule& rule,
+                                   std::int32_t skipped)
+{
+    const auto file = fs.OpenRead(path);
+    if (!file) {
+        return std::nullopt;
+    }
+    TextReader page(*file);
+    PageSurvey survey = SurveyPage(page, rule, skipped);
+    if (page.Failed()) {
+        return std::nullopt;
+    }
+    return survey;
+}
+
+// The lines a decoded text makes in a log: the line it leaves open runs on into the next.
+std::int32_t LinesOf(std::string_view text)
+{
+    const auto breaks = static_cast<std::int32_t>(std::count(text.begin(), text.end(), '\n'));
+    return breaks + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+// The log's lines from `from` (0-based) on, without its last line, the footer.
+std::string PostsOfLog(std::string_view log, std::size_t from)
+{
+    std::size_t at = 0;
+    for (std::size_t line = 0; line < from && at < log.size(); ++line) {
+        const std::size_t end = log.find('\n', at);
+        at = end == std::string_view::npos ? log.size() : end + 1;
+    }
+    std::string_view posts = log.substr(at);
+    if (!posts.empty() && posts.back() == '\n') {
+        posts.remove_suffix(1);
+    }
+    const std::size_t footer = posts.rfind('\n');
+    return std::string(footer == std::string_view::npos ? std::string_view{}
+                                                        : posts.substr(0, footer + 1));
+}
+
+std::size_t LineCount(std::string_view bytes)
+{
+    return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+// The first post of `posts` (the log's lines past its base), by the marker.
+std::string FirstPost(std::string_view posts, const ReadingRule& rule)
+{
+    std::string sample;
+    int lines = 0;
+    bool in = false;
+    for (std::size_t at = 0; at < posts.size() && lines < kSampleLines;) {
+        std::size_t end = posts.find('\n', at);
+        end = end == std::string_view::npos ? posts.size() : end + 1;
+        const std::string_view line = posts.substr(at, end - at);
+        at = end;
+        if (LineBegins(line, rule.marker.view(), rule.ignoreCase)) {
+            if (in) {
+                break;
+            }
+            in = true;
+        }
+        if (in) {
+            sample += line;
+            ++lines;
+        }
+    }
+    return sample;
+}
+
+class Trial {
+public:
+    Trial(FileSystem& fs, const std::vector<std::string>& pages, const BoardProfile& profile)
+        : fs_(fs), trial_(fs), pages_(pages), profile_(profile), rule_(ReadingRuleOf(profile))
+    {
+    }
+
+    TrialOutcome Run()
+    {
+        if (CheckPages() && Create() && UpdateWithEach()) {
+            CheckLog();
+        }
+        return outcome_;
+    }
+
+private:
+    bool Fail(TrialFault fault, std::size_t page, Ending ending = Ending::WritingFinished)
+    {
+        outcome_.fault = fault;
+        outcome_.page = page;
+        outcome_.ending = ending;
+        return false;
+    }
+
+    bool CheckPages()
+    {
+        for (std::size_t i = 0; i < pages_.size(); ++i) {
+            const PageCheck check =
+                CheckPage(fs_, pages_[i], rule_, i == 0 ? profile_.pageHeaderLines : -1, false);
+            outcome_.pages.push_back({check.postCount, check.firstIdLine, check.lastIdLine});
+            std::optional<PageSurvey> survey = Surveyed(fs_, pages_[i], rule_, rule_.droppedLines);
+            if (check.HasProblem() || !survey || HasProblem(*survey) ||
+                (i == 0 && IdentityNotKept(rule_) != 0)) {
+                return Fail(TrialFault::PageProblem, i);
+            }
+            if (survey->longestIdentity > outcome_.longestIdentity) {
+                outcome_.longestIdentity = survey->longestIdentity;
+                outcome_.longestIdentityPost = survey->longestIdentityPost;
+                outcome_.longestIdentityPage = i;
+            }
+            surveys_.push_back(std::move(*survey));
+        }
+        const std::vector<CrossPageFinding> across = ComparePages(surveys_);
+        if (!across.empty()) {
+            return Fail(TrialFault::AcrossPages, across.front().pageB);
+        }
+        return true;
+    }
+
+    bool Create()
+    {
+        const CreateOutcome created =
+            CreateBaseLog(trial_, pages_.front(), log_, &profile_, ExistingLog::Replace);
+        if (created.ending != Ending::BaseLogCreated) {
+            return Fail(TrialFault::NotCreated, 0, created.ending);
+        }
+        // The footer, last, has no line end of its own.
+        baseLines_ = LineCount(trial_.Bytes(kLog).value_or(""));
+        return true;
+    }
+
+    bool UpdateWithEach()
+    {
+        for (std::size_t i = 0; i < pages_.size(); ++i) {
+            UpdateOptions options;
+            UpdateOutcome updated = UpdateLog(trial_, pages_[i], log_, backup_, options);
+            // Page 1 given after its page 2: the next page holds what the log has.
+            if (updated.ending == Ending::GapNotAccepted && i > 0) {
+                options.nextPages = {pages_[i - 1]};
+                updated = UpdateLog(trial_, pages_[i], log_, backup_, options);
+            }
+            if (updated.ending != Ending::WritingFinished && updated.ending != Ending::NothingNew) {
+                return Fail(TrialFault::UpdateFailed, i, updated.ending);
+            }
+            const UpdateOutcome again = UpdateLog(trial_, pages_[i], log_, backup_, options);
+            if (again.ending != Ending::NothingNew) {
+                return Fail(TrialFault::FoundAgain, i, again.ending);
+            }
+        }
+        return true;
+    }
+
+    // Every post of every page in the log once, by its text.
+    void CheckLog()
+    {
+        const std::string posts = PostsOfLog(trial_.Bytes(kLog).value_or(""), baseLines_);
+        outcome_.samplePost = FirstPost(posts, rule_);
+        {
+            const auto file = trial_.CreateReplacement(TrialFolder::PathOf(kPosts));
+            if (!file || !file->Write(posts.data(), posts.size()) || !IsDone(file->Commit())) {
+                Fail(TrialFault::PostLost, 0);
+                return;
+            }
+        }
+        const std::optional<PageSurvey> logged = Surveyed(
+            trial_, TrialFolder::PathOf(kPosts), rule_, LinesOf(rule_.replacementText.view()));
+        std::unordered_map<std::uint64_t, int> inLog;
+        for (const SurveyedPost& post : logged ? logged->posts : std::vector<SurveyedPost>{}) {
+            ++inLog[post.text];
+        }
+        // Two posts may have one text: as many as the pages show with distinct identities.
+        std::unordered_map<std::uint64_t, std::unordered_set<std::uint64_t>> onPages;
+        for (const PageSurvey& survey : surveys_) {
+            for (const SurveyedPost& post : survey.posts) {
+                onPages[post.text].insert(post.identity);
+            }
+        }
+        for (std::size_t i = 0; i < surveys_.size(); ++i) {
+            for (const SurveyedPost& post : surveys_[i].posts) {
+                const auto found = inLog.find(post.text);
+                const auto expected = static_cast<int>(onPages[post.text].size());
+                if (found == inLog.end() || found->second < expected) {
+                    Fail(TrialFault::PostLost, i);
+                    return;
+                }
+                if (found->second > expected) {
+                    Fail(TrialFault::PostDoubled, i);
+                    return;
+                }
+            }
+        }
+    }
+
+    static constexpr const char* kLog = "log.html";
+    static constexpr const char* kPosts = "posts.html";
+
+    FileSystem& fs_;
+    TrialFolder trial_;
+    const std::vector<std::string>& pages_;
+    const BoardProfile& profile_;
+    ReadingRule rule_;
+    std::vector<PageSurvey> surveys_;
+    std::string log_ = TrialFolder::PathOf(kLog);
+    std::string backup_ = TrialFolder::PathOf("log.bak");
+    std::size_t baseLines_ = 0;
+    TrialOutcome outcome_;
+};
+
+}  // namespace
+
+TrialOutcome ProveProfile(FileSystem& fs, const std::vector<std::string>& pagesOldestFirst,
+                          const BoardProfile& profile)
+{
+    if (pagesOldestFirst.empty()) {
+        TrialOutcome outcome;
+        outcome.fault = TrialFault::PageProblem;
+        return outcome;
+    }
+    return Trial(fs, pagesOldestFirst, profile).Run();
+}
+
+}  // namespace tarvoli

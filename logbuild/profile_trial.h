@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/board_profile.h"
+#include "formats/line_buffer.h"
+#include "logbuild/ending.h"
+#include "system/file_system.h"
+
+namespace tarvoli {
+
+// What a profile finds on one page.
+struct TrialPage {
+    std::int64_t postCount = 0;
+    LineBuffer firstIdLine;
+    LineBuffer lastIdLine;
+};
+
+// Why a profile did not stand its trial; pages by their index in the list given.
+enum class TrialFault {
+    None,
+    PageProblem,   // what check calls a problem, on `page`
+    AcrossPages,   // what check calls a problem between two pages (`page` the later)
+    NotCreated,    // the create from `page` ended with `ending`
+    UpdateFailed,  // the update with `page` ended with `ending`
+    FoundAgain,    // a second update with `page` found new posts again
+    PostLost,      // a post of `page` is not in the log
+    PostDoubled,   // a post of `page` is in the log twice
+};
+
+struct TrialOutcome {
+    TrialFault fault = TrialFault::None;
+    std::size_t page = 0;
+    Ending ending = Ending::WritingFinished;
+    std::vector<TrialPage> pages;  // in the order given
+    std::string samplePost;        // the log's first post, as the log holds it
+    // The longest identity line on the pages, its bytes, and where: near 255 bytes a longer
+    // name or mail address pushes what tells posts apart past those compared.
+    std::int64_t longestIdentity = 0;
+    std::int64_t longestIdentityPost = 0;
+    std::size_t longestIdentityPage = 0;
+};
+
+// Proves `profile` on the saved pages of one board, oldest first: the real create from the
+// first and the real update with each in turn (a page that shows none of the log's posts
+// taken as the one before it had been its next page), on trial logs that nothing outlives;
+// then each post of each page must be in the log once, a second update with the same page
+// must find nothing new, and check must find no problem on or between the pages. Reads the
+// pages through `fs`, and writes nothing there.
+TrialOutcome ProveProfile(FileSystem& fs, const std::vector<std::string>& pagesOldestFirst,
+                          const BoardProfile& profile);
+
+}  // namespace tarvoli

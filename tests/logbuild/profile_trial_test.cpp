@@ -1,0 +1,110 @@
+#include "logbuild/profile_trial.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "logbuild/trial_folder.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/sample_board.h"
+
+namespace tarvoli {
+namespace {
+
+using testing::BoardPage;
+using testing::MemoryFileSystem;
+using testing::SampleProfile;
+
+struct TrialCase {
+    const char* name;
+    std::vector<std::pair<int, int>> pages;  // oldest first: newest and oldest post of each
+    BoardProfile profile;
+    TrialFault fault;
+    std::size_t page;
+};
+
+BoardProfile With(void (*change)(BoardProfile&))
+{
+    BoardProfile profile = SampleProfile();
+    change(profile);
+    return profile;
+}
+
+// Every case both ways: a profile that stands, and one that fails, with where it failed; the
+// pages, the folder they lie in, are left as they were either way.
+TEST(ProfileTrial, ProvesAProfileOnThePagesOrSaysWhereItFails)
+{
+    const TrialCase cases[] = {
+        {"two_saves", {{20, 11}, {26, 17}}, SampleProfile(), TrialFault::None, 0},
+        // Page 2 before page 1 of one save: none of the log's posts is on page 1.
+        {"page_2_then_page_1", {{20, 11}, {30, 21}}, SampleProfile(), TrialFault::None, 0},
+        // The identifying line past the kept lines: the log would not hold it.
+        {"identity_not_kept",
+         {{20, 11}, {26, 17}},
+         With([](BoardProfile& p) { p.keptLines = 1; }),
+         TrialFault::PageProblem,
+         0},
+        // An end block that no page has: the last post would run to the page's end.
+        {"end_block_not_there",
+         {{20, 11}, {26, 17}},
+         With([](BoardProfile& p) { p.endBlockLines[0].Assign("</nothing>\n"); }),
+         TrialFault::PageProblem,
+         0},
+        // A page head longer than the page: no base log could be made from it.
+        {"head_too_long",
+         {{20, 11}, {26, 17}},
+         With([](BoardProfile& p) { p.pageHeaderLines = 100000; }),
+         TrialFault::PageProblem,
+         0},
+    };
+    for (const TrialCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem fs;
+        std::vector<std::string> paths;
+        for (const auto& [newest, oldest] : c.pages) {
+            paths.push_back("page" + std::to_string(newest) + ".html");
+            fs.Put(paths.back(), BoardPage(newest, oldest));
+        }
+        const TrialOutcome trial = ProveProfile(fs, paths, c.profile);
+        EXPECT_EQ(trial.fault, c.fault);
+        EXPECT_EQ(trial.page, c.page);
+        if (c.fault == TrialFault::None) {
+            ASSERT_EQ(trial.pages.size(), paths.size());
+            EXPECT_EQ(trial.pages[0].postCount, 10);
+            EXPECT_EQ(trial.samplePost.rfind("<dt>No.11 ", 0), 0u) << trial.samplePost;
+        }
+        EXPECT_EQ(fs.FileCount(), paths.size());
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(fs.Get(paths[i]), BoardPage(c.pages[i].first, c.pages[i].second));
+        }
+    }
+}
+
+// A trial writes only in its own folder, and what it wrote goes with it.
+TEST(TrialFolder, WritesItsOwnFilesOnlyAndReadsTheOthers)
+{
+    MemoryFileSystem base;
+    base.Put("page.html", "bytes");
+    {
+        TrialFolder folder(base);
+        EXPECT_EQ(folder.CreateReplacement("page.html"), nullptr);
+        EXPECT_EQ(folder.CreateReplacement("other.html"), nullptr);
+        const auto file = folder.CreateReplacement(TrialFolder::PathOf("log.html"));
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(file->Write("log", 3));
+        EXPECT_FALSE(folder.Bytes("log.html"));  // not before its commit
+        ASSERT_TRUE(IsDone(file->Commit()));
+        EXPECT_EQ(folder.Bytes("log.html"), "log");
+        char read[8] = {};
+        const auto page = folder.OpenRead("page.html");
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Read(read, sizeof read), 5);
+        EXPECT_EQ(std::string(read, 5), "bytes");
+    }
+    EXPECT_EQ(base.FileCount(), 1u);
+    EXPECT_EQ(base.Get("page.html"), "bytes");
+}
+
+}  // namespace
+}  // namespace tarvoli
