@@ -153,7 +153,7 @@ std::optional<Ending> CopyPostByRule(TextReader& additions, PostSeeker& posts, T
         if (!additions.ReadLine(line)) {
             return BrokenOrUnreadable(additions);
         }
-        ended = posts.EndsPost(line);
+        ended = posts.EndsKeptLines(line);
         return std::nullopt;
     };
     bool ended = false;
@@ -240,7 +240,7 @@ std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWri
         if (!additions.ReadLine(line)) {
             return BrokenOrUnreadable(additions);
         }
-        ended = posts.EndsPost(line);
+        ended = posts.EndsKeptLines(line);
         return std::nullopt;
     };
     for (std::int32_t i = 0; i < reading.keptLines && !ended; ++i) {

@@ -84,14 +84,16 @@ public:
                            reading_.ignoreCase);
     }
     // `piece`, read after a post's marker line, ends the post: the next marker line or the
-    // end block, wherever it comes, among the kept and dropped lines too. An empty first end
-    // line begins every line: logs of Tarvoli 0.6 made with one keep their kept lines, so
-    // there only a marker line ends the post before them.
-    bool EndsPost(const LineBuffer& piece)
+    // end block, wherever it comes, among the kept and dropped lines too.
+    bool EndsPost(const LineBuffer& piece) { return IsMarker(piece.view()) || AtEndBlock(piece); }
+    // The same for a piece among the kept and dropped lines that the copy writes or leaves
+    // out. An empty first end line begins every line: logs of Tarvoli 0.6 made with one keep
+    // their kept lines, so there only a marker line ends the post before them.
+    bool EndsKeptLines(const LineBuffer& piece)
     {
-        return IsMarker(piece.view()) ||
-               (reading_.endBlockCount > 0 && !reading_.endBlockLines[0].view().empty() &&
-                AtEndBlock(piece));
+        return reading_.endBlockCount > 0 && reading_.endBlockLines[0].view().empty()
+                   ? IsMarker(piece.view())
+                   : EndsPost(piece);
     }
     const ReadingRule& Rule() const { return reading_; }
 

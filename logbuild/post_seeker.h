@@ -32,8 +32,8 @@ public:
     Sought Seek(std::int64_t k, LineBuffer& line);
 
     bool IsMarker(const LineBuffer& line) const { return markers_.IsMarker(line.view()); }
-    // See PostReader::EndsPost; `line` was just read from the additions page.
-    bool EndsPost(const LineBuffer& line) { return markers_.EndsPost(line); }
+    // See PostReader::EndsKeptLines; `line` was just read from the additions page.
+    bool EndsKeptLines(const LineBuffer& line) { return markers_.EndsKeptLines(line); }
     const ReadingRule& Rule() const { return markers_.Rule(); }
 
 private:
