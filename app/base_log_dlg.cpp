@@ -1,5 +1,7 @@
 #include "app/base_log_dlg.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <variant>
@@ -37,6 +39,149 @@ ShowProfileLine ShownAsNames(Platform& platform)
     };
 }
 
+// A file read for the page summary: each read tells how far the reading is, and fails
+// once the summary is no longer wanted, so that the check ends early.
+class WatchedFile : public File {
+public:
+    WatchedFile(std::unique_ptr<File> file, ReadControl& control, std::int64_t& total)
+        : file_(std::move(file)), control_(control), total_(total)
+    {
+    }
+    std::int64_t Read(char* data, std::size_t size) override
+    {
+        if (control_.Cancelled()) {
+            return -1;
+        }
+        const std::int64_t n = file_->Read(data, size);
+        constexpr std::int64_t kStep = std::int64_t{8} << 20;
+        if (n > 0 && (total_ + n) / kStep != total_ / kStep) {
+            control_.Progress(Filled(kReadingPage, {std::to_string((total_ + n) >> 20)}));
+        }
+        total_ += n > 0 ? n : 0;
+        return n;
+    }
+    bool Write(const char* data, std::size_t size) override { return file_->Write(data, size); }
+    bool Seek(std::int64_t offset) override { return file_->Seek(offset); }
+    bool Truncate(std::int64_t size) override { return file_->Truncate(size); }
+    bool Sync() override { return file_->Sync(); }
+    bool Close() override { return file_->Close(); }
+    bool Describe(FileState& state) override { return file_->Describe(state); }
+
+private:
+    std::unique_ptr<File> file_;
+    ReadControl& control_;
+    std::int64_t& total_;
+};
+
+// Reads only, each through a WatchedFile.
+class WatchedFileSystem : public FileSystem {
+public:
+    WatchedFileSystem(FileSystem& fs, ReadControl& control) : fs_(fs), control_(control) {}
+    std::unique_ptr<File> OpenRead(const std::string& path) override
+    {
+        auto file = fs_.OpenRead(path);
+        if (!file) {
+            return nullptr;
+        }
+        return std::make_unique<WatchedFile>(std::move(file), control_, total_);
+    }
+    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& /*path*/) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& /*path*/,
+                                                const std::string& /*original*/) override
+    {
+        return nullptr;
+    }
+    bool SameFile(const std::string& a, const std::string& b) override
+    {
+        return fs_.SameFile(a, b);
+    }
+    LockAttempt LockForUpdate(const std::string& /*path*/,
+                              std::chrono::milliseconds /*wait*/) override
+    {
+        return {};
+    }
+    void RemoveStaleReplacements(const std::string& /*path*/) override {}
+    bool IsPseudoFile(const std::string& path) override { return fs_.IsPseudoFile(path); }
+
+private:
+    FileSystem& fs_;
+    ReadControl& control_;
+    std::int64_t total_ = 0;
+};
+
+// What profile `slot` of the listed file finds on the page, through the check command's own
+// reading of both, so that both tell alike. The texts are made on the window's thread, where
+// the platform decodes the page's lines.
+class PageSummaryRead : public BackgroundRead {
+public:
+    using Show = std::function<void(const std::string&, bool done)>;
+
+    PageSummaryRead(FileSystem& fs, std::string profileFile, bool profileFileSigned, int slot,
+                    std::string source, ShowProfileLine decode, Show show)
+        : fs_(fs),
+          profileFile_(std::move(profileFile)),
+          profileFileSigned_(profileFileSigned),
+          slot_(slot),
+          source_(std::move(source)),
+          decode_(std::move(decode)),
+          show_(std::move(show))
+    {
+    }
+
+    void Run(ReadControl& control) override
+    {
+        WatchedFileSystem watched(fs_, control);
+        loaded_ = CheckProfileFile(watched, profileFile_, profileFileSigned_, slot_, *check_) ==
+                  ProfileLoadResult::Loaded;
+        if (loaded_ && check_->findings.empty()) {
+            page_ = CheckPage(watched, source_, ReadingRuleOf(check_->profile),
+                              check_->profile.pageHeaderLines, check_->utf8);
+        }
+    }
+    void OnProgress(const std::string& text) override { show_(text, false); }
+    void OnDone() override { show_(Text(), true); }
+
+private:
+    std::string Text() const
+    {
+        if (!loaded_) {
+            return {};
+        }
+        // A page's line is shown as the profile names are, without its line feed.
+        const auto shown = [&](std::string_view bytes) {
+            if (!bytes.empty() && bytes.back() == '\n') {
+                bytes.remove_suffix(1);
+            }
+            return decode_(bytes, check_->utf8);
+        };
+        if (!check_->findings.empty()) {
+            const ProfileFinding& finding = check_->findings.front();
+            return Filled(kProfileFileAtLine, {CheckLineText(finding.line)}) +
+                   ProfileProblemText(finding, shown(finding.bytes));
+        }
+        if (const auto problem = FirstPageProblem(page_, true, shown(page_.sharedIdLine.view()))) {
+            return std::string(kCheckProblem) + *problem;
+        }
+        return std::string(kCheckPostCount) + std::to_string(page_.postCount) + "\n" +
+               Filled(kNewestPostAt, {std::to_string(page_.firstIdLineAt)}) +
+               shown(page_.firstIdLine.view());
+    }
+
+    FileSystem& fs_;
+    std::string profileFile_;
+    bool profileFileSigned_;
+    int slot_;
+    std::string source_;
+    ShowProfileLine decode_;
+    Show show_;
+    bool loaded_ = false;
+    std::unique_ptr<ProfileCheck> check_ = std::make_unique<ProfileCheck>();
+    PageCheck page_;
+};
+
 }  // namespace
 
 CBaseLogDlg::CBaseLogDlg(Platform& platform, FileSystem& fs, std::string profileFile,
@@ -58,6 +203,7 @@ bool CBaseLogDlg::OnInitDialog()
 {
     window().SetFieldText(kIdSourcePath, sourcePath_);
     window().SetFieldText(kIdBaseLogPath, baseLogPath_);
+    window().EnableControl(kIdStopReading, false);
     if (const auto failed =
             LoadProfileTable(fs_, profileFile_, false, table_, ShownAsNames(platform_))) {
         ShowEnding(window(), failed->ending, failed->message);
@@ -89,6 +235,9 @@ void CBaseLogDlg::OnCommand(int controlId)
             break;
         case kIdSuggestProfile:
             OnSuggestProfile();
+            break;
+        case kIdStopReading:
+            OnStopReading();
             break;
         default:
             break;
@@ -158,7 +307,8 @@ void CBaseLogDlg::OnOK()
 
 bool CBaseLogDlg::PageHasPosts(const std::string& source, const BoardProfile& profile)
 {
-    return !CheckPage(fs_, source, ReadingRuleOf(profile), -1, table_.utf8).NoPostFound();
+    return !CheckPage(fs_, source, ReadingRuleOf(profile), -1, table_.utf8, PageExtent::ToFirstPost)
+                .NoPostFound();
 }
 
 bool CBaseLogDlg::MayCreateWithoutPosts(const std::string& source)
@@ -183,42 +333,31 @@ void CBaseLogDlg::OfferToAddPagePosts(const std::string& source, const std::stri
 
 void CBaseLogDlg::ShowPageSummary()
 {
-    window().SetFieldText(kIdPageSummary, PageSummary());
-}
-
-std::string CBaseLogDlg::PageSummary()
-{
+    window().CancelRead();
+    window().EnableControl(kIdStopReading, false);
     const std::string source = window().FieldText(kIdSourcePath);
     const int slot = window().ListSelection(kIdProfileList);
     if (source.empty() || slot < 0 || slot >= table_.LoadedCount()) {
-        return {};
+        window().SetFieldText(kIdPageSummary, "");
+        return;
     }
-    // The check command's own reading of the profile and the page, so that both tell alike.
-    auto check = std::make_unique<ProfileCheck>();
-    if (CheckProfileFile(fs_, listedFile_, listedFileSigned_, slot, *check) !=
-        ProfileLoadResult::Loaded) {
-        return {};
-    }
-    // A page's line is shown as the profile names are, without its line feed.
-    const auto shown = [&](std::string_view bytes) {
-        if (!bytes.empty() && bytes.back() == '\n') {
-            bytes.remove_suffix(1);
-        }
-        return check->utf8 ? std::string(bytes) : platform_.DecodeProfileName(bytes);
-    };
-    if (!check->findings.empty()) {
-        const ProfileFinding& finding = check->findings.front();
-        return Filled(kProfileFileAtLine, {CheckLineText(finding.line)}) +
-               ProfileProblemText(finding, shown(finding.bytes));
-    }
-    const PageCheck page = CheckPage(fs_, source, ReadingRuleOf(check->profile),
-                                     check->profile.pageHeaderLines, check->utf8);
-    if (const auto problem = FirstPageProblem(page, true, shown(page.sharedIdLine.view()))) {
-        return std::string(kCheckProblem) + *problem;
-    }
-    return std::string(kCheckPostCount) + std::to_string(page.postCount) + "\n" +
-           Filled(kNewestPostAt, {std::to_string(page.firstIdLineAt)}) +
-           shown(page.firstIdLine.view());
+    window().SetFieldText(kIdPageSummary, Filled(kReadingPage, {"0"}));
+    window().EnableControl(kIdStopReading, true);
+    window().StartRead(std::make_shared<PageSummaryRead>(
+        fs_, listedFile_, listedFileSigned_, slot, source, ShownAsNames(platform_),
+        [this](const std::string& text, bool done) {
+            if (done) {
+                window().EnableControl(kIdStopReading, false);
+            }
+            window().SetFieldText(kIdPageSummary, text);
+        }));
+}
+
+void CBaseLogDlg::OnStopReading()
+{
+    window().CancelRead();
+    window().EnableControl(kIdStopReading, false);
+    window().SetFieldText(kIdPageSummary, kPageReadCancelled);
 }
 
 void CBaseLogDlg::OnBrowseSource()

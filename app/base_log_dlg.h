@@ -38,6 +38,8 @@ public:
     // Makes a profile file from the page to start from, saves it where the user says and
     // lists it, its profile selected.
     void OnSuggestProfile();
+    // キャンセル beside the page summary: its reading stops.
+    void OnStopReading();
 
     const ProfileTable& profileTable() const { return table_; }
     // The path of the base log this opening made; nothing when it made none.
@@ -47,9 +49,9 @@ private:
     void ListProfileNames();
     // The suggested profile file at `path`, whole or not at all; false when nothing was written.
     bool WriteProfileFile(const std::string& path, const std::string& text);
-    // What the chosen profile finds on the chosen page, under the list.
+    // What the chosen profile finds on the chosen page, under the list, read off the
+    // window's thread.
     void ShowPageSummary();
-    std::string PageSummary();
     // A bad page's question before the log is made; true to go on.
     bool MayCreateWithoutPosts(const std::string& source);
     // Whether the profile finds a post on the page.

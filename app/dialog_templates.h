@@ -91,6 +91,8 @@ inline constexpr int kIdProfileList = 1009;
 inline constexpr int kIdPageSummary = 1010;
 // Makes a profile file from the page to start from.
 inline constexpr int kIdSuggestProfile = 1011;
+// Stops the reading for the page summary; enabled only while it runs.
+inline constexpr int kIdStopReading = 1012;
 
 inline constexpr std::array kBaseLogDialogControls = {
     ControlDef{kIdStatic, ControlKind::Label, kSourceLabel, 5, 5, 150, 8, kCaptionStyle},
@@ -109,8 +111,10 @@ inline constexpr std::array kBaseLogDialogControls = {
     // the list.
     ControlDef{kIdSuggestProfile, ControlKind::PushButton, kSuggestProfileButton, 100, 71, 95, 12,
                kBesideFieldStyle},
-    ControlDef{kIdPageSummary, ControlKind::Label, "", 5, 139, 190, 26,
+    ControlDef{kIdPageSummary, ControlKind::Label, "", 5, 139, 143, 26,
                kLeftAligned | kVerbatim | kGrowWidth | kFollowBottom},
+    ControlDef{kIdStopReading, ControlKind::PushButton, kStopReadingButton, 150, 139, 45, 12,
+               kTabStop | kFollowRight | kFollowBottom},
     ControlDef{kIdOk, ControlKind::DefaultPushButton, kCreateButton, 5, 170, 50, 14,
                kTabStop | kFollowBottom},
     ControlDef{kIdChangeProfileFile, ControlKind::PushButton, kChangeProfileFileButton, 70, 170, 70,

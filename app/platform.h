@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +92,29 @@ enum class KeyRoute {
     Swallow,  // the key goes no further
 };
 
+// What a read running off the window's thread may ask, from that thread.
+class ReadControl {
+public:
+    virtual ~ReadControl() = default;
+    // True once the read is cancelled: it should end soon; nothing of it is used.
+    virtual bool Cancelled() const = 0;
+    // A text that tells how far it is, handed to OnProgress on the window's thread.
+    virtual void Progress(std::string text) = 0;
+};
+
+// A read of files that may take long or never end (a page of gigabytes, a file that only
+// the system can end), done off the window's thread so that the window keeps answering.
+// Run alone runs on the worker and touches no window; the others run on the window's thread.
+class BackgroundRead {
+public:
+    virtual ~BackgroundRead() = default;
+    virtual void Run(ReadControl& control) = 0;
+    // Each progress text in turn, while the read is still wanted.
+    virtual void OnProgress(const std::string& text) { (void)text; }
+    // Once Run has returned, unless the read was cancelled or the window has ended.
+    virtual void OnDone() = 0;
+};
+
 // One running dialog's window, as its behaviour sees it. Controls are named by their ids
 // in the dialog's template.
 class Window {
@@ -127,6 +151,15 @@ public:
     // Starts opening `path`, exactly as given, with the program registered for it, and
     // returns without waiting for that program.
     virtual OpenOutcome OpenWithRegisteredProgram(const std::string& path) = 0;
+    // Starts `read` off the window's thread and returns at once. One read at a time: one
+    // still running is cancelled first; the window's end cancels it too. A read that never
+    // returns is left to itself: nothing ever waits for it.
+    virtual void StartRead(std::shared_ptr<BackgroundRead> read) = 0;
+    // Cancels the running read, if any: nothing of it reaches the window any more.
+    virtual void CancelRead() = 0;
+
+    // A disabled control takes no input and looks it.
+    virtual void EnableControl(int controlId, bool enabled) = 0;
 };
 
 class Platform {

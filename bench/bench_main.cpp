@@ -25,10 +25,13 @@
 #include "bench/child_process.h"
 #include "formats/text_reader.h"
 #include "logbuild/create_base_log.h"
+#include "logbuild/ending.h"
 #include "logbuild/update_log.h"
 #include "system/system_file_system.h"
 #include "tests/support/plain_update.h"
 #include "tests/support/sample_board.h"
+#include "words/command_line_words.h"
+#include "words/ending_words.h"
 
 namespace tarvoli::bench {
 
@@ -40,13 +43,33 @@ using testing::SampleProfile;
 using testing::WritePage;
 
 constexpr std::int64_t kMiB = std::int64_t{1024} * 1024;
-constexpr std::string_view kFinished = "書きこみ終了";
+constexpr std::string_view kFinished = kWritingFinished;
+
+// An update's message as the command line prints it: a success names the log and the backup.
+std::string CommandLineMessage(const std::string& message, const std::string& log,
+                               const std::string& backup)
+{
+    if (message.rfind(kFinished, 0) != 0) {
+        return message + "\n";
+    }
+    return message + "\n" + std::string(kLogFileLine) + log + "\n" + std::string(kBackupFileLine) +
+           backup + "\n";
+}
+
+// What the command says on success.
+std::string FinishedMessage(std::int64_t posts, const std::string& log, const std::string& backup)
+{
+    EndingDetail detail;
+    detail.postsAdded = posts;
+    return CommandLineMessage(MessageOf(Ending::WritingFinished, detail), log, backup);
+}
 
 struct Options {
     std::string cli;
     std::string dir;
     int runs = 7;
     int scale = 1;
+    std::int64_t bigGiB = 0;  // with --big N: the updates of an N GiB log too
 };
 
 std::string Self()
@@ -144,16 +167,16 @@ public:
 
     // Appends posts newest + 1, newest + 2, ... by updates until the log has `bytes`;
     // gives the id of the newest post then.
-    std::int64_t Grow(const std::string& log, std::int64_t newest, std::int64_t bytes)
+    std::int64_t Grow(const std::string& log, std::int64_t newest, std::int64_t bytes,
+                      std::int64_t chunk = 100'000)
     {
         const std::string page = Path("grow.html");
         const std::string backup = Path("grow.bak");
-        constexpr std::int64_t kChunk = 100000;
         double bytesPerPost = 700;  // refined after each step, so the last one lands close
         for (auto size = static_cast<std::int64_t>(stdfs::file_size(log)); size < bytes;) {
             const auto wanted =
                 static_cast<std::int64_t>(static_cast<double>(bytes - size) / bytesPerPost);
-            const std::int64_t posts = std::clamp<std::int64_t>(wanted + 1, 1, kChunk);
+            const std::int64_t posts = std::clamp<std::int64_t>(wanted + 1, 1, chunk);
             WritePage(page, {.newestId = newest + posts, .postCount = posts + 20});
             if (UpdateLog(fs_, page, log, backup).ending != Ending::WritingFinished) {
                 Fail("cannot grow " + log);
@@ -188,7 +211,7 @@ bool CheckAgainstPlain(const Options& options, const std::string& name, const st
     const ChildRun run = RunChild({options.cli, "update", page, engineLog, engineBackup});
     const std::string plainMessage = PlainUpdateLog(page, plainLog, plainBackup);
     std::string fault;
-    if (run.output != plainMessage + "\n") {
+    if (run.output != CommandLineMessage(plainMessage, engineLog, engineBackup)) {
         fault = "message \"" + run.output + "\", plain \"" + plainMessage + "\"";
     } else if (std::string d = Compare(plainLog, engineLog); !d.empty()) {
         fault = d;
@@ -318,22 +341,22 @@ void PrintTable(const std::vector<Row>& rows, std::ostream& out)
 }
 
 ChildRun Update(const Options& options, const std::string& page, const std::string& log,
-                const std::string& backup)
+                const std::string& backup, std::int64_t newPosts)
 {
     ChildRun run = RunChild({options.cli, "update", page, log, backup});
-    if (run.exitStatus != 0 || run.output != std::string(kFinished) + "\n") {
+    if (run.exitStatus != 0 || run.output != FinishedMessage(newPosts, log, backup)) {
         Fail("update of " + log + " ended with \"" + run.output + "\"");
     }
     return run;
 }
 
 // An update with more arguments (next pages), which may also warn on standard error.
-ChildRun UpdateWith(const Options& options, std::vector<std::string> args)
+ChildRun UpdateWith(const Options& options, std::vector<std::string> args, std::int64_t newPosts)
 {
     args.insert(args.begin(), {options.cli, "update"});
     ChildRun run = RunChild(args);
     if (run.exitStatus != 0 ||
-        run.output.find(std::string(kFinished) + "\n") == std::string::npos) {
+        run.output.find(FinishedMessage(newPosts, args[3], args[4])) == std::string::npos) {
         Fail("update of " + args[3] + " ended with \"" + run.output + "\"");
     }
     return run;
@@ -347,6 +370,75 @@ void Restore(const std::string& pristine, const std::string& log, const std::str
     ::sync();
 }
 
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A copy of `from` with every CR LF turned into a bare LF, in blocks.
+void WriteLf(const std::string& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    std::string lf;
+    bool crHeld = false;  // a CR that ended the last block
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        const auto n = static_cast<std::size_t>(in.gcount());
+        lf.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (crHeld && block[i] != '\n') {
+                lf += '\r';
+            }
+            crHeld = block[i] == '\r';
+            if (!crHeld) {
+                lf += block[i];
+            }
+        }
+        out.write(lf.data(), static_cast<std::streamsize>(lf.size()));
+    }
+    if (crHeld) {
+        out.put('\r');
+    }
+}
+
+// The update of `pristine` against one durable copy of it and against two (the floor for
+// a log whose backup must be written as a copy), the runs alternating; three rows.
+void TimeAgainstCopies(const Options& options, const std::string& figure,
+                       const std::string& pristine, const std::string& page,
+                       const std::string& work, const std::string& backup, const std::string& copy,
+                       const std::string& other, std::vector<Row>& rows)
+{
+    std::vector<double> ours;
+    std::vector<double> one;
+    std::vector<double> two;
+    for (int i = 0; i < options.runs; ++i) {
+        Remove(copy);
+        Remove(other);
+        Restore(pristine, work, backup);
+        one.push_back(
+            RunChild({"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", work, copy}).seconds);
+        Remove(copy);
+        ::sync();
+        two.push_back(
+            RunChild({"/bin/sh", "-c", "cp \"$0\" \"$1\" && cp \"$0\" \"$2\" && sync \"$1\" \"$2\"",
+                      work, copy, other})
+                .seconds);
+        Remove(copy);
+        Remove(other);
+        ::sync();
+        ours.push_back(Update(options, page, work, backup, 1).seconds);
+    }
+    const double overOne = Median(ours) / Median(one);
+    const double overTwo = Median(ours) / Median(two);
+    rows.push_back({figure, Seconds(Median(ours)), Seconds(Median(one)) + " (cp + sync)",
+                    Fixed(overOne), "<= 1.20", overOne <= 1.2});
+    rows.push_back({figure + ", against two copies", Seconds(Median(ours)),
+                    Seconds(Median(two)) + " (2 cp + sync)", Fixed(overTwo), "<= 1.20",
+                    overTwo <= 1.2});
+}
+
 int Run(const Options& options)
 {
     const auto fs = MakeSystemFileSystem();
@@ -358,7 +450,8 @@ int Run(const Options& options)
     const std::int64_t p4Bytes = 256 * kMiB / scale;
 
     const auto space = stdfs::space(options.dir).available;
-    const std::int64_t needed = 2 * p3Bytes + 4 * p1Bytes + p4Bytes + 256 * kMiB;
+    const std::int64_t needed =
+        2 * p3Bytes + 4 * p1Bytes + p4Bytes + 256 * kMiB + options.bigGiB * 5 * 1024 * kMiB;
     if (static_cast<std::int64_t>(space) < needed) {
         Fail("not enough disk space in " + options.dir + ": " + std::to_string(needed / kMiB) +
              " MiB needed");
@@ -400,7 +493,7 @@ int Run(const Options& options)
         const std::string work = P("mixed-work.log");
         const std::string backup = P("mixed-work.bak");
         CopyFile(mixed, work);
-        Update(options, page, work, backup);
+        Update(options, page, work, backup, 1);
         const std::string plainBackup = P("mixed-plain.bak");
         const std::string plainLog = P("mixed-plain.log");
         CopyFile(mixed, plainLog);
@@ -452,7 +545,7 @@ int Run(const Options& options)
                 RunChild({"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", p1Log, copy})
                     .seconds);
             Restore(p1Log, work, backup);
-            ours.push_back(Update(options, p1Page, work, backup).seconds);
+            ours.push_back(Update(options, p1Page, work, backup, 1).seconds);
         }
         Remove(copy);
         // The last run's result against the plain update of the same log.
@@ -499,14 +592,14 @@ int Run(const Options& options)
             // writeback.
             const auto plainRun = [&] {
                 Restore(p1Log, work, backup);
-                plain.push_back(Update(options, plainPage, work, backup).seconds);
+                plain.push_back(Update(options, plainPage, work, backup, 40).seconds);
                 if (i == 0) {
                     CopyFile(work, expected);
                 }
             };
             const auto knownRun = [&] {
                 Restore(p1Log, work, backup);
-                known.push_back(UpdateWith(options, {deletedPage, work, backup}).seconds);
+                known.push_back(UpdateWith(options, {deletedPage, work, backup}, 40).seconds);
                 if (i == 0 && !Compare(expected, work).empty()) {
                     Fail("the update past a deleted newest post differs: " +
                          Compare(expected, work));
@@ -521,16 +614,18 @@ int Run(const Options& options)
             }
             const auto onePageRun = [&] {
                 Restore(p1Log, work, backup);
-                one.push_back(Update(options, onePage, work, backup).seconds);
+                one.push_back(Update(options, onePage, work, backup, 120).seconds);
                 if (i == 0) {
                     CopyFile(work, expected);
                 }
             };
             const auto threePagesRun = [&] {
                 Restore(p1Log, work, backup);
-                three.push_back(UpdateWith(options, {pages[0], work, backup, "--next", pages[1],
-                                                     "--next", pages[2]})
-                                    .seconds);
+                three.push_back(
+                    UpdateWith(options,
+                               {pages[0], work, backup, "--next", pages[1], "--next", pages[2]},
+                               120)
+                        .seconds);
                 if (i == 0 && !Compare(expected, work).empty()) {
                     Fail("the update from three pages differs: " + Compare(expected, work));
                 }
@@ -566,16 +661,16 @@ int Run(const Options& options)
         const std::int64_t before = CountMarkerLines(base);
         for (const auto& [page, posts] : {std::pair{p2Page20k, 20000}, std::pair{p2Page2k, 2000}}) {
             Restore(base, work, backup);
-            Update(options, page, work, backup);
+            Update(options, page, work, backup, posts);
             if (CountMarkerLines(work) - before != posts) {
                 Fail("the update of the base log with " + page + " did not add all its posts");
             }
         }
         for (int i = 0; i < runs; ++i) {
             Restore(base, work, backup);
-            many.push_back(Update(options, p2Page20k, work, backup).seconds);
+            many.push_back(Update(options, p2Page20k, work, backup, 20000).seconds);
             Restore(base, work, backup);
-            few.push_back(Update(options, p2Page2k, work, backup).seconds);
+            few.push_back(Update(options, p2Page2k, work, backup, 2000).seconds);
             read.push_back(RunChild({Self(), "read", p2Page20k}).seconds);
         }
         const double linear = Median(many) / Median(few);
@@ -636,6 +731,105 @@ int Run(const Options& options)
              Fixed(Median(ours) / Median(cat)), ">= 1 GB/s", rate >= 1.0});
     }
 
+    std::cout << "P6: check and create on pages of 1, 10 and 50 MB\n";
+    {
+        const std::string profiles = P("board.tvl");
+        WriteFile(profiles, testing::BoardProfileFile());
+        const std::string page = P("p6.html");
+        const std::string log = P("p6.log");
+        for (const std::int64_t mb : {1, 10, 50}) {
+            // The sample board's posts are about 630 bytes on a page.
+            const std::int64_t posts = std::max<std::int64_t>(20, mb * 1'600 / scale);
+            WritePage(page, {.newestId = posts, .postCount = posts});
+            std::vector<double> grep;
+            std::vector<double> check;
+            std::vector<double> create;
+            for (int i = 0; i < runs; ++i) {
+                grep.push_back(RunChild({"grep", "-c", "^<dt>", page}).seconds);
+                const ChildRun checked =
+                    RunChild({options.cli, "check", page, "--profiles", profiles});
+                if (checked.exitStatus != 0) {
+                    Fail("check of " + page + " found a problem: " + checked.output);
+                }
+                check.push_back(checked.seconds);
+                Remove(log);
+                const ChildRun created =
+                    RunChild({options.cli, "create", page, log, "--profiles", profiles});
+                if (created.exitStatus != 0) {
+                    Fail("create from " + page + " failed: " + created.output);
+                }
+                create.push_back(created.seconds);
+            }
+            const std::string size =
+                Fixed(static_cast<double>(stdfs::file_size(page)) / 1e6, "%.1f") + " MB page, " +
+                std::to_string(posts) + " posts";
+            const double checkRatio = Median(check) / Median(grep);
+            const double createRatio = Median(create) / Median(grep);
+            rows.push_back({"P6 check, " + size, Seconds(Median(check)),
+                            Seconds(Median(grep)) + " (grep -c)", Fixed(checkRatio), "<= 10",
+                            checkRatio <= 10});
+            rows.push_back({"P6 create, " + size, Seconds(Median(create)),
+                            Seconds(Median(grep)) + " (grep -c)", Fixed(createRatio), "<= 10",
+                            createRatio <= 10});
+        }
+        for (const std::string& path : {profiles, page, log}) {
+            Remove(path);
+        }
+    }
+
+    std::cout << "P7: update of an LF log with 1 new post\n";
+    {
+        const std::string lfLog = P("p7-pristine.log");
+        WriteLf(p1Log, lfLog);
+        const std::string other = P("copy2.log");
+        const std::string plainLog = P("plain.log");
+        const std::string plainBackup = P("plain.bak");
+        TimeAgainstCopies(options,
+                          "P7 update, " + std::to_string(stdfs::file_size(lfLog) / kMiB) +
+                              " MiB LF log, 1 new post",
+                          lfLog, p1Page, work, backup, copy, other, rows);
+        // The result against the plain update, on a log small enough for it to read.
+        const std::string smallLf = P("p7-small.log");
+        {
+            const std::string smallCr = P("p7-small-cr.log");
+            CopyFile(base, smallCr);
+            const std::int64_t newest = board.Grow(smallCr, 0, 3 * kMiB);
+            WriteLf(smallCr, smallLf);
+            Remove(smallCr);
+            const std::string smallPage = P("p7-small.html");
+            WritePage(smallPage, {.newestId = newest + 1, .postCount = 40});
+            if (!CheckAgainstPlain(options, "LF log, 1 new post", smallPage, smallLf)) {
+                Fail("the update of an LF log differs from the plain update");
+            }
+            Remove(smallPage);
+        }
+        for (const std::string& path : {lfLog, smallLf, work, backup, plainLog, plainBackup}) {
+            Remove(path);
+        }
+    }
+
+    if (options.bigGiB > 0) {
+        std::cout << "P8: updates of a " << options.bigGiB << " GiB log, CR LF and LF\n";
+        const std::string bigLog = P("p8-pristine.log");
+        CopyFile(p1Log, bigLog);
+        const std::int64_t bigNewest =
+            board.Grow(bigLog, p1Newest, options.bigGiB * 1024 * kMiB, 1'000'000);
+        const std::string bigPage = P("p8.html");
+        WritePage(bigPage, {.newestId = bigNewest + 1, .postCount = 40});
+        const std::string other = P("copy2.log");
+        const std::string size = std::to_string(stdfs::file_size(bigLog) / kMiB) + " MiB";
+        TimeAgainstCopies(options, "P8 update, " + size + " log, 1 new post", bigLog, bigPage, work,
+                          backup, copy, other, rows);
+        const std::string bigLf = P("p8-lf.log");
+        WriteLf(bigLog, bigLf);
+        Remove(bigLog);
+        TimeAgainstCopies(options, "P8 update, " + size + " LF log, 1 new post", bigLf, bigPage,
+                          work, backup, copy, other, rows);
+        for (const std::string& path : {bigLf, bigPage, work, backup}) {
+            Remove(path);
+        }
+    }
+
     std::cout << '\n' << "median of " << runs << " runs";
     if (scale != 1) {
         std::cout << ", sizes divided by " << scale << " (not the goals' sizes)";
@@ -690,13 +884,15 @@ int main(int argc, char** argv)
                 options.runs = std::max(1, std::stoi(args[i + 1]));
             } else if (args[i] == "--scale") {
                 options.scale = std::max(1, std::stoi(args[i + 1]));
+            } else if (args[i] == "--big") {
+                options.bigGiB = std::max(0, std::stoi(args[i + 1]));
             }
         }
         if (!options.cli.empty() && !options.dir.empty()) {
             return Run(options);
         }
     }
-    std::cerr << "usage: tarvoli-bench run --cli PATH --dir DIR [--runs N] [--scale D]\n"
+    std::cerr << "usage: tarvoli-bench run --cli PATH --dir DIR [--runs N] [--scale D] [--big G]\n"
                  "       tarvoli-bench read FILE\n"
                  "       tarvoli-bench page FILE NEWEST COUNT\n";
     return 2;

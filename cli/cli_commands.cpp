@@ -305,8 +305,8 @@ int Create(CliContext& context, const std::vector<std::string>& args)
                           options.position);
     // A profile that finds nothing here makes a log that no update can fill. A page that could
     // not be read again says nothing either way.
-    const PageCheck page =
-        CheckPage(context.fs, options.source, ReadingRuleOf(*profile), -1, table.utf8);
+    const PageCheck page = CheckPage(context.fs, options.source, ReadingRuleOf(*profile), -1,
+                                     table.utf8, PageExtent::ToFirstPost);
     if (page.NoPostFound()) {
         context.err << kNoPostOnPage << '\n'
                     << options.source << '\n'

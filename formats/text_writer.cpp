@@ -21,8 +21,7 @@ void TextWriter::Put(std::string_view bytes)
     }
     if (pendingSize_ == 0 && bytes.size() >= kFlushSize / 2) {
         // A block large enough to go out as it is.
-        ok_ = file_.Write(bytes.data(), bytes.size());
-        written_ += static_cast<std::int64_t>(bytes.size());
+        WriteOut(bytes);
         return;
     }
     std::memcpy(pending_.get() + pendingSize_, bytes.data(), bytes.size());
@@ -99,14 +98,32 @@ void TextWriter::TruncateTo(std::int64_t position, int lastByte)
     written_ = position;
 }
 
+void TextWriter::WriteOut(std::string_view bytes)
+{
+    // The copy takes what this file takes, in the same blocks, and first: where both would
+    // fail (a full disk), the copy's failure is the one seen.
+    if (mirror_ != nullptr && mirror_->ok_) {
+        mirror_->Put(bytes);
+    }
+    ok_ = file_.Write(bytes.data(), bytes.size());
+    written_ += static_cast<std::int64_t>(bytes.size());
+}
+
 bool TextWriter::Flush()
 {
     if (ok_ && pendingSize_ > 0) {
-        ok_ = file_.Write(pending_.get(), pendingSize_);
-        written_ += static_cast<std::int64_t>(pendingSize_);
+        const std::size_t size = pendingSize_;
         pendingSize_ = 0;
+        WriteOut(std::string_view(pending_.get(), size));
     }
     return ok_;
+}
+
+void TextWriter::MirrorTo(TextWriter* copy)
+{
+    // What is waiting was stored before (or, ending it, while) the copy was asked for.
+    Flush();
+    mirror_ = copy;
 }
 
 }  // namespace tarvoli

@@ -33,9 +33,14 @@ public:
     int LastByte() const { return lastByte_; }
     bool Flush();
     bool Ok() const { return ok_; }
+    // While set, every byte stored from now on is stored through `copy` too, in the blocks
+    // that reach this file (its failure is its own); TruncateTo drops bytes from this file
+    // alone. Null ends it. Either way what is waiting goes out first.
+    void MirrorTo(TextWriter* copy);
 
 private:
     void Put(std::string_view bytes);
+    void WriteOut(std::string_view bytes);
     void PutLineFeedsAsCrLf(std::string_view text, char before, bool pairsStay);
 
     File& file_;
@@ -43,6 +48,7 @@ private:
     std::size_t pendingSize_ = 0;
     std::int64_t written_ = 0;
     int lastByte_ = -1;
+    TextWriter* mirror_ = nullptr;
     bool ok_ = true;
 };
 

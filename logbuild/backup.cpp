@@ -9,7 +9,7 @@ namespace tarvoli {
 namespace {
 
 // The backup as a line-by-line text-mode copy of the log.
-BackupOutcome CopyToBackup(File& log, ReplacementFile& backup, bool& notFlushed)
+BackupOutcome CopyToBackup(File& log, ReplacementFile& backup)
 {
     if (!log.Seek(0)) {
         return BackupOutcome::CannotReadLog;
@@ -23,15 +23,7 @@ BackupOutcome CopyToBackup(File& log, ReplacementFile& backup, bool& notFlushed)
     if (in.Failed()) {
         return BackupOutcome::CannotReadLog;
     }
-    if (!out.Flush()) {
-        return BackupOutcome::CannotWrite;
-    }
-    const ReplacementFile::Committed committed = backup.Commit();
-    if (!IsDone(committed)) {
-        return BackupOutcome::CannotWrite;
-    }
-    notFlushed = committed == ReplacementFile::Committed::DoneNotFlushed;
-    return BackupOutcome::Ready;
+    return out.Flush() ? BackupOutcome::Ready : BackupOutcome::CannotWrite;
 }
 
 }  // namespace
@@ -42,22 +34,14 @@ BackupOutcome Backup::Begin()
         return BackupOutcome::CannotOpen;
     }
     // Whether the old file can be the backup is learnt while the rewrite reads it: the
-    // rewrite stops at the first line end that is not CR LF (see CopyNow).
+    // rewrite stops at the first line end that is not CR LF (see CopyAlong).
     deferred_ = true;
     return BackupOutcome::Ready;
 }
 
 std::unique_ptr<File> Backup::OpenOldLog()
 {
-    if (deferred_) {
-        return fs_.OpenRead(logPath_);
-    }
-    auto reopened = fs_.OpenRead(backupPath_);
-    FileState state;
-    if (!copied_ || !reopened || !reopened->Describe(state) || state != written_) {
-        return nullptr;
-    }
-    return reopened;
+    return fs_.OpenRead(logPath_);
 }
 
 void Backup::Complete()
@@ -65,10 +49,12 @@ void Backup::Complete()
     deferred_ = false;
 }
 
-BackupOutcome Backup::CopyNow()
+ReplacementFile* Backup::CopyAlong()
 {
     deferred_ = false;
-    return Copy();
+    // A copy of the log is as private as the log, whatever the file it replaces allowed.
+    copy_ = fs_.CreateCopy(backupPath_, logPath_);
+    return copy_.get();
 }
 
 BackupOutcome Backup::Rotate()
@@ -91,20 +77,30 @@ BackupOutcome Backup::Rotate()
 
 BackupOutcome Backup::Copy()
 {
+    ReplacementFile* const copy = CopyAlong();
+    if (copy == nullptr) {
+        return BackupOutcome::CannotOpen;
+    }
+    if (const BackupOutcome copied = CopyToBackup(log_, *copy); copied != BackupOutcome::Ready) {
+        return copied;
+    }
+    return PutCopyInPlace();
+}
+
+BackupOutcome Backup::PutCopyInPlace()
+{
     if (const BackupOutcome rotated = Rotate(); rotated != BackupOutcome::Ready) {
         return rotated;
     }
-    // A copy of the log is as private as the log, whatever the file it replaces allowed.
-    const auto backup = fs_.CreateCopy(backupPath_, logPath_);
-    if (!backup) {
-        return BackupOutcome::CannotOpen;
+    const ReplacementFile::Committed committed = copy_->Commit();
+    if (!IsDone(committed)) {
+        return BackupOutcome::CannotWrite;
     }
-    const BackupOutcome outcome = CopyToBackup(log_, *backup, copyNotFlushed_);
-    if (outcome == BackupOutcome::Ready) {
-        copied_ = backup->Describe(written_);
-        copyAccess_ = backup->AccessCarried();
-    }
-    return outcome;
+    copyNotFlushed_ = committed == ReplacementFile::Committed::DoneNotFlushed;
+    copyAccess_ = copy_->AccessCarried();
+    copied_ = true;
+    copy_.reset();
+    return BackupOutcome::Ready;
 }
 
 BackupOutcome Backup::LogInPlace(bool notFlushed) const
@@ -135,6 +131,11 @@ BackupOutcome Backup::Commit(ReplacementFile& newLog, const FileState& logRead)
                     return copied;
                 }
                 break;
+        }
+    }
+    if (copy_ != nullptr) {
+        if (const BackupOutcome copied = PutCopyInPlace(); copied != BackupOutcome::Ready) {
+            return copied;
         }
     }
     // Windows cannot replace a file that is still open, by this process or another.

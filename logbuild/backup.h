@@ -48,23 +48,20 @@ public:
     // Finds out whether the backup can be written at all, before any work is done.
     BackupOutcome Begin();
 
-    // Where the old log is read back from for the rewrite. A copied backup is read back only
-    // while its name still holds the file this backup wrote: null when another run (with the
-    // same backup path) has put its own there meanwhile.
+    // The old log, opened again by its name for the rewrite to read.
     std::unique_ptr<File> OpenOldLog();
 
     // An update that ends early: a backup still deferred is not made, so that a failed update
     // leaves the previous backup as it was (the log is as it was too).
     void Complete();
 
-    // Whether the old log is read for the rewrite from its own file, still to become the backup.
-    bool Deferred() const { return deferred_; }
+    // The old log turned out not to be its own text-mode copy: the backup becomes one, written
+    // by the rewrite in its next pass over the old log, alongside the new log, and put in
+    // place by Commit just before the new log. Null when its file cannot be made.
+    ReplacementFile* CopyAlong();
 
-    // The old log turned out not to be its own text-mode copy: the backup is copied now,
-    // and the rewrite starts again from it.
-    BackupOutcome CopyNow();
-
-    // Puts the new log in place, the old one kept as the backup or copied there first, but
+    // Puts the new log in place, the old one kept as the backup or copied there first (or
+    // the copy written alongside put in place first), but
     // only over the file whose state is `logRead`: the log as the update read it. The old
     // log is closed before the new one takes its name. A folder that could not be flushed
     // after a rename, this one's or the copy's, is ReadyNotFlushed, not a failure.
@@ -78,6 +75,8 @@ public:
 
 private:
     BackupOutcome Copy();
+    // The copy written, flushed: to its name, the generations moved on first.
+    BackupOutcome PutCopyInPlace();
     // Once a run: makes room among the generations before the newest is replaced.
     BackupOutcome Rotate();
     BackupOutcome LogInPlace(bool notFlushed) const;
@@ -91,8 +90,8 @@ private:
     bool rotationNotFlushed_ = false;
     bool deferred_ = false;
     bool copyNotFlushed_ = false;  // the copied backup is in place, its folder not flushed
-    bool copied_ = false;          // the copied backup is in place, as `written_`
-    FileState written_;
+    bool copied_ = false;          // the copied backup is in place
+    std::unique_ptr<ReplacementFile> copy_;  // the copy being written, before its commit
     ReplacementFile::Access copyAccess_ = ReplacementFile::Access::Kept;
 };
 

@@ -21,17 +21,37 @@ bool HeadIsCrLf(TextReader& oldLog)
     return oldLog.Seek(end) && crLf;
 }
 
-}  // namespace
-
-OldLogCopy CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& header, bool onlyCrLf)
+// Lines 1 and 2 of the old log, which the new log does not take, to the backup alone.
+bool CopyLogStart(TextReader& oldLog, TextWriter& backup)
 {
-    SkipLogStart(oldLog, header);
-    if (onlyCrLf && !HeadIsCrLf(oldLog)) {
-        return OldLogCopied::AtLineEndNotCrLf;
+    const std::int64_t end = oldLog.Position();
+    if (!oldLog.Seek(0)) {
+        return false;
+    }
+    LineBuffer line;
+    while (oldLog.Position() < end && oldLog.ReadLine(line)) {
+        backup.Write(line.view());
+    }
+    return oldLog.Position() == end;
+}
+
+OldLogCopy CopyFromLogStart(TextReader& oldLog, TextWriter& out, const LogHeader& header,
+                            bool onlyCrLf, TextWriter* backup)
+{
+    if (backup != nullptr) {
+        out.MirrorTo(backup);
     }
     const CopiedRest copied = CopyRest(oldLog, out, header.footerText.view(), onlyCrLf);
+    if (backup != nullptr) {
+        out.MirrorTo(nullptr);
+    }
     if (!copied.read) {
         return Ending::CannotReadLog;
+    }
+    // Where both fail (a full disk, a size limit), the backup is told: it is the one that
+    // has to be whole first.
+    if (backup != nullptr && (!backup->Ok() || (!out.Ok() && !backup->Flush()))) {
+        return Ending::CannotWriteBackup;
     }
     if (!out.Ok()) {
         return Ending::CannotWriteLog;
@@ -44,6 +64,27 @@ OldLogCopy CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& head
     }
     out.TruncateTo(copied.last.position, copied.last.byteBefore);
     return OldLogCopied::AtFooter;
+}
+
+}  // namespace
+
+OldLogCopy CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& header, bool onlyCrLf)
+{
+    SkipLogStart(oldLog, header);
+    if (onlyCrLf && !HeadIsCrLf(oldLog)) {
+        return OldLogCopied::AtLineEndNotCrLf;
+    }
+    return CopyFromLogStart(oldLog, out, header, onlyCrLf, nullptr);
+}
+
+OldLogCopy CopyOldLogWithBackup(TextReader& oldLog, TextWriter& out, TextWriter& backup,
+                                const LogHeader& header)
+{
+    SkipLogStart(oldLog, header);
+    if (!CopyLogStart(oldLog, backup)) {
+        return Ending::CannotReadLog;
+    }
+    return CopyFromLogStart(oldLog, out, header, false, &backup);
 }
 
 }  // namespace tarvoli

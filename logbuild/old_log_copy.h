@@ -26,4 +26,9 @@ using OldLogCopy = std::variant<OldLogCopied, Ending>;
 // short. With `onlyCrLf` it stops at the first line end that is not CR LF.
 OldLogCopy CopyOldLog(TextReader& oldLog, TextWriter& out, const LogHeader& header, bool onlyCrLf);
 
+// The same in one pass with the backup's copy: the whole old log, line by line in text mode,
+// goes to `backup` as well (not flushed).
+OldLogCopy CopyOldLogWithBackup(TextReader& oldLog, TextWriter& out, TextWriter& backup,
+                                const LogHeader& header);
+
 }  // namespace tarvoli

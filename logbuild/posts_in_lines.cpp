@@ -14,6 +14,21 @@ SharedLineCounter::SharedLineCounter(std::string_view marker, bool ignoreCase)
     }
 }
 
+std::int64_t SharedLineCounter::CountIn(std::string_view text, std::size_t before) const
+{
+    std::int64_t count = 0;
+    for (std::size_t at = Find(text, 0); at != std::string_view::npos && at < before;
+         at = Find(text, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+std::size_t SharedLineCounter::Find(std::string_view text, std::size_t from) const
+{
+    return ignoreCase_ ? FindIgnoringCase(text, marker_, from) : text.find(marker_, from);
+}
+
 void SharedLineCounter::Take(std::string_view piece)
 {
     const bool endsLine = !piece.empty() && piece.back() == '\n';
@@ -21,15 +36,13 @@ void SharedLineCounter::Take(std::string_view piece)
         piece.remove_suffix(1);
     }
     if (!marker_.empty()) {
-        // Only a marker that begins in the carried tail or in the piece is new here.
-        const std::string text = tail_ + std::string(piece);
-        for (std::size_t at = ignoreCase_ ? FindIgnoringCase(text, marker_) : text.find(marker_);
-             at != std::string::npos; at = ignoreCase_ ? FindIgnoringCase(text, marker_, at + 1)
-                                                       : text.find(marker_, at + 1)) {
-            ++onLine_;
-        }
-        const std::size_t keep = std::min(text.size(), marker_.size() - 1);
-        tail_ = text.substr(text.size() - keep);
+        // A marker that begins in the line's last bytes before this piece and ends in it, then
+        // those wholly in it; the buffers keep their room from piece to piece.
+        const std::size_t carry = marker_.size() - 1;
+        joint_.assign(tail_).append(piece.substr(0, std::min(piece.size(), carry)));
+        onLine_ += CountIn(joint_, tail_.size()) + CountIn(piece, piece.size());
+        joint_.assign(tail_).append(piece);
+        tail_.assign(joint_, joint_.size() - std::min(joint_.size(), carry));
     }
     if (endsLine) {
         EndLine();

@@ -31,10 +31,14 @@ public:
 
 private:
     void EndLine();
+    // The markers that begin in `text` before `before`.
+    std::int64_t CountIn(std::string_view text, std::size_t before) const;
+    std::size_t Find(std::string_view text, std::size_t from) const;
 
     std::string marker_;  // in lower case when case is ignored
     bool ignoreCase_;
     std::string tail_;  // the line's last bytes that a marker may begin in
+    std::string joint_;
     std::int64_t line_ = 1;
     std::int64_t onLine_ = 0;
     LinesSharingPosts found_;

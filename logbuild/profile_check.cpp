@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "formats/text_encoding.h"
 #include "formats/text_ops.h"
@@ -329,7 +330,7 @@ ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool
 }
 
 PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& rule,
-                    std::int32_t pageHeaderLines, bool utf8Settings)
+                    std::int32_t pageHeaderLines, bool utf8Settings, PageExtent extent)
 {
     PageCheck check;
     const auto file = fs.OpenRead(path);
@@ -366,10 +367,15 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
     IdentityFinder finder(rule);
     std::int64_t ownLine = 0;  // of the post, its marker line 1
     std::int64_t markerAt = 0;
+    // Read by lines, a line that holds the marker twice holds two posts, read as one.
+    SharedLineCounter shared(marker, rule.ignoreCase);
     const auto seen = [&](const LineBuffer& piece, PieceRole role) {
         const std::int64_t at = lineNumber;
         if (piece.EndsWithLineFeed()) {
             ++lineNumber;
+        }
+        if (!rule.postsInLines) {
+            shared.Take(piece.view());
         }
         if (role == PieceRole::Marker) {
             finder.Restart();
@@ -397,15 +403,13 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
             check.endBlockAt = at;
         }
     };
-    if (!rule.postsInLines) {
-        check.sharedLines = FindLinesSharingPosts(page, marker, rule.ignoreCase);
-        if (!page.Seek(0)) {
-            check.readFailed = true;
-            return check;
-        }
-    }
-    std::vector<std::string> ids;
-    std::vector<std::int64_t> starts;  // of each post's marker line
+    // Each identity with the first post that has it (its number, where its marker line
+    // starts), until two posts share one.
+    struct FirstPost {
+        std::int64_t number;
+        std::int64_t start;
+    };
+    std::unordered_map<std::string, FirstPost> firstWith;
     PostReader posts(page, rule);
     PostHead head;
     while (posts.Next(head, seen)) {
@@ -433,18 +437,20 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
             id += head.identity.lines[i].view();
         }
         if (check.sharedSecond == 0 && !withoutIdentity) {
-            const auto same = std::find(ids.begin(), ids.end(), id);
-            if (same != ids.end() &&
-                !SamePost(page, rule, starts[static_cast<std::size_t>(same - ids.begin())],
-                          head.markerOffset)) {
-                check.sharedFirst = (same - ids.begin()) + 1;
+            const auto [same, first] =
+                firstWith.try_emplace(std::move(id), FirstPost{post, head.markerOffset});
+            if (!first && !SamePost(page, rule, same->second.start, head.markerOffset)) {
+                check.sharedFirst = same->second.number;
                 check.sharedSecond = post;
                 check.sharedIdLine = head.idLine;
+                firstWith.clear();
             }
         }
-        ids.push_back(id);
-        starts.push_back(head.markerOffset);
+        if (extent == PageExtent::ToFirstPost) {
+            break;
+        }
     }
+    check.sharedLines = shared.Done();
     check.readFailed = page.Failed();
     check.markerMatchesIgnoringCase = check.postCount == 0 && caseOnly;
     if (page.Seek(0)) {

@@ -128,8 +128,14 @@ struct PageCheck {
     bool NoPostFound() const { return opened && !readFailed && postCount == 0; }
 };
 
-// Reads the page at `path` by `rule`. `pageHeaderLines` below 0 skips the head.
+// How much of a page CheckPage reads: all of it, or up to its first post, for those who only
+// need to know whether it holds one (NoPostFound).
+enum class PageExtent { Whole, ToFirstPost };
+
+// Reads the page at `path` by `rule`, in time linear in its size. `pageHeaderLines` below 0
+// skips the head.
 PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& rule,
-                    std::int32_t pageHeaderLines, bool utf8Settings);
+                    std::int32_t pageHeaderLines, bool utf8Settings,
+                    PageExtent extent = PageExtent::Whole);
 
 }  // namespace tarvoli

@@ -57,35 +57,46 @@ std::optional<Ending> RewriteThrough(UpdateRun& run, Backup& backup)
     if (const auto failed = EndingOf(backup.Begin())) {
         return failed;
     }
-    // A pass that finds the old log is not its own text-mode copy stops early: the backup is
-    // then copied, and the next pass reads the old log from it.
-    for (;;) {
-        const auto oldLogFile = backup.OpenOldLog();
-        if (!oldLogFile) {
-            backup.Complete();
-            return Ending::CannotReopenBackup;
-        }
-        if (backup.Deferred()) {
-            if (const auto changed = run.inputs.CheckReopenedLog(*oldLogFile)) {
-                return EndEarly(backup, run.inputs, *changed);
-            }
-        }
+    const auto oldLogFile = backup.OpenOldLog();
+    if (!oldLogFile) {
+        backup.Complete();
+        return Ending::CannotReopenBackup;
+    }
+    if (const auto changed = run.inputs.CheckReopenedLog(*oldLogFile)) {
+        return EndEarly(backup, run.inputs, *changed);
+    }
+    // A pass that finds the old log is not its own text-mode copy stops early: the next pass
+    // reads it again and writes the backup's copy in step with the new log.
+    for (ReplacementFile* copy = nullptr;;) {
         const auto newLog = run.fs.CreateReplacement(run.paths.log);
         if (!newLog) {
             backup.Complete();
             return Ending::CannotOpenLogForWriting;
         }
+        if (!oldLogFile->Seek(0)) {
+            return EndEarly(backup, run.inputs, Ending::CannotReadLog);
+        }
         TextReader oldLog(*oldLogFile);
         TextWriter out(*newLog);
         // The newest post appended is where the next update stops.
         WriteLogStart(out, run.header, run.pages.NewestIdentity());
-        const OldLogCopy copied = CopyOldLog(oldLog, out, run.header, backup.Deferred());
+        OldLogCopy copied = OldLogCopied::AtFooter;
+        if (copy == nullptr) {
+            copied = CopyOldLog(oldLog, out, run.header, true);
+        } else {
+            TextWriter backupOut(*copy);
+            copied = CopyOldLogWithBackup(oldLog, out, backupOut, run.header);
+            if (std::holds_alternative<OldLogCopied>(copied) && !backupOut.Flush()) {
+                copied = Ending::CannotWriteBackup;
+            }
+        }
         if (const auto* failed = std::get_if<Ending>(&copied)) {
             return EndEarly(backup, run.inputs, *failed);
         }
         if (std::get<OldLogCopied>(copied) == OldLogCopied::AtLineEndNotCrLf) {
-            if (const auto failed = EndingOf(backup.CopyNow())) {
-                return failed;
+            copy = backup.CopyAlong();
+            if (copy == nullptr) {
+                return Ending::CannotOpenBackup;
             }
             continue;
         }

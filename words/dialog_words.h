@@ -29,6 +29,13 @@ inline constexpr std::string_view kSuggestProfileButton = "掲示板情報を作
 inline constexpr std::string_view kCreateButton = "作成(&M)";
 inline constexpr std::string_view kChangeProfileFileButton = "&tvlファイル変更";
 inline constexpr std::string_view kCancelButtonOfBaseLogDlg = "ｷｬﾝｾﾙ(&C)";
+// Stops the reading of the page for its summary.
+inline constexpr std::string_view kStopReadingButton = "キャンセル(&Q)";
+
+// The page summary while the page is read off the window's thread, "%1" the megabytes read
+// so far; and after キャンセル stopped it.
+inline constexpr std::string_view kReadingPage = "ページを読んでいます… %1 MB";
+inline constexpr std::string_view kPageReadCancelled = "ページを読むのをやめました。";
 
 // The dialogs' own messages; every other message is the ending of a command.
 inline constexpr std::string_view kConfirmInitialiseLog =

@@ -350,11 +350,44 @@ int QtWindow::ListSelection(int controlId) const
     return selected.isEmpty() ? -1 : list->row(selected.front());
 }
 
+QtWindow::~QtWindow()
+{
+    CancelRead();
+}
+
+void QtWindow::StartRead(std::shared_ptr<BackgroundRead> read)
+{
+    CancelRead();
+    // Queued on the application, which outlives every window; a call for a window that has
+    // gone finds its read cancelled.
+    read_ = WorkerRead::Start(std::move(read), [](std::function<void()> call) {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+        }
+    });
+}
+
+void QtWindow::CancelRead()
+{
+    if (read_) {
+        read_->Cancel();
+        read_.reset();
+    }
+}
+
+void QtWindow::EnableControl(int controlId, bool enabled)
+{
+    if (QWidget* control = Control(controlId)) {
+        control->setEnabled(enabled);
+    }
+}
+
 void QtWindow::EndDialog(DialogResult result)
 {
     if (result_) {
         return;
     }
+    CancelRead();
     result_ = result;
     done(result == DialogResult::Ok ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "app/worker_read.h"
 #include "platform/qt/dialog_units.h"
 
 class QKeyEvent;
@@ -38,6 +39,10 @@ public:
     std::optional<std::string> PickFile(const PickRequest& request) override;
     std::optional<std::vector<std::string>> PickFiles(const PickRequest& request) override;
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
+    void StartRead(std::shared_ptr<BackgroundRead> read) override;
+    void CancelRead() override;
+    void EnableControl(int controlId, bool enabled) override;
+    ~QtWindow() override;
 
     // The control with this id; labels are reached through labels().
     QWidget* Control(int controlId) const;
@@ -82,6 +87,7 @@ private:
     std::optional<DialogResult> result_;
     bool forwardingKey_ = false;
     bool programKeys_ = false;
+    std::shared_ptr<WorkerRead> read_;
 };
 
 }  // namespace tarvoli::qt

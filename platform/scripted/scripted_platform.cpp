@@ -178,6 +178,76 @@ void ScriptedWindow::EndDialog(DialogResult result)
     if (!result_) {
         result_ = result;
     }
+    CancelRead();
+}
+
+class ScriptedWindow::HeldRead : public ReadControl {
+public:
+    HeldRead(ScriptedWindow& window, std::shared_ptr<BackgroundRead> read)
+        : window_(window), read_(std::move(read))
+    {
+    }
+    bool Cancelled() const override { return cancelled_; }
+    void Progress(std::string text) override
+    {
+        if (!cancelled_ && window_.open()) {
+            window_.platform_.readProgress.push_back(text);
+            read_->OnProgress(text);
+        }
+    }
+    void Run()
+    {
+        read_->Run(*this);
+        if (!cancelled_ && window_.open()) {
+            cancelled_ = true;
+            ++window_.platform_.readsDone;
+            read_->OnDone();
+        }
+    }
+    void Cancel() { cancelled_ = true; }
+
+private:
+    ScriptedWindow& window_;
+    std::shared_ptr<BackgroundRead> read_;
+    bool cancelled_ = false;
+};
+
+void ScriptedWindow::StartRead(std::shared_ptr<BackgroundRead> read)
+{
+    CancelRead();
+    held_ = std::make_shared<HeldRead>(*this, std::move(read));
+    if (!platform_.holdReads) {
+        RunHeldRead();
+    }
+}
+
+void ScriptedWindow::EnableControl(int controlId, bool enabled)
+{
+    if (form_.Find(controlId) == nullptr) {
+        throw std::logic_error("no such control in the template");
+    }
+    if (enabled) {
+        disabled_.erase(controlId);
+    } else {
+        disabled_.insert(controlId);
+    }
+}
+
+void ScriptedWindow::CancelRead()
+{
+    if (held_) {
+        held_->Cancel();
+    }
+}
+
+bool ScriptedWindow::RunHeldRead()
+{
+    if (!held_) {
+        return false;
+    }
+    const std::shared_ptr<HeldRead> read = std::move(held_);
+    read->Run();
+    return true;
 }
 
 MessageChoice ScriptedWindow::ShowMessage(std::string_view text, MessageStyle style)
@@ -248,7 +318,8 @@ void ScriptedWindow::Click(int controlId)
     if (!c || (c->kind != ControlKind::PushButton && c->kind != ControlKind::DefaultPushButton)) {
         throw std::logic_error("no such button in the template");
     }
-    if (open()) {
+    // A disabled button takes no click.
+    if (open() && Enabled(controlId)) {
         dialog_.OnCommand(controlId);
     }
 }

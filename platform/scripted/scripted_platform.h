@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -108,6 +109,9 @@ public:
     std::deque<std::optional<std::vector<std::string>>> filePicks;
     std::deque<OpenOutcome> openResults;  // default: started
     std::string openerFailure = "opener failed";
+    // Reads off the window's thread run at once, inside StartRead, unless they are held:
+    // then each waits for the test's RunHeldRead.
+    bool holdReads = false;
     // The settings file's folder lines; none: kept as they are.
     std::function<std::string(std::string_view)> fromSettings;
     std::function<std::string(std::string_view)> forSettings;
@@ -117,7 +121,9 @@ public:
     std::vector<Pick> pickRequests;
     std::vector<std::string> opened;
     std::vector<Run> runs;
-    std::vector<int> keysPassedOn;  // keys that reached their ordinary handling
+    std::vector<int> keysPassedOn;          // keys that reached their ordinary handling
+    std::vector<std::string> readProgress;  // progress texts that reached a window
+    int readsDone = 0;                      // reads whose end reached their window
 };
 
 class ScriptedWindow : public Window {
@@ -135,6 +141,16 @@ public:
     std::optional<std::string> PickFile(const PickRequest& request) override;
     std::optional<std::vector<std::string>> PickFiles(const PickRequest& request) override;
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
+    void StartRead(std::shared_ptr<BackgroundRead> read) override;
+    void CancelRead() override;
+    void EnableControl(int controlId, bool enabled) override;
+    bool Enabled(int controlId) const { return disabled_.count(controlId) == 0; }
+
+    // The worker's side, with held reads: runs the read started last, as its worker would,
+    // and hands its end to the window unless it was cancelled or the window has ended.
+    // False when no read is held.
+    bool RunHeldRead();
+    bool ReadHeld() const { return held_ != nullptr; }
 
     // The user's side.
     void Click(int controlId);
@@ -165,6 +181,9 @@ private:
     std::map<int, std::vector<std::string>> lists_;
     std::map<int, int> selections_;
     std::optional<DialogResult> result_;
+    std::set<int> disabled_;
+    class HeldRead;
+    std::shared_ptr<HeldRead> held_;
 };
 
 }  // namespace tarvoli

@@ -99,6 +99,10 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 {
     if (message == WM_INITDIALOG)
         return OnInit(window, *reinterpret_cast<ModalRun*>(lParam));
+    if (message == kPostedCallMessage) {
+        RunPostedCall(lParam);
+        return TRUE;
+    }
     ModalRun* run = RunOf(window);
     if (!run || !run->window || run->window->ended())
         return FALSE;

@@ -269,10 +269,44 @@ int Win32Window::ListSelection(int controlId) const
     return selected == LB_ERR ? -1 : static_cast<int>(selected);
 }
 
+void RunPostedCall(LPARAM call)
+{
+    const std::unique_ptr<std::function<void()>> posted(
+        reinterpret_cast<std::function<void()>*>(call));
+    (*posted)();
+}
+
+void Win32Window::StartRead(std::shared_ptr<BackgroundRead> read)
+{
+    CancelRead();
+    // A window that has gone takes no message, and the call is dropped; a handle used again
+    // by another window runs it there, where it finds its read cancelled.
+    read_ = WorkerRead::Start(std::move(read), [window = window_](std::function<void()> call) {
+        auto posted = std::make_unique<std::function<void()>>(std::move(call));
+        if (PostMessageW(window, kPostedCallMessage, 0, reinterpret_cast<LPARAM>(posted.get()))) {
+            posted.release();
+        }
+    });
+}
+
+void Win32Window::CancelRead()
+{
+    if (read_) {
+        read_->Cancel();
+        read_.reset();
+    }
+}
+
+void Win32Window::EnableControl(int controlId, bool enabled)
+{
+    EnableWindow(Control(controlId), enabled ? TRUE : FALSE);
+}
+
 void Win32Window::EndDialog(DialogResult result)
 {
     if (ended_)
         return;
+    CancelRead();
     ended_ = true;
     result_ = result;
     // The owner comes back before the window goes, so that it takes the activation.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,13 +11,22 @@
 
 #include "app/dialog_template.h"
 #include "app/platform.h"
+#include "app/worker_read.h"
 
 namespace tarvoli {
+
+// Posted to a dialog's window by a read off its thread: the lParam is a
+// std::function<void()>* for the window's thread to run, and delete, by RunPostedCall.
+inline constexpr UINT kPostedCallMessage = WM_APP + 1;
+void RunPostedCall(LPARAM call);
 
 // One running dialog's window.
 class Win32Window : public Window {
 public:
     Win32Window(HWND window, HWND owner) : window_(window), owner_(owner) {}
+    ~Win32Window() override { CancelRead(); }
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
 
     HWND handle() const { return window_; }
     // A tooltip over each edit field of `form` that shows the field's whole text.
@@ -42,6 +53,9 @@ public:
     std::optional<std::string> PickFile(const PickRequest& request) override;
     std::optional<std::vector<std::string>> PickFiles(const PickRequest& request) override;
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
+    void StartRead(std::shared_ptr<BackgroundRead> read) override;
+    void CancelRead() override;
+    void EnableControl(int controlId, bool enabled) override;
 
 private:
     // Once the dialog has ended, or while it is not yet shown, what it opens belongs to its
@@ -65,6 +79,7 @@ private:
     HWND tips_ = nullptr;
     bool ended_ = false;
     DialogResult result_ = DialogResult::Cancel;
+    std::shared_ptr<WorkerRead> read_;
 };
 
 }  // namespace tarvoli

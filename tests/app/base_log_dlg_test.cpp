@@ -15,8 +15,10 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/file_system_doubles.h"
 #include "tests/support/sample_board.h"
+#include "words/check_words.h"
 #include "words/common_words.h"
 #include "words/dialog_words.h"
+#include "words/filled.h"
 
 namespace tarvoli {
 namespace {
@@ -1112,6 +1114,88 @@ INSTANTIATE_TEST_SUITE_P(
                                       false},
                       AfterCreateCase{"DialogClosed", true, false, MessageChoice::Ok, false}),
     ::tarvoli::testing::CaseLabel());
+
+// The page summary is read off the window's thread: held here until the test lets the
+// worker run, so that the window is seen as the user sees it meanwhile.
+class SummaryReadTest : public BaseLogDialogTest {
+protected:
+    SummaryReadTest()
+    {
+        platform.holdReads = true;
+        WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    }
+    const std::string reading = Filled(kReadingPage, {"0"});
+};
+
+TEST_F(SummaryReadTest, TheWindowTellsTheReadingUntilItsEndArrives)
+{
+    Run([&](Dialog&, ScriptedWindow& w) {
+        EXPECT_FALSE(w.Enabled(kIdStopReading)) << "nothing is read yet";
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        EXPECT_EQ(w.FieldText(kIdPageSummary), reading);
+        EXPECT_TRUE(w.Enabled(kIdStopReading));
+        ASSERT_TRUE(w.RunHeldRead());
+        EXPECT_EQ(w.FieldText(kIdPageSummary), kGoodSummary);
+        EXPECT_FALSE(w.Enabled(kIdStopReading));
+    });
+    EXPECT_EQ(platform.readsDone, 1);
+}
+
+// Whatever stops a reading (キャンセル, another page, the dialog's end), its result never
+// reaches the window; a reading started afresh does.
+TEST_F(SummaryReadTest, AStoppedReadingShowsNothingOfItsResult)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedWindow&)> stop;
+        std::string summary;  // the field afterwards, the reading run
+        bool open;
+    };
+    const std::vector<Case> cases = {
+        {"キャンセル", [](ScriptedWindow& w) { w.Click(kIdStopReading); },
+         std::string(kPageReadCancelled), true},
+        {"the close box", [](ScriptedWindow& w) { w.CloseBox(); }, reading, false},
+        {"ｷｬﾝｾﾙ", [](ScriptedWindow& w) { w.Click(kIdCancel); }, reading, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.readsDone = 0;
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdSourcePath, files.File("page.html"));
+            c.stop(w);
+            EXPECT_EQ(w.open(), c.open);
+            EXPECT_TRUE(!c.open || !w.Enabled(kIdStopReading));
+            ASSERT_TRUE(w.RunHeldRead());
+            EXPECT_EQ(w.FieldText(kIdPageSummary), c.summary);
+        });
+        EXPECT_EQ(platform.readsDone, 0);
+    }
+    // A second page while the first is read: only the second one's end arrives.
+    platform.readsDone = 0;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("missing.html"));
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        ASSERT_TRUE(w.RunHeldRead());
+        EXPECT_FALSE(w.RunHeldRead()) << "the first reading was dropped";
+        EXPECT_EQ(w.FieldText(kIdPageSummary), kGoodSummary);
+    });
+    EXPECT_EQ(platform.readsDone, 1);
+}
+
+// A large page tells how far the reading is, in megabytes.
+TEST_F(SummaryReadTest, ALargePageTellsHowFarTheReadingIs)
+{
+    testing::WritePage(files.File("large.html"),
+                       {.newestId = 30'000, .postCount = 30'000, .minBytes = 17 << 20});
+    platform.holdReads = false;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("large.html"));
+        EXPECT_EQ(w.FieldText(kIdPageSummary).rfind(kCheckPostCount, 0), 0u)
+            << w.FieldText(kIdPageSummary);
+    });
+    EXPECT_EQ(platform.readProgress, (std::vector<std::string>{Filled(kReadingPage, {"8"}),
+                                                               Filled(kReadingPage, {"16"})}));
+}
 
 }  // namespace
 }  // namespace tarvoli

@@ -18,6 +18,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
 #include "words/dialog_words.h"
+#include "words/ending_words.h"
 
 namespace tarvoli {
 namespace {
@@ -216,6 +217,33 @@ TEST_F(MainWindowTest, EndRunsTheUpdateBeforeTheKeyGoesOn)
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kWritingFinished)});
     EXPECT_EQ(Bytes(files.File("log.bak")), WorkedExample("base_log.html"));
     EXPECT_NE(Bytes(files.File("log.html")), WorkedExample("base_log.html"));
+}
+
+// A page in the additions field that the kernel makes as it is read (which a read may wait on
+// for ever): remembered, it does not come back; typed, End ends the update at once, naming it;
+// and 終了 still leaves.
+TEST_F(MainWindowTest, APseudoFileAsThePageNeverHoldsTheWindow)
+{
+    const std::string pseudo = "/proc/self/status";
+    if (!MakeSystemFileSystem()->IsPseudoFile(pseudo)) {
+        GTEST_SKIP() << "no pseudo file system at " << pseudo << " here";
+    }
+    WriteBytes(files.File("log.html"), WorkedExample("base_log.html"));
+    WriteBytes(SettingsPath(), "\r\n\r\n" + pseudo + "\r\n" + files.File("log.html") + "\r\n" +
+                                   files.File("log.bak") + "\r\n");
+    Run([&](Dialog& d, ScriptedWindow& w) {
+        EXPECT_EQ(w.FieldText(kIdAdditionsPath), "");
+        EXPECT_EQ(w.FieldText(kIdLogPath), files.File("log.html"));
+        w.SetFieldText(kIdAdditionsPath, pseudo);
+        d.PreTranslateMessage(kKeyEnd);
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text.rfind(std::string(kPseudoFile) + "\n" + pseudo, 0), 0u)
+        << platform.messages[0].text;
+    EXPECT_EQ(Bytes(files.File("log.html")), WorkedExample("base_log.html"));
+    EXPECT_FALSE(Exists(files.File("log.bak")));
 }
 
 // The close box leaves as "終了" does; only the dialog's result tells them apart.

@@ -464,18 +464,14 @@ TEST_F(CliEndingsTest, UpdateEndings)
         const char* message;
     };
     const std::vector<Failing> failing = {
-        // Once the LF log's copy has replaced the backup, the ending says so.
-        {"open", "lf.bak",
-         "バックアップしたファイルが開けません。\nlf.bak\n"
-         "バックアップファイルは、今のログの写しに置き換わっています。"},
+        {"create", "lf.bak", "バックアップファイルが開けません。\nlf.bak"},
         {"create", "lf.html", "書き込み用にログファイルが開けません。\nlf.html"},
         {"read", "page.html",
          "更新分のファイルが読み込めません。\npage.html\n処理を中断しました。"},
         {"read", "lf.html", "ログファイルが読み込めません。\nlf.html\n処理を中断しました。"},
         {"write", "lf.bak", "バックアップファイルに書き込めません。\nlf.bak\n処理を中断しました。"},
-        {"write", "lf.html",
-         "ログファイルに書き込めません。\nlf.html\n"
-         "バックアップファイルは、今のログの写しに置き換わっています。\n処理を中断しました。"},
+        // The backup's copy, written alongside, has not replaced the backup yet.
+        {"write", "lf.html", "ログファイルに書き込めません。\nlf.html\n処理を中断しました。"},
     };
     for (const Failing& f : failing) {
         const std::string before = *ReadBytes(dir_.File("lf.html"));

@@ -10,6 +10,7 @@
 #include "formats/named_profile_file.h"
 #include "system/system_file_system.h"
 #include "tests/support/case_label.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sample_board.h"
 #include "tests/support/temp_dir.h"
@@ -242,6 +243,85 @@ TEST(PageCheckTest, WhereThingsStand)
     EXPECT_EQ(page.endBlockAt, 15);
     ASSERT_EQ(page.headLines.size(), 3u);
     EXPECT_EQ(page.headLines[2].view(), "<h1>Sample board</h1>\n");
+}
+
+// Each identity is looked up among all the earlier ones: the pair told is the first second
+// post found, with the post it repeats.
+TEST(PageCheckTest, TwoPostsWithOneIdentityAreNamedByTheirNumbers)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> ids;  // each post's identity, top to bottom
+        std::int64_t first;
+        std::int64_t second;
+    };
+    std::vector<int> far(300);
+    for (std::size_t i = 0; i < far.size(); ++i) {
+        far[i] = static_cast<int>(far.size() - i);
+    }
+    std::vector<int> farRepeated = far;
+    farRepeated.back() = far.front();
+    const std::vector<Case> cases = {
+        {"none", {6, 5, 4, 3, 2, 1}, 0, 0},
+        {"neighbours", {6, 5, 5, 3, 2, 1}, 2, 3},
+        {"apart", {6, 5, 4, 3, 5, 1}, 2, 5},
+        {"two pairs, the first second one told", {6, 5, 6, 3, 5, 1}, 1, 3},
+        {"the first and the last of 300", farRepeated, 1, 300},
+    };
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> posts;
+        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+            posts.push_back(SamplePost(static_cast<int>(c.ids.size() - i),
+                                       "<!-- id=" + std::to_string(c.ids[i]) + " -->"));
+        }
+        WriteBytes(dir.File("page.html"), CrLf(SamplePage(posts)));
+        const PageCheck page =
+            CheckPage(*fs, dir.File("page.html"), ReadingRuleOf(SampleProfile()), 3, false);
+        EXPECT_EQ(page.postCount, static_cast<std::int64_t>(c.ids.size()));
+        EXPECT_EQ(page.sharedFirst, c.first);
+        EXPECT_EQ(page.sharedSecond, c.second);
+        if (c.second != 0) {
+            const int shared = c.ids[static_cast<std::size_t>(c.second - 1)];
+            EXPECT_EQ(page.sharedIdLine.view(), "<!-- id=" + std::to_string(shared) + " -->\n");
+        }
+    }
+}
+
+// Whether a page holds a post is known at its first one: nothing after it is read, so a read
+// that would fail further down never happens.
+TEST(PageCheckTest, ToItsFirstPostAPageIsReadNoFurther)
+{
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    const std::string path = dir.File("page.html");
+    WritePage(path, {.newestId = 5000, .postCount = 5000});
+    const ReadingRule rule = ReadingRuleOf(SampleProfile());
+    FaultyFileSystem recorder(*fs);
+    const PageCheck whole = CheckPage(recorder, path, rule, -1, false);
+    ASSERT_EQ(whole.postCount, 5000);
+    std::int64_t secondRead = -1;
+    int reads = 0;
+    for (std::size_t i = 0; i < recorder.Operations().size() && secondRead < 0; ++i) {
+        if (recorder.Operations()[i].kind == "read" && ++reads == 2) {
+            secondRead = static_cast<std::int64_t>(i);
+        }
+    }
+    ASSERT_GE(secondRead, 0) << "the page fits one read";
+    for (const PageExtent extent : {PageExtent::Whole, PageExtent::ToFirstPost}) {
+        FaultyFileSystem faulty(*fs);
+        faulty.FailAt(secondRead, Fault::IoError, true);
+        const PageCheck page = CheckPage(faulty, path, rule, -1, false, extent);
+        const bool toFirst = extent == PageExtent::ToFirstPost;
+        EXPECT_GE(page.postCount, 1);
+        EXPECT_EQ(page.readFailed, !toFirst);
+        EXPECT_EQ(faulty.Failed(), !toFirst);
+        EXPECT_FALSE(page.NoPostFound());
+    }
+    WriteBytes(path, CrLf(SamplePage({})));
+    EXPECT_TRUE(CheckPage(*fs, path, rule, -1, false, PageExtent::ToFirstPost).NoPostFound());
 }
 
 }  // namespace

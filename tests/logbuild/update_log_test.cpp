@@ -695,22 +695,20 @@ TEST_F(UpdateLogTest, AFileWrittenOverDuringTheUpdateIsRefusedAndTheLogKept)
 }
 
 // Another program saves over the log by rename right before the new log takes its name, or
-// over the copied backup before it is read back. That program's file keeps its name,
-// untouched; only a backup copied before is the log as this update read it.
+// (an LF log) just as the backup's copy takes its own. That program's file keeps the log's
+// name, untouched; only a backup copied before is the log as this update read it.
 TEST_F(UpdateLogTest, AFileRenamedOverAtTheLastMomentKeepsItsName)
 {
-    enum class Over { LogAtCommit, BackupAtReadBack };
+    enum class At { LogCommit, BackupCommit };
     struct Case {
         const char* name;
         bool crLf;
-        Over over;
-        Ending ending;
+        At at;
     };
     const std::vector<Case> cases = {
-        {"CR LF log, the log at its commit", true, Over::LogAtCommit, Ending::LogChanged},
-        {"LF log, the log at its commit", false, Over::LogAtCommit, Ending::LogChanged},
-        {"LF log, the backup before it is read back", false, Over::BackupAtReadBack,
-         Ending::CannotReopenBackup},
+        {"CR LF log, at the log's commit", true, At::LogCommit},
+        {"LF log, at the log's commit", false, At::LogCommit},
+        {"LF log, at the backup's commit", false, At::BackupCommit},
     };
     const std::string base = SampleBaseLog();
     // A backup of this log, told from the log by its line ends.
@@ -720,21 +718,16 @@ TEST_F(UpdateLogTest, AFileRenamedOverAtTheLastMomentKeepsItsName)
         const std::string before = c.crLf ? base : ToLf(base);
         WriteBytes(log_, before);
         WriteBytes(backup_, previousBackup);
-        const std::string& target = c.over == Over::LogAtCommit ? log_ : backup_;
         FaultyFileSystem watched(*fs_);
         std::error_code renameRefused;
         bool saved = false;
-        // The backup is read back once its copy is in place; it is read before, to tell it
-        // is this log's.
-        bool copied = false;
         watched.Watch([&](const FileOperation& op) {
             const bool commit = op.kind == "commit" || op.kind == "commit-keeping";
-            copied = copied || (commit && op.path == backup_);
-            const bool at = c.over == Over::LogAtCommit ? commit : op.kind == "open" && copied;
-            if (!saved && at && op.path == target) {
+            const std::string& at = c.at == At::LogCommit ? log_ : backup_;
+            if (!saved && commit && op.path == at) {
                 saved = true;
                 WriteBytes(dir_.File("other.html"), other);
-                fsys::rename(dir_.File("other.html"), target, renameRefused);
+                fsys::rename(dir_.File("other.html"), log_, renameRefused);
             }
         });
         const Ending ending = UpdateLog(watched, page_, log_, backup_).ending;
@@ -744,14 +737,9 @@ TEST_F(UpdateLogTest, AFileRenamedOverAtTheLastMomentKeepsItsName)
             fsys::remove(dir_.File("other.html"));
             continue;
         }
-        EXPECT_EQ(ending, c.ending) << c.name;
-        if (c.over == Over::LogAtCommit) {
-            EXPECT_FILE_BYTES(log_, other) << c.name;
-            EXPECT_FILE_BYTES(backup_, c.crLf ? previousBackup : base) << c.name;
-        } else {
-            EXPECT_FILE_BYTES(log_, before) << c.name;
-            EXPECT_FILE_BYTES(backup_, other) << c.name;
-        }
+        EXPECT_EQ(ending, Ending::LogChanged) << c.name;
+        EXPECT_FILE_BYTES(log_, other) << c.name;
+        EXPECT_FILE_BYTES(backup_, c.crLf ? previousBackup : base) << c.name;
         EXPECT_EQ(dir_.Listing(), "log.bak\nlog.html\npage.html\n") << c.name;
     }
 }

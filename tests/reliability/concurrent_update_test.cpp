@@ -162,10 +162,9 @@ TEST_F(ConcurrentUpdate, RunsStartedTogetherAddEachPostOnce)
     }
 }
 
-// Two LF logs in two folders, updated at once with one backup path, which the user allows
-// although it is the other log's backup. A run that finds the
-// backup it copied replaced by the other's fails with its log untouched; a run that succeeds
-// has its own new log; the backup is always the whole old log of a run that succeeded.
+// Two LF logs in two folders, updated at once with one backup path. The backup's copy is
+// written alongside the new log and never read back, so neither run can take the other's old
+// log for its own: each gives its own new log, and the backup is the whole old log of one.
 class SharedBackup : public ConcurrentUpdate {
 protected:
     struct Side {
@@ -206,24 +205,18 @@ protected:
                       run.out, run.err),
                 run.out, run.err};
     }
-    // Whether the side's run succeeded; either way its log is its own.
+    // Whether the side's run succeeded with its own new log.
     bool Check(const Side& side, const std::pair<int, std::string>& finished)
     {
         const auto& [code, message] = finished;
-        if (code == 0) {
-            EXPECT_EQ(message, side.written) << side.log;
-            EXPECT_EQ(ReadBytes(side.log), side.newLog) << side.log;
-            return true;
-        }
-        EXPECT_EQ(code, 1) << message;
-        EXPECT_EQ(message.rfind(std::string(MessageOf(Ending::CannotReopenBackup)), 0), 0u)
-            << message;
-        EXPECT_EQ(ReadBytes(side.log), side.oldLog) << side.log;
-        return false;
+        EXPECT_EQ(code, 0) << message;
+        EXPECT_EQ(message, side.written) << side.log;
+        EXPECT_EQ(ReadBytes(side.log), side.newLog) << side.log;
+        return code == 0 && message == side.written && ReadBytes(side.log) == side.newLog;
     }
 };
 
-TEST_F(SharedBackup, ARunWhoseBackupWasReplacedBeforeItReadItBackFails)
+TEST_F(SharedBackup, ARunWhoseBackupIsReplacedBeforeItsLogTakesItsNameGivesItsOwnLog)
 {
     Reset();
     const std::string trace = dir.File("trace");
@@ -250,32 +243,22 @@ TEST_F(SharedBackup, ARunWhoseBackupWasReplacedBeforeItReadItBackFails)
     }
     EXPECT_TRUE(Check(b_, Finish(StartSide(b_, {}))));
     WriteBytes(resume, "");
-    EXPECT_FALSE(Check(a_, Finish(a)));
+    EXPECT_TRUE(Check(a_, Finish(a)));
     EXPECT_EQ(ReadBytes(shared_), b_.backup);
 }
 
 TEST_F(SharedBackup, RunsStartedTogetherNeverMixTheirLogs)
 {
-    int bothSucceeded = 0;
-    int oneFailed = 0;
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Reset();
         const CliRun a = StartSide(a_, {});
         const CliRun b = StartSide(b_, {});
-        const bool aDone = Check(a_, Finish(a));
-        const bool bDone = Check(b_, Finish(b));
-        ASSERT_TRUE(aDone || bDone);
+        EXPECT_TRUE(Check(a_, Finish(a)));
+        EXPECT_TRUE(Check(b_, Finish(b)));
         const auto left = ReadBytes(shared_);
-        if (aDone && bDone) {
-            ++bothSucceeded;
-            EXPECT_TRUE(left == a_.backup || left == b_.backup);
-        } else {
-            ++oneFailed;
-            EXPECT_EQ(left, aDone ? a_.backup : b_.backup);
-        }
+        EXPECT_TRUE(left == a_.backup || left == b_.backup);
     }
-    std::cout << "both succeeded " << bothSucceeded << ", one failed " << oneFailed << "\n";
 }
 
 // In this process, with the wait the command asks for cut short: the lock is the system's

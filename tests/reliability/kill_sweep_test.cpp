@@ -42,13 +42,16 @@ constexpr int kNewPosts = 5;
 const std::string kPreviousBackup = BoardLog(0);
 
 struct Board {
-    explicit Board(int posts)
-        : oldLog(BoardLog(posts)),
+    // An LF log's backup is its CR LF copy; a CR LF log's is the log itself.
+    explicit Board(int posts, bool crLf = true)
+        : oldLog(BoardLog(posts, crLf)),
+          backup(BoardLog(posts)),
           newLog(BoardLog(posts + kNewPosts)),
           page(BoardPage(posts + kNewPosts, posts - 3))
     {
     }
     std::string oldLog;
+    std::string backup;
     std::string newLog;
     std::string page;
 };
@@ -64,6 +67,12 @@ const std::size_t kLogBytes = LogBytes();
 const Board& TheBoard()
 {
     static const Board board(PostsFor(kLogBytes));
+    return board;
+}
+
+const Board& TheLfBoard()
+{
+    static const Board board(PostsFor(kLogBytes), false);
     return board;
 }
 
@@ -131,7 +140,7 @@ std::string CheckAfterKill(const Workspace& ws, pid_t pid)
     if (!log || (*log != board.oldLog && *log != board.newLog)) {
         return "log is neither old nor new: " + (log ? ByteDiff(board.newLog, *log) : "missing");
     }
-    if (!backup || (*backup != kPreviousBackup && *backup != board.oldLog)) {
+    if (!backup || (*backup != kPreviousBackup && *backup != board.backup)) {
         return "backup is neither the previous one nor whole";
     }
     // The killed run's new files, and the log's lock file, which its holder deletes as it lets
@@ -156,7 +165,7 @@ std::string CheckAfterKill(const Workspace& ws, pid_t pid)
     if (ReadBytes(ws.log) != board.newLog) {
         return "the run after the kill did not give the new log";
     }
-    if (*log == board.oldLog && ReadBytes(ws.backup) != board.oldLog) {
+    if (*log == board.oldLog && ReadBytes(ws.backup) != board.backup) {
         return "the run after the kill left no whole backup";
     }
     if (ws.Names() != std::vector<std::string>{"log.bak", "log.html", "page.html"}) {
@@ -241,14 +250,14 @@ void RunTrial(const Workspace& ws, const Trial& trial, Tally& tally)
     }
 }
 
-void RunAll(const std::vector<Trial>& trials, Tally& tally)
+void RunAll(const std::vector<Trial>& trials, Tally& tally, const Board& board = TheBoard())
 {
     const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < workers; ++w) {
         threads.emplace_back([&] {
-            const Workspace ws;
+            const Workspace ws(board);
             for (std::size_t i = next++; i < trials.size(); i = next++) {
                 RunTrial(ws, trials[i], tally);
             }
@@ -292,10 +301,10 @@ void Report(const char* what, const Tally& tally, std::size_t trials)
     }
 }
 
-TEST(KillSweep, EveryRecordedCallOfAnUpdate)
+void KillAtEveryRecordedCall(const Board& board)
 {
     std::chrono::microseconds took{};
-    const auto calls = RecordCalls(took);
+    const auto calls = RecordCalls(took, board);
     ASSERT_GT(calls.size(), kLogBytes >> 20) << "expected a write for each MiB at least";
     std::map<std::string, int> kinds;
     for (const auto& call : calls) {
@@ -309,10 +318,10 @@ TEST(KillSweep, EveryRecordedCallOfAnUpdate)
         trials.push_back({static_cast<long>(n), 0});
     }
     Tally tally;
-    RunAll(trials, tally);
+    RunAll(trials, tally, board);
     Report("kill at every recorded call", tally, trials.size());
     EXPECT_EQ(tally.killed, static_cast<int>(calls.size()));
-    RecordProperty("kills", tally.killed);
+    ::testing::Test::RecordProperty("kills", tally.killed);
     // Killed before call n, the log is old while the commit is still to come and new once it
     // has happened: exactly one call, a rename, turns the one into the other.
     long firstNew = 0;
@@ -328,6 +337,17 @@ TEST(KillSweep, EveryRecordedCallOfAnUpdate)
     const std::string commit = calls[static_cast<std::size_t>(firstNew - 2)];
     EXPECT_TRUE(commit == "rename" || commit == "renameat" || commit == "renameat2")
         << "the log changed at call " << firstNew - 1 << ", " << commit;
+}
+
+TEST(KillSweep, EveryRecordedCallOfAnUpdate)
+{
+    KillAtEveryRecordedCall(TheBoard());
+}
+
+// The backup's copy is written alongside the new log and put in place just before it.
+TEST(KillSweep, EveryRecordedCallOfAnLfLogsUpdate)
+{
+    KillAtEveryRecordedCall(TheLfBoard());
 }
 
 // The kills land where they may; the shim's trace of each killed run tells where that was.
@@ -373,7 +393,7 @@ TEST(KillSweep, RandomMoments)
     Tally tally;
     RunAll(trials, tally);
     Report("kill at random moments", tally, trials.size());
-    RecordProperty("kills", tally.killed);
+    ::testing::Test::RecordProperty("kills", tally.killed);
     int before = 0;
     int after = 0;
     for (const auto& [begun, isNew] : tally.randomKills) {
@@ -567,7 +587,7 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
             ReadBytes(ws.out) != WrittenOutput(kNewPosts, ws.log, ws.backup)) {
             return "success claimed without the new log";
         }
-        if (backup != board.oldLog) {
+        if (backup != board.backup) {
             return "success claimed without a whole backup";
         }
         if (!err.empty() && err != std::string(MessageOf(Warning::FolderNotFlushed)) + "\n") {
@@ -580,7 +600,7 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
         // The old log (CR LF) becomes the backup only with the new log in place. When the new
         // log's own flush fails, the swap is refused and the backup is copied instead, before
         // the log's plain commit fails too: the backup is then a whole copy of the log as it is.
-        if (backup != kPreviousBackup && backup != board.oldLog) {
+        if (backup != kPreviousBackup && backup != board.backup) {
             return "a failed update left a backup that is neither the previous one nor the log: " +
                    err;
         }
@@ -602,10 +622,10 @@ std::string FailOneCall(const Workspace& ws, long n, const std::string& call, in
     return {};
 }
 
-TEST(SystemCallFaults, EachRecordedCallFailingOnce)
+void FailEachRecordedCallOnce(const Board& board)
 {
     std::chrono::microseconds took{};
-    const auto calls = RecordCalls(took, SmallBoard());
+    const auto calls = RecordCalls(took, board);
     ASSERT_FALSE(calls.empty());
     struct Case {
         long n;
@@ -623,7 +643,7 @@ TEST(SystemCallFaults, EachRecordedCallFailingOnce)
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u); ++w) {
         threads.emplace_back([&] {
-            const Workspace ws(SmallBoard());
+            const Workspace ws(board);
             for (std::size_t i = next++; i < cases.size(); i = next++) {
                 const Case& c = cases[i];
                 const std::string failure =
@@ -645,6 +665,17 @@ TEST(SystemCallFaults, EachRecordedCallFailingOnce)
     for (std::size_t i = 0; i < failures.size() && i < 20; ++i) {
         ADD_FAILURE() << failures[i];
     }
+}
+
+TEST(SystemCallFaults, EachRecordedCallFailingOnce)
+{
+    FailEachRecordedCallOnce(SmallBoard());
+}
+
+TEST(SystemCallFaults, EachRecordedCallOfAnLfLogsUpdateFailingOnce)
+{
+    static const Board lfBoard(PostsFor(4u << 20), false);
+    FailEachRecordedCallOnce(lfBoard);
 }
 
 // Another program saves over the log by rename (an editor: it reads the log, changes one

@@ -12,6 +12,8 @@
 
 #include "formats/log_header.h"
 #include "tests/support/file_io.h"
+#include "words/ending_words.h"
+#include "words/filled.h"
 
 namespace tarvoli::testing {
 
@@ -1316,6 +1318,7 @@ PlainUpdate UpdateWith(std::string_view page, std::string_view log, Header heade
     } else {
         result.gap = scan.gap;
         result.message = RewriteLog(additions, log, header, scan, result);
+        result.postsAdded = result.newLog ? scan.newPostCount : 0;
         // A failed update keeps the backup it found.
         if (!result.newLog) {
             result.copiedBackup = std::move(result.backup);
@@ -1331,12 +1334,12 @@ PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log)
 {
     // A log given as the page is refused before the log is even read.
     if (PageIsLog(page)) {
-        return PlainUpdate{kLogAsPage, {}, {}, {}, {}};
+        return PlainUpdate{kLogAsPage, {}, {}, {}, {}, 0, false};
     }
     PlainFile oldLog(log);
     Header header;
     if (!ReadHeader(oldLog, header)) {
-        return PlainUpdate{"ログファイルが違います。", {}, {}, {}, {}};
+        return PlainUpdate{"ログファイルが違います。", {}, {}, {}, {}, 0, false};
     }
     return UpdateWith(page, log, header);
 }
@@ -1345,7 +1348,7 @@ PlainUpdate PlainUpdateUnder(const LogHeader& logHeader, std::string_view page,
                              std::string_view log)
 {
     if (PageIsLog(page)) {
-        return PlainUpdate{kLogAsPage, {}, {}, {}, {}};
+        return PlainUpdate{kLogAsPage, {}, {}, {}, {}, 0, false};
     }
     Header header;
     header.storedIdLine = LineOf(logHeader.storedIdLine.view());
@@ -1411,7 +1414,10 @@ std::string PlainUpdateLog(const std::string& additionsPath, const std::string& 
     if (result.newLog && !WriteWhole(logPath, *result.newLog)) {
         return "書き込み用にログファイルが開けません。";
     }
-    return result.message;
+    if (!result.newLog) {
+        return result.message;
+    }
+    return result.message + "\n" + Filled(kPostsAdded, {std::to_string(result.postsAdded)});
 }
 
 }  // namespace tarvoli::testing

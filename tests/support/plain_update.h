@@ -21,6 +21,8 @@ struct PlainUpdate {
     std::optional<std::string> copiedBackup;
     // On "書きこみ終了": the new posts as written, between the old log's posts and the footer.
     std::string appended;
+    // On "書きこみ終了": how many posts were appended.
+    int postsAdded = 0;
     // None of the log's posts ends the new ones: posts between may be missing, and an update
     // not told to accept that writes nothing.
     bool gap = false;
@@ -38,8 +40,9 @@ PlainUpdate PlainUpdateOf(std::string_view page, std::string_view log);
 // with it; the log's own header only tells where its posts begin.
 PlainUpdate PlainUpdateUnder(const LogHeader& header, std::string_view page, std::string_view log);
 
-// The same over files, as the command's update: gives its message, and leaves the log as it
-// was on every ending but "書きこみ終了".
+// The same over files, as the command's update: gives its message (on "書きこみ終了" with the
+// line that tells how many posts were added), and leaves the log as it was on every ending
+// but "書きこみ終了".
 std::string PlainUpdateLog(const std::string& additionsPath, const std::string& logPath,
                            const std::string& backupPath);
 

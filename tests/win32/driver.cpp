@@ -11,7 +11,7 @@
 //   launch PROGRAM                  start PROGRAM in its own folder
 //   window CAPTION                  wait until a dialog with CAPTION is shown
 //   gone CAPTION                    wait until no dialog with CAPTION is shown
-//   field CAPTION ID TEXT           the text of control ID is TEXT
+//   field CAPTION ID TEXT           the text of control ID is TEXT (or becomes it soon)
 //   type CAPTION ID TEXT            replace the text of control ID
 //   key CAPTION ID KEY              KEY (enter, escape, end) goes down and up on control ID
 //   settle CAPTION ID               wait until every message posted so far to edit field ID
@@ -584,6 +584,8 @@ void RunStep(const std::vector<std::wstring>& w)
             Fail("the dialog stays open");
     } else if (step == L"field") {
         Need(w, 4);
+        // A text that the window fills from a reading off its thread comes a little later.
+        WaitFor([&] { return TextOf(Control(w[1], w[2])) == w[3]; });
         Expect(TextOf(Control(w[1], w[2])), w[3], "field " + Utf8FromWide(w[2]));
     } else if (step == L"type") {
         Need(w, 4);

@@ -8,8 +8,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -696,9 +698,60 @@ TEST_F(Win32PlatformTest, TabFollowsTheLayout)
               (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions, kIdLogPath,
                                 kIdBrowseLog, kIdViewLog, kIdBackupPath, kIdKeptBackups,
                                 kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg, kIdUndoLog}));
-    EXPECT_EQ(baseLogOrder, (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath,
-                                              kIdBrowseBaseLog, kIdProfileList, kIdSuggestProfile,
-                                              kIdOk, kIdChangeProfileFile, kIdCancel}));
+    EXPECT_EQ(baseLogOrder,
+              (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath, kIdBrowseBaseLog,
+                                kIdProfileList, kIdSuggestProfile, kIdStopReading, kIdOk,
+                                kIdChangeProfileFile, kIdCancel}));
+}
+
+// A read that notes the threads it ran on.
+class ProbeRead : public BackgroundRead {
+public:
+    void Run(ReadControl& control) override
+    {
+        runOn = GetCurrentThreadId();
+        control.Progress("half way");
+    }
+    void OnProgress(const std::string& text) override
+    {
+        progress.push_back(text);
+        progressOn = GetCurrentThreadId();
+    }
+    void OnDone() override
+    {
+        doneOn = GetCurrentThreadId();
+        if (onDone)
+            onDone();
+    }
+
+    std::atomic<DWORD> runOn{0};
+    DWORD progressOn = 0;
+    DWORD doneOn = 0;
+    std::vector<std::string> progress;
+    std::function<void()> onDone;
+};
+
+// A read runs on a thread of its own while the window runs; its progress and its end come
+// back on the window's thread. One replaced by another before it ended never does.
+TEST_F(Win32PlatformTest, AReadOffTheWindowsThreadEndsOnIt)
+{
+    auto replaced = std::make_shared<ProbeRead>();
+    auto read = std::make_shared<ProbeRead>();
+    TestDialog d(kBaseLogDialogTemplate);
+    d.onInit = [&](TestDialog& dialog) {
+        dialog.window().StartRead(replaced);
+        read->onDone = [&dialog] { dialog.window().EndDialog(DialogResult::Ok); };
+        dialog.window().StartRead(read);
+    };
+    EXPECT_EQ(platform.RunModal(d, nullptr), DialogResult::Ok);
+    const DWORD windowThread = GetCurrentThreadId();
+    EXPECT_NE(read->runOn.load(), 0u);
+    EXPECT_NE(read->runOn.load(), windowThread);
+    EXPECT_EQ(read->progress, std::vector<std::string>{"half way"});
+    EXPECT_EQ(read->progressOn, windowThread);
+    EXPECT_EQ(read->doneOn, windowThread);
+    EXPECT_EQ(replaced->doneOn, 0u);
+    EXPECT_TRUE(replaced->progress.empty());
 }
 
 // Alt and a label's letter take the focus to its field; a button's letter presses it.

@@ -19,9 +19,11 @@
 #include <QTest>
 #include <QTranslator>
 #include <QUrl>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 
 #include "app/dialog_templates.h"
@@ -34,6 +36,7 @@
 #include "tarvoli_version.h"
 #include "words/desktop_words.h"
 #include "words/dialog_words.h"
+#include "words/filled.h"
 
 using tarvoli::qt::QtPlatform;
 using tarvoli::qt::QtWindow;
@@ -117,6 +120,96 @@ bool CentredOnScreen(const QWidget* w)
     return std::abs(off.x()) <= frame.width() + 1 && std::abs(off.y()) <= frame.height() + 1;
 }
 
+// The system's files, but the reads of one file wait, as on a share that has stalled,
+// until the test releases them.
+class StalledFileSystem : public tarvoli::FileSystem {
+public:
+    explicit StalledFileSystem(std::string stalled) : stalled_(std::move(stalled)) {}
+
+    std::unique_ptr<tarvoli::File> OpenRead(const std::string& path) override
+    {
+        auto file = real_->OpenRead(path);
+        if (!file || path != stalled_) {
+            return file;
+        }
+        return std::make_unique<File>(std::move(file), state_);
+    }
+    std::unique_ptr<tarvoli::ReplacementFile> CreateReplacement(const std::string& path) override
+    {
+        return real_->CreateReplacement(path);
+    }
+    std::unique_ptr<tarvoli::ReplacementFile> CreateCopy(const std::string& path,
+                                                         const std::string& original) override
+    {
+        return real_->CreateCopy(path, original);
+    }
+    bool SameFile(const std::string& a, const std::string& b) override
+    {
+        return real_->SameFile(a, b);
+    }
+    tarvoli::LockAttempt LockForUpdate(const std::string& path,
+                                       std::chrono::milliseconds wait) override
+    {
+        return real_->LockForUpdate(path, wait);
+    }
+    void RemoveStaleReplacements(const std::string& path) override
+    {
+        real_->RemoveStaleReplacements(path);
+    }
+    bool IsPseudoFile(const std::string& path) override { return real_->IsPseudoFile(path); }
+
+    bool Waiting() const
+    {
+        const std::lock_guard<std::mutex> hold(state_->mutex);
+        return state_->waiting;
+    }
+    void Release()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(state_->mutex);
+            state_->released = true;
+        }
+        state_->changed.notify_all();
+    }
+
+private:
+    // Shared with the files, which a reader left behind may hold longer than the test.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool waiting = false;
+        bool released = false;
+    };
+    class File : public tarvoli::File {
+    public:
+        File(std::unique_ptr<tarvoli::File> file, std::shared_ptr<State> state)
+            : file_(std::move(file)), state_(std::move(state))
+        {
+        }
+        std::int64_t Read(char* data, std::size_t size) override
+        {
+            std::unique_lock<std::mutex> hold(state_->mutex);
+            state_->waiting = true;
+            state_->changed.wait(hold, [this] { return state_->released; });
+            return file_->Read(data, size);
+        }
+        bool Write(const char* data, std::size_t size) override { return file_->Write(data, size); }
+        bool Seek(std::int64_t offset) override { return file_->Seek(offset); }
+        bool Truncate(std::int64_t size) override { return file_->Truncate(size); }
+        bool Sync() override { return file_->Sync(); }
+        bool Close() override { return file_->Close(); }
+        bool Describe(tarvoli::FileState& state) override { return file_->Describe(state); }
+
+    private:
+        std::unique_ptr<tarvoli::File> file_;
+        std::shared_ptr<State> state_;
+    };
+
+    std::unique_ptr<tarvoli::FileSystem> real_ = tarvoli::MakeSystemFileSystem();
+    std::string stalled_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
 }  // namespace
 
 class QtWindowTest : public QObject {
@@ -138,9 +231,10 @@ private:
     QString File(const char* name) const { return files_.filePath(QString::fromUtf8(name)); }
 
     // Runs the program as a user starts it; the driver's steps act while it runs.
-    void RunProgram()
+    void RunProgram(tarvoli::FileSystem* through = nullptr)
     {
-        auto fs = tarvoli::MakeSystemFileSystem();
+        auto system = tarvoli::MakeSystemFileSystem();
+        tarvoli::FileSystem* fs = through != nullptr ? through : system.get();
         tarvoli::CTarvoliApp app(*platform_, *fs);
         QVERIFY(!app.InitInstance());
         QVERIFY2(driver_->Finished(), qPrintable("stuck at: " + driver_->stuckAt()));
@@ -564,8 +658,9 @@ private slots:
                 QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdSourcePath)->text(),
                          File("pages/page.html"));
                 // What the profile finds on the page, shown as it stands.
-                QCOMPARE(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text(),
-                         QStringLiteral("記事の数: 2\n最新の記事 (7 行目): <!-- id=2 -->"));
+                // Read off the window's thread.
+                QTRY_COMPARE(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text(),
+                             QStringLiteral("記事の数: 2\n最新の記事 (7 行目): <!-- id=2 -->"));
                 QCOMPARE(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->textFormat(),
                          Qt::PlainText);
                 Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
@@ -690,6 +785,34 @@ private slots:
         QCOMPARE(Bytes(File("d.html")), WorkedExample("base_log.html"));
     }
 
+    // A page whose reading stalls: the summary says it is reading, the window answers, and
+    // キャンセル stops the reading; the dialog then closes as ever.
+    void aStalledPageLeavesTheWindowAnswering()
+    {
+        Write(File("page.html"), WorkedExample("page.html"));
+        StalledFileSystem stalled(File("page.html").toStdString());
+        OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnBaseLog("type the page, then stop its reading", [&](QtWindow* w) {
+            auto* summary = ControlOf<QLabel>(w, tarvoli::kIdPageSummary);
+            auto* stop = ControlOf<QPushButton>(w, tarvoli::kIdStopReading);
+            QVERIFY(!stop->isEnabled());
+            Type(w, tarvoli::kIdSourcePath, File("page.html"));
+            QTRY_VERIFY(stalled.Waiting());
+            QCOMPARE(summary->text(), Text(tarvoli::Filled(tarvoli::kReadingPage, {"0"})));
+            QVERIFY(stop->isEnabled());
+            Click(w, tarvoli::kIdStopReading);
+            QTRY_COMPARE(summary->text(), Text(tarvoli::kPageReadCancelled));
+            QVERIFY(!stop->isEnabled());
+            Soon([w] { w->close(); });
+        });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram(&stalled);
+        // The reading left behind ends now; nothing of it reaches a window.
+        stalled.Release();
+        QTest::qWait(50);
+        QVERIFY(messages_.empty());
+    }
+
     // The summary tells of the page without posts, and いいえ to the question writes nothing.
     void aPageWithoutPostsIsAskedAbout()
     {
@@ -698,10 +821,12 @@ private slots:
         OnBaseLog("create", [this](QtWindow* w) {
             QCOMPARE(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text(), QString());
             Type(w, tarvoli::kIdSourcePath, File("page.html"));
-            QVERIFY(
+            // Read off the window's thread: the summary comes when the reading is done.
+            QTRY_VERIFY_WITH_TIMEOUT(
                 ControlOf<QLabel>(w, tarvoli::kIdPageSummary)
                     ->text()
-                    .startsWith(QStringLiteral("問題: 記事の始まりに一致する行がありません。")));
+                    .startsWith(QStringLiteral("問題: 記事の始まりに一致する行がありません。")),
+                10000);
             Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
             Click(w, tarvoli::kIdOk);
         });
@@ -1034,8 +1159,8 @@ private slots:
         OnBaseLog("base log", [](QtWindow* w) {
             QCOMPARE(TabOrder(w),
                      (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath,
-                                       kIdBrowseBaseLog, kIdProfileList, kIdSuggestProfile, kIdOk,
-                                       kIdChangeProfileFile, kIdCancel}));
+                                       kIdBrowseBaseLog, kIdProfileList, kIdSuggestProfile,
+                                       kIdStopReading, kIdOk, kIdChangeProfileFile, kIdCancel}));
             Soon([w] { w->close(); });
         });
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
@@ -1201,10 +1326,11 @@ private slots:
                 QCOMPARE(list->count(), 1);
                 QCOMPARE(list->currentRow(), 0);
                 QCOMPARE(list->item(0)->text(), QStringLiteral("Sample board"));
-                QVERIFY2(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)
-                             ->text()
-                             .startsWith(QStringLiteral("記事の数: 10\n")),
-                         qPrintable(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text()));
+                // Read off the window's thread.
+                QTRY_VERIFY2(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)
+                                 ->text()
+                                 .startsWith(QStringLiteral("記事の数: 10\n")),
+                             qPrintable(ControlOf<QLabel>(w, tarvoli::kIdPageSummary)->text()));
                 Soon([w] { w->close(); });
             },
             [](QtWindow* w) {
