@@ -1089,7 +1089,8 @@ bool CopyPostByRule(PlainFile& additions, PlainFile& out, const Header& header, 
     bool ended = false;
     const int kept = std::max(header.keptLines, 0);
     const int dropped = std::max(header.droppedLines, 0);
-    for (int i = 0; i < kept + dropped && !ended; ++i) {
+    // Counts up to 2^31 - 1 each: their sum is taken in 64 bits.
+    for (long long i = 0; i < static_cast<long long>(kept) + dropped && !ended; ++i) {
         const std::size_t at = additions.Tell();
         if (!additions.ReadLine(line)) {
             return false;
@@ -1209,7 +1210,8 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
         // lines.
         bool ended = false;
         const int kept = std::max(header.keptLines, 0);
-        for (int i = 0; i < kept + std::max(header.droppedLines, 0) && !ended; ++i) {
+        for (long long i = 0;
+             i < static_cast<long long>(kept) + std::max(header.droppedLines, 0) && !ended; ++i) {
             if (!additions.ReadLine(line)) {
                 return kBroken;
             }
