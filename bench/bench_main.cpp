@@ -56,6 +56,24 @@ std::string CommandLineMessage(const std::string& message, const std::string& lo
            backup + "\n";
 }
 
+// The command line's message against the plain update's: a refusal may name the page and
+// the posts concerned on lines between the plain update's first and last.
+bool SameMessage(const std::string& cli, const std::string& plain)
+{
+    if (cli == plain || plain.rfind(kFinished, 0) == 0) {
+        return cli == plain;
+    }
+    const std::size_t firstEnd = plain.find('\n');
+    const std::size_t lastStart = plain.rfind('\n', plain.size() - 2);
+    if (firstEnd == std::string::npos || lastStart == std::string::npos || lastStart < firstEnd) {
+        return false;
+    }
+    const std::string first = plain.substr(0, firstEnd + 1);
+    const std::string last = plain.substr(lastStart + 1);
+    return cli.size() >= first.size() + last.size() && cli.starts_with(first) &&
+           cli.ends_with(last);
+}
+
 // What the command says on success.
 std::string FinishedMessage(std::int64_t posts, const std::string& log, const std::string& backup)
 {
@@ -92,6 +110,9 @@ std::string Compare(const std::string& expectedPath, const std::string& actualPa
 {
     std::ifstream a(expectedPath, std::ios::binary);
     std::ifstream b(actualPath, std::ios::binary);
+    if (!a && !b) {
+        return {};  // neither wrote it: a refusal before the backup
+    }
     if (!a || !b) {
         return "missing " + (!a ? expectedPath : actualPath);
     }
@@ -211,7 +232,7 @@ bool CheckAgainstPlain(const Options& options, const std::string& name, const st
     const ChildRun run = RunChild({options.cli, "update", page, engineLog, engineBackup});
     const std::string plainMessage = PlainUpdateLog(page, plainLog, plainBackup);
     std::string fault;
-    if (run.output != CommandLineMessage(plainMessage, engineLog, engineBackup)) {
+    if (!SameMessage(run.output, CommandLineMessage(plainMessage, engineLog, engineBackup))) {
         fault = "message \"" + run.output + "\", plain \"" + plainMessage + "\"";
     } else if (std::string d = Compare(plainLog, engineLog); !d.empty()) {
         fault = d;
@@ -437,6 +458,94 @@ void TimeAgainstCopies(const Options& options, const std::string& figure,
     rows.push_back({figure + ", against two copies", Seconds(Median(ours)),
                     Seconds(Median(two)) + " (2 cp + sync)", Fixed(overTwo), "<= 1.20",
                     overTwo <= 1.2});
+}
+
+// A thread board's profile: a parent opens each thread, its replies follow, numbered with one
+// counter; each reply appended on its own between its texts.
+BoardProfile ThreadProfile()
+{
+    BoardProfile p;
+    p.name.Assign("threads");
+    p.postMarker.Assign("<div class=\"thread\">\n");
+    p.idLineNumber = 1;
+    p.replacementText.Assign("\n");
+    p.endBlockCount = 1;
+    p.endBlockLines[0].Assign("<div class=\"pages\">\n");
+    p.footerText.Assign("</body></html>\n");
+    p.pageHeaderLines = 1;
+    p.afterHeaderText.Assign("\n");
+    p.replies.perPost = true;
+    p.replies.replyStart.Assign("<div class=\"reply\">\n");
+    p.replies.replyEnd.Assign("<p class=\"tail\">\n");
+    p.replies.numberBefore.Assign("No.\n");
+    p.replies.heading.Assign(
+        "<p>No.%\x90\x65\x94\xD4\x8D\x86% \x82\xD6\x82\xCC\x95\xD4\x90\x4D</p>\\\n");
+    p.replies.beforeReply.Assign("<div class=\"added\">\\\n");
+    p.replies.afterReply.Assign("</div>\\\n");
+    p.replies.byNumber = true;
+    return p;
+}
+
+// A page of `threads` threads, the newest first, thread t (0 the oldest) numbered
+// first + 3t with its replies after it; `extraReply` gives the newest thread one more reply,
+// numbered after every other post.
+void WriteThreadPage(const std::string& path, std::int64_t first, std::int64_t threads,
+                     bool extraReply = false)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "<html><body>\r\n";
+    const std::string text(560, 'x');
+    const auto post = [&](std::int64_t number) {
+        out << "<b>name</b> 2026/12/01 No." << number << "\r\n<p>" << text << "</p>\r\n";
+    };
+    for (std::int64_t t = threads - 1; t >= 0; --t) {
+        const std::int64_t parent = first + 3 * t;
+        out << "<div class=\"thread\">\r\n";
+        post(parent);
+        for (std::int64_t r = 1; r <= 2; ++r) {
+            out << "<div class=\"reply\">\r\n";
+            post(parent + r);
+        }
+        if (extraReply && t == threads - 1) {
+            out << "<div class=\"reply\">\r\n";
+            post(first + 3 * threads);
+        }
+        out << "<p class=\"tail\"><a href=\"./bbs.cgi?res=" << parent
+            << "\">res</a></p>\r\n</div>\r\n";
+    }
+    out << "<div class=\"pages\">1</div>\r\n</body></html>\r\n";
+}
+
+// A thread board's log of at least `bytes`, made by the engine: a base log, then updates of
+// pages of new threads. Gives the number the next post takes.
+std::int64_t GrowThreadLog(FileSystem& fs, const std::string& dir, const std::string& log,
+                           std::int64_t bytes)
+{
+    const std::string page = dir + "/thread-grow.html";
+    const std::string backup = dir + "/thread-grow.bak";
+    WriteThreadPage(page, 1, 1);
+    const BoardProfile profile = ThreadProfile();
+    if (CreateBaseLog(fs, page, log, &profile, ExistingLog::Replace).ending !=
+        Ending::BaseLogCreated) {
+        Fail("cannot create a thread log");
+    }
+    std::int64_t next = 1;
+    while (static_cast<std::int64_t>(stdfs::file_size(log)) < bytes) {
+        const std::int64_t left = bytes - static_cast<std::int64_t>(stdfs::file_size(log));
+        const std::int64_t threads = std::clamp<std::int64_t>(left / 1900 + 1, 1, 30000);
+        WriteThreadPage(page, next, threads);
+        // Pages of new threads alone hold none of the log's posts: a gap, taken on purpose.
+        UpdateOptions options;
+        options.acceptGap = true;
+        if (const Ending ending = UpdateLog(fs, page, log, backup, options).ending;
+            ending != Ending::WritingFinished) {
+            Fail("cannot grow " + log + ": " + std::string(MessageOf(ending)));
+        }
+        next += 3 * threads;
+        Remove(backup);
+    }
+    Remove(page);
+    return next;
 }
 
 int Run(const Options& options)
@@ -735,7 +844,7 @@ int Run(const Options& options)
     {
         const std::string profiles = P("board.tvl");
         WriteFile(profiles, testing::BoardProfileFile());
-        const std::string page = P("p6.html");
+        const std::string page = P("p9.html");
         const std::string log = P("p6.log");
         for (const std::int64_t mb : {1, 10, 50}) {
             // The sample board's posts are about 630 bytes on a page.
@@ -826,6 +935,63 @@ int Run(const Options& options)
         TimeAgainstCopies(options, "P8 update, " + size + " LF log, 1 new post", bigLf, bigPage,
                           work, backup, copy, other, rows);
         for (const std::string& path : {bigLf, bigPage, work, backup}) {
+            Remove(path);
+        }
+    }
+
+    std::cout << "P9: update of a thread board's log of " << p1Bytes / kMiB << " MiB\n";
+    {
+        const std::string threadLog = P("p9-pristine.log");
+        const std::int64_t next = GrowThreadLog(*fs, options.dir, threadLog, p1Bytes);
+        // The newest 40 threads, the newest of them with a new reply, and one new thread.
+        const std::string newPage = P("p9.html");
+        WriteThreadPage(newPage, next - 3 * 39, 40, true);
+        const std::string samePage = P("p9-same.html");
+        WriteThreadPage(samePage, next - 3 * 40, 40);
+        // Checked against the plain update first, on a small copy of the layout.
+        const std::string smallLog = P("p9-small.log");
+        const std::int64_t smallNext = GrowThreadLog(*fs, options.dir, smallLog, 2 * kMiB);
+        const std::string smallPage = P("p9-small.html");
+        WriteThreadPage(smallPage, smallNext - 3 * 39, 40, true);
+        if (!CheckAgainstPlain(options, "thread log, a new thread and a new reply", smallPage,
+                               smallLog)) {
+            Fail("the engine's results differ from the plain update on a thread log");
+        }
+        Remove(smallLog);
+        Remove(smallPage);
+        std::vector<double> ours;
+        std::vector<double> nothing;
+        std::vector<double> reference;
+        std::vector<double> reading;
+        for (int i = 0; i < runs; ++i) {
+            Remove(copy);
+            ::sync();
+            reference.push_back(
+                RunChild({"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", threadLog, copy})
+                    .seconds);
+            reading.push_back(RunChild({Self(), "read", threadLog}).seconds);
+            Restore(threadLog, work, backup);
+            ours.push_back(Update(options, newPage, work, backup, 4).seconds);
+            Restore(threadLog, work, backup);
+            const ChildRun same = RunChild({options.cli, "update", samePage, work, backup});
+            if (same.output.find("\x8D\x58\x90\x56\x95\xAA") == std::string::npos &&
+                same.output.find("\xE6\x9B\xB4\xE6\x96\xB0\xE5\x88\x86") == std::string::npos) {
+                Fail("the thread log's update with nothing new ended with \"" + same.output + "\"");
+            }
+            nothing.push_back(same.seconds);
+        }
+        Remove(copy);
+        const double ratio = Median(ours) / Median(reference);
+        const double nothingRatio = Median(nothing) / Median(reading);
+        const std::string size = std::to_string(stdfs::file_size(threadLog) / kMiB) + " MiB";
+        rows.push_back({"P9 update of a thread board's log, " + size +
+                            ", a new thread and a new reply (checked on a small log)",
+                        Seconds(Median(ours)), Seconds(Median(reference)) + " (cp + sync)",
+                        Fixed(ratio), "<= 2", ratio <= 2.0});
+        rows.push_back({"P9 the same log, nothing new", Seconds(Median(nothing)),
+                        Seconds(Median(reading)) + " (ReadLine over the log)", Fixed(nothingRatio),
+                        "<= 2.5", nothingRatio <= 2.5});
+        for (const std::string& path : {threadLog, newPage, samePage, work, backup}) {
             Remove(path);
         }
     }

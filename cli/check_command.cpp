@@ -166,6 +166,42 @@ void ReportLogSettings(CliContext& context, const LogHeader& header)
                 << Shown(header.footerText.view()) << '\n';
 }
 
+// A thread board's page: its threads and their replies, the first 20 of them, and posts the
+// update cannot tell apart.
+template <typename Problem>
+void ReportThreads(CliContext& context, const PageCheck& page, bool utf8, Problem problem)
+{
+    if (page.threads.empty()) {
+        return;
+    }
+    constexpr std::size_t kListed = 20;
+    context.out << "  " << kCheckThreadCount << page.threads.size() << '\n';
+    for (std::size_t i = 0; i < page.threads.size() && i < kListed; ++i) {
+        const PageCheck::Thread& thread = page.threads[i];
+        context.out << "    "
+                    << Filled(kCheckThread,
+                              {Shown(thread.identity, utf8), std::to_string(thread.replies)});
+        if (thread.hidden) {
+            context.out << kCheckThreadHidden;
+        }
+        if (thread.cut > 0) {
+            context.out << Filled(kCheckThreadCut, {std::to_string(thread.cut)});
+        }
+        context.out << '\n';
+    }
+    if (page.threads.size() > kListed) {
+        context.out << "    "
+                    << Filled(kCheckMoreThreads, {std::to_string(page.threads.size() - kListed)})
+                    << '\n';
+    }
+    if (page.postsWithoutNumber > 0) {
+        problem(Filled(kPostsWithoutNumber, {std::to_string(page.postsWithoutNumber)}));
+    }
+    if (!page.sharedIdentity.empty()) {
+        problem(Filled(kSharedPostNumber, {Shown(page.sharedIdentity, utf8)}));
+    }
+}
+
 // The page part of the report; gives the number of problems.
 int ReportPage(CliContext& context, const std::string& path, const PageCheck& page, bool withHead,
                bool withEncoding, bool utf8)
@@ -196,6 +232,7 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
     if (page.sharedSecond != 0) {
         problem(SharedIdLineProblem(page, Shown(page.sharedIdLine.view(), utf8)));
     }
+    ReportThreads(context, page, utf8, problem);
     if (!page.shortPosts.empty()) {
         problem(ShortPostsProblem(page));
     }

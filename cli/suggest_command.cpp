@@ -152,7 +152,7 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
         }
     }
     const ProvenProfile proven =
-        SuggestProvenProfile(context.fs, parsed.pages, bytes, SuggestedBy::CommandLine);
+        SuggestProvenProfile(context.fs, parsed.pages, std::move(bytes), SuggestedBy::CommandLine);
     if (proven.fault) {
         return Refuse(context, MessageOf(*proven.fault));
     }

@@ -7,6 +7,7 @@
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
 #include "formats/profile_file_fault.h"
+#include "formats/reply_rule.h"
 
 namespace tarvoli {
 
@@ -28,6 +29,7 @@ struct BoardProfile {
     std::int32_t pageHeaderLines = 0;
     LineBuffer afterHeaderText;
     IdentityRule rule;  // only a profile file of the second format sets it
+    ReplyRule replies;  // the same
 };
 
 // The profiles of one profile file; slot i is entry i of the profile list.

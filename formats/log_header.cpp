@@ -7,11 +7,26 @@
 #include <vector>
 
 #include "formats/profile_keys.h"
+#include "formats/reading_rule.h"
 #include "formats/text_ops.h"
 
 namespace tarvoli {
 
 namespace {
+
+// The one place where a type-2 version and its line 1 meet.
+int Type2VersionOf(std::string_view line)
+{
+    if (SameLine(line, kLogSignatureType2)) {
+        return 1;
+    }
+    return SameLine(line, kLogSignatureType2v2) ? 2 : 0;
+}
+
+std::string_view Type2Signature(int version)
+{
+    return version >= 2 ? kLogSignatureType2v2 : kLogSignatureType2;
+}
 
 bool ReadDecoded(TextReader& log, LineBuffer& text)
 {
@@ -212,11 +227,11 @@ bool ReadType2Settings(Type2Lines& lines, int version, BoardProfile& stored,
     return true;
 }
 
-// A choice's two words, in either spelling.
+// A Choice: one of its two words, in either spelling.
 bool TakeChoice(const ChoiceRead& choice, BoardProfile& stored)
 {
+    const ChoiceWords& words = choice.key->words;
     bool& flag = *choice.key->slots(stored).flag;
-    const ChoiceWords words = ChoiceWordsOf(choice.key->id);
     flag = choice.value == words.onShiftJis || choice.value == words.onUtf8;
     return flag || choice.value == words.offShiftJis || choice.value == words.offUtf8;
 }
@@ -241,11 +256,7 @@ bool ReadType2Body(TextReader& log, LogHeader& header, int version)
     Type2Lines lines(log);
     BoardProfile stored;
     std::vector<ChoiceRead> choices;
-    if (!ReadType2Settings(lines, version, stored, choices)) {
-        return false;
-    }
-    const auto reply = lines.Value(kReplyKeyShiftJis, kReplyKeyUtf8);
-    if (!reply || !lines.Close()) {
+    if (!ReadType2Settings(lines, version, stored, choices) || !lines.Close()) {
         return false;
     }
     for (const ChoiceRead& choice : choices) {
@@ -253,8 +264,8 @@ bool ReadType2Body(TextReader& log, LogHeader& header, int version)
             return false;
         }
     }
-    const std::string_view replyValue = reply->substr(0, reply->size() - 1);
-    if (replyValue != kNoReplyRuleShiftJis && replyValue != kNoReplyRuleUtf8) {
+    // Version 1 reads no replies.
+    if (version < 2 && stored.replies.perPost) {
         return false;
     }
     // The block holds as many identity lines as the rule names; the others are empty.
@@ -282,6 +293,7 @@ bool ReadType2Body(TextReader& log, LogHeader& header, int version)
     }
     header.footerText = Decoded(stored.footerText);
     header.rule = stored.rule;
+    header.replies = DecodedReplyRule(stored.replies);
     return true;
 }
 
@@ -291,10 +303,8 @@ bool ReadHeaderBody(TextReader& log, LogHeader& header)
     if (!log.ReadLine(line)) {
         return false;
     }
-    for (int version = 1; version <= kLogType2Version; ++version) {
-        if (SameLine(line.view(), Type2SignatureOf(version))) {
-            return ReadType2Body(log, header, version);
-        }
+    if (const int version = Type2VersionOf(line.view()); version > 0) {
+        return ReadType2Body(log, header, version);
     }
     if (!SameLine(line.view(), kLogSignature)) {
         return false;
@@ -394,22 +404,19 @@ void WriteType2Settings(TextWriter& out, const BoardProfile& profile, int versio
                 }
                 break;
             }
-            case SettingKind::Choice: {
-                const ChoiceWords words = ChoiceWordsOf(key.id);
-                WriteNumber(out, key, *slots.flag ? words.onShiftJis : words.offShiftJis);
+            case SettingKind::Choice:
+                WriteNumber(out, key, *slots.flag ? key.words.onShiftJis : key.words.offShiftJis);
                 break;
-            }
         }
     }
 }
 
 void WriteType2Header(TextWriter& out, const BoardProfile& profile)
 {
-    const int version = LogType2VersionOf(profile);
-    out.Write(Type2SignatureOf(version));
+    const int version = LogVersionOf(profile);
+    out.Write(Type2Signature(version));
     WriteIdentityBlock(out, PostIdentity{{}, profile.rule.IdentityLineCount()});
     WriteType2Settings(out, profile, version);
-    out.Write(std::string(kReplyKeyShiftJis) + " = " + std::string(kNoReplyRuleShiftJis) + "\n");
     out.Write("-->\n");
 }
 
@@ -417,52 +424,17 @@ void WriteType2Header(TextWriter& out, const BoardProfile& profile)
 
 LogType LogTypeOf(const BoardProfile& profile)
 {
-    return profile.rule.Used() ? LogType::Type2 : LogType::Type06;
+    return profile.rule.Used() || profile.replies.perPost ? LogType::Type2 : LogType::Type06;
 }
 
-namespace {
-
-// A setting other than what its key left out reads as.
-bool SetOtherThanDefault(const ProfileKey& key, BoardProfile& profile)
+int LogVersionOf(const BoardProfile& profile)
 {
-    const SettingSlots slots = key.slots(profile);
-    switch (key.kind) {
-        case SettingKind::Text:
-            return slots.texts[0].view() != std::string(key.byDefault) + '\n';
-        case SettingKind::Number:
-        case SettingKind::Numbers:
-            return std::to_string(*slots.number) != key.byDefault;
-        case SettingKind::Texts:
-            return *slots.count > 0;
-        case SettingKind::Choice:
-            return *slots.flag;
-    }
-    return false;
-}
-
-}  // namespace
-
-int LogType2VersionOf(const BoardProfile& profile)
-{
-    BoardProfile settings = profile;  // the rows reach into a profile of their own
-    int version = 1;
-    for (const ProfileKey& key : kProfileKeys) {
-        if (key.logVersion > version && SetOtherThanDefault(key, settings)) {
-            version = key.logVersion;
-        }
-    }
-    return version;
-}
-
-std::string_view Type2SignatureOf(int version)
-{
-    return version >= 2 ? kLogSignatureType2V2 : kLogSignatureType2;
+    return profile.replies.perPost || profile.rule.postsInLines ? 2 : 1;
 }
 
 bool IsLogSignature(std::string_view line)
 {
-    return SameLine(line, kLogSignature) || SameLine(line, kLogSignatureType2) ||
-           SameLine(line, kLogSignatureType2V2);
+    return SameLine(line, kLogSignature) || Type2VersionOf(line) > 0;
 }
 
 bool ReadIdLine(TextReader& log, LineBuffer& line)
@@ -562,7 +534,7 @@ void WriteIdentityBlock(TextWriter& out, const PostIdentity& identity)
 void WriteLogStart(TextWriter& out, const LogHeader& header, const PostIdentity& newest)
 {
     if (header.type == LogType::Type2) {
-        out.Write(Type2SignatureOf(header.version));
+        out.Write(Type2Signature(header.version));
         WriteIdentityBlock(out, newest);
         return;
     }

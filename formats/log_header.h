@@ -6,6 +6,7 @@
 
 #include "formats/board_profile.h"
 #include "formats/line_buffer.h"
+#include "formats/reply_rule.h"
 #include "formats/text_reader.h"
 #include "formats/text_writer.h"
 
@@ -16,30 +17,25 @@ inline constexpr std::string_view kLogSignature = "<!--Tarvoli type0.6\n";
 // Line 1 of a log of type 2, version 1: its settings stand by name, and its lines 2 to
 // 1 + kIdentityLinesMax hold the newest post's identity.
 inline constexpr std::string_view kLogSignatureType2 = "<!--Tarvoli type2 v1\n";
-// Line 1 of a log of type 2, version 2: the lines of version 1 and the keys that version 2
-// adds (ProfileKey::logVersion). Written only for a profile that sets one of those keys.
-inline constexpr std::string_view kLogSignatureType2V2 = "<!--Tarvoli type2 v2\n";
-// The latest version of type 2: the settings of version v are the profile keys of that
-// version or an earlier one.
+// Line 1 of a log of type 2, version 2: a thread board's, whose replies are posts of their
+// own; each post follows a comment with its identity (kPostIdentityOpen).
+inline constexpr std::string_view kLogSignatureType2v2 = "<!--Tarvoli type2 v2\n";
+// The newest version of type 2: its settings are the profile keys of that version or an
+// earlier one (ProfileKey::logVersion).
 inline constexpr int kLogType2Version = 2;
-// The key that a later version of type 2 gives the reply rule of thread boards; version 1
-// writes and accepts only kNoReplyRule.
-inline constexpr std::string_view kReplyKeyShiftJis = "\x95\xD4\x90\x4D";  // 返信
-inline constexpr std::string_view kReplyKeyUtf8 = "\xE8\xBF\x94\xE4\xBF\xA1";
-inline constexpr std::string_view kNoReplyRuleShiftJis = "\x82\xC8\x82\xB5";  // なし
-inline constexpr std::string_view kNoReplyRuleUtf8 = "\xE3\x81\xAA\xE3\x81\x97";
+// How the comment before each post of a log of version 2 begins and ends; between them the
+// post's identity, "-->" written as "*->".
+inline constexpr std::string_view kPostIdentityOpen = "<!--Tarvoli post ";
+inline constexpr std::string_view kPostIdentityClose = " -->\n";
 
 enum class LogType { Type06, Type2 };
 
-// A profile that uses an identity rule needs a log of type 2; every other one, type 0.6.
+// A profile that uses an identity rule or reads replies needs a log of type 2; every other
+// one, type 0.6.
 LogType LogTypeOf(const BoardProfile& profile);
-
-// The version of type 2 a log made from `profile` has: the latest that one of its settings,
-// set to other than its default, needs; 1 when none does.
-int LogType2VersionOf(const BoardProfile& profile);
-
-// Line 1 of a log of type 2 of `version`.
-std::string_view Type2SignatureOf(int version);
+// The version of type 2 its log has: 2 for a thread board's replies or posts read inside
+// lines, else 1.
+int LogVersionOf(const BoardProfile& profile);
 
 // Whether `line`, a line 1 as read, opens a log of either type.
 bool IsLogSignature(std::string_view line);
@@ -63,7 +59,9 @@ struct LogHeader {
     IdentityRule rule;
     PostIdentity newest;
     LogType type = LogType::Type06;
-    int version = 1;  // of type 2
+    int version = 0;  // of type 2
+    // The reply rule, texts decoded; only a log of version 2 holds one.
+    ReplyRule replies;
 };
 
 enum class LogHeaderResult { Read, NotLog, ReadError };

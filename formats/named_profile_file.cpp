@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/log_header.h"
 #include "formats/profile_file.h"
 
 namespace tarvoli {
@@ -114,6 +115,12 @@ ProfileFault FaultOfOtherLine(std::string_view line, bool utf8, int& key)
     return ProfileFault::UnknownKey;
 }
 
+// What a profile that reads each reply as a post cannot do without.
+bool RequiredForReplies(ProfileKeyId id)
+{
+    return id == ProfileKeyId::ReplyStart || id == ProfileKeyId::NumberBefore;
+}
+
 class Reader {
 public:
     Reader(bool utf8, ProfileTable& table, ProfileFileSource& source)
@@ -198,20 +205,23 @@ private:
         if (open_ < 0) {
             return std::nullopt;
         }
+        const bool perPost = Profile().replies.perPost;
         for (std::size_t k = 0; k < kProfileKeys.size(); ++k) {
-            // Begin-with texts name the identity lines; 識別行 may then be left out.
+            // Begin-with texts name the identity lines, and a reply profile's posts go by
+            // their numbers; 識別行 may then be left out.
             if (kProfileKeys[k].id == ProfileKeyId::IdLineNumber && seen_[k] == 0 &&
-                Profile().rule.startCount > 0) {
+                (Profile().rule.startCount > 0 || perPost)) {
                 Profile().idLineNumber = 1;
                 continue;
             }
-            if (kProfileKeys[k].required && seen_[k] == 0) {
+            if ((kProfileKeys[k].required || (perPost && RequiredForReplies(kProfileKeys[k].id))) &&
+                seen_[k] == 0) {
                 return ProfileFileFault{ProfileFault::MissingKey, openedAt_, openedLine_,
                                         static_cast<int>(k), utf8_};
             }
         }
         // Such a profile makes a log that holds each text on a line of its own after its key.
-        if (Profile().rule.Used()) {
+        if (LogTypeOf(Profile()) == LogType::Type2) {
             for (const TextAt& text : texts_) {
                 const ProfileKey& key = kProfileKeys[static_cast<std::size_t>(text.key)];
                 if (text.size > NamedValueMaxInLog(key)) {
@@ -268,18 +278,15 @@ private:
                 }
                 slots.texts[static_cast<std::size_t>((*slots.count)++)].Assign(stored);
                 break;
-            case SettingKind::Choice: {
-                const ChoiceWords words = ChoiceWordsOf(key.id);
-                if (value == (utf8_ ? words.onUtf8 : words.onShiftJis)) {
+            case SettingKind::Choice:
+                if (value == (utf8_ ? key.words.onUtf8 : key.words.onShiftJis)) {
                     *slots.flag = true;
-                } else if (value != (utf8_ ? words.offUtf8 : words.offShiftJis)) {
-                    return Fault(key.id == ProfileKeyId::PostBoundary
-                                     ? ProfileFault::BadPostBoundary
-                                     : ProfileFault::BadLetterCase,
+                } else if (value != (utf8_ ? key.words.offUtf8 : key.words.offShiftJis)) {
+                    return Fault(key.id == ProfileKeyId::LetterCase ? ProfileFault::BadLetterCase
+                                                                    : ProfileFault::BadChoice,
                                  k);
                 }
                 break;
-            }
         }
         const bool text = key.kind == SettingKind::Text || key.kind == SettingKind::Texts;
         if (text && key.logVersion > 0) {

@@ -22,7 +22,7 @@ enum class ProfileFault {
     TooManyIdentityLines,  // 識別行 and 識別行の始まり together name more than kIdentityLinesMax
     TooManyDropStarts,
     BadLetterCase,
-    BadPostBoundary,     // 記事の区切り other than its two words
+    BadChoice,           // another key of two words, with a value that is neither
     ValueTooLongForLog,  // a text of a profile whose log holds "key = value" lines
     // An empty 記事の始まり or 終わりの行: a beginning that every line has.
     EmptyBeginning,

@@ -26,6 +26,18 @@ enum class ProfileKeyId {
     IdentityLineStart,
     DropLineStart,
     LetterCase,
+    Replies,
+    ReplyStart,
+    ReplyEnd,
+    NumberBefore,
+    DateBefore,
+    ReplyHeading,
+    BeforeReply,
+    AfterReply,
+    PostOrder,
+    HiddenStart,
+    CutMark,
+    ThreadBefore,
     PostBoundary,
 };
 
@@ -35,7 +47,15 @@ enum class SettingKind {
     Number,   // a decimal number of digits alone, at least the key's minimum
     Numbers,  // 識別行: one number, or several between commas
     Texts,    // one line per entry, in order, up to what the profile holds
-    Choice,   // 大文字小文字: one of two words
+    Choice,   // one of two words, the first setting the flag
+};
+
+// The two words of a Choice, in either spelling: `on` sets its flag, `off` clears it.
+struct ChoiceWords {
+    std::string_view onUtf8;
+    std::string_view onShiftJis;
+    std::string_view offUtf8;
+    std::string_view offShiftJis;
 };
 
 // The part of a BoardProfile a key fills: its texts or numbers, and how many are in use
@@ -63,6 +83,7 @@ struct ProfileKey {
     // The fields of a profile that the key fills, and that a log of type 2 is written from.
     SettingSlots (*slots)(BoardProfile& profile);
     std::optional<ProfileFault> tooMany;  // of Texts and Numbers, past what the profile holds
+    ChoiceWords words{};                  // of a Choice
 };
 
 // The values of 大文字小文字.
@@ -72,6 +93,23 @@ inline constexpr std::string_view kIgnoreCaseShiftJis = "\x8B\xE6\x95\xCA\x82\xB
 inline constexpr std::string_view kMatchCaseUtf8 =
     "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x99\xE3\x82\x8B";  // 区別する
 inline constexpr std::string_view kMatchCaseShiftJis = "\x8B\xE6\x95\xCA\x82\xB7\x82\xE9";
+// The values of 返信: each reply a post of its own, or none read.
+inline constexpr std::string_view kPerPostUtf8 =
+    "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\x94\xE3\x81\xA8";  // 記事ごと
+inline constexpr std::string_view kPerPostShiftJis = "\x8B\x4C\x8E\x96\x82\xB2\x82\xC6";
+inline constexpr std::string_view kNoReplyRuleUtf8 = "\xE3\x81\xAA\xE3\x81\x97";  // なし
+inline constexpr std::string_view kNoReplyRuleShiftJis = "\x82\xC8\x82\xB5";
+// The values of 記事の順.
+inline constexpr std::string_view kByNumberUtf8 = "\xE7\x95\xAA\xE5\x8F\xB7\xE9\xA0\x86";  // 番号順
+inline constexpr std::string_view kByNumberShiftJis = "\x94\xD4\x8D\x86\x8F\x87";
+inline constexpr std::string_view kAsSeenUtf8 =
+    "\xE8\xA6\x8B\xE3\x81\x88\xE3\x81\x9F\xE9\xA0\x86";  // 見えた順
+inline constexpr std::string_view kAsSeenShiftJis = "\x8C\xA9\x82\xA6\x82\xBD\x8F\x87";
+// What 返信の見出し holds for the parent's number.
+inline constexpr std::string_view kParentNumberShiftJis =
+    "\x25\x90\x65\x94\xD4\x8D\x86\x25";  // %親番号%
+inline constexpr std::string_view kParentNumberUtf8 =
+    "\x25\xE8\xA6\xAA\xE7\x95\xAA\xE5\x8F\xB7\x25";
 
 // The values of 記事の区切り.
 inline constexpr std::string_view kInLinesUtf8 =
@@ -84,7 +122,7 @@ inline constexpr std::string_view kAtLineStartsShiftJis =
 
 // Every setting a profile holds by name, one row a key, in the order of a profile file's
 // documentation, of messages and of a log of type 2.
-inline constexpr std::array<ProfileKey, 13> kProfileKeys = {{
+inline constexpr std::array<ProfileKey, 25> kProfileKeys = {{
     {ProfileKeyId::PostMarker,
      "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
      "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 記事の始まり
@@ -174,36 +212,140 @@ inline constexpr std::array<ProfileKey, 13> kProfileKeys = {{
     {ProfileKeyId::LetterCase,
      "\xE5\xA4\xA7\xE6\x96\x87\xE5\xAD\x97\xE5\xB0\x8F\xE6\x96\x87\xE5\xAD\x97",
      "\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A",  // 大文字小文字
-     SettingKind::Choice, false, 0, kMatchCaseUtf8, 1,
+     SettingKind::Choice,
+     false,
+     0,
+     kMatchCaseUtf8,
+     1,
      [](BoardProfile& p) {
          return SettingSlots{{}, {}, nullptr, nullptr, &p.rule.ignoreCase};
+     },
+     std::nullopt,
+     {kIgnoreCaseUtf8, kIgnoreCaseShiftJis, kMatchCaseUtf8, kMatchCaseShiftJis}},
+    // Version 1 holds 返信 only as なし.
+    {ProfileKeyId::Replies,
+     "\xE8\xBF\x94\xE4\xBF\xA1",
+     "\x95\xD4\x90\x4D",  // 返信
+     SettingKind::Choice,
+     false,
+     0,
+     kNoReplyRuleUtf8,
+     1,
+     [](BoardProfile& p) {
+         return SettingSlots{{}, {}, nullptr, nullptr, &p.replies.perPost};
+     },
+     std::nullopt,
+     {kPerPostUtf8, kPerPostShiftJis, kNoReplyRuleUtf8, kNoReplyRuleShiftJis}},
+    {ProfileKeyId::ReplyStart,
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
+     "\x95\xD4\x90\x4D\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 返信の始まり
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.replyStart, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::ReplyEnd,
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A",
+     "\x95\xD4\x90\x4D\x82\xCC\x8F\x49\x82\xED\x82\xE8",  // 返信の終わり
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.replyEnd, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::NumberBefore,
+     "\xE8\xA8\x98\xE4\xBA\x8B\xE7\x95\xAA\xE5\x8F\xB7\xE3\x81\xAE\xE5\x89\x8D",
+     "\x8B\x4C\x8E\x96\x94\xD4\x8D\x86\x82\xCC\x91\x4F",  // 記事番号の前
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.numberBefore, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::DateBefore,
+     "\xE8\xA8\x98\xE4\xBA\x8B\xE6\x97\xA5\xE6\x99\x82\xE3\x81\xAE\xE5\x89\x8D",
+     "\x8B\x4C\x8E\x96\x93\xFA\x8E\x9E\x82\xCC\x91\x4F",  // 記事日時の前
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.dateBefore, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::ReplyHeading,
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE8\xA6\x8B\xE5\x87\xBA\xE3\x81\x97",
+     "\x95\xD4\x90\x4D\x82\xCC\x8C\xA9\x8F\x6F\x82\xB5",  // 返信の見出し
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.heading, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::BeforeReply,
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\x89\x8D\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97\xE5\x88"
+     "\x97",
+     "\x95\xD4\x90\x4D\x82\xCC\x91\x4F\x82\xCC\x95\xB6\x8E\x9A\x97\xF1",  // 返信の前の文字列
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.beforeReply, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::AfterReply,
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\xBE\x8C\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97\xE5\x88"
+     "\x97",
+     "\x95\xD4\x90\x4D\x82\xCC\x8C\xE3\x82\xCC\x95\xB6\x8E\x9A\x97\xF1",  // 返信の後の文字列
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.afterReply, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::PostOrder,
+     "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE9\xA0\x86",
+     "\x8B\x4C\x8E\x96\x82\xCC\x8F\x87",  // 記事の順
+     SettingKind::Choice,
+     false,
+     0,
+     kAsSeenUtf8,
+     2,
+     [](BoardProfile& p) {
+         return SettingSlots{{}, {}, nullptr, nullptr, &p.replies.byNumber};
+     },
+     std::nullopt,
+     {kByNumberUtf8, kByNumberShiftJis, kAsSeenUtf8, kAsSeenShiftJis}},
+    {ProfileKeyId::HiddenStart,
+     "\xE7\x9C\x81\xE7\x95\xA5\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
+     "\x8F\xC8\x97\xAA\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 省略の始まり
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.hiddenStart, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::CutMark,
+     "\xE6\x9C\xAC\xE6\x96\x87\xE7\x9C\x81\xE7\x95\xA5\xE3\x81\xAE\xE5\x8D\xB0",
+     "\x96\x7B\x95\xB6\x8F\xC8\x97\xAA\x82\xCC\x88\xF3",  // 本文省略の印
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.cutMark, 1}};
+     },
+     std::nullopt},
+    {ProfileKeyId::ThreadBefore,
+     "\xE3\x82\xB9\xE3\x83\xAC\xE3\x83\x83\xE3\x83\x89\xE7\x95\xAA\xE5\x8F\xB7\xE3\x81\xAE\xE5\x89"
+     "\x8D",
+     "\x83\x58\x83\x8C\x83\x62\x83\x68\x94\xD4\x8D\x86\x82\xCC\x91\x4F",  // スレッド番号の前
+     SettingKind::Text, false, 0, "", 2,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.threadBefore, 1}};
      },
      std::nullopt},
     {ProfileKeyId::PostBoundary,
      "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\x8C\xBA\xE5\x88\x87\xE3\x82\x8A",
      "\x8B\x4C\x8E\x96\x82\xCC\x8B\xE6\x90\xD8\x82\xE8",  // 記事の区切り
-     SettingKind::Choice, false, 0, kAtLineStartsUtf8, 2,
+     SettingKind::Choice,
+     false,
+     0,
+     kAtLineStartsUtf8,
+     2,
      [](BoardProfile& p) {
          return SettingSlots{{}, {}, nullptr, nullptr, &p.rule.postsInLines};
      },
-     std::nullopt},
+     std::nullopt,
+     {kInLinesUtf8, kInLinesShiftJis, kAtLineStartsUtf8, kAtLineStartsShiftJis}},
 }};
-
-// The two words of a Choice: the one that sets its flag, and the one that clears it.
-struct ChoiceWords {
-    std::string_view onUtf8;
-    std::string_view onShiftJis;
-    std::string_view offUtf8;
-    std::string_view offShiftJis;
-};
-
-constexpr ChoiceWords ChoiceWordsOf(ProfileKeyId id)
-{
-    if (id == ProfileKeyId::PostBoundary) {
-        return {kInLinesUtf8, kInLinesShiftJis, kAtLineStartsUtf8, kAtLineStartsShiftJis};
-    }
-    return {kIgnoreCaseUtf8, kIgnoreCaseShiftJis, kMatchCaseUtf8, kMatchCaseShiftJis};
-}
 
 // The row of `id`.
 constexpr const ProfileKey& KeyOf(ProfileKeyId id)

@@ -1,7 +1,9 @@
 #include "formats/reading_rule.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "formats/profile_keys.h"
 #include "formats/text_ops.h"
 
 namespace tarvoli {
@@ -59,6 +61,7 @@ ReadingRule ReadingRuleOf(const BoardProfile& profile)
         reading.endBlockLines[at] = Decoded(profile.endBlockLines[at]);
     }
     TakeIdentity(reading, profile.rule, profile.idLineNumber);
+    reading.replies = DecodedReplyRule(profile.replies);
     return reading;
 }
 
@@ -73,7 +76,29 @@ ReadingRule ReadingRuleOf(const LogHeader& header)
     reading.endBlockCount = header.endBlockCount;
     reading.endBlockLines = header.endBlockLines;
     TakeIdentity(reading, header.rule, header.idLineNumber);
+    reading.replies = header.replies;
     return reading;
+}
+
+ReplyRule DecodedReplyRule(const ReplyRule& stored)
+{
+    // Every text the table's rows keep in the reply rule, so that a new key is decoded too.
+    BoardProfile profile;
+    profile.replies = stored;
+    const void* begin = &profile.replies;
+    const void* end = &profile.replies + 1;
+    const std::less<const void*> before;
+    for (const ProfileKey& key : kProfileKeys) {
+        if (key.kind != SettingKind::Text) {
+            continue;
+        }
+        LineBuffer& text = key.slots(profile).texts[0];
+        const void* at = &text;
+        if (!before(at, begin) && before(at, end)) {
+            DecodeProfileText(text);
+        }
+    }
+    return profile.replies;
 }
 
 bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase)

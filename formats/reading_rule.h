@@ -8,6 +8,7 @@
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
+#include "formats/reply_rule.h"
 #include "formats/text_reader.h"
 
 namespace tarvoli {
@@ -40,6 +41,9 @@ struct ReadingRule {
     std::array<LineBuffer, kDropStartsMax> drops;
     std::int32_t dropCount = 0;
 
+    // A thread board's replies, texts decoded: each reply read as a post of its own.
+    ReplyRule replies;
+
     std::int32_t IdentityCount() const { return startCount > 0 ? startCount : numberCount; }
 };
 
@@ -55,6 +59,8 @@ bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase
 // place within a line where the marker, an end-block line or a begin-with text begins.
 // Nothing changes under any other rule.
 void ReadPostsInLines(TextReader& page, const ReadingRule& rule);
+// The reply rule with its texts decoded.
+ReplyRule DecodedReplyRule(const ReplyRule& stored);
 
 // Whether `line` is one the rule drops after the kept lines.
 bool DroppedByStart(const ReadingRule& rule, std::string_view line);

@@ -40,11 +40,10 @@ std::optional<BoardProfile> Loaded(FileSystem& fs, const std::string& file)
 }  // namespace
 
 ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string>& pages,
-                                   const std::vector<std::string>& bytes, SuggestedBy madeBy)
+                                   std::vector<std::string> bytes, SuggestedBy madeBy)
 {
     ProvenProfile proven;
-    const SuggestionsOutcome outcome =
-        SuggestProfiles(std::vector<std::string_view>(bytes.begin(), bytes.end()));
+    const SuggestionsOutcome outcome = SuggestProfiles(std::move(bytes));
     if (const auto* fault = std::get_if<SuggestionFault>(&outcome)) {
         proven.fault = *fault;
         return proven;

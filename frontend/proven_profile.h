@@ -30,7 +30,7 @@ struct ProvenProfile {
 // them, with `bytes` their contents) and proves them on the pages, oldest first, the best
 // first; gives the first that stands, as its profile file. At most a few are tried.
 ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string>& pages,
-                                   const std::vector<std::string>& bytes, SuggestedBy madeBy);
+                                   std::vector<std::string> bytes, SuggestedBy madeBy);
 
 // Why the best suggestion did not stand, UTF-8: its marker as `shown` turns the page's bytes
 // into what the reader sees, and the page by the name it was given (`pages` newest first).

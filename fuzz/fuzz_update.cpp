@@ -159,10 +159,11 @@ void CheckUpdate(std::string_view oldLog, std::string_view page, std::size_t chu
                    (again == Ending::WritingFinished ? plainAgain.newLog : newLog));
         // Posts are known by their identifying lines as the log holds them: a line longer
         // than one piece may be cut otherwise there, and its post then reads as another.
-        // An identifying line that holds "*->" reads back from the log with "-->" instead.
-        if (!HasLongLine(page) && page.find("*->") == std::string_view::npos &&
-            NamesItsLastPost(oldLog) && IdLinesDiffer(oldLog, page) &&
-            ReplacementEndsLine(oldLog)) {
+        // An identifying line that holds "*->" reads back from the log with "-->" instead. A
+        // thread board's log knows its posts by their numbers, which the plain update checks.
+        if (!oldHeader.replies.perPost && !HasLongLine(page) &&
+            page.find("*->") == std::string_view::npos && NamesItsLastPost(oldLog) &&
+            IdLinesDiffer(oldLog, page) && ReplacementEndsLine(oldLog)) {
             FUZZ_CHECK(again == Ending::NothingNew);
         }
     }

@@ -211,12 +211,12 @@ std::string FaultText(const ProfileFileFault& fault)
             return Filled(kFaultTooManyDropStarts, {std::to_string(kDropStartsMax)});
         case ProfileFault::BadLetterCase:
             return Filled(kFaultBadLetterCase, {named});
+        case ProfileFault::BadChoice:
+            return Filled(kFaultBadChoice, {named, key->words.onUtf8, key->words.offUtf8});
         case ProfileFault::EmptyBeginning:
             return Filled(kFaultEmptyBeginning, {named});
         case ProfileFault::CarriageReturnLineEnds:
             return std::string(kFaultCarriageReturnLineEnds);
-        case ProfileFault::BadPostBoundary:
-            return Filled(kFaultBadPostBoundary, {named});
         case ProfileFault::ValueTooLongForLog:
             return Filled(kFaultValueTooLongForLog,
                           {named, std::to_string(NamedValueMaxInLog(*key))});

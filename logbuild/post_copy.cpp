@@ -270,6 +270,9 @@ std::optional<Ending> CopyPost(TextReader& additions, PostSeeker& posts, TextWri
 
 std::optional<Ending> CopyNewPosts(UpdateRun& run, TextWriter& out)
 {
+    if (run.Threaded()) {
+        return run.threads.Copy(run.rule, out);
+    }
     const std::span<ScannedPage> pages = run.pages.WithNewPosts();
     for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
         PostSeeker posts(page->in, run.rule, page->scan.markers);

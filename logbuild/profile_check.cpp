@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "formats/text_encoding.h"
 #include "formats/text_ops.h"
@@ -12,6 +13,7 @@
 #include "logbuild/page_head.h"
 #include "logbuild/post_reader.h"
 #include "logbuild/same_post.h"
+#include "logbuild/thread_posts.h"
 
 namespace tarvoli {
 
@@ -329,6 +331,39 @@ ProfileLoadResult CheckProfileFile(FileSystem& fs, const std::string& path, bool
     return result;
 }
 
+namespace {
+
+// A thread board's page as an update reads it: its threads, their replies, what the page hides.
+// Its posts go by their numbers, not by one identifying line, which every thread may share.
+void CheckThreads(TextReader& page, const ReadingRule& rule, PageCheck& check)
+{
+    check.sharedFirst = check.sharedSecond = 0;
+    check.shortPosts.clear();
+    ThreadPage read;
+    if (!page.Seek(0) || !ReadThreadPage(page, rule, read)) {
+        return;
+    }
+    std::unordered_set<std::string> identities;
+    for (const PageThread& thread : read.threads) {
+        PageCheck::Thread shown;
+        shown.identity = read.posts[thread.firstPost].identity;
+        shown.replies = static_cast<std::int64_t>(thread.postCount) - 1;
+        shown.hidden = thread.hidden;
+        for (std::size_t i = thread.firstPost; i < thread.firstPost + thread.postCount; ++i) {
+            const ThreadPost& post = read.posts[i];
+            shown.cut += post.cut ? 1 : 0;
+            if (post.identity.empty()) {
+                ++check.postsWithoutNumber;
+            } else if (!identities.insert(post.identity).second && check.sharedIdentity.empty()) {
+                check.sharedIdentity = post.identity;
+            }
+        }
+        check.threads.push_back(std::move(shown));
+    }
+}
+
+}  // namespace
+
 PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& rule,
                     std::int32_t pageHeaderLines, bool utf8Settings, PageExtent extent)
 {
@@ -451,6 +486,9 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
         }
     }
     check.sharedLines = shared.Done();
+    if (rule.replies.perPost) {
+        CheckThreads(page, rule, check);
+    }
     check.readFailed = page.Failed();
     check.markerMatchesIgnoringCase = check.postCount == 0 && caseOnly;
     if (page.Seek(0)) {

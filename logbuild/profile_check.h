@@ -117,11 +117,24 @@ struct PageCheck {
     bool markerMatchesIgnoringCase = false;
     bool otherEncoding = false;  // the page says it is in another encoding than the settings
 
+    // Under a reply rule: the threads read, each with its replies, in the page's order; posts
+    // whose number was not found (new at every update); the first identity two posts share.
+    struct Thread {
+        std::string identity;  // the parent's
+        std::int64_t replies = 0;
+        bool hidden = false;
+        std::int64_t cut = 0;  // posts shown cut short
+    };
+    std::vector<Thread> threads;
+    std::int64_t postsWithoutNumber = 0;
+    std::string sharedIdentity;
+
     bool HasProblem() const
     {
         return !opened || postCount == 0 || sharedSecond != 0 || !shortPosts.empty() ||
-               !postsWithoutIdentity.empty() || !droppedIdentityPosts.empty() || endBlockAt == 0 ||
-               !headComplete || sharedLines.Found();
+               postsWithoutNumber > 0 || !sharedIdentity.empty() || !postsWithoutIdentity.empty() ||
+               !droppedIdentityPosts.empty() || endBlockAt == 0 || !headComplete ||
+               sharedLines.Found();
     }
     // The page was read whole and holds no post: a log made from it can never be updated.
     // A page that could not be read says nothing either way.

@@ -1,10 +1,14 @@
 #include "logbuild/profile_suggestion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <optional>
 #include <set>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "formats/identity_rule.h"
 #include "formats/line_buffer.h"
@@ -42,26 +46,51 @@ std::size_t DigitCount(std::string_view text)
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsDigit));
 }
 
-// A page as an update reads it: its line pieces, each with its line feed when it has one.
-struct Page {
-    std::vector<std::string> lines;
+// A page as an update reads it: its line pieces, each with its line feed when it has one,
+// one after another in one text, so that a line costs its bytes and one offset. The text is
+// the page's own bytes, a CR LF made a line feed where it stands.
+class PageLines {
+public:
+    explicit PageLines(std::string bytes) : text_(std::move(bytes))
+    {
+        std::size_t at = 0;
+        std::size_t kept = 0;
+        while (at < text_.size()) {
+            const LinePiece piece = FirstPiece(std::string_view(text_).substr(at));
+            const std::size_t length = piece.ReadLength();
+            if (kept != at) {
+                std::memmove(text_.data() + kept, text_.data() + at, piece.size);
+            }
+            if (piece.EndsLine()) {
+                text_[kept + piece.size] = '\n';
+            }
+            kept += length;
+            starts_.push_back(kept);
+            at += piece.End();
+        }
+        text_.resize(kept);
+        starts_.shrink_to_fit();
+    }
+
+    std::size_t size() const { return starts_.size() - 1; }
+    std::string_view operator[](std::size_t i) const
+    {
+        return std::string_view(text_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+    }
+    // The bytes of line `i`, to be changed in place.
+    std::span<char> Bytes(std::size_t i)
+    {
+        return {text_.data() + starts_[i], starts_[i + 1] - starts_[i]};
+    }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> starts_{0};
 };
 
-Page PiecesOf(std::string_view bytes)
-{
-    Page page;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const LinePiece piece = FirstPiece(bytes.substr(at));
-        std::string line(bytes.substr(at, piece.size));
-        if (piece.EndsLine()) {
-            line += '\n';
-        }
-        page.lines.push_back(std::move(line));
-        at += piece.End();
-    }
-    return page;
-}
+struct Page {
+    PageLines lines;
+};
 
 bool IsLetter(char c)
 {
@@ -72,9 +101,12 @@ bool IsLetter(char c)
 template <typename Letter>
 void ForEachTagNameLetter(Page& page, Letter letter)
 {
-    for (std::string& line : page.lines) {
-        for (std::size_t at = line.find('<'); at != std::string::npos;
-             at = line.find('<', at + 1)) {
+    for (std::size_t i = 0; i < page.lines.size(); ++i) {
+        const std::span<char> line = page.lines.Bytes(i);
+        for (std::size_t at = 0; at < line.size(); ++at) {
+            if (line[at] != '<') {
+                continue;
+            }
             std::size_t name = at + 1;
             if (name < line.size() && line[name] == '/') {
                 ++name;
@@ -308,13 +340,20 @@ bool IsControlLine(std::string_view line)
 {
     static constexpr std::string_view kControls[] = {"<form",   "</form",  "<input",   "<button",
                                                      "<select", "<option", "<textarea"};
+    // Every word begins with '<', which is never a character's second byte: each is sought
+    // only where a tag opens.
     bool control = false;
-    for (const std::string_view word : kControls) {
-        control = control || ContainsIgnoringCase(line, word);
+    bool anchor = false;
+    for (std::size_t at = line.find('<'); at != std::string_view::npos && !control;
+         at = line.find('<', at + 1)) {
+        const std::string_view tag = line.substr(at);
+        for (const std::string_view word : kControls) {
+            control = control || StartsWithIgnoringCase(tag, word);
+        }
+        anchor = anchor || StartsWithIgnoringCase(tag, "<a ");
     }
     const bool liveLink =
-        ContainsIgnoringCase(line, "<a ") &&
-        (ContainsIgnoringCase(line, ".cgi") || ContainsIgnoringCase(line, ".php"));
+        anchor && (ContainsIgnoringCase(line, ".cgi") || ContainsIgnoringCase(line, ".php"));
     if (!control && !liveLink) {
         return false;
     }
@@ -344,13 +383,13 @@ std::size_t CountIgnoringCase(std::string_view text, std::string_view lowerWord)
 }
 
 // The tag names that the lines close without opening them: what the log's footer must close.
-std::string ClosingTags(const std::vector<std::string>& lines, std::size_t from)
+std::string ClosingTags(const PageLines& lines, std::size_t from)
 {
     std::vector<std::string> open;
     std::string closing;
     for (std::size_t i = from; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        for (std::size_t at = line.find('<'); at != std::string::npos;
+        const std::string_view line = lines[i];
+        for (std::size_t at = line.find('<'); at != std::string_view::npos;
              at = line.find('<', at + 1)) {
             const bool closes = at + 1 < line.size() && line[at + 1] == '/';
             std::size_t name = at + (closes ? 2 : 1);
@@ -371,7 +410,9 @@ std::string ClosingTags(const std::vector<std::string>& lines, std::size_t from)
             if (opened != open.rend()) {
                 open.erase(std::next(opened).base(), open.end());
             } else {
-                closing += "</" + line.substr(at + 2, tag.size()) + ">";
+                closing += "</";
+                closing += line.substr(at + 2, tag.size());
+                closing += ">";
             }
         }
     }
@@ -394,6 +435,8 @@ struct Posts {
 // stands once a post, and lines that stand several times a post are tried first and found
 // irregular at once.
 constexpr std::size_t kMarkersTried = 16;
+// The kinds of line counted at a time: a page's text makes a kind of most of its lines.
+constexpr std::size_t kKindsHeld = std::size_t{1} << 16;
 
 struct Candidate {
     ProfileSuggestion suggestion;
@@ -412,10 +455,12 @@ public:
         // Without a profile, what stopped the marker that would have been chosen.
         std::optional<std::pair<Rank, SuggestionFault>> failed;
         for (const std::string& marker : MarkerCandidates()) {
-            auto tried = Try(marker);
+            std::vector<Posts> posts = PostsOf(marker);
+            const Rank rank = RankOf(posts);
+            auto tried = Try(marker, std::move(posts));
             if (auto* candidate = std::get_if<Candidate>(&tried)) {
                 found.push_back(std::move(*candidate));
-            } else if (const Rank rank = RankOf(marker); !failed || rank > failed->first) {
+            } else if (!failed || rank > failed->first) {
                 failed = {rank, std::get<SuggestionFault>(tried)};
             }
         }
@@ -440,36 +485,58 @@ private:
     {
         return {candidate.postCount, -static_cast<std::int64_t>(candidate.firstMarker)};
     }
-    Rank RankOf(const std::string& marker) const
+    static Rank RankOf(const std::vector<Posts>& posts)
     {
         std::int64_t count = 0;
-        std::optional<std::size_t> first;
+        for (const Posts& found : posts) {
+            count += static_cast<std::int64_t>(found.starts.size());
+        }
+        const std::size_t first =
+            posts.front().starts.empty() ? SIZE_MAX / 2 : posts.front().starts.front();
+        return {count, -static_cast<std::int64_t>(first)};
+    }
+
+    // The lines of each page that begin with `marker`, in one pass.
+    std::vector<Posts> PostsOf(std::string_view marker) const
+    {
+        std::vector<Posts> posts(pages_.size());
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const auto& lines = pages_[p].lines;
             for (std::size_t i = 0; i < lines.size(); ++i) {
-                if (StartsWith(lines[i], marker)) {
-                    ++count;
-                    if (p == 0 && !first) {
-                        first = i;
-                    }
+                const std::string_view line = lines[i];
+                // The first byte tells most lines apart without a call.
+                if (!marker.empty() && (line.empty() || line.front() != marker.front())) {
+                    continue;
+                }
+                if (line.starts_with(marker)) {
+                    posts[p].starts.push_back(i);
                 }
             }
         }
-        return {count, -static_cast<std::int64_t>(first.value_or(SIZE_MAX / 2))};
+        return posts;
     }
 
     // The shared beginnings of the kinds of line that every page has and one page has twice,
     // read in one pass; only the few that stand most often are tried, each of them a pass
     // over the pages, so that the time grows with the page, not with the kinds of its lines.
-    // A row of an index of links or a line of a form never begins a post.
+    // A row of an index of links or a line of a form never begins a post. The table of kinds
+    // is bounded: when it is full the rarest go, which a post's first line, standing once a
+    // post, never is.
     std::vector<std::string> MarkerCandidates() const
     {
         struct Kind {
             std::vector<std::int64_t> counts;
+            std::int64_t total = 0;
             std::string_view shared;
             std::size_t first = 0;  // on the first page
         };
-        std::map<std::string_view, Kind> kinds;
+        std::unordered_map<std::string_view, Kind> kinds;
+        const auto dropRarest = [&kinds] {
+            for (std::int64_t rare = 1; kinds.size() > kKindsHeld / 2; ++rare) {
+                std::erase_if(kinds,
+                              [rare](const auto& kind) { return kind.second.total <= rare; });
+            }
+        };
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const auto& lines = pages_[p].lines;
             for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -487,6 +554,10 @@ private:
                     k.shared = SharedBeginning(k.shared, lines[i]);
                 }
                 ++k.counts[p];
+                ++k.total;
+                if (kinds.size() > kKindsHeld) {
+                    dropRarest();
+                }
             }
         }
         std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::string>> ranked;
@@ -520,18 +591,12 @@ private:
         return {markers.begin(), markers.end()};
     }
 
-    std::variant<Candidate, SuggestionFault> Try(const std::string& marker) const
+    std::variant<Candidate, SuggestionFault> Try(const std::string& marker,
+                                                 std::vector<Posts> posts) const
     {
-        std::vector<Posts> posts(pages_.size());
         std::int64_t total = 0;
         std::size_t most = 0;
         for (std::size_t p = 0; p < pages_.size(); ++p) {
-            const auto& lines = pages_[p].lines;
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                if (StartsWith(lines[i], marker)) {
-                    posts[p].starts.push_back(i);
-                }
-            }
             if (posts[p].starts.empty()) {
                 return SuggestionFault::NoRepeatedBlock;
             }
@@ -633,7 +698,6 @@ private:
         std::size_t shortest = SIZE_MAX;
         std::optional<std::size_t> length;
         bool sameLength = true;
-        std::set<std::string_view> kinds;
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const auto& starts = posts[p].starts;
             for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
@@ -644,14 +708,27 @@ private:
                 sameLength = sameLength && (!length || *length == n);
                 length = n;
                 shortest = std::min(shortest, n);
-                for (std::size_t l = starts[i] + 1; l < starts[i + 1]; ++l) {
-                    kinds.insert(KindOf(pages_[p].lines[l]));
-                }
             }
         }
         if (!length) {
             return false;
         }
+        // The kinds of the posts' lines, read only where neither their last kind nor their
+        // length tells where the last post ends.
+        std::unordered_set<std::string_view> kinds;
+        bool kindsRead = false;
+        const auto postKinds = [&] {
+            for (std::size_t p = 0; !kindsRead && p < pages_.size(); ++p) {
+                const auto& starts = posts[p].starts;
+                for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+                    for (std::size_t l = starts[i] + 1; l < starts[i + 1]; ++l) {
+                        kinds.insert(KindOf(pages_[p].lines[l]));
+                    }
+                }
+            }
+            kindsRead = true;
+            return &kinds;
+        };
         // The kind ends a post where it first stands from some line on, the same in every post.
         std::size_t from = 0;
         const auto firstOfKind = [&](const Page& page, std::size_t start, std::size_t end) {
@@ -690,7 +767,7 @@ private:
                 end = start + *length;
             } else {
                 for (std::size_t l = start + shortest; l < page.lines.size(); ++l) {
-                    if (kinds.count(KindOf(page.lines[l])) == 0) {
+                    if (postKinds()->count(KindOf(page.lines[l])) == 0) {
                         end = l;
                         break;
                     }
@@ -747,7 +824,7 @@ private:
             return single;
         }
         if (partner) {
-            const std::string& line = LineOf(0, posts[0].starts.front(), *partner);
+            const std::string_view line = LineOf(0, posts[0].starts.front(), *partner);
             s.reasons.numberReused =
                 std::any_of(s.idLineStarts.begin(), s.idLineStarts.end(),
                             [&](const std::string& start) { return StartsWith(line, start); });
@@ -764,7 +841,7 @@ private:
         std::vector<Match> matches;
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             for (std::size_t q = p + 1; q < pages_.size(); ++q) {
-                std::map<std::string_view, std::size_t> onQ;
+                std::unordered_map<std::string_view, std::size_t> onQ;
                 for (const std::size_t start : posts[q].starts) {
                     onQ.emplace(LineOf(q, start, at), start);
                 }
@@ -853,7 +930,7 @@ private:
     }
 
     // The post's line at `at` (0-based), the marker line 0.
-    const std::string& LineOf(std::size_t p, std::size_t start, std::size_t at) const
+    std::string_view LineOf(std::size_t p, std::size_t start, std::size_t at) const
     {
         return pages_[p].lines[start + at];
     }
@@ -1002,7 +1079,7 @@ private:
     bool ChooseIdStarts(const std::vector<Posts>& posts, ProfileSuggestion& s) const
     {
         std::vector<std::string_view> order;
-        std::map<std::string_view, bool> fits;  // a kind of the first post's lines
+        std::unordered_map<std::string_view, bool> fits;  // a kind of the first post's lines
         {
             const std::size_t start = posts[0].starts.front();
             const std::size_t end = posts[0].EndOf(pages_[0], 0);
@@ -1015,10 +1092,10 @@ private:
         }
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             for (std::size_t i = 0; i < posts[p].starts.size(); ++i) {
-                std::map<std::string_view, int> count;
+                std::unordered_map<std::string_view, int> count;
                 for (std::size_t l = posts[p].starts[i] + 1; l < posts[p].EndOf(pages_[p], i);
                      ++l) {
-                    const std::string& line = pages_[p].lines[l];
+                    const std::string_view line = pages_[p].lines[l];
                     const std::string_view kind = KindOf(line);
                     auto found = fits.find(kind);
                     if (found == fits.end()) {
@@ -1087,7 +1164,7 @@ private:
             for (std::size_t i = 0; i < posts[p].starts.size(); ++i) {
                 for (std::size_t l = posts[p].starts[i] + 1; l < posts[p].EndOf(pages_[p], i);
                      ++l) {
-                    const std::string& line = pages_[p].lines[l];
+                    const std::string_view line = pages_[p].lines[l];
                     if (!IsControlLine(line)) {
                         continue;
                     }
@@ -1113,7 +1190,7 @@ private:
                 std::string run;
                 for (std::size_t l = posts[p].starts[i] + 1; l < posts[p].EndOf(pages_[p], i);
                      ++l) {
-                    const std::string& line = pages_[p].lines[l];
+                    const std::string_view line = pages_[p].lines[l];
                     if (!dropped(line)) {
                         continue;
                     }
@@ -1168,7 +1245,10 @@ private:
         std::optional<std::size_t> dayLine;   // a line of every post with a date, the first
         std::optional<std::size_t> timeLine;  // the same with a time
         for (std::size_t at = 0; at < shortest; ++at) {
-            std::vector<std::set<std::string_view>> seen(pages_.size());
+            std::vector<std::unordered_set<std::string_view>> seen(pages_.size());
+            for (std::size_t p = 0; p < pages_.size(); ++p) {
+                seen[p].reserve(posts[p].starts.size());
+            }
             bool isUnique = true;
             bool near255 = false;
             std::size_t digits = SIZE_MAX;
@@ -1453,16 +1533,22 @@ SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages)
 
 SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages)
 {
+    return SuggestProfiles(std::vector<std::string>(pages.begin(), pages.end()));
+}
+
+SuggestionsOutcome SuggestProfiles(std::vector<std::string> pages)
+{
     if (pages.empty()) {
         return SuggestionFault::NoRepeatedBlock;
     }
     bool utf8 = true;
     bool nonAscii = false;
     std::vector<Page> read;
-    for (const std::string_view page : pages) {
+    read.reserve(pages.size());
+    for (std::string& page : pages) {
         utf8 = utf8 && IsValidUtf8(page);
         nonAscii = nonAscii || HasNonAscii(page);
-        read.push_back(PiecesOf(page));
+        read.push_back({PageLines(std::move(page))});
     }
     // Pages saved with tags in another case are read in the first page's case; the profile
     // then matches its texts whatever the case.

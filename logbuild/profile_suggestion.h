@@ -81,5 +81,7 @@ using SuggestionsOutcome = std::variant<std::vector<ProfileSuggestion>, Suggesti
 // The profile of every marker that fits the pages, the best first: what a trial on the pages
 // picks from.
 SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages);
+// The same, reading the pages in the bytes given, so that they are held once.
+SuggestionsOutcome SuggestProfiles(std::vector<std::string> pages);
 
 }  // namespace tarvoli

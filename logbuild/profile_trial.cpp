@@ -21,10 +21,9 @@ namespace {
 // A sample post is cut after this many lines: enough to see what the log keeps of it.
 constexpr int kSampleLines = 24;
 
-std::optional<PageSurvey> Surveyed(FileSystem& fs, const std::string& path, const ReadingRule& rule,
+std::optional<PageSurvey> Surveyed(std::unique_ptr<File> file, const ReadingRule& rule,
                                    std::int32_t skipped)
 {
-    const auto file = fs.OpenRead(path);
     if (!file) {
         return std::nullopt;
     }
@@ -44,7 +43,7 @@ std::int32_t LinesOf(std::string_view text)
 }
 
 // The log's lines from `from` (0-based) on, without its last line, the footer.
-std::string PostsOfLog(std::string_view log, std::size_t from)
+std::string_view PostsOfLog(std::string_view log, std::size_t from)
 {
     std::size_t at = 0;
     for (std::size_t line = 0; line < from && at < log.size(); ++line) {
@@ -56,8 +55,7 @@ std::string PostsOfLog(std::string_view log, std::size_t from)
         posts.remove_suffix(1);
     }
     const std::size_t footer = posts.rfind('\n');
-    return std::string(footer == std::string_view::npos ? std::string_view{}
-                                                        : posts.substr(0, footer + 1));
+    return posts.substr(0, footer == std::string_view::npos ? 0 : footer + 1);
 }
 
 std::size_t LineCount(std::string_view bytes)
@@ -120,7 +118,8 @@ private:
             const PageCheck check =
                 CheckPage(fs_, pages_[i], rule_, i == 0 ? profile_.pageHeaderLines : -1, false);
             outcome_.pages.push_back({check.postCount, check.firstIdLine, check.lastIdLine});
-            std::optional<PageSurvey> survey = Surveyed(fs_, pages_[i], rule_, rule_.droppedLines);
+            std::optional<PageSurvey> survey =
+                Surveyed(fs_.OpenRead(pages_[i]), rule_, rule_.droppedLines);
             if (check.HasProblem() || !survey || HasProblem(*survey) ||
                 (i == 0 && IdentityNotKept(rule_) != 0)) {
                 return Fail(TrialFault::PageProblem, i);
@@ -154,6 +153,8 @@ private:
     bool UpdateWithEach()
     {
         for (std::size_t i = 0; i < pages_.size(); ++i) {
+            // The backup is the trial's to drop: a page's update then holds two logs, not three.
+            trial_.Remove(kBackup);
             UpdateOptions options;
             UpdateOutcome updated = UpdateLog(trial_, pages_[i], log_, backup_, options);
             // Page 1 given after its page 2: the next page holds what the log has.
@@ -175,17 +176,14 @@ private:
     // Every post of every page in the log once, by its text.
     void CheckLog()
     {
-        const std::string posts = PostsOfLog(trial_.Bytes(kLog).value_or(""), baseLines_);
+        trial_.Remove(kBackup);
+        const std::string_view log = trial_.Bytes(kLog).value_or("");
+        const std::string_view posts = PostsOfLog(log, baseLines_);
         outcome_.samplePost = FirstPost(posts, rule_);
-        {
-            const auto file = trial_.CreateReplacement(TrialFolder::PathOf(kPosts));
-            if (!file || !file->Write(posts.data(), posts.size()) || !IsDone(file->Commit())) {
-                Fail(TrialFault::PostLost, 0);
-                return;
-            }
-        }
-        const std::optional<PageSurvey> logged = Surveyed(
-            trial_, TrialFolder::PathOf(kPosts), rule_, LinesOf(rule_.replacementText.view()));
+        const std::optional<PageSurvey> logged =
+            Surveyed(trial_.OpenPart(kLog, static_cast<std::size_t>(posts.data() - log.data()),
+                                     posts.size()),
+                     rule_, LinesOf(rule_.replacementText.view()));
         std::unordered_map<std::uint64_t, int> inLog;
         for (const SurveyedPost& post : logged ? logged->posts : std::vector<SurveyedPost>{}) {
             ++inLog[post.text];
@@ -214,7 +212,7 @@ private:
     }
 
     static constexpr const char* kLog = "log.html";
-    static constexpr const char* kPosts = "posts.html";
+    static constexpr const char* kBackup = "log.bak";
 
     FileSystem& fs_;
     TrialFolder trial_;
@@ -223,7 +221,7 @@ private:
     ReadingRule rule_;
     std::vector<PageSurvey> surveys_;
     std::string log_ = TrialFolder::PathOf(kLog);
-    std::string backup_ = TrialFolder::PathOf("log.bak");
+    std::string backup_ = TrialFolder::PathOf(kBackup);
     std::size_t baseLines_ = 0;
     TrialOutcome outcome_;
 };

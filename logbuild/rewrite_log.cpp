@@ -79,7 +79,7 @@ std::optional<Ending> RewriteThrough(UpdateRun& run, Backup& backup)
         TextReader oldLog(*oldLogFile);
         TextWriter out(*newLog);
         // The newest post appended is where the next update stops.
-        WriteLogStart(out, run.header, run.pages.NewestIdentity());
+        WriteLogStart(out, run.header, run.NewestIdentity());
         OldLogCopy copied = OldLogCopied::AtFooter;
         if (copy == nullptr) {
             copied = CopyOldLog(oldLog, out, run.header, true);

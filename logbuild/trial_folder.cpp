@@ -25,13 +25,25 @@ public:
         : bytes_(std::move(bytes)), files_(files), path_(std::move(path))
     {
     }
+    // A part of `bytes`, read as a file.
+    TrialFile(std::shared_ptr<std::string> bytes, std::string path, std::size_t from,
+              std::size_t size)
+        : bytes_(std::move(bytes)),
+          files_(nullptr),
+          path_(std::move(path)),
+          from_(from),
+          end_(from + size),
+          position_(from)
+    {
+    }
 
     std::int64_t Read(char* data, std::size_t size) override
     {
         if (closed_) {
             return -1;
         }
-        const std::size_t left = position_ < bytes_->size() ? bytes_->size() - position_ : 0;
+        const std::size_t end = std::min(end_, bytes_->size());
+        const std::size_t left = position_ < end ? end - position_ : 0;
         const std::size_t n = std::min(size, left);
         std::memcpy(data, bytes_->data() + position_, n);
         position_ += n;
@@ -56,7 +68,7 @@ public:
         if (closed_ || offset < 0) {
             return false;
         }
-        position_ = static_cast<std::size_t>(offset);
+        position_ = from_ + static_cast<std::size_t>(offset);
         return true;
     }
 
@@ -164,6 +176,8 @@ private:
     std::shared_ptr<std::string> bytes_;
     Files* files_;
     std::string path_;
+    std::size_t from_ = 0;
+    std::size_t end_ = SIZE_MAX;
     std::size_t position_ = 0;
     bool closed_ = false;
     bool committed_ = false;
@@ -178,13 +192,32 @@ std::string TrialFolder::PathOf(const std::string& name)
     return std::string(kTrialPrefix) + name;
 }
 
-std::optional<std::string> TrialFolder::Bytes(const std::string& name) const
+std::optional<std::string_view> TrialFolder::Bytes(const std::string& name)
 {
     const auto found = files_.find(PathOf(name));
     if (found == files_.end()) {
         return std::nullopt;
     }
+    if (std::find(lent_.begin(), lent_.end(), found->second) == lent_.end()) {
+        lent_.push_back(found->second);
+    }
     return *found->second;
+}
+
+std::unique_ptr<File> TrialFolder::OpenPart(const std::string& name, std::size_t from,
+                                            std::size_t size)
+{
+    const auto found = files_.find(PathOf(name));
+    if (found == files_.end() || from > found->second->size() ||
+        size > found->second->size() - from) {
+        return nullptr;
+    }
+    return std::make_unique<TrialFile>(found->second, found->first, from, size);
+}
+
+void TrialFolder::Remove(const std::string& name)
+{
+    files_.erase(PathOf(name));
 }
 
 std::unique_ptr<File> TrialFolder::OpenRead(const std::string& path)

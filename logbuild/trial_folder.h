@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "system/file_system.h"
 
@@ -19,8 +22,14 @@ public:
 
     // The path of the trial file `name`.
     static std::string PathOf(const std::string& name);
-    // The bytes of the trial file `name`, when there is one.
-    std::optional<std::string> Bytes(const std::string& name) const;
+    // The bytes of the trial file `name`, when there is one; they stand while the folder
+    // does, whatever replaces the file later.
+    std::optional<std::string_view> Bytes(const std::string& name);
+    // `size` bytes of the trial file `name` from `from` on, read as a file of their own; null
+    // when there is no such file.
+    std::unique_ptr<File> OpenPart(const std::string& name, std::size_t from, std::size_t size);
+    // The trial file `name` gone, as a user deletes a file.
+    void Remove(const std::string& name);
 
     std::unique_ptr<File> OpenRead(const std::string& path) override;
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
@@ -33,6 +42,7 @@ public:
 private:
     FileSystem& base_;
     std::map<std::string, std::shared_ptr<std::string>> files_;
+    std::vector<std::shared_ptr<std::string>> lent_;  // bytes that Bytes gave a view of
 };
 
 }  // namespace tarvoli

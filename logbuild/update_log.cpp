@@ -144,10 +144,10 @@ std::optional<UpdateOutcome> RefusePages(FileSystem& fs, const UpdatePaths& path
 UpdateOutcome EndedWithPosts(Ending ending, const UpdateRun& run, bool preview)
 {
     UpdateOutcome outcome = Ended(ending, run);
-    outcome.newPostCount = run.pages.NewPostCount();
-    outcome.newestIdLine = run.pages.NewestIdLine();
+    outcome.newPostCount = run.NewPostCount();
+    outcome.newestIdLine = run.NewestIdLine();
     if (preview) {
-        outcome.oldestIdLine = run.pages.OldestIdLine();
+        outcome.oldestIdLine = run.OldestIdLine();
     }
     return outcome;
 }
@@ -186,7 +186,7 @@ std::optional<Ending> ReadNewPosts(UpdateRun& run)
     if (const auto failed = OpenInputs(run)) {
         return failed;
     }
-    if (const auto failed = ScanPages(run)) {
+    if (const auto failed = run.Threaded() ? ScanThreadPages(run) : ScanPages(run)) {
         return failed;
     }
     return SettleNewPosts(run);
@@ -272,7 +272,7 @@ UpdateOutcome Update(FileSystem& fs, const UpdatePaths& paths, const UpdateOptio
     if (const auto failed = ReadNewPosts(run)) {
         return Ended(*failed, run);
     }
-    if (run.pages.NewPostCount() == 0) {
+    if (run.NewPostCount() == 0) {
         return Succeeded(Ending::NothingNew, run, preview);
     }
     if (const auto failed = RefuseGap(run, options)) {
@@ -303,7 +303,7 @@ UpdateOutcome Preview(FileSystem& fs, const UpdatePaths& paths, const UpdateOpti
     if (const auto failed = ReadNewPosts(run)) {
         return Ended(*failed, run);
     }
-    if (run.pages.NewPostCount() == 0) {
+    if (run.NewPostCount() == 0) {
         return Succeeded(Ending::NothingNew, run, preview);
     }
     if (const auto failed = RefuseGap(run, options)) {

@@ -55,8 +55,33 @@ std::optional<Ending> ScanPages(UpdateRun& run)
     return std::nullopt;
 }
 
+std::optional<Ending> ScanThreadPages(UpdateRun& run)
+{
+    if (const auto failed = run.threads.Scan(*run.additions, run.rule)) {
+        return failed;
+    }
+    for (const std::string& path : run.paths.nextPages) {
+        run.failedPage = &path;
+        auto page = run.fs.OpenRead(path);
+        if (!page) {
+            return Ending::CannotOpenAdditions;
+        }
+        if (const auto failed = run.inputs.TakeNextPage(*page)) {
+            return failed;
+        }
+        if (const auto failed = run.threads.Scan(std::move(page), run.rule)) {
+            return failed;
+        }
+    }
+    run.failedPage = nullptr;
+    return std::nullopt;
+}
+
 std::optional<Ending> SettleNewPosts(UpdateRun& run)
 {
+    if (run.Threaded()) {
+        return run.threads.Settle(*run.log, run.rule, run.warnings);
+    }
     return run.pages.Settle(*run.log, run.rule, run.header, run.warnings);
 }
 

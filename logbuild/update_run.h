@@ -10,6 +10,7 @@
 #include "logbuild/ending.h"
 #include "logbuild/input_states.h"
 #include "logbuild/page_list.h"
+#include "logbuild/thread_list.h"
 #include "logbuild/warning.h"
 #include "system/file_system.h"
 
@@ -38,6 +39,7 @@ struct UpdateRun {
     LogHeader header;
     ReadingRule rule;  // the header's
     PageList pages;
+    ThreadList threads;  // in place of the pages' list, for a log whose replies are posts
     // The following page that ended the run, when one did: the ending names it.
     const std::string* failedPage = nullptr;
     // Told only when the update ends in success.
@@ -46,6 +48,26 @@ struct UpdateRun {
     std::int32_t keptBackups = 1;
     // A failed rewrite: the backup's name holds a copy of the log by then.
     bool backupReplaced = false;
+
+    // The log reads each reply of a thread board as a post of its own.
+    bool Threaded() const { return rule.replies.perPost; }
+    // What the settled list found, of whichever kind the log reads.
+    std::int64_t NewPostCount() const
+    {
+        return Threaded() ? threads.NewPostCount() : pages.NewPostCount();
+    }
+    const LineBuffer& NewestIdLine() const
+    {
+        return Threaded() ? threads.NewestIdLine() : pages.NewestIdLine();
+    }
+    const PostIdentity& NewestIdentity() const
+    {
+        return Threaded() ? threads.NewestIdentity() : pages.NewestIdentity();
+    }
+    const LineBuffer& OldestIdLine() const
+    {
+        return Threaded() ? threads.OldestIdLine() : pages.OldestIdLine();
+    }
 };
 
 // Opens the additions page and the log, notes their states, reads the log's header and tells
@@ -55,7 +77,10 @@ std::optional<Ending> OpenInputs(UpdateRun& run);
 // Scans the additions page, then opens and scans each following page, noting its state.
 std::optional<Ending> ScanPages(UpdateRun& run);
 
-// Decides which posts of the pages are new (see PageList::Settle).
+// Scans the pages as ScanPages does, for a log whose replies are posts (see ThreadList).
+std::optional<Ending> ScanThreadPages(UpdateRun& run);
+
+// Decides which posts of the pages are new (see PageList::Settle, ThreadList::Settle).
 std::optional<Ending> SettleNewPosts(UpdateRun& run);
 
 }  // namespace tarvoli

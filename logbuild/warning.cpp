@@ -25,6 +25,10 @@ std::string_view MessageOf(Warning warning)
             return kPageOlderThanLog;
         case Warning::PostsAlreadyInLog:
             return kPostsAlreadyInLog;
+        case Warning::ThreadsNotWhole:
+            return kThreadsNotWhole;
+        case Warning::NumbersMissing:
+            return kNumbersMissing;
         case Warning::PostsWithoutIdentity:
             return kPostsWithoutIdentity;
         case Warning::PageHeadShortened:

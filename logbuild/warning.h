@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/line_buffer.h"
 #include "system/file_system.h"
@@ -32,6 +34,12 @@ enum class Warning {
     PageOlderThanLog,
     // Posts of the page that the log has already were left out (Warnings::AlreadyInLog).
     PostsAlreadyInLog,
+    // A thread board's page hides replies or cuts posts short that the log may lack
+    // (Warnings::ThreadsNotWhole).
+    ThreadsNotWhole,
+    // Numbers between the log's highest and the pages' highest that no page shows
+    // (Warnings::MissingNumbers).
+    NumbersMissing,
     // Posts without an identity were left out (Warnings::AddWithoutIdentity).
     PostsWithoutIdentity,
     // A base log's page head ends before the lines the profile asks for: they end inside a
@@ -57,6 +65,11 @@ public:
             alreadyInLog_ = other.alreadyInLog_;
             firstAlreadyInLog_ = other.firstAlreadyInLog_;
         }
+        threadsNotWhole_.insert(threadsNotWhole_.end(), other.threadsNotWhole_.begin(),
+                                other.threadsNotWhole_.end());
+        if (other.Has(Warning::NumbersMissing)) {
+            missingNumbers_ = other.missingNumbers_;
+        }
         if (other.Has(Warning::PostsWithoutIdentity)) {
             withoutIdentity_ = other.withoutIdentity_;
             firstWithoutIdentityAt_ = other.firstWithoutIdentityAt_;
@@ -70,6 +83,20 @@ public:
         alreadyInLog_ = count;
         firstAlreadyInLog_ = firstIdLine;
     }
+    // ThreadsNotWhole: the numbers of the threads, in the pages' order.
+    void AddThreadNotWhole(std::int64_t thread)
+    {
+        Add(Warning::ThreadsNotWhole);
+        threadsNotWhole_.push_back(thread);
+    }
+    const std::vector<std::int64_t>& ThreadsNotWhole() const { return threadsNotWhole_; }
+    // NumbersMissing: `count` numbers above `highestInLog` up to `highestShown`.
+    void AddMissingNumbers(std::int64_t count, std::int64_t highestInLog, std::int64_t highestShown)
+    {
+        Add(Warning::NumbersMissing);
+        missingNumbers_ = {count, highestInLog, highestShown};
+    }
+    const std::array<std::int64_t, 3>& MissingNumbers() const { return missingNumbers_; }
     // PostsWithoutIdentity: `count` posts left out, the first of them at line `lineNumber` of
     // its page.
     void AddWithoutIdentity(std::int64_t count, std::int64_t lineNumber)
@@ -92,8 +119,8 @@ public:
              {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone,
               Warning::LogAclNotKept, Warning::LogAttributesNotKept, Warning::BackupAclNotKept,
               Warning::BackupAttributesNotKept, Warning::PageOlderThanLog,
-              Warning::PostsAlreadyInLog, Warning::PostsWithoutIdentity,
-              Warning::PageHeadShortened}) {
+              Warning::PostsAlreadyInLog, Warning::ThreadsNotWhole, Warning::NumbersMissing,
+              Warning::PostsWithoutIdentity, Warning::PageHeadShortened}) {
             if (Has(warning)) {
                 visit(warning);
             }
@@ -108,6 +135,8 @@ private:
     std::uint32_t bits_ = 0;
     std::int64_t alreadyInLog_ = 0;
     LineBuffer firstAlreadyInLog_;
+    std::vector<std::int64_t> threadsNotWhole_;
+    std::array<std::int64_t, 3> missingNumbers_{};
     std::int64_t withoutIdentity_ = 0;
     std::int64_t firstWithoutIdentityAt_ = 0;
 };
@@ -117,6 +146,18 @@ private:
 template <typename Shown>
 std::string WarningText(const Warnings& warnings, Warning warning, Shown shown)
 {
+    if (warning == Warning::ThreadsNotWhole) {
+        std::string threads;
+        for (const std::int64_t thread : warnings.ThreadsNotWhole()) {
+            threads += (threads.empty() ? "No." : ", No.") + std::to_string(thread);
+        }
+        return Filled(MessageOf(warning), {threads});
+    }
+    if (warning == Warning::NumbersMissing) {
+        const auto& [count, inLog, onPages] = warnings.MissingNumbers();
+        return Filled(MessageOf(warning),
+                      {std::to_string(count), std::to_string(inLog), std::to_string(onPages)});
+    }
     if (warning == Warning::PostsWithoutIdentity) {
         return Filled(kPostsWithoutIdentityCount,
                       {std::to_string(warnings.WithoutIdentityCount()),

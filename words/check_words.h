@@ -124,6 +124,17 @@ inline constexpr std::string_view kCheckProblem = "問題: ";
 inline constexpr std::string_view kCheckPostCount = "記事の数: ";
 inline constexpr std::string_view kCheckFirstIdLine = "最初の記事の識別行 (%1 行目): ";
 inline constexpr std::string_view kCheckLastIdLine = "最後の記事の識別行 (%1 行目): ";
+// A thread board's page: how many threads, then each (its parent's identity, its replies).
+inline constexpr std::string_view kCheckThreadCount = "スレッドの数: ";
+inline constexpr std::string_view kCheckThread = "No.%1: 返信 %2 件";
+inline constexpr std::string_view kCheckThreadHidden = " (返信の省略あり)";
+inline constexpr std::string_view kCheckThreadCut = " (本文が省略された記事 %1 件)";
+inline constexpr std::string_view kCheckMoreThreads = "ほか %1 スレッド";
+inline constexpr std::string_view kPostsWithoutNumber =
+    "%1 件の記事に記事番号が見つかりません。番号のない記事は更新のたびに追加されます。"
+    "記事番号の前を確かめてください。";
+inline constexpr std::string_view kSharedPostNumber =
+    "2 つの記事が同じ番号 (%1) です。あとの記事は追加されません。記事日時の前を書いてください。";
 inline constexpr std::string_view kCheckEndBlockAt = "終わりの行: %1 行目から";
 // Under 記事の区切り = 行の中でも: the heading, then each post by its number, its line and its
 // identity lines.

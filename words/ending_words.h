@@ -121,14 +121,14 @@ inline constexpr std::string_view kFaultTooManyDropStarts =
     "削る行の始まりが %1 行を超えています。書けるのは %1 行までです。";
 inline constexpr std::string_view kFaultBadLetterCase =
     "%1には「区別しない」か「区別する」と書いてください。";
+// The key, then its two words.
+inline constexpr std::string_view kFaultBadChoice = "%1には「%2」か「%3」と書いてください。";
 inline constexpr std::string_view kFaultEmptyBeginning =
     "%1が空です。空の始まりはどの行にも当てはまってしまうので、行の始まりを 1 文字以上書いてくだ"
     "さい。";
 inline constexpr std::string_view kFaultCarriageReturnLineEnds =
     "行末が CR だけです。行が分けられないので読めません。行末を CR LF か LF にして保存してくださ"
     "い。";
-inline constexpr std::string_view kFaultBadPostBoundary =
-    "%1には「行の中でも」か「行の始まりだけ」と書いてください。";
 // The key, then the most bytes its value may have in a log.
 inline constexpr std::string_view kFaultValueTooLongForLog =
     "%1が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 行ずつ書くので、値は %2 "

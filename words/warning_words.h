@@ -42,6 +42,18 @@ inline constexpr std::string_view kPageHeadShortened =
     "ページの先頭の最後の行がコメント、<script>、<style> またはタグの途中で終わるので、"
     "基本ログにはその前の行までを写しました (ブラウザーで開いたときに記事が隠れないように)。";
 
+// The threads, "No.12, No.30".
+inline constexpr std::string_view kThreadsNotWhole =
+    "このページでは次のスレッドの返信の一部か本文が省略されていて、ログにない記事があるかもしれませ"
+    "ん: "
+    "%1\n"
+    "スレッドのページを保存して、--next で一緒に指定してください。";
+// How many, then the log's highest number and the pages' highest.
+inline constexpr std::string_view kNumbersMissing =
+    "ログの最大の番号 %2 からページの最大の番号 %3 までのうち、%1 "
+    "件の番号の記事がどのページにもありま"
+    "せん (削除されたか、ほかのページにある記事です)。";
+
 // The same, where a preview tells what an update would do.
 inline constexpr std::string_view kNewestPostGoneInPreview =
     "ログの最新の記事が掲示板のページにありません (削除されたようです)。\n"

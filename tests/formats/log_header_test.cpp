@@ -8,6 +8,7 @@
 
 #include "formats/text_ops.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/line_ends.h"
 #include "tests/support/memory_file.h"
 
 namespace tarvoli {
@@ -261,18 +262,6 @@ const std::string kType2Header =
     " = <!-- id=\n" + kDropKey + " = <form\n" + kDropKey + " = <input\n" + kCaseKey + " = " +
     kIgnore + "\n" + kReply + "-->\n";
 
-// 記事の区切り = 行の中でも, and its other word.
-const std::string kBoundaryKey = "\x8B\x4C\x8E\x96\x82\xCC\x8B\xE6\x90\xD8\x82\xE8";
-const std::string kInLines = "\x8D\x73\x82\xCC\x92\x86\x82\xC5\x82\xE0";
-const std::string kAtLineStarts = "\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8\x82\xBE\x82\xAF";
-
-// The same profile reading posts inside lines: version 2, its line after 大文字小文字.
-const std::string kType2V2Header = [] {
-    std::string header = kType2Header;
-    header.replace(0, 21, "<!--Tarvoli type2 v2\n");
-    return header.insert(header.find(kReply), kBoundaryKey + " = " + kInLines + "\n");
-}();
-
 std::string Written(const BoardProfile& profile)
 {
     MemoryFile file;
@@ -396,7 +385,7 @@ TEST(LogOfType2, ReadersRefuseWhatIsNotTheirs)
     EXPECT_NE(first.view(), kLogSignature);
     EXPECT_TRUE(IsLogSignature(kLogSignatureType2));
     EXPECT_TRUE(IsLogSignature(kLogSignature));
-    EXPECT_TRUE(IsLogSignature(kLogSignatureType2V2));
+    EXPECT_TRUE(IsLogSignature(kLogSignatureType2v2));
     EXPECT_FALSE(IsLogSignature("<!--Tarvoli type2 v3\n"));
 
     const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
@@ -409,14 +398,8 @@ TEST(LogOfType2, ReadersRefuseWhatIsNotTheirs)
         const char* name;
         std::string text;
     } cases[] = {
-        {"version 2 without its line", replaced(h, "type2 v1", "type2 v2")},
-        {"a line of version 2 in version 1",
-         replaced(h, kReply, kBoundaryKey + " = " + kInLines + "\n" + kReply)},
-        {"a later version", replaced(kType2V2Header, "type2 v2", "type2 v3")},
-        {"another post boundary", replaced(kType2V2Header, " = " + kInLines, " = " + kIgnore)},
-        {"the post boundary before the letter case",
-         replaced(replaced(kType2V2Header, kBoundaryKey + " = " + kInLines + "\n", ""), kCaseKey,
-                  kBoundaryKey + " = " + kInLines + "\n" + kCaseKey)},
+        {"a later version", replaced(h, "type2 v1", "type2 v3")},
+        {"version 2 without its settings", replaced(h, "type2 v1", "type2 v2")},
         {"an identity block a line short",
          replaced(h, "\n\n\n\n" + kMarkerKey, "\n\n\n" + kMarkerKey)},
         {"an identity line the rule does not name",
@@ -450,33 +433,6 @@ TEST(LogOfType2, ReadersRefuseWhatIsNotTheirs)
     }
     EXPECT_EQ(ReadHeader(replaced(h, " = " + kIgnore, " = " + kMatch)).result,
               LogHeaderResult::Read);
-}
-
-// Version 2 is written only for a profile that reads posts inside lines, and reads back as
-// written; the update writes a log's own version again.
-TEST(LogOfType2, Version2HoldsThePostBoundary)
-{
-    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
-        return text.replace(text.find(from), from.size(), to);
-    };
-    BoardProfile profile = RuleProfile();
-    profile.rule.postsInLines = true;
-    EXPECT_EQ(Written(profile), CrLf(kType2V2Header));
-    EXPECT_EQ(Written(RuleProfile()), CrLf(kType2Header)) << "version 1 as it always was";
-    for (const std::string& header :
-         {kType2V2Header, replaced(kType2V2Header, " = " + kInLines, " = " + kAtLineStarts)}) {
-        const Read read = ReadHeader(header);
-        ASSERT_EQ(read.result, LogHeaderResult::Read);
-        EXPECT_EQ(read.header.version, 2);
-        EXPECT_EQ(read.header.rule.postsInLines, header == kType2V2Header);
-        EXPECT_TRUE(read.header.rule.ignoreCase);
-        MemoryFile file;
-        TextWriter out(file);
-        WriteLogStart(out, read.header, read.header.newest);
-        ASSERT_TRUE(out.Flush());
-        EXPECT_EQ(file.bytes().substr(0, 22), "<!--Tarvoli type2 v2\r\n");
-    }
-    EXPECT_EQ(ReadHeader(kType2Header).header.version, 1);
 }
 
 // A reader takes the UTF-8 spelling of each key and word too, whatever the lines around it
@@ -558,6 +514,46 @@ TEST(LogOfType2, TheNewestIdentityIsRewrittenInPlace)
     ASSERT_TRUE(SkipLogStart(oldIn, old.header));
     ASSERT_TRUE(oldIn.ReadLine(next));
     EXPECT_EQ(next.view(), "\n") << "line 3, the first that a rewrite copies";
+}
+
+}  // namespace
+}  // namespace tarvoli
+
+namespace tarvoli {
+namespace {
+
+// 記事の区切り = 行の中でも makes a log of version 2 that reads back as written, its line last
+// among the keys of version 2; a profile without it keeps version 1, and version 1 refuses it.
+TEST(LogOfType2, PostsInsideLinesMakeVersion2)
+{
+    BoardProfile profile;
+    profile.postMarker.Assign("<dt>\n");
+    profile.idLineNumber = 1;
+    profile.endBlockCount = 1;
+    profile.endBlockLines[0].Assign("</dl>\n");
+    profile.footerText.Assign("</body></html>\n");
+    profile.rule.postsInLines = true;
+    const std::string written = testing::ToLf(Written(profile));
+    ASSERT_EQ(written.rfind("<!--Tarvoli type2 v2\n", 0), 0u) << written;
+    const std::string line =
+        "\x8B\x4C\x8E\x96\x82\xCC\x8B\xE6\x90\xD8\x82\xE8 = "
+        "\x8D\x73\x82\xCC\x92\x86\x82\xC5\x82\xE0\n";
+    EXPECT_NE(written.find(line + "-->\n"), std::string::npos) << written;
+    MemoryFile file(written);
+    TextReader in(file);
+    LogHeader header;
+    ASSERT_EQ(ReadLogHeader(in, header), LogHeaderResult::Read);
+    EXPECT_EQ(header.version, 2);
+    EXPECT_TRUE(header.rule.postsInLines);
+    EXPECT_FALSE(header.replies.perPost);
+    std::string v1 = written;
+    v1.replace(0, 21, "<!--Tarvoli type2 v1\n");
+    MemoryFile old(v1);
+    TextReader oldIn(old);
+    EXPECT_EQ(ReadLogHeader(oldIn, header), LogHeaderResult::NotLog);
+    profile.rule.postsInLines = false;
+    profile.rule.ignoreCase = true;
+    EXPECT_EQ(testing::ToLf(Written(profile)).rfind("<!--Tarvoli type2 v1\n", 0), 0u);
 }
 
 }  // namespace

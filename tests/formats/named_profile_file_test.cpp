@@ -249,7 +249,7 @@ TEST_F(NamedProfileFileTest, ThePostBoundaryKey)
         ASSERT_EQ(Load(c.file), ProfileLoadResult::Loaded);
         EXPECT_EQ(Slot(0).rule.postsInLines, c.inLines);
         EXPECT_EQ(Slot(0).rule.Used(), c.inLines);
-        EXPECT_EQ(LogType2VersionOf(Slot(0)), c.inLines ? 2 : 1);
+        EXPECT_EQ(LogVersionOf(Slot(0)), c.inLines ? 2 : 1);
     }
 }
 
@@ -421,10 +421,10 @@ TEST_F(NamedProfileFileTest, FaultsNameTheirLine)
          "大文字小文字 =", "大文字小文字"},
         {"a repeated letter case", "[B]\n大文字小文字 = 区別する\n大文字小文字 = 区別する\n",
          ProfileFault::RepeatedKey, 4, "大文字小文字 = 区別する", "大文字小文字"},
-        {"another post boundary", "[B]\n記事の区切り = 行の中\n", ProfileFault::BadPostBoundary, 3,
+        {"another post boundary", "[B]\n記事の区切り = 行の中\n", ProfileFault::BadChoice, 3,
          "記事の区切り = 行の中", "記事の区切り"},
         {"a post boundary of the other key's words", "[B]\n記事の区切り = 区別しない\n",
-         ProfileFault::BadPostBoundary, 3, "記事の区切り = 区別しない", "記事の区切り"},
+         ProfileFault::BadChoice, 3, "記事の区切り = 区別しない", "記事の区切り"},
         {"a repeated post boundary", "[B]\n記事の区切り = 行の中でも\n記事の区切り = 行の中でも\n",
          ProfileFault::RepeatedKey, 4, "記事の区切り = 行の中でも", "記事の区切り"},
         {"no spaces around a new key's equals", "[B]\n識別行の始まり=a\n",

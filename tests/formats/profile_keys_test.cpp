@@ -102,47 +102,47 @@ TEST(ProfileKeys, BothSpellingsAreTheSameKey)
 }
 
 // A log of type 2 holds the keys of its version, each at least once where the profile sets
-// it, and no other key: a profile that sets no key of a later version makes a log of the
-// version before, as it always did.
+// it, and no other key.
 TEST(ProfileKeys, ALogHoldsTheKeysOfItsVersionAlone)
 {
-    for (int version = 1; version <= kLogType2Version; ++version) {
-        SCOPED_TRACE(version);
-        BoardProfile profile;
-        for (const ProfileKey& key : kProfileKeys) {
-            if (key.logVersion > version) {
-                continue;
-            }
-            const SettingSlots slots = key.slots(profile);
-            if (slots.flag != nullptr) {
-                *slots.flag = true;
-            }
-            for (LineBuffer& text : slots.texts) {
-                text.Assign("x\n");
-            }
-            if (slots.count != nullptr) {
-                *slots.count = slots.texts.empty() ? 2 : 1;
-            }
-            for (std::int32_t& number : slots.numbers) {
-                number = 2;
-            }
-            if (slots.number != nullptr) {
-                *slots.number = 2;
-            }
+    BoardProfile profile;
+    for (const ProfileKey& key : kProfileKeys) {
+        const SettingSlots slots = key.slots(profile);
+        for (LineBuffer& text : slots.texts) {
+            text.Assign("x\n");
         }
+        if (slots.count != nullptr) {
+            *slots.count = slots.texts.empty() ? 2 : 1;
+        }
+        for (std::int32_t& number : slots.numbers) {
+            number = 2;
+        }
+        if (slots.number != nullptr) {
+            *slots.number = 2;
+        }
+        if (slots.flag != nullptr) {
+            *slots.flag = true;  // 返信 = 記事ごと: the newest version
+        }
+    }
+    // Version 1 for a flat board, version 2 for one whose replies are posts or whose posts
+    // share lines.
+    for (const bool perPost : {false, true}) {
+        profile.replies.perPost = perPost;
+        profile.rule.postsInLines = perPost;  // the other key of version 2
+        const int version = perPost ? 2 : 1;
         ASSERT_EQ(LogTypeOf(profile), LogType::Type2);
-        EXPECT_EQ(LogType2VersionOf(profile), version);
+        ASSERT_EQ(LogVersionOf(profile), version);
         testing::MemoryFile file;
         TextWriter out(file);
         WriteLogHeader(out, profile);
         ASSERT_TRUE(out.Flush());
         const std::string header = file.bytes();
-        EXPECT_EQ(header.rfind(std::string(Type2SignatureOf(version)).insert(20, "\r"), 0), 0u);
+        EXPECT_EQ(header.substr(0, 20), "<!--Tarvoli type2 v" + std::to_string(version));
         for (const ProfileKey& key : kProfileKeys) {
             const bool held =
                 header.find("\r\n" + std::string(key.shiftJis) + " = ") != std::string::npos;
             EXPECT_EQ(held, key.logVersion >= 1 && key.logVersion <= version)
-                << ShiftJisForDisplay(key.shiftJis);
+                << ShiftJisForDisplay(key.shiftJis) << " in version " << version;
         }
     }
 }

@@ -297,5 +297,37 @@ TEST(ProfileSuggestion, TextAloneIsNoIdentity)
     EXPECT_EQ(std::get<SuggestionFault>(outcome), SuggestionFault::NoIdLine);
 }
 
+// Posts whose texts make more kinds of line than are counted at a time: the rarest go, the
+// marker and the identity stay what a short page of the same board gives.
+TEST(ProfileSuggestion, TextOfManyKindsKeepsTheMarker)
+{
+    const auto page = [](int posts) {
+        std::string text = "<html><body>\n<dl>\n";
+        for (int n = posts; n >= 1; --n) {
+            std::string word;
+            for (int rest = n; rest > 0; rest /= 26) {
+                word += static_cast<char>('a' + rest % 26);
+            }
+            text += "<dt>No." + std::to_string(n) +
+                    " 2026/01/01 12:" + std::to_string(10 + n % 50) + "\n<dd>\n" + word + "\nq" +
+                    word + "\n</dd>\n";
+        }
+        return text + "</dl>\n</body></html>\n";
+    };
+    const std::string shortPage = page(40);
+    const std::string longPage = page(36000);  // two kinds of text line a post
+    const SuggestionOutcome few = SuggestProfile({shortPage});
+    const SuggestionOutcome many = SuggestProfile({longPage});
+    ASSERT_TRUE(std::holds_alternative<ProfileSuggestion>(few));
+    ASSERT_TRUE(std::holds_alternative<ProfileSuggestion>(many));
+    const auto& a = std::get<ProfileSuggestion>(few);
+    const auto& b = std::get<ProfileSuggestion>(many);
+    EXPECT_EQ(b.postMarker, "<dt>No.");
+    EXPECT_EQ(b.postMarker, a.postMarker);
+    EXPECT_EQ(b.idLines, a.idLines);
+    EXPECT_EQ(b.endBlockLines, a.endBlockLines);
+    EXPECT_EQ(b.reasons.postCounts, std::vector<std::int64_t>{36000});
+}
+
 }  // namespace
 }  // namespace tarvoli

@@ -106,5 +106,36 @@ TEST(TrialFolder, WritesItsOwnFilesOnlyAndReadsTheOthers)
     EXPECT_EQ(base.Get("page.html"), "bytes");
 }
 
+// A part of a trial file reads as a file of its own, never past its end; a file removed is
+// gone, the others stay.
+TEST(TrialFolder, ReadsAPartAndRemovesAFile)
+{
+    MemoryFileSystem base;
+    TrialFolder folder(base);
+    for (const char* name : {"log.html", "log.bak"}) {
+        const auto file = folder.CreateReplacement(TrialFolder::PathOf(name));
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(file->Write("head posts foot", 15));
+        ASSERT_TRUE(IsDone(file->Commit()));
+    }
+    const auto part = folder.OpenPart("log.html", 5, 5);
+    ASSERT_NE(part, nullptr);
+    char read[16] = {};
+    EXPECT_EQ(part->Read(read, sizeof read), 5);
+    EXPECT_EQ(std::string(read, 5), "posts");
+    EXPECT_EQ(part->Read(read, sizeof read), 0);
+    ASSERT_TRUE(part->Seek(1));
+    EXPECT_EQ(part->Read(read, 2), 2);
+    EXPECT_EQ(std::string(read, 2), "os");
+    EXPECT_FALSE(part->Write("x", 1));
+    EXPECT_EQ(folder.OpenPart("log.html", 10, 6), nullptr);
+    EXPECT_EQ(folder.OpenPart("log.html", 16, 0), nullptr);
+    EXPECT_EQ(folder.OpenPart("other.html", 0, 0), nullptr);
+    folder.Remove("log.bak");
+    EXPECT_EQ(folder.OpenRead(TrialFolder::PathOf("log.bak")), nullptr);
+    EXPECT_EQ(folder.Bytes("log.html"), "head posts foot");
+    EXPECT_EQ(base.FileCount(), 0u);
+}
+
 }  // namespace
 }  // namespace tarvoli

@@ -8,9 +8,12 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/log_header.h"
+#include "formats/text_writer.h"
 #include "logbuild/update_log.h"
 #include "tests/support/case_label.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/memory_file.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/plain_update.h"
 #include "tests/support/sample_board.h"
@@ -333,25 +336,24 @@ INSTANTIATE_TEST_SUITE_P(Logs, OldLogsAgainstPlain,
 // one is known by the id comment wherever it stands in its post.
 std::string InlineBaseLog(int dropped = 1)
 {
-    const std::string header =
-        "<!--Tarvoli type2 v2\n\n\n\n\n"
-        "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8 = <dt>\n"  // 記事の始まり
-        "\x8E\xAF\x95\xCA\x8D\x73 = 1\n"                             // 識別行
-        "\x8E\x63\x82\xB7\x8D\x73\x90\x94 = 0\n"                     // 残す行数
-        "\x8D\xED\x82\xE9\x8D\x73\x90\x94 = " +
-        std::to_string(dropped) +
-        "\n"                                                                   // 削る行数
-        "\x92\x75\x82\xAB\x8A\xB7\x82\xA6\x95\xB6\x8E\x9A\x97\xF1 = <br>\\\n"  // 置き換え文字列
-        "\x8F\x49\x82\xED\x82\xE8\x82\xCC\x8D\x73 = </dl>\n"                   // 終わりの行
-        "\x8F\x49\x82\xED\x82\xE8\x82\xCC\x8D\x73 = <hr>\n"
-        "\x83\x74\x83\x62\x83\x5E\x81\x5B = </dl></body></html>\n"               // フッター
-        "\x8E\xAF\x95\xCA\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8 = <!-- id=\n"  // 識別行の始まり
-        "\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A = "
-        "\x8B\xE6\x95\xCA\x82\xB7\x82\xE9\n"  // 大文字小文字 = 区別する
-        "\x8B\x4C\x8E\x96\x82\xCC\x8B\xE6\x90\xD8\x82\xE8 = "
-        "\x8D\x73\x82\xCC\x92\x86\x82\xC5\x82\xE0\n"   // 記事の区切り = 行の中でも
-        "\x95\xD4\x90\x4D = \x82\xC8\x82\xB5\n-->\n";  // 返信 = なし
-    return CrLf(header + "<html><body>\n<p>Past posts</p>\n<dl>\n</dl></body></html>");
+    BoardProfile profile;
+    profile.postMarker.Assign("<dt>\n");
+    profile.idLineNumber = 1;
+    profile.droppedLines = dropped;
+    profile.replacementText.Assign("<br>\\\n");
+    profile.endBlockCount = 2;
+    profile.endBlockLines[0].Assign("</dl>\n");
+    profile.endBlockLines[1].Assign("<hr>\n");
+    profile.footerText.Assign("</dl></body></html>\n");
+    profile.rule.lineStarts[0].Assign("<!-- id=\n");
+    profile.rule.startCount = 1;
+    profile.rule.postsInLines = true;
+    MemoryFile file;
+    TextWriter out(file);
+    WriteLogHeader(out, profile);
+    out.Write("<html><body>\n<p>Past posts</p>\n<dl>\n</dl></body></html>");
+    EXPECT_TRUE(out.Flush());
+    return file.bytes();
 }
 
 // Each post ends where the next begins, on the same line.

@@ -22,7 +22,7 @@ namespace {
 constexpr int kLineMax = 255;
 constexpr std::string_view kSignature = "<!--Tarvoli type0.6\n";
 constexpr std::string_view kSignatureType2 = "<!--Tarvoli type2 v1\n";
-constexpr std::string_view kSignatureType2V2 = "<!--Tarvoli type2 v2\n";
+constexpr std::string_view kSignatureType2v2 = "<!--Tarvoli type2 v2\n";
 constexpr int kIdentityBlock = 4;  // lines 2 to 5 of a log of type 2
 
 bool WriteWhole(const std::string& path, std::string_view bytes)
@@ -320,7 +320,14 @@ struct Header {
     // The newest post's identity lines as stored, under a rule.
     std::vector<Line> newest;
     bool type2 = false;
-    int version = 1;
+    int version = 1;  // of type 2
+    // Version 2: each reply of a thread board a post of its own; texts decoded.
+    struct Replies {
+        bool perPost = false;
+        Line replyStart, replyEnd, numberBefore, dateBefore, heading, beforeReply, afterReply;
+        bool byNumber = false;
+        Line hiddenStart, cutMark, threadBefore;
+    } replies;
 };
 
 // Makes `file` read pieces as `header` reads posts.
@@ -437,6 +444,40 @@ constexpr Key kIgnoreCase{"\x8B\xE6\x95\xCA\x82\xB5\x82\xC8\x82\xA2",
 constexpr Key kMatchCase{"\x8B\xE6\x95\xCA\x82\xB7\x82\xE9",
                          "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x99\xE3\x82\x8B"};
 constexpr Key kNoReply{"\x82\xC8\x82\xB5", "\xE3\x81\xAA\xE3\x81\x97"};
+constexpr Key kPerPost{"\x8B\x4C\x8E\x96\x82\xB2\x82\xC6",
+                       "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\x94\xE3\x81\xA8"};
+// The keys version 2 adds, in their order, and the words of the last.
+constexpr Key kReplyTextKeys[] = {
+    {"\x95\xD4\x90\x4D\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"},
+    {"\x95\xD4\x90\x4D\x82\xCC\x8F\x49\x82\xED\x82\xE8",
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE7\xB5\x82\xE3\x82\x8F\xE3\x82\x8A"},
+    {"\x8B\x4C\x8E\x96\x94\xD4\x8D\x86\x82\xCC\x91\x4F",
+     "\xE8\xA8\x98\xE4\xBA\x8B\xE7\x95\xAA\xE5\x8F\xB7\xE3\x81\xAE\xE5\x89\x8D"},
+    {"\x8B\x4C\x8E\x96\x93\xFA\x8E\x9E\x82\xCC\x91\x4F",
+     "\xE8\xA8\x98\xE4\xBA\x8B\xE6\x97\xA5\xE6\x99\x82\xE3\x81\xAE\xE5\x89\x8D"},
+    {"\x95\xD4\x90\x4D\x82\xCC\x8C\xA9\x8F\x6F\x82\xB5",
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE8\xA6\x8B\xE5\x87\xBA\xE3\x81\x97"},
+    {"\x95\xD4\x90\x4D\x82\xCC\x91\x4F\x82\xCC\x95\xB6\x8E\x9A\x97\xF1",
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\x89\x8D\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97\xE5\x88"
+     "\x97"},
+    {"\x95\xD4\x90\x4D\x82\xCC\x8C\xE3\x82\xCC\x95\xB6\x8E\x9A\x97\xF1",
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\xBE\x8C\xE3\x81\xAE\xE6\x96\x87\xE5\xAD\x97\xE5\x88"
+     "\x97"},
+};
+constexpr Key kOrderKey{"\x8B\x4C\x8E\x96\x82\xCC\x8F\x87",
+                        "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE9\xA0\x86"};
+constexpr Key kByNumber{"\x94\xD4\x8D\x86\x8F\x87", "\xE7\x95\xAA\xE5\x8F\xB7\xE9\xA0\x86"};
+constexpr Key kHiddenKey{
+    "\x8F\xC8\x97\xAA\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",
+    "\xE7\x9C\x81\xE7\x95\xA5\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"};
+constexpr Key kCutKey{"\x96\x7B\x95\xB6\x8F\xC8\x97\xAA\x82\xCC\x88\xF3",
+                      "\xE6\x9C\xAC\xE6\x96\x87\xE7\x9C\x81\xE7\x95\xA5\xE3\x81\xAE\xE5\x8D\xB0"};
+constexpr Key kThreadKey{"\x83\x58\x83\x8C\x83\x62\x83\x68\x94\xD4\x8D\x86\x82\xCC\x91\x4F",
+                         "\xE3\x82\xB9\xE3\x83\xAC\xE3\x83\x83\xE3\x83\x89\xE7\x95\xAA\xE5\x8F\xB7"
+                         "\xE3\x81\xAE\xE5\x89\x8D"};
+constexpr Key kAsSeen{"\x8C\xA9\x82\xA6\x82\xBD\x8F\x87",
+                      "\xE8\xA6\x8B\xE3\x81\x88\xE3\x81\x9F\xE9\xA0\x86"};
 
 bool Either(std::string_view text, const Key& key)
 {
@@ -510,10 +551,9 @@ std::optional<int> NumberSetting(SettingLines& lines, const Key& key)
 
 // After line 1 of a log of type 2: the identity block, then each setting by name; false for
 // anything out of its place.
-bool ReadType2Header(PlainFile& log, Header& header, int version)
+bool ReadType2Header(PlainFile& log, Header& header)
 {
     header.type2 = true;
-    header.version = version;
     std::array<Line, kIdentityBlock> block;
     for (Line& line : block) {
         if (!log.ReadLine(line) || !EndsLine(line)) {
@@ -575,7 +615,32 @@ bool ReadType2Header(PlainFile& log, Header& header, int version)
         rule.drops.push_back(text);
     }
     const auto letterCase = lines.Take(kCaseKey);
-    if (version >= 2) {
+    const auto reply = lines.Take(kReplyKey);
+    if (!letterCase || !reply) {
+        return false;
+    }
+    Header::Replies& replies = header.replies;
+    if (header.version >= 2) {
+        Line* texts[] = {&replies.replyStart, &replies.replyEnd, &replies.numberBefore,
+                         &replies.dateBefore, &replies.heading,  &replies.beforeReply,
+                         &replies.afterReply};
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            if (!lines.Text(kReplyTextKeys[i], *texts[i])) {
+                return false;
+            }
+        }
+        const auto order = lines.Take(kOrderKey);
+        if (!order) {
+            return false;
+        }
+        const std::string_view orderValue = order->substr(0, order->size() - 1);
+        replies.byNumber = Either(orderValue, kByNumber);
+        if ((!replies.byNumber && !Either(orderValue, kAsSeen)) ||
+            !lines.Text(kHiddenKey, replies.hiddenStart) || !lines.Text(kCutKey, replies.cutMark) ||
+            !lines.Text(kThreadKey, replies.threadBefore)) {
+            return false;
+        }
+        // The last key of version 2: 記事の区切り.
         const auto boundary = lines.Take(kBoundaryKey);
         if (!boundary) {
             return false;
@@ -586,14 +651,15 @@ bool ReadType2Header(PlainFile& log, Header& header, int version)
             return false;
         }
     }
-    const auto reply = lines.Take(kReplyKey);
-    if (!letterCase || !reply || !lines.AllTaken()) {
+    if (!lines.AllTaken()) {
         return false;
     }
     const std::string_view caseValue = letterCase->substr(0, letterCase->size() - 1);
+    const std::string_view replyValue = reply->substr(0, reply->size() - 1);
     rule.ignoreCase = Either(caseValue, kIgnoreCase);
+    replies.perPost = header.version >= 2 && Either(replyValue, kPerPost);
     if ((!rule.ignoreCase && !Either(caseValue, kMatchCase)) ||
-        !Either(reply->substr(0, reply->size() - 1), kNoReply)) {
+        (!replies.perPost && !Either(replyValue, kNoReply))) {
         return false;
     }
     rule.numbers = numbers;
@@ -623,11 +689,9 @@ bool ReadHeader(PlainFile& log, Header& header)
     if (!log.ReadLine(line)) {
         return false;
     }
-    if (SameLine(line, kSignatureType2)) {
-        return ReadType2Header(log, header, 1);
-    }
-    if (SameLine(line, kSignatureType2V2)) {
-        return ReadType2Header(log, header, 2);
+    if (SameLine(line, kSignatureType2) || SameLine(line, kSignatureType2v2)) {
+        header.version = SameLine(line, kSignatureType2) ? 1 : 2;
+        return ReadType2Header(log, header);
     }
     return SameLine(line, kSignature) && ReadHeader06(log, header);
 }
@@ -642,6 +706,17 @@ struct Scan {
     std::vector<Line> newestIdentity;
     // The posts to append, by their number from the top of the page, the newest first.
     std::vector<int> taken;
+    // A thread board's log: what to append, each part a comment's identity or bytes as read;
+    // `broken` for a part of a thread the page ends inside.
+    struct Part {
+        bool comment = false;
+        std::string text;
+    };
+    struct Unit {
+        std::vector<Part> parts;
+        bool broken = false;
+    };
+    std::vector<Unit> units;
 };
 
 // A post as the page or the log gives it.
@@ -1151,7 +1226,7 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
     PlainFile out(written);
     Line line;
     if (header.type2) {
-        out.Write(header.version >= 2 ? kSignatureType2V2 : kSignatureType2);
+        out.Write(header.version >= 2 ? kSignatureType2v2 : kSignatureType2);
         for (std::size_t i = 0; i < kIdentityBlock; ++i) {
             out.Write(i < scan.newestIdentity.size() ? StoredInBlock(scan.newestIdentity[i]).view()
                                                      : "\n");
@@ -1187,6 +1262,27 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
     }
     written.resize(*footerAt);
 
+    for (const Scan::Unit& unit : scan.units) {
+        if (unit.broken) {
+            return kBroken;
+        }
+        for (const Scan::Part& part : unit.parts) {
+            if (!part.comment) {
+                out.Write(part.text);
+                continue;
+            }
+            // A comment starts a line.
+            if (!written.empty() && written.back() != '\n') {
+                out.Write("\n");
+            }
+            std::string identity = part.text;
+            for (std::size_t at = identity.find("-->"); at != std::string::npos;
+                 at = identity.find("-->", at + 3)) {
+                identity[at] = '*';
+            }
+            out.Write("<!--Tarvoli post " + identity + " -->\n");
+        }
+    }
     for (auto taken = scan.taken.rbegin(); taken != scan.taken.rend(); ++taken) {
         const int k = *taken;
         additions.SeekTo(0);
@@ -1262,7 +1358,7 @@ bool PageIsLog(std::string_view page)
     while (lines.ReadLine(line)) {
         if (line.view().find_first_not_of(" \t\n") != std::string_view::npos) {
             return SameLine(line, kSignature) || SameLine(line, kSignatureType2) ||
-                   SameLine(line, kSignatureType2V2);
+                   SameLine(line, kSignatureType2v2);
         }
     }
     return false;
@@ -1281,6 +1377,338 @@ Line DecodedOf(std::string_view stored)
     Line text = LineOf(stored);
     Decode(text);
     return text;
+}
+
+// A thread board's post as the plain reading finds it.
+struct ThreadPostRead {
+    std::string identity;
+    long long number = -1;
+    std::string bytes;   // as read
+    bool cut = false;    // it holds the cut mark
+    bool ended = false;  // by a line, not by the page's end
+};
+struct ThreadRead {
+    std::vector<ThreadPostRead> posts;  // the parent first
+    std::string tail;                   // as read, after its last post
+    bool closed = false;
+    long long key = -1;  // the digits after the thread key's text
+};
+
+bool Digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number after the first place of `before` that digits follow, and the date after the
+// last place of `dateBefore`: its first digit to its last digit before a '<' or the line end.
+void IdentityFrom(std::string_view line, const Header::Replies& replies, ThreadPostRead& post)
+{
+    const std::string_view before = replies.numberBefore.view();
+    for (std::size_t at = 0; at + before.size() <= line.size(); ++at) {
+        if (line.substr(at, before.size()) != before || at + before.size() >= line.size() ||
+            !Digit(line[at + before.size()])) {
+            continue;
+        }
+        std::string digits;
+        for (std::size_t i = at + before.size();
+             i < line.size() && Digit(line[i]) && digits.size() < 15; ++i) {
+            digits += line[i];
+        }
+        post.number = std::stoll(digits);
+        post.identity = std::to_string(post.number);
+        const std::string_view dateBefore = replies.dateBefore.view();
+        const std::size_t last = line.rfind(dateBefore);
+        if (!dateBefore.empty() && last != std::string_view::npos) {
+            std::string_view rest = line.substr(last + dateBefore.size());
+            rest = rest.substr(0, std::min(rest.find('<'), rest.find('\n')));
+            const std::size_t first = rest.find_first_of("0123456789");
+            if (first != std::string_view::npos) {
+                const std::size_t end = rest.find_last_of("0123456789");
+                post.identity += " " + std::string(rest.substr(first, end - first + 1));
+            }
+        }
+        post.identity = post.identity.substr(0, 200);
+        return;
+    }
+}
+
+// The thread's key: on its lines up to the one with its parent's number.
+void KeyFrom(std::string_view line, const Header::Replies& replies, ThreadRead& thread)
+{
+    const std::string_view before = replies.threadBefore.view();
+    if (thread.key >= 0 || before.empty() || thread.posts.front().number >= 0) {
+        return;
+    }
+    for (std::size_t at = 0; at + before.size() < line.size(); ++at) {
+        if (line.substr(at, before.size()) == before && Digit(line[at + before.size()])) {
+            std::string digits;
+            for (std::size_t i = at + before.size();
+                 i < line.size() && Digit(line[i]) && digits.size() < 15; ++i) {
+                digits += line[i];
+            }
+            thread.key = std::stoll(digits);
+            return;
+        }
+    }
+}
+
+// A whole line of a post: its number, if it has none yet, and the cut mark.
+void LineDone(std::string_view line, const Header::Replies& replies, ThreadPostRead& post)
+{
+    if (post.number < 0) {
+        IdentityFrom(line, replies, post);
+    }
+    const std::string_view cut = replies.cutMark.view();
+    post.cut = post.cut || (!cut.empty() && line.find(cut) != std::string_view::npos);
+}
+
+// The threads of a page, each piece taken as it comes: a marker line opens a thread and its
+// parent, the end block closes it; after the parent's number a reply's first line opens a
+// reply, and a line that begins with the reply's end closes the post it is in.
+std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header, bool& markerSeen)
+{
+    const Header::Replies& replies = header.replies;
+    const bool ignoreCase = header.rule.ignoreCase;
+    const auto begins = [&](const Line& piece, const Line& pattern) {
+        return pattern.length > 0 && Begins(piece.view(), pattern.view(), ignoreCase);
+    };
+    std::vector<ThreadRead> threads;
+    bool inThread = false;
+    bool inPost = false;
+    bool lineStart = true;
+    std::string line;  // the line so far, for its number
+    PlainFile file(page);
+    Line piece;
+    while (file.ReadLine(piece)) {
+        if (lineStart) {
+            line.clear();
+            if (IsMarker(header, piece)) {
+                if (inThread) {
+                    threads.back().closed = true;
+                    threads.back().posts.back().ended = true;
+                }
+                markerSeen = true;
+                threads.emplace_back();
+                threads.back().posts.emplace_back();
+                inThread = inPost = true;
+            } else if (inThread && AtEndBlock(file, header, piece)) {
+                threads.back().closed = true;
+                threads.back().posts.back().ended = true;
+                inThread = inPost = false;
+            } else if (inThread) {
+                const ThreadRead& thread = threads.back();
+                const bool afterNumber =
+                    thread.posts.size() > 1 || !inPost || thread.posts.back().number >= 0;
+                if (afterNumber && begins(piece, replies.replyStart)) {
+                    threads.back().posts.back().ended = true;
+                    threads.back().posts.emplace_back();
+                    threads.back().tail.clear();
+                    inPost = true;
+                } else if (begins(piece, replies.hiddenStart) ||
+                           (inPost && begins(piece, replies.replyEnd))) {
+                    // The line that tells of hidden replies belongs to no post.
+                    threads.back().posts.back().ended = true;
+                    inPost = false;
+                }
+            }
+        }
+        if (inPost) {
+            threads.back().posts.back().bytes += piece.view();
+        } else if (inThread) {
+            threads.back().tail += piece.view();
+        }
+        line += piece.view();
+        lineStart = EndsLine(piece);
+        if (lineStart && inThread) {
+            KeyFrom(line, replies, threads.back());
+        }
+        if (lineStart && inPost) {
+            LineDone(line, replies, threads.back().posts.back());
+        }
+    }
+    if (!lineStart && inThread) {
+        KeyFrom(line, replies, threads.back());
+    }
+    if (!lineStart && inPost) {
+        LineDone(line, replies, threads.back().posts.back());
+    }
+    // Where a thread has a key, each identity in it begins with the key.
+    for (ThreadRead& thread : threads) {
+        for (ThreadPostRead& post : thread.posts) {
+            if (thread.key >= 0 && !post.identity.empty()) {
+                post.identity = (std::to_string(thread.key) + "/" + post.identity).substr(0, 200);
+            }
+        }
+    }
+    return threads;
+}
+
+// Whether each identity the page shows is in the log: every comment line after the header,
+// as the file holds it (a CR LF read as a line feed), names a post the log holds.
+struct LogIdentities {
+    std::vector<std::string> all;  // in the log's order
+    bool Holds(const std::string& identity) const
+    {
+        return std::find(all.begin(), all.end(), identity) != all.end();
+    }
+};
+
+LogIdentities ReadLogIdentities(std::string_view log)
+{
+    PlainFile file(log);
+    Header own;
+    ReadHeader(file, own);
+    LogIdentities identities;
+    const std::string_view open = "<!--Tarvoli post ";
+    const std::string_view close = " -->\n";
+    for (std::size_t at = file.Tell(); at < log.size();) {
+        const std::size_t lf = log.find('\n', at);
+        const std::size_t end = lf == std::string_view::npos ? log.size() : lf + 1;
+        std::string text(log.substr(at, end - at));
+        if (text.size() >= 2 && text[text.size() - 2] == '\r') {
+            text.erase(text.size() - 2, 1);
+        }
+        if (text.size() <= static_cast<std::size_t>(kLineMax) && text.starts_with(open) &&
+            text.ends_with(close)) {
+            Line identity =
+                LineOf(text.substr(open.size(), text.size() - open.size() - close.size()));
+            Rewrite(identity, '*', '-');
+            identities.all.emplace_back(identity.view());
+        }
+        at = end;
+    }
+    return identities;
+}
+
+long long FirstNumber(const std::string& identity)
+{
+    std::string digits;
+    for (std::size_t i = 0; i < identity.size() && Digit(identity[i]) && digits.size() < 15; ++i) {
+        digits += identity[i];
+    }
+    return digits.empty() ? -1 : std::stoll(digits);
+}
+
+std::string HeadingFor(std::string heading, long long parent)
+{
+    for (const std::string_view key :
+         {std::string_view("\x25\x90\x65\x94\xD4\x8D\x86\x25"),
+          std::string_view("\x25\xE8\xA6\xAA\xE7\x95\xAA\xE5\x8F\xB7\x25")}) {
+        for (std::size_t at = heading.find(key); at != std::string::npos;
+             at = heading.find(key, at)) {
+            const std::string number = parent >= 0 ? std::to_string(parent) : "";
+            heading.replace(at, key.size(), number);
+            at += number.size();
+        }
+    }
+    return heading;
+}
+
+// The thread board's update plan: the posts the log lacks, a new parent with its new replies
+// and its tail, a new reply of a parent the log holds (or of one older than the log) alone
+// between its texts; by number or as first seen.
+Scan PlanThreads(std::string_view page, std::string_view log, const Header& header)
+{
+    Scan scan;
+    const std::vector<ThreadRead> threads = ReadThreads(page, header, scan.markerSeen);
+    const LogIdentities inLog = ReadLogIdentities(log);
+    const bool holds = !inLog.all.empty();
+    const long long first = holds ? FirstNumber(inLog.all.front()) : -1;
+    const Header::Replies& replies = header.replies;
+    struct Planned {
+        std::size_t thread;
+        long long number;
+        Scan::Unit unit;
+        std::size_t posts;
+        std::string last;
+        std::string first;
+    };
+    std::vector<Planned> plan;
+    std::vector<std::string> taken;
+    const auto take = [&](const ThreadPostRead& post) {
+        if (post.cut) {
+            return false;
+        }
+        if (post.identity.empty()) {
+            return true;
+        }
+        if (inLog.Holds(post.identity)) {
+            return false;
+        }
+        if (std::find(taken.begin(), taken.end(), post.identity) != taken.end()) {
+            return false;
+        }
+        taken.push_back(post.identity);
+        return true;
+    };
+    for (std::size_t t = 0; t < threads.size(); ++t) {
+        const ThreadRead& thread = threads[t];
+        const ThreadPostRead& parent = thread.posts.front();
+        const bool older = holds && first >= 0 && parent.number >= 0 && replies.byNumber &&
+                           replies.threadBefore.length == 0 && parent.number < first;
+        Planned whole{t, parent.number, {}, 0, {}, {}};
+        if (!older && take(parent)) {
+            whole.unit.broken = !parent.ended;
+            whole.unit.parts.push_back({true, parent.identity});
+            whole.unit.parts.push_back({false, parent.bytes});
+            whole.posts = 1;
+            whole.first = whole.last = parent.identity;
+        } else if (!parent.cut) {
+            taken.push_back(parent.identity);
+        }
+        for (std::size_t i = 1; i < thread.posts.size(); ++i) {
+            const ThreadPostRead& reply = thread.posts[i];
+            if (!take(reply)) {
+                continue;
+            }
+            if (whole.posts > 0) {
+                whole.unit.parts.push_back({true, reply.identity});
+                whole.unit.parts.push_back({false, reply.bytes});
+                whole.unit.broken = whole.unit.broken || !reply.ended;
+                ++whole.posts;
+                whole.last = reply.identity;
+                continue;
+            }
+            Planned alone{t, reply.number, {}, 1, reply.identity, reply.identity};
+            alone.unit.broken = !reply.ended;
+            alone.unit.parts = {{true, reply.identity},
+                                {false, std::string(replies.beforeReply.view())},
+                                {false, HeadingFor(std::string(replies.heading.view()),
+                                                   thread.key >= 0 ? thread.key : parent.number)},
+                                {false, reply.bytes},
+                                {false, std::string(replies.afterReply.view())}};
+            plan.push_back(std::move(alone));
+        }
+        if (whole.posts > 0) {
+            whole.unit.parts.push_back({false, thread.closed ? thread.tail : std::string()});
+            plan.push_back(std::move(whole));
+        }
+    }
+    if (replies.byNumber) {
+        std::stable_sort(plan.begin(), plan.end(), [](const Planned& a, const Planned& b) {
+            return static_cast<unsigned long long>(a.number) <
+                   static_cast<unsigned long long>(b.number);
+        });
+    } else {
+        std::stable_sort(plan.begin(), plan.end(),
+                         [](const Planned& a, const Planned& b) { return a.thread > b.thread; });
+    }
+    // A gap: the log holds posts and no page shows one of them.
+    bool anyKnown = false;
+    for (const ThreadRead& thread : threads) {
+        for (const ThreadPostRead& post : thread.posts) {
+            anyKnown = anyKnown || (!post.identity.empty() && inLog.Holds(post.identity));
+        }
+    }
+    scan.gap = holds && !anyKnown;
+    for (Planned& planned : plan) {
+        scan.newPostCount += static_cast<int>(planned.posts);
+        scan.units.push_back(std::move(planned.unit));
+    }
+    if (!plan.empty()) {
+        scan.newestIdentity = {LineOf(plan.back().last + "\n")};
+    }
+    return scan;
 }
 
 // The update with `header`; the log's own header, read again, tells where its posts begin.
@@ -1308,9 +1736,15 @@ PlainUpdate UpdateWith(std::string_view page, std::string_view log, Header heade
             return false;
         });
     }
-    Scan scan = FindNewPosts(additions, header);
-    LeaveOutKnownPosts(additions, oldLog, header, scan);
-    const char* failed = scan.markerSeen ? SettleTaken(additions, header, scan) : nullptr;
+    Scan scan;
+    const char* failed = nullptr;
+    if (header.replies.perPost) {
+        scan = PlanThreads(page, log, header);
+    } else {
+        scan = FindNewPosts(additions, header);
+        LeaveOutKnownPosts(additions, oldLog, header, scan);
+        failed = scan.markerSeen ? SettleTaken(additions, header, scan) : nullptr;
+    }
     if (!scan.markerSeen) {
         result.message = "このファイルには対応してません。";
     } else if (failed != nullptr) {

@@ -1,0 +1,278 @@
+#include "logbuild/thread_posts.h"
+
+#include <algorithm>
+
+#include "formats/line_buffer.h"
+#include "formats/log_header.h"
+#include "formats/text_ops.h"
+#include "logbuild/lines_follow.h"
+
+namespace tarvoli {
+
+namespace {
+
+// How much of one line a number or date is looked for in: a board's longest comment lines
+// are a few kilobytes.
+constexpr std::size_t kWholeLineMax = std::size_t{1} << 20;
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The digits after the first place of `before` that digits follow; -1 when none does.
+std::int64_t NumberAfter(std::string_view line, std::string_view before, std::size_t& digitsAt)
+{
+    for (std::size_t at = line.find(before); at != std::string_view::npos;
+         at = line.find(before, at + 1)) {
+        std::size_t end = at + before.size();
+        if (end >= line.size() || !IsDigit(line[end])) {
+            continue;
+        }
+        digitsAt = end;
+        std::int64_t number = 0;
+        // Up to 15 digits count: more cannot be a post's number.
+        while (end < line.size() && IsDigit(line[end]) && end - digitsAt < 15) {
+            number = number * 10 + (line[end] - '0');
+            ++end;
+        }
+        return number;
+    }
+    return -1;
+}
+
+// The date after the last place of `before` on the line: from its first digit to the last
+// digit before the next '<' or the line end.
+std::string DateAfter(std::string_view line, std::string_view before)
+{
+    const std::size_t at = line.rfind(before);
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    std::string_view rest = line.substr(at + before.size());
+    rest = rest.substr(0, std::min(rest.find('<'), rest.find('\n')));
+    const auto first = std::find_if(rest.begin(), rest.end(), IsDigit);
+    const auto last = std::find_if(rest.rbegin(), rest.rend(), IsDigit);
+    if (first == rest.end()) {
+        return {};
+    }
+    return std::string(first, last.base());
+}
+
+class ThreadScan {
+public:
+    ThreadScan(TextReader& page, const ReadingRule& rule, ThreadPage& read)
+        : page_(page), rule_(rule), replies_(rule.replies), read_(read)
+    {
+    }
+
+    bool Run()
+    {
+        LineBuffer first;
+        std::string whole;
+        for (;;) {
+            const std::int64_t start = page_.Position();
+            if (!page_.ReadLine(first)) {
+                break;
+            }
+            Classify(first, start);
+            whole.assign(first.view());
+            while (!first.EndsWithLineFeed() && page_.ReadLine(first)) {
+                if (whole.size() < kWholeLineMax) {
+                    whole.append(first.view());
+                }
+            }
+            if (inThread_) {
+                LookForKey(whole);
+            }
+            if (inPost_) {
+                LookForNumber(whole);
+                const std::string_view cut = replies_.cutMark.view();
+                read_.posts.back().cut |= !cut.empty() && whole.find(cut) != std::string::npos;
+            }
+        }
+        CloseThread(page_.Position(), false);
+        return !page_.Failed();
+    }
+
+private:
+    bool Begins(const LineBuffer& line, const LineBuffer& pattern) const
+    {
+        return !pattern.empty() && LineBegins(line.view(), pattern.view(), rule_.ignoreCase);
+    }
+
+    bool AtEndBlock(const LineBuffer& line)
+    {
+        return rule_.endBlockCount > 0 &&
+               LineBegins(line.view(), rule_.endBlockLines[0].view(), rule_.ignoreCase) &&
+               LinesFollow(page_, rule_.endBlockLines.data() + 1, rule_.endBlockCount - 1,
+                           rule_.ignoreCase);
+    }
+
+    // What the line that starts at `start` opens or ends.
+    void Classify(const LineBuffer& first, std::int64_t start)
+    {
+        if (LineBegins(first.view(), rule_.marker.view(), rule_.ignoreCase)) {
+            CloseThread(start, true);
+            read_.markerSeen = true;
+            read_.threads.push_back(PageThread{read_.posts.size(), 0, 0, 0, false});
+            inThread_ = true;
+            OpenPost(start, true);
+            return;
+        }
+        if (!inThread_) {
+            return;
+        }
+        if (AtEndBlock(first)) {
+            CloseThread(start, true);
+            return;
+        }
+        const bool afterParentNumber =
+            !read_.posts.empty() &&
+            (!read_.posts.back().parent || !inPost_ || read_.posts.back().number >= 0);
+        if (afterParentNumber && Begins(first, replies_.replyStart)) {
+            ClosePost(start);
+            OpenPost(start, false);
+            return;
+        }
+        if (Begins(first, replies_.hiddenStart)) {
+            read_.threads.back().hidden = true;
+            ClosePost(start);
+            return;
+        }
+        if (inPost_ && Begins(first, replies_.replyEnd)) {
+            ClosePost(start);
+        }
+    }
+
+    void OpenPost(std::int64_t start, bool parent)
+    {
+        ThreadPost post;
+        post.thread = read_.threads.size() - 1;
+        post.parent = parent;
+        post.start = start;
+        read_.posts.push_back(std::move(post));
+        ++read_.threads.back().postCount;
+        inPost_ = true;
+    }
+
+    void ClosePost(std::int64_t at, bool ended = true)
+    {
+        if (inPost_) {
+            read_.posts.back().end = at;
+            read_.posts.back().ended = ended;
+            read_.threads.back().tailStart = at;
+        }
+        inPost_ = false;
+    }
+
+    void CloseThread(std::int64_t at, bool closed)
+    {
+        if (!inThread_) {
+            return;
+        }
+        ClosePost(at, closed);
+        PageThread& thread = read_.threads.back();
+        thread.end = at;
+        thread.closed = closed;
+        inThread_ = false;
+        // Numbers in the thread: its key goes before each, where the page gives one.
+        if (thread.key < 0) {
+            return;
+        }
+        const std::string key = std::to_string(thread.key) + '/';
+        for (std::size_t i = thread.firstPost; i < thread.firstPost + thread.postCount; ++i) {
+            std::string& identity = read_.posts[i].identity;
+            if (!identity.empty()) {
+                identity.insert(0, key);
+                identity.resize(std::min(identity.size(), kThreadIdentityMax));
+            }
+        }
+    }
+
+    // The thread's key, up to the line on which its parent's number stands.
+    void LookForKey(std::string_view line)
+    {
+        PageThread& thread = read_.threads.back();
+        const ThreadPost& parent = read_.posts[thread.firstPost];
+        if (thread.key >= 0 || replies_.threadBefore.empty() || parent.number >= 0) {
+            return;
+        }
+        std::size_t digitsAt = 0;
+        thread.key = NumberAfter(line, replies_.threadBefore.view(), digitsAt);
+    }
+
+    void LookForNumber(std::string_view line)
+    {
+        ThreadPost& post = read_.posts.back();
+        if (post.number >= 0) {
+            return;
+        }
+        std::size_t digitsAt = 0;
+        post.number = NumberAfter(line, replies_.numberBefore.view(), digitsAt);
+        if (post.number < 0) {
+            return;
+        }
+        post.identity = std::to_string(post.number);
+        if (!replies_.dateBefore.empty()) {
+            const std::string date = DateAfter(line, replies_.dateBefore.view());
+            if (!date.empty()) {
+                post.identity += " " + date;
+            }
+        }
+        if (post.identity.size() > kThreadIdentityMax) {
+            post.identity.resize(kThreadIdentityMax);
+        }
+    }
+
+    TextReader& page_;
+    const ReadingRule& rule_;
+    const ReplyRule& replies_;
+    ThreadPage& read_;
+    bool inThread_ = false;
+    bool inPost_ = false;
+};
+
+}  // namespace
+
+bool ReadThreadPage(TextReader& page, const ReadingRule& rule, ThreadPage& read)
+{
+    read = {};
+    return ThreadScan(page, rule, read).Run();
+}
+
+std::string PostIdentityComment(std::string_view identity)
+{
+    LineBuffer escaped;
+    escaped.Assign(identity);
+    EscapeArrow(escaped);
+    return std::string(kPostIdentityOpen) + std::string(escaped.view()) +
+           std::string(kPostIdentityClose);
+}
+
+bool IdentityOfComment(std::string_view line, std::string& identity)
+{
+    if (!line.starts_with(kPostIdentityOpen) || !line.ends_with(kPostIdentityClose)) {
+        return false;
+    }
+    LineBuffer text;
+    text.Assign(line.substr(kPostIdentityOpen.size(),
+                            line.size() - kPostIdentityOpen.size() - kPostIdentityClose.size()));
+    UnescapeArrow(text);
+    identity.assign(text.view());
+    return true;
+}
+
+bool CopyPageBytes(TextReader& page, std::int64_t start, std::int64_t end, TextWriter& out)
+{
+    if (!page.Seek(start)) {
+        return false;
+    }
+    LineBuffer piece;
+    while (page.Position() < end && page.ReadLine(piece)) {
+        out.Write(piece.view());
+    }
+    return !page.Failed() && page.Position() >= end;
+}
+
+}  // namespace tarvoli

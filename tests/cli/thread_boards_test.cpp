@@ -1,0 +1,288 @@
+// The thread boards archived over their whole history through the command line, each with the
+// reply profile a careful user writes for it: every parent and every reply that stood on the
+// board is in the log once, as the first save that showed it had it, and an update with
+// nothing new writes nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/named_profile_file.h"
+#include "formats/profile_keys.h"
+#include "tests/support/case_label.h"
+#include "tests/support/line_ends.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/plain_update.h"
+#include "tests/support/run_cli.h"
+#include "tests/support/sample_board/hidden_reply_board.h"
+#include "tests/support/sample_board/marker_reply_board.h"
+#include "tests/support/sample_board/per_thread_board.h"
+#include "words/ending_words.h"
+
+namespace tarvoli::cli {
+namespace {
+
+using namespace tarvoli::testing;
+using namespace tarvoli::testing::boards;
+using K = ProfileKeyId;
+
+struct Setting {
+    ProfileKeyId key;
+    std::string value;
+};
+
+// The profile file; for a DOM save each text as the browser writes it at `folder`.
+std::string ProfileFile(const std::vector<Setting>& settings, Saved saved, std::string_view folder)
+{
+    std::string file = std::string(kNamedProfileFileSignature) + "[board]\n";
+    for (const Setting& setting : settings) {
+        const std::string value =
+            saved == Saved::Dom && setting.value.find('<') != std::string::npos
+                ? DomSave(setting.value, folder)
+                : setting.value;
+        file += std::string(KeyOf(setting.key).shiftJis) + " = " + value + "\n";
+    }
+    return CrLf(file);
+}
+
+struct ThreadRow {
+    const char* name;
+    ThreadHistory (*history)(Saved);
+    Saved saved;
+    std::string_view folder;
+    std::vector<Setting> profile;
+};
+
+// 返信 = 記事ごと, 記事の順 = 番号順.
+const std::string kPerPost(kPerPostShiftJis);
+const std::string kByNumber(kByNumberShiftJis);
+
+const std::vector<Setting> kMarkerReply = {
+    {K::PostMarker, "<table width=\"100%\" cellpadding=4>"},
+    {K::EndBlockLine, "<div class=\"pages\">"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "<hr>\\"},
+    {K::Replies, kPerPost},
+    {K::ReplyStart, "<hr noshade size=1 width='85%'>"},
+    {K::ReplyEnd, "<p align=right>"},
+    {K::NumberBefore, "No."},
+    {K::ReplyHeading,
+     "<p>No.\x25\x90\x65\x94\xD4\x8D\x86\x25 \x82\xD6\x82\xCC\x95\xD4\x90\x4D</p>\\"},
+    {K::BeforeReply, "<div class=\"reply\">\\"},
+    {K::AfterReply, "</div>\\"},
+    {K::PostOrder, kByNumber},
+};
+
+// The index shows each parent with its last replies; the board gives the number of a deleted
+// newest post again, so the date joins the number.
+const std::vector<Setting> kHiddenReply = {
+    {K::PostMarker, "<input type=checkbox"},
+    {K::EndBlockLine, "<table align=left border=1>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "<hr>\\"},
+    {K::Replies, kPerPost},
+    {K::ReplyStart, "<table border=0><tr>"},
+    {K::ReplyEnd, "<br clear=left>"},
+    {K::NumberBefore, "No."},
+    {K::DateBefore, "</b>"},
+    {K::ReplyHeading, "<p>No.\x25\x90\x65\x94\xD4\x8D\x86\x25</p>\\"},
+    {K::PostOrder, kByNumber},
+    {K::HiddenStart, "<font color=\"#707070\">"},
+};
+
+// Numbers in each thread from 1, given again; the index shows post 1 and the last ones, their
+// long texts cut short.
+const std::vector<Setting> kPerThread = {
+    {K::PostMarker, "<div class=\"thread\">"},
+    {K::EndBlockLine, "<a href=\"./subback.html\">"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "<hr>\\"},
+    {K::Replies, kPerPost},
+    {K::ReplyStart, "<dt>"},
+    {K::ReplyEnd, "</dl>"},
+    {K::NumberBefore, "<dt>"},
+    {K::DateBefore, "</b>"},
+    {K::ReplyHeading, "<p>\x25\x90\x65\x94\xD4\x8D\x86\x25</p>\\"},
+    {K::CutMark, "\x81\x69\x8F\xC8\x97\xAA\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD"},
+    {K::ThreadBefore, "read.cgi/"},
+};
+
+// A tag cut off after its attributes keeps them as they are; the browser quotes them.
+std::vector<Setting> WithMarker(std::vector<Setting> settings, std::string marker)
+{
+    settings.front() = {K::PostMarker, std::move(marker)};
+    return settings;
+}
+
+const ThreadRow kRows[] = {
+    {"MarkerReply", MarkerReplyBoard, Saved::Served, "/veranda/", kMarkerReply},
+    {"MarkerReplyDom", MarkerReplyBoard, Saved::Dom, "/veranda/", kMarkerReply},
+    {"HiddenReply", HiddenReplyBoard, Saved::Served, "/img/", kHiddenReply},
+    {"HiddenReplyDom", HiddenReplyBoard, Saved::Dom, "/img/",
+     WithMarker(kHiddenReply, "<input type=\"checkbox\"")},
+    {"PerThread", PerThreadBoard, Saved::Served, "/engei/", kPerThread},
+    {"PerThreadDom", PerThreadBoard, Saved::Dom, "/engei/", kPerThread},
+};
+
+using ::tarvoli::testing::PrintTo;
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The posts of `truth` that `log` does not hold exactly once.
+std::vector<std::string> NotOnce(const std::string& log, const std::vector<TruePost>& truth)
+{
+    std::vector<std::string> wrong;
+    for (const TruePost& post : truth) {
+        const std::size_t whole = Count(log, ToLf(post.bytes));
+        if (whole != 1) {
+            wrong.push_back(post.identity + " " + std::to_string(whole));
+        }
+    }
+    return wrong;
+}
+
+class ThreadBoardTest : public ::testing::TestWithParam<ThreadRow> {};
+
+// Created from the first save's page 1, then updated with every save, all its pages given:
+// after each update every post the board has shown so far is in the log once.
+TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
+{
+    const ThreadRow& row = GetParam();
+    const ThreadHistory history = row.history(row.saved);
+    const BoardHistory& board = history.board;
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(row.profile, row.saved, row.folder));
+    fs.Put("page0.html", board.saves.at(0).pages.at(0));
+    const CliOutcome created =
+        RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"});
+    ASSERT_EQ(created.status, 0) << created.out << created.err;
+    ASSERT_EQ(fs.Get("log.html").value_or("").substr(0, 22), "<!--Tarvoli type2 v2\r\n");
+    for (std::size_t s = 0; s < board.saves.size(); ++s) {
+        SCOPED_TRACE("save " + std::to_string(s + 1));
+        const BoardSave& save = board.saves[s];
+        std::vector<std::string> args = {"update", "page0.html", "log.html", "log.bak"};
+        for (std::size_t p = 0; p < save.pages.size(); ++p) {
+            const std::string name = "page" + std::to_string(p) + ".html";
+            fs.Put(name, save.pages[p]);
+            if (p > 0) {
+                args.insert(args.end(), {"--next", name});
+            }
+        }
+        const std::string before = fs.Get("log.html").value_or("");
+        {
+            // Page 1 alone, as the plain update does it.
+            MemoryFileSystem alone;
+            alone.Put("log.html", before);
+            alone.Put("page0.html", save.pages[0]);
+            RunCli(alone, {"update", "page0.html", "log.html", "log.bak", "--accept-gap"});
+            const PlainUpdate plain = PlainUpdateOf(save.pages[0], before);
+            EXPECT_EQ(alone.Get("log.html").value_or(""), plain.newLog.value_or(before))
+                << plain.message;
+        }
+        const CliOutcome updated = RunCli(fs, args);
+        EXPECT_EQ(updated.status, 0) << updated.out << updated.err;
+        const std::string log = ToLf(fs.Get("log.html").value_or(""));
+        std::vector<TruePost> shown;
+        for (const TruePost& post : board.truth) {
+            if (post.firstSave <= static_cast<int>(s)) {
+                shown.push_back(post);
+            }
+        }
+        EXPECT_EQ(NotOnce(log, shown), std::vector<std::string>{});
+        EXPECT_EQ(Count(log, "<!--Tarvoli post "), shown.size());
+        const bool nothingNew = s > 0 && board.saves[s].pages == board.saves[s - 1].pages;
+        if (nothingNew) {
+            EXPECT_NE(updated.out.find(kNothingNew), std::string::npos) << updated.out;
+            EXPECT_EQ(fs.Get("log.html").value_or(""), before);
+        }
+        EXPECT_TRUE(log.ends_with("\n</body></html>")) << log.substr(log.size() - 40);
+    }
+}
+
+// The index pages alone, without the own page of the thread whose older replies they hide:
+// the update says which thread to save.
+TEST(HiddenReplyBoardTest, AThreadWhoseRepliesTheIndexHidesIsNamed)
+{
+    const ThreadHistory history = HiddenReplyBoard(Saved::Served);
+    const BoardHistory& board = history.board;
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(kHiddenReply, Saved::Served, "/img/"));
+    fs.Put("page0.html", board.saves.at(0).pages.at(0));
+    ASSERT_EQ(RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"}).status,
+              0);
+    bool named = false;
+    for (std::size_t s = 0; s < board.saves.size(); ++s) {
+        const std::size_t index = history.indexKeys[s].size();
+        std::vector<std::string> args = {"update", "page0.html", "log.html", "log.bak"};
+        for (std::size_t p = 0; p < index; ++p) {
+            const std::string name = "page" + std::to_string(p) + ".html";
+            fs.Put(name, board.saves[s].pages[p]);
+            if (p > 0) {
+                args.insert(args.end(), {"--next", name});
+            }
+        }
+        const CliOutcome updated = RunCli(fs, args);
+        EXPECT_EQ(updated.status, 0) << updated.err;
+        if (board.saves[s].pages.size() > index) {
+            named = named ||
+                    updated.err.find("No." + std::to_string(history.hidden)) != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(named) << "the thread whose replies the index hides";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ThreadBoardTest, ::testing::ValuesIn(kRows), CaseLabel{});
+
+// check lists the threads of a page with their replies, the top one first, and tells of posts
+// whose number it cannot find.
+TEST(ThreadBoardCheckTest, ListsThreadsAndReplies)
+{
+    const ThreadHistory history = MarkerReplyBoard(Saved::Served);
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(kMarkerReply, Saved::Served, "/veranda/"));
+    fs.Put("page.html", history.board.saves.at(1).pages.at(0));
+    const CliOutcome checked =
+        RunCli(fs, {"check", "page.html", "--profiles", "board.tvl", "--profile", "1"});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    const std::vector<int>& keys = history.indexKeys.at(1).at(0);
+    EXPECT_NE(checked.out.find("\xE3\x82\xB9\xE3\x83\xAC\xE3\x83\x83\xE3\x83\x89\xE3\x81\xAE"
+                               "\xE6\x95\xB0: " +
+                               std::to_string(keys.size()) + "\n"),
+              std::string::npos)
+        << checked.out;
+    std::size_t at = 0;
+    for (const int key : keys) {
+        at = checked.out.find("    No." + std::to_string(key) + ": ", at);
+        EXPECT_NE(at, std::string::npos) << key << "\n" << checked.out;
+    }
+    // The thread that came back to the top has its new reply.
+    EXPECT_EQ(keys.front(), history.cameBack);
+
+    std::vector<Setting> wrong = kMarkerReply;
+    for (Setting& setting : wrong) {
+        if (setting.key == K::NumberBefore) {
+            setting.value = "No.X";
+        }
+    }
+    fs.Put("wrong.tvl", ProfileFile(wrong, Saved::Served, "/veranda/"));
+    const CliOutcome wrongly =
+        RunCli(fs, {"check", "page.html", "--profiles", "wrong.tvl", "--profile", "1"});
+    EXPECT_NE(wrongly.status, 0);
+    EXPECT_NE(wrongly.out.find("\xE8\xA8\x98\xE4\xBA\x8B\xE7\x95\xAA\xE5\x8F\xB7\xE3\x81\xAE"
+                               "\xE5\x89\x8D\xE3\x82\x92\xE7\xA2\xBA"),
+              std::string::npos)
+        << wrongly.out;
+}
+
+}  // namespace
+}  // namespace tarvoli::cli
