@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "app/dialog_templates.h"
+#include "app/profile_file_name.h"
 #include "app/warning_boxes.h"
 #include "formats/profile_file.h"
 #include "frontend/check_texts.h"
@@ -185,10 +186,11 @@ private:
 }  // namespace
 
 CBaseLogDlg::CBaseLogDlg(Platform& platform, FileSystem& fs, std::string profileFile,
-                         BaseLogStartFolders startFolders)
+                         BaseLogStartFolders startFolders, std::string profileFileInUse)
     : platform_(platform),
       fs_(fs),
       profileFile_(std::move(profileFile)),
+      profileFileInUse_(std::move(profileFileInUse)),
       listedFile_(profileFile_),
       startFolders_(std::move(startFolders))
 {
@@ -204,6 +206,17 @@ bool CBaseLogDlg::OnInitDialog()
     window().SetFieldText(kIdSourcePath, sourcePath_);
     window().SetFieldText(kIdBaseLogPath, baseLogPath_);
     window().EnableControl(kIdStopReading, false);
+    // The file of the last opening, while it is still a profile file; else the default, as
+    // at a first start.
+    if (!profileFileInUse_.empty() && IsReadableFile(fs_, profileFileInUse_) &&
+        !LoadProfileTable(fs_, profileFileInUse_, true, table_, ShownAsNames(platform_))) {
+        listedFile_ = profileFileInUse_;
+        listedFileSigned_ = true;
+        ListProfileNames();
+        ShowPageSummary();
+        return true;
+    }
+    table_ = ProfileTable{};
     if (const auto failed =
             LoadProfileTable(fs_, profileFile_, false, table_, ShownAsNames(platform_))) {
         ShowEnding(window(), failed->ending, failed->message);
@@ -435,7 +448,12 @@ void CBaseLogDlg::OnSuggestProfile()
     request.mode = PickMode::NewFile;
     request.filter = kProfileFileFilter;
     request.defaultExtension = kProfileFileExtension;
-    request.initialFolder = StartIn({});
+    // Beside bbs.tvl, where the next opening looks for profiles of the user's own.
+    const bool settingsFolder =
+        !startFolders_.profiles.empty() && platform_.Folders().IsFolder(startFolders_.profiles);
+    request.initialFolder = settingsFolder ? startFolders_.profiles : StartIn({});
+    request.initialName = ProposedProfileFileName(
+        proven.utf8 ? proven.title : platform_.DecodeProfileName(proven.title));
     const std::optional<std::string> picked = window().PickFile(request);
     if (!picked) {
         return;
@@ -462,6 +480,8 @@ void CBaseLogDlg::OnSuggestProfile()
     // The file holds the new profile alone.
     window().SelectListEntry(kIdProfileList, table_.LoadedCount() - 1);
     ShowPageSummary();
+    window().ShowMessage(std::string(kProfileFileSaved) + '\n' + *picked,
+                         MessageStyle::OkInformation);
 }
 
 bool CBaseLogDlg::WriteProfileFile(const std::string& path, const std::string& text)

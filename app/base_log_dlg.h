@@ -14,6 +14,9 @@ namespace tarvoli {
 struct BaseLogStartFolders {
     std::string source;
     std::string baseLog;
+    // Where a profile file made in the dialog is proposed: the settings folder, beside the
+    // user's "bbs.tvl". Empty: the documents folder.
+    std::string profiles;
 };
 
 // The base-log dialog: a source page, a new log's path and a profile from the list.
@@ -21,8 +24,10 @@ struct BaseLogStartFolders {
 class CBaseLogDlg : public Dialog {
 public:
     // `profileFile` is the default profile file, loaded at each opening.
+    // `profileFileInUse`, the profile file the dialog listed when it was last open, is
+    // listed in its place while it loads.
     CBaseLogDlg(Platform& platform, FileSystem& fs, std::string profileFile,
-                BaseLogStartFolders startFolders = {});
+                BaseLogStartFolders startFolders = {}, std::string profileFileInUse = {});
 
     const DialogTemplate& Template() const override;
     bool OnInitDialog() override;
@@ -44,6 +49,13 @@ public:
     const ProfileTable& profileTable() const { return table_; }
     // The path of the base log this opening made; nothing when it made none.
     const std::optional<std::string>& createdLog() const { return createdLog_; }
+    // The page that the last create command took.
+    const std::string& sourcePage() const { return sourcePath_; }
+    // The profile file the list shows when it is not the default one; empty when it is.
+    std::string listedProfileFile() const
+    {
+        return listedFileSigned_ ? listedFile_ : std::string();
+    }
 
 private:
     void ListProfileNames();
@@ -65,6 +77,7 @@ private:
     Platform& platform_;
     FileSystem& fs_;
     std::string profileFile_;
+    std::string profileFileInUse_;
     // The profile file the list shows, as the check reads it again.
     std::string listedFile_;
     bool listedFileSigned_ = false;

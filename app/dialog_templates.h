@@ -30,6 +30,8 @@ inline constexpr int kIdUndoLog = 1012;
 inline constexpr int kIdKeptBackups = 1013;
 // What the last update did, until the next one.
 inline constexpr int kIdLastResult = 1014;
+// What an update would add, before it runs.
+inline constexpr int kIdPreviewUpdate = 1015;
 
 inline constexpr std::uint32_t kPathFieldStyle = kBorder | kAutoHScroll | kTabStop | kGrowWidth;
 // A label's access key takes the focus to the field after it.
@@ -55,6 +57,8 @@ inline constexpr std::array kMainDialogControls = {
     ControlDef{kIdStatic, ControlKind::Label, kKeptBackupsLabel, 5, 101, 90, 8, kLeftAligned},
     ControlDef{kIdKeptBackups, ControlKind::Edit, "", 97, 99, 24, 12,
                kBorder | kAutoHScroll | kTabStop},
+    ControlDef{kIdPreviewUpdate, ControlKind::PushButton, kPreviewUpdateButton, 127, 98, 68, 14,
+               kTabStop},
     ControlDef{kIdUpdateLog, ControlKind::PushButton, kUpdateLogButton, 200, 14, 85, 14,
                kBesideFieldStyle},
     ControlDef{kIdOk, ControlKind::DefaultPushButton, kExitButton, 200, 44, 85, 14,
@@ -132,6 +136,35 @@ inline constexpr DialogTemplate kBaseLogDialogTemplate{
     kDialogFontPoints,
     kModalFrame | kPopup | kVisible | kCaption | kSystemMenu | kCentred | kResizable,
     kBaseLogDialogControls,
+};
+
+// The gap box of Windows, template 130: the question, then its three answers. The first, the
+// default, writes nothing by itself.
+inline constexpr int kGapBoxResourceId = 130;
+inline constexpr int kIdGapQuestion = 1000;
+inline constexpr int kIdPickNextPages = 1001;
+inline constexpr int kIdUpdateAnyway = 1002;
+
+inline constexpr std::array kGapBoxControls = {
+    ControlDef{kIdGapQuestion, ControlKind::Label, "", 7, 7, 266, 116,
+               kLeftAligned | kVerbatim | kGrowWidth | kGrowHeight},
+    ControlDef{kIdPickNextPages, ControlKind::DefaultPushButton, kPickNextPagesButton, 7, 128, 90,
+               14, kTabStop | kFollowBottom},
+    ControlDef{kIdUpdateAnyway, ControlKind::PushButton, kUpdateAnywayButton, 103, 128, 80, 14,
+               kTabStop | kFollowBottom},
+    ControlDef{kIdCancel, ControlKind::PushButton, kGapCancelButton, 213, 128, 60, 14,
+               kTabStop | kFollowRight | kFollowBottom},
+};
+
+inline constexpr DialogTemplate kGapBoxTemplate{
+    kGapBoxResourceId,
+    kGapBoxCaption,
+    280,
+    149,
+    kDialogFontName,
+    kDialogFontPoints,
+    kModalFrame | kPopup | kVisible | kCaption | kSystemMenu | kCentred,
+    kGapBoxControls,
 };
 
 }  // namespace tarvoli

@@ -28,11 +28,15 @@ enum class MessageStyle {
     OkError,              // an OK button, with the error icon
     YesNoWarning,         // はい and いいえ, with the warning icon
     YesNoQuestion,        // はい and いいえ, with the question icon
-    // はい, いいえ and キャンセル, with the warning icon; Escape is キャンセル.
-    YesNoCancelWarning,
+    // The gap box: 「次のページを選ぶ」 (No), 「このまま更新」 (Ok) and キャンセル, with the
+    // warning icon; Escape is キャンセル. On Windows a dialog of its own (kGapBoxTemplate).
+    PickUpdateCancelWarning,
+    // 再試行 (Ok) and キャンセル, with the warning icon: a file that another program holds.
+    RetryCancelWarning,
 };
 
-// はい comes back as Ok; いいえ as Cancel, or as No in a box that has キャンセル too.
+// はい comes back as Ok; いいえ as Cancel. In the gap box 「このまま更新」 is Ok,
+// 「次のページを選ぶ」 No.
 enum class MessageChoice { Ok, Cancel, No };
 
 // The default button of a box: for a question, the answer that writes nothing.
@@ -42,8 +46,9 @@ constexpr MessageChoice DefaultChoice(MessageStyle style)
         case MessageStyle::OkCancelInformation:
         case MessageStyle::YesNoWarning:
         case MessageStyle::YesNoQuestion:
+        case MessageStyle::RetryCancelWarning:
             return MessageChoice::Cancel;
-        case MessageStyle::YesNoCancelWarning:
+        case MessageStyle::PickUpdateCancelWarning:
             return MessageChoice::No;
         case MessageStyle::Ok:
         case MessageStyle::OkWarning:
@@ -80,6 +85,16 @@ struct PickRequest {
     std::string filter;
     std::string defaultExtension;  // without the dot
     std::string initialName;
+};
+
+// A window's place on the screen, in pixels: its frame's top left corner and its inner size.
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
 };
 
 // Key codes as the key rule sees them; modifiers are never looked at.
@@ -151,6 +166,22 @@ public:
     // Starts opening `path`, exactly as given, with the program registered for it, and
     // returns without waiting for that program.
     virtual OpenOutcome OpenWithRegisteredProgram(const std::string& path) = 0;
+
+    // Texts that the edit field offers in a drop-down, in this order, in place of any before.
+    // Choosing one puts it into the field and then tells OnFieldChoice. A desktop without a
+    // drop-down offers nothing.
+    virtual void SetFieldChoices(int controlId, const std::vector<std::string>& choices)
+    {
+        (void)controlId;
+        (void)choices;
+    }
+
+    // Where the window stands now, once the user has moved or resized it or MoveTo has put
+    // it somewhere; nothing before, and where the desktop does not say.
+    virtual std::optional<WindowPlace> Place() const { return std::nullopt; }
+    // Puts the window there and at that size, as far as the screens and the window's least
+    // size allow; a desktop that cannot leaves it where it is.
+    virtual void MoveTo(const WindowPlace& place) { (void)place; }
     // Starts `read` off the window's thread and returns at once. One read at a time: one
     // still running is cancelled first; the window's end cancels it too. A read that never
     // returns is left to itself: nothing ever waits for it.
@@ -226,6 +257,9 @@ public:
     // The text of the edit field or the selection of the list `controlId` has changed: by the
     // user, and on some platforms also through the window's own setters.
     virtual void OnControlChanged(int controlId) { (void)controlId; }
+
+    // The user chose an entry of the drop-down of the edit field `controlId`, which holds it.
+    virtual void OnFieldChoice(int controlId) { (void)controlId; }
 
     // The close box, the system menu's close, Escape.
     virtual void OnCancel() { window().EndDialog(DialogResult::Cancel); }

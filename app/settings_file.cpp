@@ -1,5 +1,7 @@
 #include "app/settings_file.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 #include "formats/text_reader.h"
@@ -34,12 +36,28 @@ std::optional<RememberedFields> LoadSettings(FileSystem& fs, const std::string& 
     std::optional<RememberedFields> fields;
     if (RememberedFields read; reader.ReadWholeLine(read.additionsPath)) {
         // A line that is not there leaves its field and those after it empty.
-        for (std::string* line :
-             {&read.logPath, &read.backupPath, &read.backupNamedFor, &read.keptBackups}) {
+        bool more = true;
+        for (std::string* line : {&read.logPath, &read.backupPath, &read.backupNamedFor,
+                                  &read.keptBackups, &read.profileFile, &read.windowPlace}) {
             if (!reader.ReadWholeLine(*line)) {
                 line->clear();
+                more = false;
                 break;
             }
+        }
+        for (RecentLog recent; more && read.recentLogs.size() < kMostRecentLogs;) {
+            if (!reader.ReadWholeLine(recent.log)) {
+                break;
+            }
+            for (std::string* line : {&recent.pageFolder, &recent.profileFile}) {
+                if (more && !reader.ReadWholeLine(*line)) {
+                    more = false;
+                }
+                if (!more) {
+                    line->clear();
+                }
+            }
+            read.recentLogs.push_back(recent);
         }
         fields = std::move(read);
     }
@@ -61,11 +79,24 @@ bool SaveSettings(FileSystem& fs, const std::string& settingsFolder,
                 writer.Write(*line);
                 writer.Write("\n");
             }
-            if (!fields->backupNamedFor.empty() || !fields->keptBackups.empty()) {
-                for (const std::string* line : {&fields->backupNamedFor, &fields->keptBackups}) {
-                    writer.Write(*line);
-                    writer.Write("\n");
-                }
+            // A file of Tarvoli before them stays as it was while they are empty.
+            std::vector<const std::string*> later = {&fields->backupNamedFor, &fields->keptBackups,
+                                                     &fields->profileFile, &fields->windowPlace};
+            const std::size_t recentCount = std::min(fields->recentLogs.size(), kMostRecentLogs);
+            for (const RecentLog& recent : std::span(fields->recentLogs).first(recentCount)) {
+                later.insert(later.end(), {&recent.log, &recent.pageFolder, &recent.profileFile});
+            }
+            std::size_t count = later.size();
+            while (count > 0 && later[count - 1]->empty()) {
+                --count;
+            }
+            // Lines 6 and 7 go together, as the version that added them wrote them.
+            if (count == 1) {
+                count = 2;
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                writer.Write(*later[i]);
+                writer.Write("\n");
             }
         }
         return true;

@@ -1,8 +1,10 @@
 #include "app/tarvoli_dlg.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "app/base_log_dlg.h"
 #include "app/dialog_templates.h"
+#include "app/portable_path.h"
 #include "app/warning_boxes.h"
 #include "frontend/folders.h"
 #include "logbuild/backup_generations.h"
@@ -20,14 +23,17 @@
 #include "logbuild/undo_update.h"
 #include "logbuild/update_log.h"
 #include "words/dialog_words.h"
+#include "words/filled.h"
 
 namespace tarvoli {
 namespace {
 
 // A page of another board is said first: saving its next pages would not help.
-std::string GapQuestion(Platform& platform, const BoardTitles& titles)
+std::string GapQuestion(Platform& platform, const BoardTitles& titles, const std::string& page,
+                        const std::string& log)
 {
-    std::string question(kAskBeforeGap);
+    std::string question = std::string(kAskBeforeGap) + "\n\n" + std::string(kGapPageLabel) + page +
+                           '\n' + std::string(kLogFileLabel) + log;
     if (titles.Differ()) {
         // Titles are Shift-JIS, as profile names are.
         question = OtherBoardNote(platform.DecodeProfileName(titles.page),
@@ -50,6 +56,62 @@ std::string TimeOfDay()
     const std::size_t length = std::strftime(text.data(), text.size(), "%H:%M", &local);
     return std::string(text.data(), length);
 }
+
+// "x y width height", as line 9 of the settings keeps the window's place.
+std::string WindowPlaceText(const WindowPlace& place)
+{
+    return std::to_string(place.x) + ' ' + std::to_string(place.y) + ' ' +
+           std::to_string(place.width) + ' ' + std::to_string(place.height);
+}
+
+std::optional<WindowPlace> WindowPlaceOf(std::string_view text)
+{
+    WindowPlace place;
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    for (int* value : {&place.x, &place.y, &place.width, &place.height}) {
+        if (value != &place.x) {
+            if (at == end || *at != ' ') {
+                return std::nullopt;
+            }
+            ++at;
+        }
+        const auto [next, error] = std::from_chars(at, end, *value);
+        if (error != std::errc{}) {
+            return std::nullopt;
+        }
+        at = next;
+    }
+    if (at != end || place.width <= 0 || place.height <= 0) {
+        return std::nullopt;
+    }
+    return place;
+}
+
+// What an update would add, read off the window's thread: a page may be large, and a file
+// may be one that the system never ends.
+class PreviewRead : public BackgroundRead {
+public:
+    using Show = std::function<void(const UpdateOutcome&)>;
+
+    // The page, the log and the backup, in this order.
+    PreviewRead(FileSystem& fs, std::array<std::string, 3> paths, UpdateOptions options, Show show)
+        : fs_(fs), paths_(std::move(paths)), options_(std::move(options)), show_(std::move(show))
+    {
+    }
+    void Run(ReadControl& /*control*/) override
+    {
+        outcome_ = PreviewUpdate(fs_, paths_[0], paths_[1], paths_[2], options_);
+    }
+    void OnDone() override { show_(outcome_); }
+
+private:
+    FileSystem& fs_;
+    std::array<std::string, 3> paths_;
+    UpdateOptions options_;
+    Show show_;
+    UpdateOutcome outcome_;
+};
 
 std::string KeptBackupsText(std::int32_t keep)
 {
@@ -102,10 +164,20 @@ void CTarvoliDlg::RestoreFields(const RememberedFields& stored)
     // Only what still works: a page or a log that has gone would fail the first update.
     for (const auto& [fieldId, text] : {std::pair{kIdAdditionsPath, &stored.additionsPath},
                                         std::pair{kIdLogPath, &stored.logPath}}) {
-        const std::string path = platform_.FolderFromSettings(*text);
+        const std::string path = Restored(*text);
         if (!path.empty() && IsReadableFile(fs_, path)) {
             window().SetFieldText(fieldId, path);
         }
+    }
+    profileFileInUse_ = Restored(stored.profileFile);
+    for (const RecentLog& recent : stored.recentLogs) {
+        recentLogs_.push_back(
+            {Restored(recent.log), Restored(recent.pageFolder), Restored(recent.profileFile)});
+    }
+    OfferRecentLogs();
+    if (const std::optional<WindowPlace> place = WindowPlaceOf(stored.windowPlace)) {
+        window().MoveTo(*place);
+        restoredPlace_ = stored.windowPlace;
     }
     if (const std::optional<std::int32_t> keep = KeptBackupsOf(stored.keptBackups)) {
         window().SetFieldText(kIdKeptBackups, KeptBackupsText(*keep));
@@ -118,7 +190,7 @@ void CTarvoliDlg::RestoreFields(const RememberedFields& stored)
     // A bare name is taken from the log's folder; a full path needs its own folder.
     const std::string backup = platform_.FolderFromSettings(stored.backupPath);
     const std::string_view separators = platform_.Folders().PathSeparators();
-    if (!backup.empty() && platform_.FolderFromSettings(stored.backupNamedFor) == log &&
+    if (!backup.empty() && Restored(stored.backupNamedFor) == log &&
         (!platform_.IsAbsolutePath(backup) ||
          platform_.Folders().IsFolder(FolderOf(backup, separators) + separators.front()))) {
         namedBackup_ = {log, backup};
@@ -135,19 +207,54 @@ std::optional<RememberedFields> CTarvoliDlg::FieldsToRemember()
     }
     const bool named = namedBackup_ && namedBackup_->first == log && namedBackup_->second == backup;
     const std::optional<std::int32_t> keep = KeptBackupsShown();
-    RememberedFields fields{PagesInField().page, log, backup, named ? log : std::string(),
-                            keep && *keep != 1 ? KeptBackupsText(*keep) : std::string()};
-    if (fields == RememberedFields{"", "", std::string(kDefaultBackupName), "", ""}) {
+    RememberedFields fields{PagesInField().page,
+                            log,
+                            backup,
+                            named ? log : std::string(),
+                            keep && *keep != 1 ? KeptBackupsText(*keep) : std::string(),
+                            profileFileInUse_,
+                            {},
+                            {}};
+    // A window that was never moved opens where the system puts it, as at a first start.
+    const std::optional<WindowPlace> place = window().Place();
+    fields.windowPlace = place ? WindowPlaceText(*place) : restoredPlace_;
+    for (const RecentLog& recent : recentLogs_) {
+        fields.recentLogs.push_back(
+            {Stored(recent.log), Stored(recent.pageFolder),
+             recent.profileFile.empty() ? std::string() : Stored(recent.profileFile)});
+    }
+    if (fields == RememberedFields{"", "", std::string(kDefaultBackupName), "", "", "", "", {}}) {
         return std::nullopt;
     }
-    for (std::string* text : {&fields.additionsPath, &fields.logPath, &fields.backupPath}) {
-        *text = platform_.FolderForSettings(*text);
+    for (std::string* text : {&fields.additionsPath, &fields.logPath}) {
+        *text = Stored(*text);
     }
     // Empty, the line is not written at all.
+    if (!fields.profileFile.empty()) {
+        fields.profileFile = Stored(fields.profileFile);
+    }
+    // A bare name is the log's folder's already.
+    fields.backupPath = platform_.FolderForSettings(fields.backupPath);
+    // Empty, the line is not written at all.
     if (named) {
-        fields.backupNamedFor = platform_.FolderForSettings(fields.backupNamedFor);
+        fields.backupNamedFor = Stored(fields.backupNamedFor);
     }
     return fields;
+}
+
+std::string CTarvoliDlg::Stored(const std::string& path)
+{
+    // Lines 1 and 2 are not made here: Tarvoli 0.6 reads them, and as absolute folders.
+    return platform_.FolderForSettings(
+        locations_.portable
+            ? PortablePath(path, programFolder_, platform_.Folders().PathSeparators())
+            : path);
+}
+
+std::string CTarvoliDlg::Restored(std::string_view stored)
+{
+    const std::string path = platform_.FolderFromSettings(stored);
+    return FromPortablePath(path, programFolder_, platform_.IsAbsolutePath(path));
 }
 
 std::string CTarvoliDlg::StartFolder(int slot)
@@ -186,6 +293,9 @@ void CTarvoliDlg::OnCommand(int controlId)
             break;
         case kIdUndoLog:
             OnUndoLog();
+            break;
+        case kIdPreviewUpdate:
+            OnPreviewUpdate();
             break;
         default:
             break;
@@ -235,8 +345,9 @@ void CTarvoliDlg::OnUpdateLog()
             outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
             continue;
         }
-        const MessageChoice choice = window().ShowMessage(GapQuestion(platform_, outcome.titles),
-                                                          MessageStyle::YesNoCancelWarning);
+        const MessageChoice choice =
+            window().ShowMessage(GapQuestion(platform_, outcome.titles, additionsPath, logPath),
+                                 MessageStyle::PickUpdateCancelWarning);
         if (choice == MessageChoice::Cancel) {
             return;
         }
@@ -253,10 +364,21 @@ void CTarvoliDlg::OnUpdateLog()
         }
         outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
     }
+    // A file that another program holds may be let go: the user says when to try again.
+    while (outcome.detail.unopened == Unopened::InUse) {
+        if (window().ShowMessage(MessageOf(outcome.ending, outcome.detail),
+                                 MessageStyle::RetryCancelWarning) != MessageChoice::Ok) {
+            return;
+        }
+        outcome = UpdateLog(fs_, additionsPath, logPath, backupPath, options);
+    }
     ShowEnding(window(), outcome.ending, MessageOf(outcome.ending, outcome.detail));
     ShowWarnings(window(), outcome.warnings);
     if (outcome.ending == Ending::WritingFinished) {
         ShowLastResult(outcome.detail.postsAdded, backupPath);
+    }
+    if (IsSuccess(outcome.ending)) {
+        RememberRecentLog(logPath, FolderOf(additionsPath, platform_.Folders().PathSeparators()));
     }
 }
 
@@ -295,6 +417,92 @@ void CTarvoliDlg::ShowLastResult(std::int64_t postsAdded, const std::string& bac
     window().SetFieldText(kIdLastResult, TimeOfDay() + " " + std::to_string(postsAdded) +
                                              std::string(kLastResultPosts) + "\n" +
                                              std::string(kLastResultBackup) + backupPath);
+}
+
+void CTarvoliDlg::OnPreviewUpdate()
+{
+    const std::optional<std::int32_t> keep = KeptBackups();
+    if (!keep) {
+        return;
+    }
+    FieldPages pages = PagesInField();
+    const std::string logPath = window().FieldText(kIdLogPath);
+    FollowLog(logPath, true);
+    UpdateOptions options;
+    options.nextPages = std::move(pages.nextPages);
+    options.keptBackups = *keep;
+    ReadPreview(pages.page, logPath, BackupPathFor(logPath), options);
+}
+
+void CTarvoliDlg::ShowPreview(const UpdateOutcome& preview)
+{
+    std::string text;
+    if (preview.ending != Ending::WritingFinished) {
+        text = MessageOf(preview.ending, preview.detail) + '\n';
+    }
+    if (preview.newPostCount > 0) {
+        // Identifying lines are the page's bytes, Shift-JIS as profile names are.
+        const auto shown = [&](std::string_view line) {
+            if (!line.empty() && line.back() == '\n') {
+                line.remove_suffix(1);
+            }
+            return platform_.DecodeProfileName(line);
+        };
+        text += Filled(kPreviewPosts, {std::to_string(preview.newPostCount)}) + '\n' +
+                std::string(kPreviewOldest) + shown(preview.oldestIdLine.view()) + '\n' +
+                std::string(kPreviewNewest) + shown(preview.newestIdLine.view()) + '\n';
+    }
+    text += kPreviewNothingWritten;
+    window().ShowMessage(text, preview.newPostCount > 0 && preview.ending == Ending::WritingFinished
+                                   ? MessageStyle::OkInformation
+                                   : MessageStyle::OkWarning);
+}
+
+void CTarvoliDlg::ReadPreview(const std::string& additionsPath, const std::string& logPath,
+                              const std::string& backupPath, const UpdateOptions& options)
+{
+    window().StartRead(std::make_shared<PreviewRead>(
+        fs_, std::array{additionsPath, logPath, backupPath}, options,
+        [this](const UpdateOutcome& preview) { ShowPreview(preview); }));
+}
+
+void CTarvoliDlg::RememberRecentLog(const std::string& logPath, const std::string& pageFolder)
+{
+    std::erase_if(recentLogs_, [&](const RecentLog& r) { return r.log == logPath; });
+    recentLogs_.insert(recentLogs_.begin(), {logPath, pageFolder, profileFileInUse_});
+    if (recentLogs_.size() > kMostRecentLogs) {
+        recentLogs_.resize(kMostRecentLogs);
+    }
+    OfferRecentLogs();
+}
+
+void CTarvoliDlg::OfferRecentLogs()
+{
+    std::vector<std::string> logs;
+    for (const RecentLog& recent : recentLogs_) {
+        logs.push_back(recent.log);
+    }
+    window().SetFieldChoices(kIdLogPath, logs);
+}
+
+void CTarvoliDlg::OnFieldChoice(int controlId)
+{
+    if (controlId != kIdLogPath) {
+        return;
+    }
+    const std::string log = window().FieldText(kIdLogPath);
+    const auto recent = std::find_if(recentLogs_.begin(), recentLogs_.end(),
+                                     [&](const RecentLog& r) { return r.log == log; });
+    if (recent == recentLogs_.end()) {
+        return;
+    }
+    // Copied: FollowLog may not touch the list, but the entry is read after it.
+    const RecentLog chosen = *recent;
+    FollowLog(log, false);
+    if (!chosen.pageFolder.empty()) {
+        rememberedFolders_.slots[kAdditionsSlot] = chosen.pageFolder;
+    }
+    profileFileInUse_ = chosen.profileFile;
 }
 
 void CTarvoliDlg::OnUndoLog()
@@ -378,18 +586,26 @@ void CTarvoliDlg::Leave(DialogResult result)
 void CTarvoliDlg::OnOpenBaseLogDlg()
 {
     // Looked for again at each opening: a "bbs.tvl" of the user's own may have come since.
-    const std::string profileFile = LocateFiles(platform_.Folders(), fs_).profileFile;
+    const FileLocations found = LocateFiles(platform_.Folders(), fs_);
+    // Made now, so that a profile file made in the dialog can be proposed beside bbs.tvl.
+    const std::string profiles =
+        MakeSettingsFolder(platform_.Folders(), found) ? found.settingsFolder : std::string();
     // Large (it holds the whole profile table) and fresh for each opening.
     auto dialog = std::make_unique<CBaseLogDlg>(
-        platform_, fs_, profileFile,
-        BaseLogStartFolders{StartFolder(kAdditionsSlot), StartFolder(kLogSlot)});
+        platform_, fs_, found.profileFile,
+        BaseLogStartFolders{StartFolder(kAdditionsSlot), StartFolder(kLogSlot), profiles},
+        profileFileInUse_);
     platform_.RunModal(*dialog, &window());
+    profileFileInUse_ = dialog->listedProfileFile();
     // The next step with a new base log is its first update.
     if (dialog->createdLog()) {
         window().SetFieldText(kIdLogPath, *dialog->createdLog());
         rememberedFolders_.slots[kLogSlot] =
             FolderOf(*dialog->createdLog(), platform_.Folders().PathSeparators());
         FollowLog(*dialog->createdLog(), false);
+        profileFileInUse_ = dialog->listedProfileFile();
+        RememberRecentLog(*dialog->createdLog(),
+                          FolderOf(dialog->sourcePage(), platform_.Folders().PathSeparators()));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "app/platform.h"
 #include "app/settings_file.h"
 #include "frontend/folders.h"
+#include "logbuild/update_log.h"
 #include "system/file_system.h"
 
 namespace tarvoli {
@@ -23,6 +24,9 @@ public:
     void OnCommand(int controlId) override;
     KeyRoute PreTranslateMessage(int keyCode) override;
     void OnDropFiles(int controlId, const std::vector<std::string>& paths) override;
+    // A recent log chosen in the log field's drop-down brings back its page folder and its
+    // profile file.
+    void OnFieldChoice(int controlId) override;
     // The close box leaves as "終了" does.
     void OnCancel() override;
 
@@ -34,10 +38,14 @@ public:
     void OnViewAdditions();
     void OnViewLog();
     void OnUndoLog();
+    // Tells what the update would add, writing nothing.
+    void OnPreviewUpdate();
 
     const std::string& programFolder() const { return programFolder_; }
     const RememberedFolders& rememberedFolders() const { return rememberedFolders_; }
     const FileLocations& fileLocations() const { return locations_; }
+    // The logs updated lately, the newest first.
+    const std::vector<RecentLog>& recentLogs() const { return recentLogs_; }
 
 private:
     // The page that the update takes from the additions field, and the next pages picked
@@ -62,6 +70,10 @@ private:
     // What "tarvoli.ini" keeps of the fields; nothing while they stand as at a first start,
     // so that a settings file of two lines stays one.
     std::optional<RememberedFields> FieldsToRemember();
+    // A path of the fields as the settings file keeps it: a portable copy keeps what lies on
+    // its drive relative to its folder. Restored gives it back.
+    std::string Stored(const std::string& path);
+    std::string Restored(std::string_view stored);
     // The slot's folder while it exists, else the user's documents folder.
     std::string StartFolder(int slot);
     // The log in the field is now `logPath` (typed, picked, dropped or made): the backup field
@@ -77,6 +89,15 @@ private:
     // Asks before an update replaces a file that is not the log's backup; true for はい.
     bool AskReplaceOthersBackup(const std::string& backupPath, const std::string& logPath);
     void ShowLastResult(std::int64_t postsAdded, const std::string& backupPath);
+    // `logPath` was updated (or made) now, from a page in `pageFolder`: it becomes the newest
+    // recent log, with the profile file in use, and the field's drop-down follows.
+    void RememberRecentLog(const std::string& logPath, const std::string& pageFolder);
+    void OfferRecentLogs();
+    // The read behind the preview, which may take as long as an update's first pass: off the
+    // window's thread, ShowPreview once it is done.
+    void ReadPreview(const std::string& additionsPath, const std::string& logPath,
+                     const std::string& backupPath, const UpdateOptions& options);
+    void ShowPreview(const UpdateOutcome& preview);
 
     Platform& platform_;
     FileSystem& fs_;
@@ -96,6 +117,11 @@ private:
     // the one page.
     std::vector<std::string> pickedPages_;
     std::string pickedPagesText_;
+    // The profile file that the base-log dialog listed last, when not the default one.
+    std::string profileFileInUse_;
+    std::vector<RecentLog> recentLogs_;
+    // The window's place as the settings gave it, kept while the window is not moved.
+    std::string restoredPlace_;
 };
 
 }  // namespace tarvoli

@@ -62,6 +62,7 @@ ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string
             proven.trial = std::move(trial);
             proven.postMarker = suggestion.postMarker;
             proven.utf8 = suggestion.utf8;
+            proven.title = suggestion.title;
         }
         if (proven.trial.fault == TrialFault::None) {
             proven.file = std::move(file);

@@ -24,6 +24,7 @@ struct ProvenProfile {
     // No suggestion at all: why.
     std::optional<SuggestionFault> fault;
     bool utf8 = false;
+    std::string title;  // the board's title, as the suggestion read it; may be empty
 };
 
 // Suggests profiles from `pages` (the saved pages, newest first, as the command line gives

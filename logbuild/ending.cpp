@@ -124,14 +124,16 @@ std::string_view TextOf(WrongInput input)
 
 std::string MessageOf(Ending ending, const EndingDetail& detail)
 {
+    // The wrong field's sentence is the whole message: it names the field and what to do.
+    if (ending == Ending::FillInProperly && detail.wrongInput != WrongInput::None) {
+        return std::string(TextOf(detail.wrongInput));
+    }
     const std::string_view text = MessageOf(ending);
     const std::size_t firstLineEnd = std::min(text.find('\n'), text.size());
     std::string added;
     if (ending == Ending::WritingFinished) {
         added = Filled(kPostsAdded, {std::to_string(detail.postsAdded)});
-    } else if (ending == Ending::FillInProperly) {
-        added = TextOf(detail.wrongInput);
-    } else {
+    } else if (ending != Ending::FillInProperly) {
         added = detail.file;
     }
     if (ending == Ending::PostsShareIdentity && detail.secondPostAt > 0) {
@@ -143,6 +145,10 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
     if (!added.empty()) {
         message += '\n';
         message += added;
+    }
+    if (detail.unopened != Unopened::Unknown) {
+        message += '\n';
+        message += detail.unopened == Unopened::InUse ? kFileInUse : kFileReadOnly;
     }
     if (detail.backupReplaced) {
         message += '\n';

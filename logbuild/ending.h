@@ -90,6 +90,8 @@ struct EndingDetail {
     std::int64_t postsAdded = 0;
     // A failed update: the backup had been replaced by a copy of the log as it is.
     bool backupReplaced = false;
+    // A file that could not be opened: why, where the system told.
+    Unopened unopened = Unopened::Unknown;
     // PostsShareIdentity: the two posts, by the line numbers of their marker lines.
     std::int64_t firstPostAt = 0;
     std::int64_t secondPostAt = 0;

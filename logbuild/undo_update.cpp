@@ -61,6 +61,9 @@ std::string MessageOf(const UndoOutcome& outcome, const std::string& logPath,
 {
     const std::string_view text = MessageOf(outcome.ending);
     const std::size_t firstLineEnd = std::min(text.find('\n'), text.size());
+    if (outcome.ending == UndoEnding::FillInProperly) {
+        return std::string(logPath.empty() ? kLogEmpty : backupPath.empty() ? kBackupEmpty : text);
+    }
     std::string message(text.substr(0, firstLineEnd));
     if (outcome.ending == UndoEnding::Undone) {
         message += '\n' + Filled(kUndonePosts, {std::to_string(outcome.postsTakenAway)});
@@ -71,7 +74,7 @@ std::string MessageOf(const UndoOutcome& outcome, const std::string& logPath,
                outcome.ending == UndoEnding::BackupOfAnotherLog ||
                outcome.ending == UndoEnding::CannotReadBackup) {
         message += '\n' + backupPath;
-    } else if (outcome.ending != UndoEnding::FillInProperly) {
+    } else {
         message += '\n' + logPath;
     }
     message += text.substr(firstLineEnd);

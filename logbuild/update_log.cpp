@@ -318,6 +318,18 @@ UpdateOutcome Preview(FileSystem& fs, const UpdatePaths& paths, const UpdateOpti
     return Succeeded(Ending::WritingFinished, run, preview);
 }
 
+// A file that could not be opened or replaced: why, as the system tells it.
+UpdateOutcome WithReason(FileSystem& fs, UpdateOutcome outcome)
+{
+    const Ending e = outcome.ending;
+    if (!outcome.detail.file.empty() &&
+        (e == Ending::CannotOpenAdditions || e == Ending::CannotOpenLog ||
+         e == Ending::CannotOpenLogForWriting || e == Ending::CannotOpenBackup)) {
+        outcome.detail.unopened = fs.WhyUnopened(outcome.detail.file);
+    }
+    return outcome;
+}
+
 }  // namespace
 
 UpdateOutcome UpdateLog(FileSystem& fs, const std::string& additionsPath,
@@ -326,7 +338,7 @@ UpdateOutcome UpdateLog(FileSystem& fs, const std::string& additionsPath,
 {
     const UpdatePaths paths{additionsPath, logPath, backupPath, options.nextPages};
     // After the run, as a front end would read them: the lock is let go and the files closed.
-    return WithTitles(fs, paths, Update(fs, paths, options));
+    return WithReason(fs, WithTitles(fs, paths, Update(fs, paths, options)));
 }
 
 UpdateOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
@@ -334,7 +346,7 @@ UpdateOutcome PreviewUpdate(FileSystem& fs, const std::string& additionsPath,
                             const UpdateOptions& options)
 {
     const UpdatePaths paths{additionsPath, logPath, backupPath, options.nextPages};
-    return WithTitles(fs, paths, Preview(fs, paths, options));
+    return WithReason(fs, WithTitles(fs, paths, Preview(fs, paths, options)));
 }
 
 }  // namespace tarvoli

@@ -128,6 +128,13 @@ struct LockAttempt {
     explicit operator bool() const { return status == Status::Held; }
 };
 
+// Why a file could not be opened or replaced, where the system can tell.
+enum class Unopened {
+    Unknown,
+    InUse,     // another program holds it open and shares it with no one
+    ReadOnly,  // the file is marked read-only
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -138,6 +145,9 @@ public:
     // True when `path` names a file that OpenRead refuses for its kind, on a pseudo file
     // system (tmpfs, network and FUSE file systems are not), so that the command can say so.
     virtual bool IsPseudoFile(const std::string& /*path*/) { return false; }
+    // Why `path` cannot be opened or replaced now, asked once OpenRead or CreateReplacement
+    // refused it; Unknown where the system does not tell.
+    virtual Unopened WhyUnopened(const std::string& /*path*/) { return Unopened::Unknown; }
     // A new file beside `path` that keeps the permissions of the file it replaces. A symbolic
     // link at `path` is followed as the system follows it, and the file it names is replaced,
     // the link kept; a link in a sticky folder that others may write is followed only when

@@ -18,9 +18,10 @@ inline constexpr std::string_view kExitButton = "終了(&X)";
 inline constexpr std::string_view kOpenBaseLogDlgButton = "基本ログ作成へ(&N)";
 inline constexpr std::string_view kKeptBackupsLabel = "残すバックアップの数(&K)";
 inline constexpr std::string_view kUndoLogButton = "元に戻す(&U)";
+inline constexpr std::string_view kPreviewUpdateButton = "追加される記事(&R)";
 // The base-log dialog's.
 inline constexpr std::string_view kBaseLogDialogCaption = "基本ログ作成";
-inline constexpr std::string_view kSourceLabel = "作成元となるログファイル(&S)";
+inline constexpr std::string_view kSourceLabel = "作成元のページ(&S)";
 inline constexpr std::string_view kBrowseSourceButton = "...(&F)";
 inline constexpr std::string_view kBaseLogLabel = "基本ログファイル名(&N)";
 inline constexpr std::string_view kBrowseBaseLogButton = "...(&G)";
@@ -28,7 +29,7 @@ inline constexpr std::string_view kProfileListLabel = "掲示板情報(&P)";
 inline constexpr std::string_view kSuggestProfileButton = "掲示板情報を作る(&B)...";
 inline constexpr std::string_view kCreateButton = "作成(&M)";
 inline constexpr std::string_view kChangeProfileFileButton = "&tvlファイル変更";
-inline constexpr std::string_view kCancelButtonOfBaseLogDlg = "ｷｬﾝｾﾙ(&C)";
+inline constexpr std::string_view kCancelButtonOfBaseLogDlg = "キャンセル(&C)";
 // Stops the reading of the page for its summary.
 inline constexpr std::string_view kStopReadingButton = "キャンセル(&Q)";
 
@@ -40,22 +41,25 @@ inline constexpr std::string_view kPageReadCancelled = "ページを読むのを
 // The dialogs' own messages; every other message is the ending of a command.
 inline constexpr std::string_view kConfirmInitialiseLog =
     "ログファイルは初期化されます。\nよろしいですか？";
-inline constexpr std::string_view kViewerDoesNotStart = "i.e.が起動しません";
 inline constexpr std::string_view kEnterFileName = "ファイル名を入力してください。";
 // Followed by the path, on a line of its own.
 inline constexpr std::string_view kFileNotFound = "ファイルが見つかりません。";
-// Before an update that would leave a gap; the note on another board's page may stand first.
-// はい and いいえ keep the meaning that they have in a box of two buttons: いいえ writes nothing
-// by itself.
+// Before an update that would leave a gap; the note on another board's page may stand first,
+// the page and the log follow, each after its label.
 inline constexpr std::string_view kAskBeforeGap =
     "ログの記事がどれもこのページにありません。\n"
     "ログとこのページの間の記事が抜けているかもしれません。\n"
     "掲示板の次のページをすぐに保存して、一緒に追加するのが一番です。\n"
-    "このまま更新しますか？\n"
     "\n"
-    "はい: このまま更新します (間の記事は抜けます)。\n"
-    "いいえ: 次のページのファイルを選んで、一緒に追加します。\n"
+    "次のページを選ぶ: 次のページのファイルを選んで、一緒に追加します。\n"
+    "このまま更新: 間の記事が抜けたまま更新します。\n"
     "キャンセル: 何も書き込みません。";
+inline constexpr std::string_view kGapPageLabel = "ページ: ";
+// The gap box's buttons, in their order; the first is the default.
+inline constexpr std::string_view kPickNextPagesButton = "次のページを選ぶ(&N)";
+inline constexpr std::string_view kUpdateAnywayButton = "このまま更新(&U)";
+inline constexpr std::string_view kGapCancelButton = "キャンセル";
+inline constexpr std::string_view kGapBoxCaption = "ログの更新";
 // After the first of several picked pages, in its field: " （ほか 2 ファイル）".
 inline constexpr std::string_view kMorePagesBefore = " （ほか ";
 inline constexpr std::string_view kMorePagesAfter = " ファイル）";
@@ -76,6 +80,14 @@ inline constexpr std::string_view kUndoKeptLabel = "今のログを残す先: ";
 // Under the buttons after an update: "12:34 3 件の記事を追加 (バックアップ: ...)".
 inline constexpr std::string_view kLastResultPosts = " 件の記事を追加しました。";
 inline constexpr std::string_view kLastResultBackup = "バックアップ: ";
+// What an update would add, shown before it runs: the count, then the oldest and the newest
+// post by their identifying lines, then kPreviewNothingWritten. An ending that the update
+// would meet stands first.
+inline constexpr std::string_view kPreviewPosts =
+    "このページで更新すると、%1 件の記事が追加されます。";
+inline constexpr std::string_view kPreviewOldest = "最も古い記事: ";
+inline constexpr std::string_view kPreviewNewest = "最も新しい記事: ";
+inline constexpr std::string_view kPreviewNothingWritten = "(まだ何も書き込んでいません。)";
 // The number of backups to keep, when the field holds none.
 inline constexpr std::string_view kKeptBackupsWrong =
     "残すバックアップの数は 1 から 99 までの数で入力してください。";
@@ -93,6 +105,11 @@ inline constexpr std::string_view kAskAddPagePosts =
 inline constexpr std::string_view kSuggestOntoPage =
     "作成元のページと同じファイルには掲示板情報を書き込めません。";
 inline constexpr std::string_view kProfileFileNotWritten = "掲示板情報ファイルに書き込めません。";
+// Once it is written and listed: where it went, whose path follows. It is listed again at the
+// next start.
+inline constexpr std::string_view kProfileFileSaved =
+    "掲示板情報ファイルを保存して、一覧に表示しました。次回もこのファイルの掲示板情報を表示します"
+    "。";
 // Asked when a file has taken the name since the save picker was closed; the path follows it,
 // then kAskReplaceProfileFileEnd.
 inline constexpr std::string_view kProfileFileAppeared = "このファイルが既にあります。";

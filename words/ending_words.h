@@ -8,11 +8,19 @@ namespace tarvoli {
 // lines keeps its second line after the detail that the ending adds to the first.
 inline constexpr std::string_view kWritingFinished = "書きこみ終了";
 inline constexpr std::string_view kNothingNew = "更新分はありません";
-inline constexpr std::string_view kFillInProperly = "ちゃんと入力してください。";
+// FillInProperly's message when no one field is to blame: an undo whose files coincide.
+inline constexpr std::string_view kFillInProperly =
+    "ログファイルとバックアップファイル名には、別々のファイルを入力してください。";
 inline constexpr std::string_view kCannotOpenAdditions = "更新分のファイルが開けません。";
 inline constexpr std::string_view kCannotOpenLog = "ログファイルが開けません。";
 inline constexpr std::string_view kWrongLog = "ログファイルが違います。";
-inline constexpr std::string_view kUnsupportedFile = "このファイルには対応してません。";
+// The second line names the check that failed; the path stands between the two.
+inline constexpr std::string_view kUnsupportedFile =
+    "このファイルには対応してません。\n"
+    "ページに、ログの掲示板情報の「記事の始まり」で始まる行がありません。"
+    "tarvoli-cli check "
+    "でページを確かめるか、基本ログ作成の「掲示板情報を作る」で掲示板情報を作り直して"
+    "ください。";
 inline constexpr std::string_view kCannotOpenBackup = "バックアップファイルが開けません。";
 inline constexpr std::string_view kCannotReopenBackup = "バックアップしたファイルが開けません。";
 inline constexpr std::string_view kCannotOpenLogForWriting =
@@ -43,6 +51,12 @@ inline constexpr std::string_view kGapNotAccepted =
 inline constexpr std::string_view kBackupOfAnotherLog =
     "バックアップファイルがこのログのものではありません。\n"
     "ほかのログのバックアップを消さないように、何も書き込んでいません。";
+// Said after the file that could not be opened, where the system tells why.
+inline constexpr std::string_view kFileInUse =
+    "ほかのプログラムがこのファイルを開いています。そのプログラムで閉じてから、もう一度試してくだ"
+    "さい。";
+inline constexpr std::string_view kFileReadOnly =
+    "このファイルは読み取り専用です。ファイルのプロパティで「読み取り専用」を外してください。";
 // Said by a failed update after the file it names, when the backup was replaced already.
 inline constexpr std::string_view kBackupNowCopyOfLog =
     "バックアップファイルは、今のログの写しに置き換わっています。";
@@ -66,11 +80,12 @@ inline constexpr std::string_view kCannotOpenProfileFile = "bbs.tvlが開けま�
 inline constexpr std::string_view kNotProfileFile = "掲示板情報ファイルではありません。";
 inline constexpr std::string_view kProfileFileFaulty = "掲示板情報ファイルに誤りがあります。";
 
-// What the user left out or gave twice, after 「ちゃんと入力してください。」.
-inline constexpr std::string_view kAdditionsEmpty = "追加分のファイルが指定されていません。";
-inline constexpr std::string_view kLogEmpty = "ログファイルが指定されていません。";
-inline constexpr std::string_view kBackupEmpty = "バックアップファイル名が指定されていません。";
-inline constexpr std::string_view kNextPageEmpty = "次のページが指定されていません。";
+// What the user left out or gave twice: the whole message of FillInProperly, which names the
+// field.
+inline constexpr std::string_view kAdditionsEmpty = "追加分のファイルを入力してください。";
+inline constexpr std::string_view kLogEmpty = "ログファイルを入力してください。";
+inline constexpr std::string_view kBackupEmpty = "バックアップファイル名を入力してください。";
+inline constexpr std::string_view kNextPageEmpty = "次のページのファイルを入力してください。";
 inline constexpr std::string_view kBackupIsLog =
     "バックアップファイルとログファイルが同じファイルです。";
 inline constexpr std::string_view kBackupIsAdditions =
@@ -79,11 +94,11 @@ inline constexpr std::string_view kLogIsAdditions =
     "ログファイルと追加分のファイルが同じファイルです。";
 inline constexpr std::string_view kNextPageRepeated =
     "次のページがほかのファイルと同じファイルです。";
-inline constexpr std::string_view kSourceEmpty = "作成元のファイルが指定されていません。";
-inline constexpr std::string_view kBaseLogEmpty = "基本ログファイル名が指定されていません。";
+inline constexpr std::string_view kSourceEmpty = "作成元のページを入力してください。";
+inline constexpr std::string_view kBaseLogEmpty = "基本ログファイル名を入力してください。";
 inline constexpr std::string_view kBaseLogIsSource =
     "基本ログファイルと作成元のファイルが同じファイルです。";
-inline constexpr std::string_view kNoProfile = "掲示板情報が選ばれていません。";
+inline constexpr std::string_view kNoProfile = "掲示板情報を選んでください。";
 
 // After kWritingFinished, on its second line.
 inline constexpr std::string_view kPostsAdded = "%1 件の記事を追加しました。";

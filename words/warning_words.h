@@ -10,8 +10,8 @@ inline constexpr std::string_view kFolderNotFlushed =
 inline constexpr std::string_view kPostsMayBeMissing =
     "ログの最新の記事がこのページにありません。\n"
     "ログとこのページの間の記事が抜けているかもしれません。\n"
-    "掲示板の次のページも保存するか、記事の多いページを保存して、一緒に更新してくだ"
-    "さい。";
+    "そのまま更新する指示があったので、間の記事が抜けたまま、このページの記事を追加しま"
+    "した。";
 inline constexpr std::string_view kNewestPostGone =
     "ログの最新の記事が掲示板のページにありません (削除されたようです)。\n"
     "ログにある記事のうち最も新しいものより上の記事だけを追加しました。";

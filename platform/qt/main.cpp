@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QLocale>
 
@@ -14,7 +16,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(tarvoli::qt::TarvoliIcon());
     // Without them the pickers speak English whatever the user's language.
     tarvoli::qt::InstallQtTranslations(application, QLocale::system());
-    tarvoli::qt::QtPlatform platform;
+    tarvoli::qt::QtPlatform platform(QStringLiteral("xdg-open"), {}, geteuid() == 0);
     const auto files = tarvoli::MakeSystemFileSystem();
     tarvoli::CTarvoliApp program(platform, *files);
     program.InitInstance();

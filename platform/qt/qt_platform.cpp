@@ -7,8 +7,8 @@
 
 namespace tarvoli::qt {
 
-QtPlatform::QtPlatform(QString opener, QString programPath)
-    : opener_(std::move(opener)), folders_(programPath.toStdString())
+QtPlatform::QtPlatform(QString opener, QString programPath, bool asRoot)
+    : opener_(std::move(opener)), asRoot_(asRoot), folders_(programPath.toStdString())
 {
 }
 
@@ -23,7 +23,7 @@ DialogResult QtPlatform::RunModal(Dialog& dialog, Window* owner)
                 first->setFocus(Qt::OtherFocusReason);
             }
         }
-        if (dialog.Template().windowStyle & kCentred) {
+        if ((dialog.Template().windowStyle & kCentred) && !window.placed()) {
             window.CentreOnScreen();
         }
         window.exec();
@@ -34,6 +34,9 @@ DialogResult QtPlatform::RunModal(Dialog& dialog, Window* owner)
 
 std::string QtPlatform::OpenerFailureMessage() const
 {
+    if (asRoot_) {
+        return std::string(kOpenerNotRun) + std::string(kOpenerNotAsRoot);
+    }
     // Named, so that a user without xdg-utils knows what to install.
     return std::string(kOpenerNotRun) + opener_.toStdString() + std::string(kOpenerNotRunEnd);
 }

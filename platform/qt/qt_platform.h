@@ -12,7 +12,10 @@ class QtPlatform : public Platform {
 public:
     // `opener` is the program that opens a file with its registered program. A
     // `programPath` stands in for the running program's own (tests keep their files apart).
-    explicit QtPlatform(QString opener = QStringLiteral("xdg-open"), QString programPath = {});
+    // `asRoot`: the program runs as root, whose browser would not start or would end at once
+    // without a word: the view buttons say so in place of starting the opener.
+    explicit QtPlatform(QString opener = QStringLiteral("xdg-open"), QString programPath = {},
+                        bool asRoot = false);
 
     SystemFolders& Folders() override { return folders_; }
     DialogResult RunModal(Dialog& dialog, Window* owner) override;
@@ -24,9 +27,11 @@ public:
     std::string FolderForSettings(std::string_view folder) override { return std::string(folder); }
 
     const QString& opener() const { return opener_; }
+    bool refusesOpener() const { return asRoot_; }
 
 private:
     QString opener_;
+    bool asRoot_;
     OsFolders folders_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -24,6 +26,7 @@
 #include "platform/qt/window_icon.h"
 #include "tarvoli_version.h"
 #include "words/desktop_words.h"
+#include "words/dialog_words.h"
 
 namespace tarvoli::qt {
 namespace {
@@ -260,9 +263,66 @@ bool QtWindow::ProgramKey(const QKeyEvent& key)
     return false;
 }
 
+void QtWindow::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (event->spontaneous() && isVisible()) {
+        placed_ = true;
+    }
+}
+
+std::optional<WindowPlace> QtWindow::Place() const
+{
+    if (!placed_) {
+        return std::nullopt;
+    }
+    const QPoint corner = isVisible() ? frameGeometry().topLeft() : pos();
+    return WindowPlace{corner.x(), corner.y(), width(), height()};
+}
+
+void QtWindow::MoveTo(const WindowPlace& place)
+{
+    // Never off every screen: a place of another machine's screens is passed over.
+    const QRect wanted(place.x, place.y, place.width, place.height);
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        onScreen = onScreen || screen->availableGeometry().intersects(wanted);
+    }
+    if (!onScreen) {
+        return;
+    }
+    resize(std::max(place.width, minimumWidth()), std::max(place.height, minimumHeight()));
+    move(place.x, place.y);
+    placed_ = true;
+}
+
+void QtWindow::SetFieldChoices(int controlId, const std::vector<std::string>& choices)
+{
+    QStringList entries;
+    for (const std::string& choice : choices) {
+        entries << FromUtf8(choice);
+    }
+    if (QCompleter* before = Field(controlId)->completer()) {
+        before->deleteLater();
+    }
+    auto* completer = new QCompleter(entries, Field(controlId));
+    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    Field(controlId)->setCompleter(completer);
+    // Once the completer has put the entry into the field.
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this, [this, controlId] {
+        if (!result_) {
+            dialog_.OnFieldChoice(controlId);
+        }
+    });
+}
+
 void QtWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    if (event->spontaneous() && isVisible()) {
+        placed_ = true;
+    }
     const DialogTemplate& form = dialog_.Template();
     const QSize base = ClientSize(units_, form);
     const int dx = std::max(0, width() - base.width());
@@ -428,7 +488,7 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
     box.setWindowTitle(QStringLiteral("Tarvoli"));
     box.setText(FromUtf8(text));
     box.setTextFormat(Qt::PlainText);
-    const bool yesNoCancel = style == MessageStyle::YesNoCancelWarning;
+    const bool yesNoCancel = style == MessageStyle::PickUpdateCancelWarning;
     const bool question = style == MessageStyle::YesNoQuestion;
     const bool yesNo = style == MessageStyle::YesNoWarning || question || yesNoCancel;
     QPushButton* ok =
@@ -438,7 +498,14 @@ MessageChoice QtWindow::ShowMessage(std::string_view text, MessageStyle style)
     QPushButton* no = nullptr;
     if (yesNoCancel) {
         box.setIcon(QMessageBox::Warning);
-        no = box.addButton(FromUtf8(kNoButton), QMessageBox::NoRole);
+        // Verbs, with access keys: はい and いいえ would answer a question that is not asked.
+        ok->setText(FromUtf8(kUpdateAnywayButton));
+        no = box.addButton(FromUtf8(kPickNextPagesButton), QMessageBox::NoRole);
+        cancel = box.addButton(FromUtf8(kGapCancelButton), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+    } else if (style == MessageStyle::RetryCancelWarning) {
+        box.setIcon(QMessageBox::Warning);
+        ok->setText(FromUtf8(kRetryButton));
         cancel = box.addButton(FromUtf8(kCancelButton), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else if (style == MessageStyle::OkCancelInformation) {
@@ -545,6 +612,9 @@ OpenOutcome QtWindow::OpenWithRegisteredProgram(const std::string& path)
     const QString file = FromUtf8(path);
     if (!QFileInfo::exists(file)) {
         return OpenOutcome::NoSuchFile;
+    }
+    if (platform_.refusesOpener()) {
+        return OpenOutcome::OpenerDidNotStart;
     }
     // Detached: the window goes on taking input while the opener looks for a program, and
     // no key waits in the queue for an update the user did not mean to start.

@@ -39,6 +39,12 @@ public:
     std::optional<std::string> PickFile(const PickRequest& request) override;
     std::optional<std::vector<std::string>> PickFiles(const PickRequest& request) override;
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
+    // A pop-up list under the field, opened by the Down key or by typing.
+    void SetFieldChoices(int controlId, const std::vector<std::string>& choices) override;
+    std::optional<WindowPlace> Place() const override;
+    void MoveTo(const WindowPlace& place) override;
+    // True once MoveTo has put the window somewhere: it is then not centred.
+    bool placed() const { return placed_; }
     void StartRead(std::shared_ptr<BackgroundRead> read) override;
     void CancelRead() override;
     void EnableControl(int controlId, bool enabled) override;
@@ -64,6 +70,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The controls follow the window as the template says, from where it put them.
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // A drag of local files over any control; true when it was taken.
@@ -86,6 +93,8 @@ private:
     std::vector<QLabel*> labels_;
     std::optional<DialogResult> result_;
     bool forwardingKey_ = false;
+    // Moved or resized by the user, or by MoveTo: the place is worth keeping.
+    bool placed_ = false;
     bool programKeys_ = false;
     std::shared_ptr<WorkerRead> read_;
 };

@@ -133,6 +133,27 @@ void ScriptedWindow::SetFieldText(int controlId, std::string_view text)
     }
 }
 
+void ScriptedWindow::SetFieldChoices(int controlId, const std::vector<std::string>& choices)
+{
+    Control(controlId, ControlKind::Edit);
+    choices_[controlId] = choices;
+}
+
+const std::vector<std::string>& ScriptedWindow::FieldChoices(int controlId) const
+{
+    static const std::vector<std::string> none;
+    const auto found = choices_.find(controlId);
+    return found == choices_.end() ? none : found->second;
+}
+
+void ScriptedWindow::ChooseFieldChoice(int controlId, std::size_t index)
+{
+    SetFieldText(controlId, FieldChoices(controlId).at(index));
+    if (open()) {
+        dialog_.OnFieldChoice(controlId);
+    }
+}
+
 void ScriptedWindow::ClickListEntry(int controlId, int index)
 {
     SelectListEntry(controlId, index);
@@ -260,7 +281,7 @@ MessageChoice ScriptedWindow::ShowMessage(std::string_view text, MessageStyle st
     const MessageChoice answer = platform_.messageAnswers.front();
     platform_.messageAnswers.pop_front();
     // A box without it has no such button to press.
-    if (answer == MessageChoice::No && style != MessageStyle::YesNoCancelWarning) {
+    if (answer == MessageChoice::No && style != MessageStyle::PickUpdateCancelWarning) {
         throw std::logic_error("no いいえ of its own in this box");
     }
     return answer;

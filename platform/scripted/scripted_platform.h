@@ -141,6 +141,9 @@ public:
     std::optional<std::string> PickFile(const PickRequest& request) override;
     std::optional<std::vector<std::string>> PickFiles(const PickRequest& request) override;
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
+    void SetFieldChoices(int controlId, const std::vector<std::string>& choices) override;
+    std::optional<WindowPlace> Place() const override { return place_; }
+    void MoveTo(const WindowPlace& place) override { place_ = place; }
     void StartRead(std::shared_ptr<BackgroundRead> read) override;
     void CancelRead() override;
     void EnableControl(int controlId, bool enabled) override;
@@ -153,6 +156,11 @@ public:
     bool ReadHeld() const { return held_ != nullptr; }
 
     // The user's side.
+    // The user chooses entry `index` of the field's drop-down.
+    void ChooseFieldChoice(int controlId, std::size_t index);
+    const std::vector<std::string>& FieldChoices(int controlId) const;
+    // The user moves or resizes the window.
+    void MoveWindow(const WindowPlace& place) { place_ = place; }
     void Click(int controlId);
     // A key going down in the window: the key rule first, then a dialog's ordinary
     // handling (Enter presses the default button, Escape cancels).
@@ -179,6 +187,8 @@ private:
     Dialog& dialog_;
     std::map<int, std::string> fields_;
     std::map<int, std::vector<std::string>> lists_;
+    std::map<int, std::vector<std::string>> choices_;
+    std::optional<WindowPlace> place_;
     std::map<int, int> selections_;
     std::optional<DialogResult> result_;
     std::set<int> disabled_;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/dialog_template.h"
@@ -15,6 +16,7 @@
 #include "tarvoli_version.h"
 #include "words/desktop_words.h"
 #include "words/dialog_words.h"
+#include "words/filled.h"
 
 namespace tarvoli {
 namespace {
@@ -22,6 +24,7 @@ namespace {
 // What the dialog procedure needs of one modal run.
 struct ModalRun {
     std::vector<HWND>& running;
+    Win32Platform& platform;
     Dialog& dialog;
     HWND owner;
     HICON icon;  // null for a dialog without an icon of its own
@@ -52,7 +55,7 @@ INT_PTR OnInit(HWND window, ModalRun& run)
     SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(&run));
     // Running from here on: a dialog opened while this one initialises is owned by it.
     run.running.push_back(window);
-    run.window.emplace(window, run.owner);
+    run.window.emplace(run.platform, window, run.owner);
     run.window->AddFieldTips(run.dialog.Template());
     run.window->RecordLayout(run.dialog.Template());
     DragAcceptFiles(window, TRUE);
@@ -109,6 +112,10 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
         case WM_SIZE:
             run->window->FollowSize();
+            return FALSE;
+        case WM_EXITSIZEMOVE:
+            // The user has moved or resized the window: its place is worth keeping.
+            run->window->MarkPlaced();
             return FALSE;
         case WM_GETMINMAXINFO: {
             const SIZE least = run->window->minimumSize();
@@ -244,7 +251,7 @@ DialogResult Win32Platform::RunModal(Dialog& dialog, Window* owner)
         return DialogResult::Cancel;
 
     const bool appWindow = (dialog.Template().windowStyle & kAppWindow) != 0;
-    ModalRun run{running_, dialog, ownerHandle, appWindow ? icon_ : nullptr, std::nullopt};
+    ModalRun run{running_, *this, dialog, ownerHandle, appWindow ? icon_ : nullptr, std::nullopt};
     const bool disabledOwner = ownerHandle && IsWindowEnabled(ownerHandle);
     if (disabledOwner)
         EnableWindow(ownerHandle, FALSE);
@@ -280,7 +287,28 @@ bool Win32Platform::IsAbsolutePath(std::string_view path) const
 
 std::string Win32Platform::OpenerFailureMessage() const
 {
-    return std::string(kViewerDoesNotStart);
+    std::string_view reason;
+    switch (shellFailure_) {
+        case SE_ERR_NOASSOC:
+        case SE_ERR_ASSOCINCOMPLETE:
+            reason = kShellNoProgram;
+            break;
+        case SE_ERR_ACCESSDENIED:
+            reason = kShellAccessDenied;
+            break;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            reason = kShellProgramNotFound;
+            break;
+        case 0:
+        case SE_ERR_OOM:
+            reason = kShellOutOfMemory;
+            break;
+        default:
+            return std::string(kOpenerNotRun) +
+                   Filled(kShellFailureNumber, {std::to_string(shellFailure_)});
+    }
+    return std::string(kOpenerNotRun) + std::string(reason);
 }
 
 std::string Win32Platform::FolderFromSettings(std::string_view stored)

@@ -39,8 +39,11 @@ public:
     // The window that owns dialogs and message boxes opened without an owner of their own:
     // the first dialog still running, as the program's main window.
     HWND MainWindow() const;
+    // What the shell gave back when it last could not open a file, which the failure names.
+    void TellShellFailure(INT_PTR result) { shellFailure_ = result; }
 
 private:
+    INT_PTR shellFailure_ = 0;
     HINSTANCE instance_;
     HICON icon_;
     std::vector<HWND> running_;

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "app/gap_box.h"
 #include "platform/win32/picked_files.h"
+#include "platform/win32/win32_platform.h"
 #include "system/win32/wide_text.h"
 #include "words/desktop_words.h"
 
@@ -317,6 +319,12 @@ void Win32Window::EndDialog(DialogResult result)
 
 MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style)
 {
+    // A message box cannot name its buttons: the gap box is a dialog of its own.
+    if (style == MessageStyle::PickUpdateCancelWarning) {
+        CGapBox box{std::string(text)};
+        platform_.RunModal(box, ended_ ? nullptr : this);
+        return box.answer();
+    }
     UINT type = MB_OK;
     if (style == MessageStyle::OkCancelInformation) {
         type = static_cast<UINT>(MB_OKCANCEL | MB_ICONINFORMATION);
@@ -328,8 +336,8 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
         type = static_cast<UINT>(MB_OK | MB_ICONERROR);
     } else if (style == MessageStyle::YesNoWarning) {
         type = static_cast<UINT>(MB_YESNO | MB_ICONWARNING);
-    } else if (style == MessageStyle::YesNoCancelWarning) {
-        type = static_cast<UINT>(MB_YESNOCANCEL | MB_ICONWARNING);
+    } else if (style == MessageStyle::RetryCancelWarning) {
+        type = static_cast<UINT>(MB_RETRYCANCEL | MB_ICONWARNING);
     } else if (style == MessageStyle::YesNoQuestion) {
         type = static_cast<UINT>(MB_YESNO | MB_ICONQUESTION);
     }
@@ -345,8 +353,6 @@ MessageChoice Win32Window::ShowMessage(std::string_view text, MessageStyle style
         UnhookWindowsHookEx(t_boxHook);
         t_boxHook = nullptr;
     }
-    if (answer == IDNO && style == MessageStyle::YesNoCancelWarning)
-        return MessageChoice::No;
     return (answer == IDCANCEL || answer == IDNO) ? MessageChoice::Cancel : MessageChoice::Ok;
 }
 
@@ -408,6 +414,34 @@ std::optional<std::vector<std::string>> Win32Window::PickFiles(const PickRequest
     }
 }
 
+std::optional<WindowPlace> Win32Window::Place() const
+{
+    RECT frame{};
+    RECT client{};
+    if (!userPlaced_ || IsIconic(window_) || !GetWindowRect(window_, &frame) ||
+        !GetClientRect(window_, &client))
+        return std::nullopt;
+    return WindowPlace{frame.left, frame.top, client.right, client.bottom};
+}
+
+void Win32Window::MoveTo(const WindowPlace& place)
+{
+    RECT frame{0, 0, place.width, place.height};
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+    if (!AdjustWindowRectEx(&frame, style, FALSE, exStyle))
+        return;
+    const int width = std::max<int>(frame.right - frame.left, minimumSize_.cx);
+    const int height = std::max<int>(frame.bottom - frame.top, minimumSize_.cy);
+    // Never off every screen: a place of another machine's screens is passed over.
+    const RECT wanted{place.x, place.y, place.x + width, place.y + height};
+    if (!MonitorFromRect(&wanted, MONITOR_DEFAULTTONULL))
+        return;
+    if (SetWindowPos(window_, nullptr, place.x, place.y, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE))
+        userPlaced_ = true;
+}
+
 OpenOutcome Win32Window::OpenWithRegisteredProgram(const std::string& path)
 {
     const std::wstring file = WideForDisplay(path);
@@ -416,8 +450,11 @@ OpenOutcome Win32Window::OpenWithRegisteredProgram(const std::string& path)
     const HINSTANCE result =
         ShellExecuteW(BoxOwner(), L"open", file.c_str(), nullptr, nullptr, SW_SHOW);
     // The shell gives a number in place of an instance handle; 32 or less is a failure.
-    return reinterpret_cast<INT_PTR>(result) > 32 ? OpenOutcome::Started
-                                                  : OpenOutcome::OpenerDidNotStart;
+    const auto code = reinterpret_cast<INT_PTR>(result);
+    if (code > 32)
+        return OpenOutcome::Started;
+    platform_.TellShellFailure(code);
+    return OpenOutcome::OpenerDidNotStart;
 }
 
 }  // namespace tarvoli

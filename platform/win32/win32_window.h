@@ -15,6 +15,7 @@
 
 namespace tarvoli {
 
+class Win32Platform;
 // Posted to a dialog's window by a read off its thread: the lParam is a
 // std::function<void()>* for the window's thread to run, and delete, by RunPostedCall.
 inline constexpr UINT kPostedCallMessage = WM_APP + 1;
@@ -23,7 +24,10 @@ void RunPostedCall(LPARAM call);
 // One running dialog's window.
 class Win32Window : public Window {
 public:
-    Win32Window(HWND window, HWND owner) : window_(window), owner_(owner) {}
+    Win32Window(Win32Platform& platform, HWND window, HWND owner)
+        : platform_(platform), window_(window), owner_(owner)
+    {
+    }
     ~Win32Window() override { CancelRead(); }
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
@@ -53,6 +57,9 @@ public:
     std::optional<std::string> PickFile(const PickRequest& request) override;
     std::optional<std::vector<std::string>> PickFiles(const PickRequest& request) override;
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
+    std::optional<WindowPlace> Place() const override;
+    void MoveTo(const WindowPlace& place) override;
+    void MarkPlaced() { userPlaced_ = true; }
     void StartRead(std::shared_ptr<BackgroundRead> read) override;
     void CancelRead() override;
     void EnableControl(int controlId, bool enabled) override;
@@ -71,6 +78,7 @@ private:
         ControlBox box;
     };
 
+    Win32Platform& platform_;
     HWND window_;
     HWND owner_;
     std::vector<Placed> placed_;
@@ -78,6 +86,8 @@ private:
     SIZE minimumSize_{};
     HWND tips_ = nullptr;
     bool ended_ = false;
+    // Moved or resized by the user, or put somewhere by MoveTo.
+    bool userPlaced_ = false;
     DialogResult result_ = DialogResult::Cancel;
     std::shared_ptr<WorkerRead> read_;
 };

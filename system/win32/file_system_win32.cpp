@@ -550,6 +550,30 @@ public:
         return std::make_unique<HandleFile>(handle);
     }
 
+    Unopened WhyUnopened(const std::string& path) override
+    {
+        const auto wide = WideFromUtf8(path);
+        if (!wide)
+            return Unopened::Unknown;
+        const auto attributes = AttributesOf(*wide);
+        if (attributes && (*attributes & FILE_ATTRIBUTE_READONLY) &&
+            !(*attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return Unopened::ReadOnly;
+        // Opened and closed at once: neither open changes the file.
+        for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}}) {
+            const HANDLE handle = CreateFileW(wide->c_str(), access, kShareAll, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (handle != INVALID_HANDLE_VALUE) {
+                CloseHandle(handle);
+                continue;
+            }
+            const DWORD error = GetLastError();
+            if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+                return Unopened::InUse;
+        }
+        return Unopened::Unknown;
+    }
+
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
     {
         const auto wide = WideFromUtf8(path);

@@ -35,7 +35,6 @@ using testing::WorkedExample;
 using testing::WriteBytes;
 
 constexpr std::string_view kConfirm = "ログファイルは初期化されます。\nよろしいですか？";
-constexpr std::string_view kFillInProperly = "ちゃんと入力してください。";
 constexpr std::string_view kCannotOpenFile = "ファイルが開けません。";
 constexpr std::string_view kCreated = "基本ログを作成しました。";
 constexpr std::string_view kAskAddPosts = "続けて、このページの記事をログに追加しますか？";
@@ -163,7 +162,8 @@ TEST_F(BaseLogDialogTest, AFaultyBbsTvlIsNamedByItsLineAndTheDialogEnds)
     }
 }
 
-TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh)
+// The profile file chosen at one opening is the next opening's, read again.
+TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsItsProfileFileAfresh)
 {
     WriteBytes(files.File("other.tvl"), ProfileFileOf({"Other"}));
     platform.picks.push_back(files.File("other.tvl"));
@@ -175,6 +175,7 @@ TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh)
     platform.sessions.push_back([&](Dialog&, ScriptedWindow& w) {
         w.Click(kIdChangeProfileFile);
         listsSeen.push_back(w.ListEntries(kIdProfileList));
+        WriteBytes(files.File("other.tvl"), ProfileFileOf({"Other", "Second"}));
     });
     platform.sessions.push_back(
         [&](Dialog&, ScriptedWindow& w) { listsSeen.push_back(w.ListEntries(kIdProfileList)); });
@@ -183,7 +184,7 @@ TEST_F(BaseLogDialogTest, EachOpeningFromTheMainWindowLoadsBbsTvlAfresh)
 
     ASSERT_EQ(listsSeen.size(), 2u);
     EXPECT_EQ(listsSeen[0], std::vector<std::string>{"Other"});
-    EXPECT_EQ(listsSeen[1], (std::vector<std::string>{"Alpha", std::string(kWideName), "Gamma"}));
+    EXPECT_EQ(listsSeen[1], (std::vector<std::string>{"Other", "Second"}));
     ASSERT_EQ(platform.runs.size(), 3u);
     EXPECT_EQ(platform.runs[0].templateId, 129);
     EXPECT_EQ(platform.runs[0].ownerTemplate, 102);
@@ -485,17 +486,13 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, CreateTest,
     ::testing::Values(
         CreateCase{"BothEmpty", std::nullopt, std::nullopt, "", "",
-                   std::string(kFillInProperly) + "\n作成元のファイルが指定されていません。",
-                   std::nullopt, false},
+                   "作成元のページを入力してください。", std::nullopt, false},
         CreateCase{"LogEmpty", std::string(WorkedExample("page.html")), std::nullopt,
-                   "{}/page.html", "",
-                   std::string(kFillInProperly) + "\n基本ログファイル名が指定されていません。",
-                   std::nullopt, false},
+                   "{}/page.html", "", "基本ログファイル名を入力してください。", std::nullopt,
+                   false},
         CreateCase{"SameText", std::string(WorkedExample("page.html")), std::nullopt,
                    "{}/page.html", "{}/page.html",
-                   std::string(kFillInProperly) +
-                       "\n基本ログファイルと作成元のファイルが同じファイルです。",
-                   std::nullopt, true},
+                   "基本ログファイルと作成元のファイルが同じファイルです。", std::nullopt, true},
         CreateCase{"SourceMissing", std::nullopt, std::nullopt, "{}/none.html", "{}/log.html",
                    std::string(kCannotOpenFile) + "\n{}/none.html", std::nullopt, false},
         CreateCase{"LogFolderMissing", std::string(WorkedExample("page.html")), std::nullopt,
@@ -799,17 +796,14 @@ TEST_F(BaseLogDialogTest, AnEmptyListAsksForProperInput)
         w.SetFieldText(kIdBaseLogPath, files.File("log.html"));
         w.Click(kIdOk);
     });
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(kFillInProperly) +
-                                                        "\n掲示板情報が選ばれていません。"}));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"掲示板情報を選んでください。"}));
     EXPECT_FALSE(Exists(files.File("log.html")));
 }
 
 TEST_F(BaseLogDialogTest, EnterRunsTheCreateCommandAndEscapeCancels)
 {
     Run([](Dialog&, ScriptedWindow& w) { w.PressKey(kKeyEnter); });
-    EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{std::string(kFillInProperly) +
-                                        "\n作成元のファイルが指定されていません。"}));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"作成元のページを入力してください。"}));
     EXPECT_EQ(platform.runs.at(0).result, DialogResult::Ok);
 
     platform.messages.clear();
@@ -853,14 +847,23 @@ TEST_F(SuggestProfileTest, SavesTheProfileAndListsItSelected)
     const std::string saved = files.File("board.tvl");
     platform.picks.push_back(saved);
     const Shown shown = Suggest(files.File("page.html"));
-    EXPECT_TRUE(platform.messages.empty()) << MessageTexts().front();
+    // The ending says where the file went.
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "掲示板情報ファイルを保存して、一覧に表示しました。次回もこのファイルの掲示板情報を表"
+              "示します。\n" +
+                  saved);
+    EXPECT_EQ(platform.messages[0].style, MessageStyle::OkInformation);
 
     ASSERT_EQ(platform.pickRequests.size(), 1u);
     const PickRequest& request = platform.pickRequests[0].request;
     EXPECT_EQ(request.mode, PickMode::NewFile);
     EXPECT_EQ(request.filter, "掲示板情報ファイル(*.tvl)|*.tvl|全て(*.*)|*.*||");
     EXPECT_EQ(request.defaultExtension, "tvl");
-    EXPECT_EQ(request.initialName, "");
+    // Named after the board; without a settings folder, in the documents folder.
+    EXPECT_EQ(request.initialName, "bbs-Sample board.tvl");
+    EXPECT_EQ(request.initialFolder, platform.folders.documentsFolder);
+    EXPECT_EQ(dialog->listedProfileFile(), saved);
 
     // A profile file of settings by name, CR LF on disk, that says where it was made.
     const std::string bytes = Bytes(saved);
@@ -892,10 +895,10 @@ TEST_F(SuggestProfileTest, TheNewProfileMakesALogThatTakesThePagesPosts)
         w.SetFieldText(kIdBaseLogPath, log);
         w.Click(kIdOk);
     });
-    ASSERT_EQ(MessageTexts().size(), 3u);
-    EXPECT_EQ(MessageTexts()[0], kCreated);
-    EXPECT_EQ(MessageTexts()[1], kAskAddPosts);
-    EXPECT_EQ(platform.messages[2].style, MessageStyle::OkInformation) << MessageTexts()[2];
+    ASSERT_EQ(MessageTexts().size(), 4u);
+    EXPECT_EQ(MessageTexts()[1], kCreated);
+    EXPECT_EQ(MessageTexts()[2], kAskAddPosts);
+    EXPECT_EQ(platform.messages[3].style, MessageStyle::OkInformation) << MessageTexts()[3];
     const std::string logged = Bytes(log);
     for (int id = 1; id <= 10; ++id) {
         EXPECT_NE(logged.find("<!-- id=" + std::to_string(id) + " -->"), std::string::npos) << id;
@@ -1036,8 +1039,17 @@ TEST_P(ReplaceTest, AsksOnlyAboutAFileThePickerHasNotAskedAbout)
 
     const std::string asked = "このファイルが既にあります。\n" + saved + "\n置き換えますか？";
     std::vector<std::string> expected(c.answers.size(), asked);
+    if (c.replaced) {
+        expected.push_back(
+            "掲示板情報ファイルを保存して、一覧に表示しました。次回もこのファイルの掲示板情報を表示"
+            "します。\n" +
+            saved);
+    }
     EXPECT_EQ(MessageTexts(), expected);
     for (const auto& m : platform.messages) {
+        if (m.text != asked) {
+            continue;
+        }
         EXPECT_EQ(m.style, MessageStyle::YesNoWarning);
         EXPECT_EQ(m.defaultChoice, MessageChoice::Cancel) << "Enter keeps the file";
     }

@@ -222,7 +222,8 @@ TEST_P(DialogTemplatesTest, TheResourceScriptStatesTheSameForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogTemplatesTest,
-                         ::testing::Values(&kMainDialogTemplate, &kBaseLogDialogTemplate),
+                         ::testing::Values(&kMainDialogTemplate, &kBaseLogDialogTemplate,
+                                           &kGapBoxTemplate),
                          [](const auto& param) { return std::to_string(param.param->resourceId); });
 
 }  // namespace

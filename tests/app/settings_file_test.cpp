@@ -41,7 +41,7 @@ protected:
 TEST_F(SettingsFileTest, WithoutAFileNothingIsRemembered)
 {
     std::optional<RememberedFields> fields =
-        RememberedFields{"stale", "stale", "stale", "stale", "stale"};
+        RememberedFields{"stale", "stale", "stale", "stale", "stale", "", "", {}};
     const RememberedFolders folders = Load(&fields);
     EXPECT_EQ(folders.slots[0], "");
     EXPECT_EQ(folders.slots[1], "");
@@ -106,21 +106,22 @@ TEST_P(LoadFieldsTest, ReadsTheLinesAfterTheFolders)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadFieldsTest,
-    ::testing::Values(FieldsCase{"TwoLines", "/a\r\n/b\r\n", std::nullopt},
-                      FieldsCase{"Five", "/a\r\n/b\r\n/a/p.html\r\n/b/l.html\r\nx.bak\r\n",
-                                 RememberedFields{"/a/p.html", "/b/l.html", "x.bak", "", ""}},
-                      FieldsCase{"EmptyFields", "/a\r\n/b\r\n\r\n\r\n\r\n",
-                                 RememberedFields{"", "", "", "", ""}},
-                      FieldsCase{"ThreeLines", "/a\r\n/b\r\n/a/p.html\r\n",
-                                 RememberedFields{"/a/p.html", "", "", "", ""}},
-                      FieldsCase{"FourWithoutLineEnd", "/a\r\n/b\r\n/a/p.html\r\n/b/l.html",
-                                 RememberedFields{"/a/p.html", "/b/l.html", "", "", ""}},
-                      FieldsCase{"Seven", "/a\r\n/b\r\n1\r\n2\r\n3\r\n2\r\n4\r\n",
-                                 RememberedFields{"1", "2", "3", "2", "4"}},
-                      FieldsCase{"SixWithoutLineEnd", "/a\r\n/b\r\n1\r\n2\r\n3\r\n2",
-                                 RememberedFields{"1", "2", "3", "2", ""}},
-                      FieldsCase{"LaterLinesIgnored", "/a\r\n/b\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n",
-                                 RememberedFields{"1", "2", "3", "4", "5"}}),
+    ::testing::Values(
+        FieldsCase{"TwoLines", "/a\r\n/b\r\n", std::nullopt},
+        FieldsCase{"Five", "/a\r\n/b\r\n/a/p.html\r\n/b/l.html\r\nx.bak\r\n",
+                   RememberedFields{"/a/p.html", "/b/l.html", "x.bak", "", "", "", "", {}}},
+        FieldsCase{"EmptyFields", "/a\r\n/b\r\n\r\n\r\n\r\n",
+                   RememberedFields{"", "", "", "", "", "", "", {}}},
+        FieldsCase{"ThreeLines", "/a\r\n/b\r\n/a/p.html\r\n",
+                   RememberedFields{"/a/p.html", "", "", "", "", "", "", {}}},
+        FieldsCase{"FourWithoutLineEnd", "/a\r\n/b\r\n/a/p.html\r\n/b/l.html",
+                   RememberedFields{"/a/p.html", "/b/l.html", "", "", "", "", "", {}}},
+        FieldsCase{"Seven", "/a\r\n/b\r\n1\r\n2\r\n3\r\n2\r\n4\r\n",
+                   RememberedFields{"1", "2", "3", "2", "4", "", "", {}}},
+        FieldsCase{"SixWithoutLineEnd", "/a\r\n/b\r\n1\r\n2\r\n3\r\n2",
+                   RememberedFields{"1", "2", "3", "2", "", "", "", {}}},
+        FieldsCase{"Eight", "/a\r\n/b\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n",
+                   RememberedFields{"1", "2", "3", "4", "5", "6", "", {}}}),
     ::tarvoli::testing::CaseLabel());
 
 TEST_F(SettingsFileTest, SaveWritesTheFieldsAfterTheFolders)
@@ -128,11 +129,11 @@ TEST_F(SettingsFileTest, SaveWritesTheFieldsAfterTheFolders)
     RememberedFolders folders;
     folders.slots = {"/a", ""};
     ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders,
-                             RememberedFields{"/a/p.html", "", "log.bak", "", ""}));
+                             RememberedFields{"/a/p.html", "", "log.bak", "", "", "", "", {}}));
     EXPECT_EQ(Bytes(SettingsPath()), "/a\r\n\r\n/a/p.html\r\n\r\nlog.bak\r\n");
     std::optional<RememberedFields> fields;
     EXPECT_EQ(Load(&fields).slots, folders.slots);
-    EXPECT_EQ(fields, (RememberedFields{"/a/p.html", "", "log.bak", "", ""}));
+    EXPECT_EQ(fields, (RememberedFields{"/a/p.html", "", "log.bak", "", "", "", "", {}}));
 }
 
 // Lines 6 and 7 only when one of them says something: a file of five lines stays five.
@@ -140,16 +141,66 @@ TEST_F(SettingsFileTest, SaveWritesTheBackupsLogAndCountAfterTheFields)
 {
     RememberedFolders folders;
     folders.slots = {"/a", "/b"};
-    const RememberedFields fields{"/a/p.html", "/b/l.html", "x.old", "/b/l.html", "3"};
+    const RememberedFields fields{"/a/p.html", "/b/l.html", "x.old", "/b/l.html", "3", "", "", {}};
     ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders, fields));
     EXPECT_EQ(Bytes(SettingsPath()),
               "/a\r\n/b\r\n/a/p.html\r\n/b/l.html\r\nx.old\r\n/b/l.html\r\n3\r\n");
     std::optional<RememberedFields> read;
     Load(&read);
     EXPECT_EQ(read, fields);
-    ASSERT_TRUE(
-        SaveSettings(*fs, WithSeparator(folder), folders, RememberedFields{"", "", "", "", "2"}));
+    ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders,
+                             RememberedFields{"", "", "", "", "2", "", "", {}}));
     EXPECT_EQ(Bytes(SettingsPath()), "/a\r\n/b\r\n\r\n\r\n\r\n\r\n2\r\n");
+    ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders,
+                             RememberedFields{"", "", "", "/b/l.html", "", "", "", {}}));
+    EXPECT_EQ(Bytes(SettingsPath()), "/a\r\n/b\r\n\r\n\r\n\r\n/b/l.html\r\n\r\n");
+}
+
+// Line 9, the window's place, and the recent logs after it, three lines each: read back as
+// written, the newest first; lines 6 to 8 written empty before them.
+TEST_F(SettingsFileTest, TheWindowsPlaceAndTheRecentLogsComeAfterTheProfileFile)
+{
+    RememberedFolders folders;
+    folders.slots = {"/a", "/b"};
+    RememberedFields fields{"", "/b/l.html", "l.bak", "", "", "", "", {}};
+    fields.windowPlace = "10 20 600 300";
+    fields.recentLogs = {{"/b/l.html", "/a", ""}, {"/c/m.html", "/c/pages", "/c/bbs-m.tvl"}};
+    ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders, fields));
+    EXPECT_EQ(Bytes(SettingsPath()),
+              "/a\r\n/b\r\n\r\n/b/l.html\r\nl.bak\r\n\r\n\r\n\r\n10 20 600 300\r\n"
+              "/b/l.html\r\n/a\r\n\r\n/c/m.html\r\n/c/pages\r\n/c/bbs-m.tvl\r\n");
+    std::optional<RememberedFields> read;
+    Load(&read);
+    EXPECT_EQ(read, fields);
+
+    // A recent log cut short keeps what it has; more than the most kept are not read.
+    std::string file = "/a\r\n/b\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    for (std::size_t i = 0; i < kMostRecentLogs + 2; ++i) {
+        file += "/l" + std::to_string(i) + "\r\n/p\r\n\r\n";
+    }
+    WriteBytes(SettingsPath(), file + "/cut\r\n/p");
+    Load(&read);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->recentLogs.size(), kMostRecentLogs);
+    EXPECT_EQ(read->recentLogs.back(), (RecentLog{"/l7", "/p", ""}));
+    WriteBytes(SettingsPath(), "/a\r\n/b\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n/cut\r\n/p");
+    Load(&read);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->recentLogs, (std::vector<RecentLog>{{"/cut", "/p", ""}}));
+}
+
+// Line 8, the profile file in use, comes after lines 6 and 7, written empty before it.
+TEST_F(SettingsFileTest, SaveWritesTheProfileFileAfterTheBackupsCount)
+{
+    RememberedFolders folders;
+    folders.slots = {"/a", "/b"};
+    const RememberedFields fields{"", "/b/l.html", "l.bak", "", "", "/c/bbs-x.tvl", "", {}};
+    ASSERT_TRUE(SaveSettings(*fs, WithSeparator(folder), folders, fields));
+    EXPECT_EQ(Bytes(SettingsPath()),
+              "/a\r\n/b\r\n\r\n/b/l.html\r\nl.bak\r\n\r\n\r\n/c/bbs-x.tvl\r\n");
+    std::optional<RememberedFields> read;
+    Load(&read);
+    EXPECT_EQ(read, fields);
 }
 
 TEST_F(SettingsFileTest, SaveWritesTwoLinesWithCrLf)

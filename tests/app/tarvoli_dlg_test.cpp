@@ -33,8 +33,13 @@ using testing::WithSeparator;
 using testing::WorkedExample;
 using testing::WriteBytes;
 
-constexpr std::string_view kFillInProperly = "ちゃんと入力してください。";
 constexpr std::string_view kWritingFinished = "書きこみ終了\n2 件の記事を追加しました。";
+
+// The gap box's question: what it says, then the page and the log by their paths.
+std::string GapQuestionFor(const std::string& page, const std::string& log)
+{
+    return std::string(kAskBeforeGap) + "\n\nページ: " + page + "\nログファイル: " + log;
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -102,9 +107,7 @@ TEST_P(MainWindowKeyTest, KeyRule)
     });
     EXPECT_TRUE(openAfterKey) << "no key closes the main window";
     if (c.runsUpdate) {
-        EXPECT_EQ(MessageTexts(),
-                  std::vector<std::string>{std::string(kFillInProperly) +
-                                           "\n追加分のファイルが指定されていません。"});
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"追加分のファイルを入力してください。"});
     } else {
         EXPECT_TRUE(platform.messages.empty());
     }
@@ -181,15 +184,12 @@ TEST_P(UpdateTriggerTest, ClickAndEndKeyGiveTheSameOutcome)
 INSTANTIATE_TEST_SUITE_P(
     Fields, UpdateTriggerTest,
     ::testing::Values(
-        UpdateCase{"AllEmpty", false, "", "", "",
-                   "ちゃんと入力してください。\n追加分のファイルが指定されていません。",
+        UpdateCase{"AllEmpty", false, "", "", "", "追加分のファイルを入力してください。",
                    MessageStyle::OkError},
         UpdateCase{"BackupEmpty", true, "{}/page.html", "{}/log.html", "",
-                   "ちゃんと入力してください。\nバックアップファイル名が指定されていません。",
-                   MessageStyle::OkError},
+                   "バックアップファイル名を入力してください。", MessageStyle::OkError},
         UpdateCase{"SamePaths", true, "{}/page.html", "{}/page.html", "{}/log.bak",
-                   "ちゃんと入力してください。\nログファイルと追加分のファイルが同じファイルです。",
-                   MessageStyle::OkError},
+                   "ログファイルと追加分のファイルが同じファイルです。", MessageStyle::OkError},
         UpdateCase{"MissingAdditions", true, "{}/none.html", "{}/log.html", "{}/log.bak",
                    "更新分のファイルが開けません。\n{}/none.html", MessageStyle::OkError},
         // Texts go as typed: a leading space is part of the path.
@@ -637,7 +637,8 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
                  b.Post();
              }
          },
-         {{std::string(kAskBeforeGap), MessageStyle::YesNoCancelWarning},
+         {{GapQuestionFor(files.File("page.html"), files.File("log.html")),
+           MessageStyle::PickUpdateCancelWarning},
           {"書きこみ終了\n3 件の記事を追加しました。", MessageStyle::OkInformation},
           {std::string(MessageOf(Warning::PostsMayBeMissing)), MessageStyle::OkWarning}}},
         {"newest deleted",
@@ -693,6 +694,195 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
     }
 }
 
+// The preview tells what the update would add, by count and by its oldest and newest posts,
+// and writes nothing: neither the log nor the backup; an ending that the update would meet
+// stands first.
+TEST_F(MainWindowTest, ThePreviewTellsWhatTheUpdateWouldAddAndWritesNothing)
+{
+    const std::string nothing = "(まだ何も書き込んでいません。)";
+    const struct {
+        const char* name;
+        int newPosts;
+        std::string message;
+        MessageStyle style;
+    } cases[] = {
+        {"two new posts", 2,
+         "このページで更新すると、2 件の記事が追加されます。\n最も古い記事: <!-- id=4 -->\n"
+         "最も新しい記事: <!-- id=5 -->\n" +
+             nothing,
+         MessageStyle::OkInformation},
+        {"nothing new", 0, "更新分はありません\n" + nothing, MessageStyle::OkWarning},
+        {"a gap", 4,
+         std::string(MessageOf(Ending::GapNotAccepted)) +
+             "\nこのページで更新すると、3 件の記事が追加されます。\n最も古い記事: <!-- id=5 -->\n"
+             "最も新しい記事: <!-- id=7 -->\n" +
+             nothing,
+         MessageStyle::OkWarning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        testing::SampleBoard board(3);
+        for (int i = 0; i < 3; ++i) {
+            board.Post();
+        }
+        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
+        const BoardProfile profile = testing::SampleProfile();
+        std::filesystem::remove(files.File("log.bak"));
+        ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
+                                ExistingLog::Replace)
+                      .ending,
+                  Ending::BaseLogCreated);
+        ASSERT_EQ(
+            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak"))
+                .ending,
+            Ending::WritingFinished);
+        std::filesystem::remove(files.File("log.bak"));
+        for (int i = 0; i < c.newPosts; ++i) {
+            board.Post();
+        }
+        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
+        const std::string logBefore = Bytes(files.File("log.html"));
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+            w.SetFieldText(kIdLogPath, files.File("log.html"));
+            w.Click(kIdPreviewUpdate);
+        });
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].text, c.message);
+        EXPECT_EQ(platform.messages[0].style, c.style);
+        EXPECT_EQ(Bytes(files.File("log.html")), logBefore);
+        EXPECT_FALSE(Exists(files.File("log.bak")));
+    }
+}
+
+// The preview is read off the window's thread: the window answers meanwhile, its box comes
+// once the read is done, and a window that has ended shows none.
+TEST_F(MainWindowTest, ThePreviewIsReadOffTheWindowsThread)
+{
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    WriteBytes(files.File("log.html"), WorkedExample("base_log.html"));
+    platform.holdReads = true;
+    bool shownAtOnce = true;
+    bool shownOnceRead = false;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+        w.SetFieldText(kIdLogPath, files.File("log.html"));
+        w.Click(kIdPreviewUpdate);
+        shownAtOnce = !platform.messages.empty();
+        EXPECT_TRUE(w.RunHeldRead());
+        shownOnceRead = platform.messages.size() == 1;
+        w.Click(kIdPreviewUpdate);
+        w.Click(kIdOk);
+        // The worker ends after the window: its box is not shown.
+        w.RunHeldRead();
+    });
+    EXPECT_FALSE(shownAtOnce);
+    EXPECT_TRUE(shownOnceRead);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(
+        platform.messages[0].text.rfind("このページで更新すると、2 件の記事が追加されます。", 0),
+        0u)
+        << platform.messages[0].text;
+}
+
+// A log that another program holds refuses to open as many times as it is told, and says why,
+// as the system tells it; then opens as it is.
+class HeldLog : public testing::FaultyFileSystem {
+public:
+    HeldLog(FileSystem& real, std::string log, int times, Unopened why)
+        : FaultyFileSystem(real), log_(std::move(log)), times_(times), why_(why)
+    {
+    }
+    std::unique_ptr<File> OpenRead(const std::string& path) override
+    {
+        refused_ = path == log_ && times_ > 0;
+        if (refused_) {
+            --times_;
+            return nullptr;
+        }
+        return FaultyFileSystem::OpenRead(path);
+    }
+    Unopened WhyUnopened(const std::string& path) override
+    {
+        return path == log_ && refused_ ? why_ : Unopened::Unknown;
+    }
+
+private:
+    std::string log_;
+    int times_;
+    Unopened why_;
+    bool refused_ = false;
+};
+
+// A log in use is told as such, and 再試行 tries again once it is let go; キャンセル, the
+// default, writes nothing. A read-only log is told as such, without a retry.
+TEST_F(MainWindowTest, ALogInUseOffersToTryAgain)
+{
+    WriteBytes(files.File("page.html"), WorkedExample("page.html"));
+    const std::string inUse =
+        "ログファイルが開けません。\n" + files.File("log.html") +
+        "\nほかのプログラムがこのファイルを開いています。そのプログラムで閉じて"
+        "から、もう一度試してください。";
+    const struct {
+        const char* name;
+        Unopened why;
+        int held;
+        std::vector<MessageChoice> answers;
+        std::vector<std::pair<std::string, MessageStyle>> messages;
+        bool written;
+    } cases[] = {
+        {"retried once let go",
+         Unopened::InUse,
+         1,
+         {MessageChoice::Ok, MessageChoice::Ok},
+         {{inUse, MessageStyle::RetryCancelWarning},
+          {std::string(kWritingFinished), MessageStyle::OkInformation}},
+         true},
+        {"held on, then cancelled",
+         Unopened::InUse,
+         5,
+         {MessageChoice::Ok, MessageChoice::Cancel},
+         {{inUse, MessageStyle::RetryCancelWarning}, {inUse, MessageStyle::RetryCancelWarning}},
+         false},
+        {"read-only",
+         Unopened::ReadOnly,
+         1,
+         {},
+         {{"ログファイルが開けません。\n" + files.File("log.html") +
+               "\nこのファイルは読み取り専用です。ファイルのプロパティで「読み取り専用」を外して"
+               "ください。",
+           MessageStyle::OkError}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        WriteBytes(files.File("log.html"), WorkedExample("base_log.html"));
+        std::filesystem::remove(files.File("log.bak"));
+        // A start that gives the log back would open it first.
+        std::filesystem::remove(SettingsPath());
+        HeldLog held(*fs, files.File("log.html"), c.held, c.why);
+        platform.messageAnswers = {c.answers.begin(), c.answers.end()};
+        Run(
+            [&](Dialog&, ScriptedWindow& w) {
+                w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+                w.SetFieldText(kIdLogPath, files.File("log.html"));
+                w.Click(kIdUpdateLog);
+            },
+            &held);
+        std::vector<std::pair<std::string, MessageStyle>> shown;
+        for (const auto& m : platform.messages) {
+            shown.emplace_back(m.text, m.style);
+            if (m.style == MessageStyle::RetryCancelWarning) {
+                EXPECT_EQ(m.defaultChoice, MessageChoice::Cancel) << "Enter writes nothing";
+            }
+        }
+        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(Bytes(files.File("log.html")) == WorkedExample("base_log.html"), !c.written);
+    }
+}
+
 // A gap is asked about before anything is written: はい takes it with its warning, キャンセル
 // leaves every file as it was.
 TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
@@ -707,12 +897,14 @@ TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
         std::string question;
         bool written;
     } cases[] = {
-        {"yes", "Sample board", MessageChoice::Ok, std::string(kAskBeforeGap), true},
-        {"no", "Sample board", MessageChoice::Cancel, std::string(kAskBeforeGap), false},
+        {"yes", "Sample board", MessageChoice::Ok,
+         GapQuestionFor(files.File("page.html"), files.File("log.html")), true},
+        {"no", "Sample board", MessageChoice::Cancel,
+         GapQuestionFor(files.File("page.html"), files.File("log.html")), false},
         {"another board, no", "Other board", MessageChoice::Cancel,
-         otherBoard + std::string(kAskBeforeGap), false},
+         otherBoard + GapQuestionFor(files.File("page.html"), files.File("log.html")), false},
         {"another board, yes", "Other board", MessageChoice::Ok,
-         otherBoard + std::string(kAskBeforeGap), true},
+         otherBoard + GapQuestionFor(files.File("page.html"), files.File("log.html")), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -754,7 +946,7 @@ TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
         });
         ASSERT_FALSE(platform.messages.empty());
         EXPECT_EQ(platform.messages[0].text, c.question);
-        EXPECT_EQ(platform.messages[0].style, MessageStyle::YesNoCancelWarning);
+        EXPECT_EQ(platform.messages[0].style, MessageStyle::PickUpdateCancelWarning);
         EXPECT_EQ(platform.messages[0].defaultChoice, MessageChoice::No) << "Enter picks pages";
         if (c.written) {
             ASSERT_EQ(platform.messages.size(), 3u);
@@ -847,7 +1039,9 @@ TEST_F(SeveralPagesTest, APickOfSeveralPagesUpdatesWithTheRestAsNextPages)
     // The backup was typed for this log: line 6 says so.
     EXPECT_EQ(Bytes(SettingsPath()), files.path().string() + "\r\n\r\n" + Page(0) + "\r\n" +
                                          files.File("log.html") + "\r\n" + files.File("log.bak") +
-                                         "\r\n" + files.File("log.html") + "\r\n\r\n");
+                                         "\r\n" + files.File("log.html") + "\r\n\r\n\r\n\r\n" +
+                                         files.File("log.html") + "\r\n" + files.path().string() +
+                                         "\r\n");
 }
 
 // One file picked is the page alone; a path typed after a pick of several is the one page.
@@ -884,7 +1078,8 @@ TEST_F(SeveralPagesTest, AFieldEditedAfterThePickIsTheOnePage)
         });
         EXPECT_EQ(shown, c.shown);
         // Page 0 alone leaves a gap: the next pages picked with it were not taken.
-        EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(kAskBeforeGap)});
+        EXPECT_EQ(MessageTexts(),
+                  std::vector<std::string>{GapQuestionFor(Page(0), files.File("log.html"))});
         EXPECT_EQ(Bytes(files.File("log.html")), logBefore);
         EXPECT_EQ(Bytes(files.File("log.bak")), backupBefore);
     }
@@ -895,7 +1090,7 @@ TEST_F(SeveralPagesTest, AFieldEditedAfterThePickIsTheOnePage)
 TEST_F(SeveralPagesTest, TheGapBoxPicksNextPagesTakesTheGapOrCancels)
 {
     using Picked = std::optional<std::vector<std::string>>;
-    const std::string gap(kAskBeforeGap);
+    const std::string gap = GapQuestionFor(Page(0), files.File("log.html"));
     const std::string seven = "書きこみ終了\n7 件の記事を追加しました。";
     const struct {
         const char* name;
@@ -964,7 +1159,7 @@ TEST_F(SeveralPagesTest, TheGapBoxPicksNextPagesTakesTheGapOrCancels)
         EXPECT_EQ(MessageTexts(), c.messages);
         for (const auto& m : platform.messages) {
             if (m.text == gap) {
-                EXPECT_EQ(m.style, MessageStyle::YesNoCancelWarning);
+                EXPECT_EQ(m.style, MessageStyle::PickUpdateCancelWarning);
             }
         }
         EXPECT_TRUE(platform.messageAnswers.empty()) << "every answer was asked for";
@@ -1078,6 +1273,114 @@ TEST_F(MainWindowTest, ASettingsFileOfTwoLinesStaysOne)
     EXPECT_EQ(Bytes(SettingsPath()), old);
 }
 
+// A file of seven lines, as the version before wrote it, is written back as it was when
+// nothing changed: nothing new is added to it.
+TEST_F(MainWindowTest, ASettingsFileOfSevenLinesStaysSeven)
+{
+    WriteBytes(files.File("page.html"), "page");
+    WriteBytes(files.File("log.html"), "log");
+    const std::string seven = files.path().string() + "\r\n\r\n" + files.File("page.html") +
+                              "\r\n" + files.File("log.html") + "\r\nx.bak\r\n" +
+                              files.File("log.html") + "\r\n3\r\n";
+    WriteBytes(SettingsPath(), seven);
+    Run([&](Dialog&, ScriptedWindow& w) {
+        EXPECT_EQ(w.FieldText(kIdBackupPath), "x.bak");
+        EXPECT_EQ(w.FieldText(kIdKeptBackups), "3");
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(Bytes(SettingsPath()), seven);
+}
+
+// The window's place is kept once the user has moved it, and given back at the next start,
+// then kept as it was while the window is not moved again.
+TEST_F(MainWindowTest, TheWindowsPlaceIsKeptOnceMoved)
+{
+    Run([&](Dialog&, ScriptedWindow& w) { w.Click(kIdOk); });
+    EXPECT_EQ(Bytes(SettingsPath()), "\r\n\r\n") << "never moved: nothing to keep";
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.MoveWindow({10, 20, 600, 300});
+        w.Click(kIdOk);
+    });
+    const std::string moved = "\r\n\r\n\r\n\r\nlog.bak\r\n\r\n\r\n\r\n10 20 600 300\r\n";
+    EXPECT_EQ(Bytes(SettingsPath()), moved);
+    std::optional<WindowPlace> placed;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        placed = w.Place();
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(placed, (WindowPlace{10, 20, 600, 300}));
+    EXPECT_EQ(Bytes(SettingsPath()), moved);
+    // A place that is no place is not used.
+    for (const std::string bad : {"10 20 0 300", "10 20 600", "a b c d", "10 20 600 300 1"}) {
+        SCOPED_TRACE(bad);
+        WriteBytes(SettingsPath(), "\r\n\r\n\r\n\r\nlog.bak\r\n\r\n\r\n\r\n" + bad + "\r\n");
+        Run([&](Dialog&, ScriptedWindow& w) {
+            placed = w.Place();
+            w.Click(kIdOk);
+        });
+        EXPECT_EQ(placed, std::nullopt);
+    }
+}
+
+// The logs updated lately are offered in the log field's drop-down, the newest first, and
+// saved; a log chosen there brings back the folder of its page and its profile file.
+TEST_F(MainWindowTest, RecentLogsComeBackWithTheirPageFoldersAndProfileFiles)
+{
+    for (const char* name : {"a", "b"}) {
+        std::filesystem::create_directories(files.File(std::string("pages-") + name));
+        WriteBytes(files.File(std::string("pages-") + name + "/page.html"),
+                   WorkedExample("page.html"));
+        WriteBytes(files.File(std::string(name) + ".html"), WorkedExample("base_log.html"));
+    }
+    std::vector<std::string> offered;
+    Run([&](Dialog&, ScriptedWindow& w) {
+        for (const char* name : {"a", "b"}) {
+            w.SetFieldText(kIdAdditionsPath,
+                           files.File(std::string("pages-") + name + "/page.html"));
+            w.SetFieldText(kIdLogPath, files.File(std::string(name) + ".html"));
+            w.Click(kIdUpdateLog);
+        }
+        offered = w.FieldChoices(kIdLogPath);
+        w.Click(kIdOk);
+    });
+    EXPECT_EQ(offered, (std::vector<std::string>{files.File("b.html"), files.File("a.html")}));
+    const std::string saved = Bytes(SettingsPath());
+    EXPECT_NE(saved.find(files.File("b.html") + "\r\n" + files.File("pages-b") + "\r\n\r\n" +
+                         files.File("a.html") + "\r\n" + files.File("pages-a") + "\r\n"),
+              std::string::npos)
+        << saved;
+
+    // At the next start, with a profile file of its own for a.html.
+    std::string other = Bytes(program.File("bbs.tvl"));
+    other.replace(other.find("\nSample board\r"), 13, "\nOther board");
+    WriteBytes(files.File("other.tvl"), other);
+    WriteBytes(SettingsPath(), "\r\n\r\n\r\n" + files.File("b.html") +
+                                   "\r\nb.bak\r\n\r\n\r\n\r\n\r\n" + files.File("b.html") + "\r\n" +
+                                   files.File("pages-b") + "\r\n\r\n" + files.File("a.html") +
+                                   "\r\n" + files.File("pages-a") + "\r\n" +
+                                   files.File("other.tvl") + "\r\n");
+    platform.folders.documentsFolder = files.File("documents/");
+    std::string backup;
+    platform.sessions.push_back([&](Dialog&, ScriptedWindow& main) {
+        offered = main.FieldChoices(kIdLogPath);
+        main.ChooseFieldChoice(kIdLogPath, 1);
+        backup = main.FieldText(kIdBackupPath);
+        main.Click(kIdBrowseAdditions);
+        main.Click(kIdOpenBaseLogDlg);
+    });
+    std::vector<std::string> listed;
+    platform.sessions.push_back(
+        [&](Dialog&, ScriptedWindow& w) { listed = w.ListEntries(kIdProfileList); });
+    platform.pickRequests.clear();
+    dialog = std::make_unique<CTarvoliDlg>(platform, *fs);
+    platform.RunModal(*dialog, nullptr);
+    EXPECT_EQ(offered, (std::vector<std::string>{files.File("b.html"), files.File("a.html")}));
+    EXPECT_EQ(backup, "a.bak");
+    ASSERT_FALSE(platform.pickRequests.empty());
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, files.File("pages-a"));
+    EXPECT_EQ(listed, std::vector<std::string>{"Other board"});
+}
+
 TEST_F(MainWindowTest, AFolderThatHasGoneStartsThePickerInDocuments)
 {
     std::filesystem::create_directories(files.File("logs"));
@@ -1165,7 +1468,58 @@ TEST_F(MainWindowTest, ANewBaseLogSetsTheLogPickersFolder)
     EXPECT_EQ(Bytes(files.File("logs/new.html")), WorkedExample("base_log.html"));
     EXPECT_EQ(Bytes(SettingsPath()), files.path().string() + "\r\n" + files.File("logs") + "\r\n" +
                                          files.File("page.html") + "\r\n" +
-                                         files.File("logs/new.html") + "\r\nnew.bak\r\n");
+                                         files.File("logs/new.html") + "\r\nnew.bak\r\n" +
+                                         // Lines 6 to 9 empty, then the new log as the recent one.
+                                         "\r\n\r\n\r\n\r\n" + files.File("logs/new.html") + "\r\n" +
+                                         files.path().string() + "\r\n");
+}
+
+// A profile file made in the base-log dialog is proposed beside bbs.tvl, in the settings
+// folder, and the dialog lists it again at the next start while it is there; once it has
+// gone, bbs.tvl is listed as at a first start.
+TEST_F(MainWindowTest, AProfileFileMadeInTheDialogIsListedAtTheNextStart)
+{
+    std::string page = testing::BoardPage(10, 1);
+    page.replace(page.find("Sample board"), 12, "Made board");
+    WriteBytes(files.File("page.html"), page);
+    const std::string made = program.File("bbs-Made board.tvl");
+    platform.picks.push_back(made);
+    platform.sessions.push_back([](Dialog&, ScriptedWindow& main) {
+        main.Click(kIdOpenBaseLogDlg);
+        main.Click(kIdOk);
+    });
+    platform.sessions.push_back([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        w.Click(kIdSuggestProfile);
+    });
+    dialog = std::make_unique<CTarvoliDlg>(platform, *fs);
+    platform.RunModal(*dialog, nullptr);
+    ASSERT_EQ(platform.pickRequests.size(), 1u);
+    EXPECT_EQ(platform.pickRequests[0].request.initialFolder, WithSeparator(program));
+    EXPECT_EQ(platform.pickRequests[0].request.initialName, "bbs-Made board.tvl");
+    ASSERT_TRUE(Exists(made));
+    // A portable copy keeps it relative to its folder: it follows the copy to another drive.
+    EXPECT_EQ(Bytes(SettingsPath()), "\r\n\r\n\r\n\r\nlog.bak\r\n\r\n\r\nbbs-Made board.tvl\r\n");
+
+    // The next start: the list is the made file's; without it, bbs.tvl's.
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "removed");
+        if (!kept) {
+            std::filesystem::remove(made);
+        }
+        std::vector<std::string> listed;
+        platform.sessions.push_back([](Dialog&, ScriptedWindow& main) {
+            main.Click(kIdOpenBaseLogDlg);
+            main.Click(kIdOk);
+        });
+        platform.sessions.push_back(
+            [&](Dialog&, ScriptedWindow& w) { listed = w.ListEntries(kIdProfileList); });
+        dialog = std::make_unique<CTarvoliDlg>(platform, *fs);
+        platform.RunModal(*dialog, nullptr);
+        const std::vector<std::string> madeList = {"Made board"};
+        const std::vector<std::string> bbsTvlList = {"Sample board"};
+        EXPECT_EQ(listed, kept ? madeList : bbsTvlList);
+    }
 }
 
 // The backup field follows the log picked or typed while it holds the name the window gave

@@ -46,7 +46,7 @@ cp "$data/worked_example/updated_log.html" log.html
 grep -q "問題は見つかりませんでした。" out.txt || fail "check: $(cat out.txt)"
 "$cli" check page.html --log log.html >out.txt 2>err.txt || fail "check with the log"
 grep -q "更新分はありません" out.txt || fail "check with the log: $(cat out.txt)"
-expect 1 "" $'ちゃんと入力してください。\nバックアップファイルとログファイルが同じファイルです。' -- "$cli" update page.html log.html ./log.html
+expect 1 "" $'バックアップファイルとログファイルが同じファイルです。' -- "$cli" update page.html log.html ./log.html
 "$cli" frobnicate >/dev/null 2>&1 && fail "a usage error succeeded"
 expect 2 "" "$(printf "不明なコマンド: frobnicate\n"; "$cli" --help)" -- "$cli" frobnicate
 [[ $(ls -A) == $'err.txt\nlog.bak\nlog.html\nout.txt\npage.html\nprofile.tvl' ]] || fail "stray files: $(ls -A)"

@@ -160,11 +160,9 @@ TEST_F(CliTest, FailuresGoToStandardErrorWithStatusOne)
     EXPECT_EQ(err_.str(), "更新分のファイルが開けません。\nmissing.html\n");
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(Run({"update", "page.html", "page.html"}), 1);
-    EXPECT_EQ(err_.str(),
-              "ちゃんと入力してください。\nログファイルと追加分のファイルが同じファイルです。\n");
+    EXPECT_EQ(err_.str(), "ログファイルと追加分のファイルが同じファイルです。\n");
     EXPECT_EQ(Run({"create", "page.html", "log.html", "--profile", "2"}), 1);
-    EXPECT_EQ(err_.str(), "ちゃんと入力してください。\n掲示板情報が選ばれていません。\n")
-        << "no such profile";
+    EXPECT_EQ(err_.str(), "掲示板情報を選んでください。\n") << "no such profile";
 }
 
 TEST_F(CliTest, CreateRefusesAnExistingLogUnlessForced)
@@ -401,31 +399,25 @@ TEST_F(CliEndingsTest, UpdateEndings)
         int status;
     };
     const std::vector<Case> cases = {
-        {{"update", "", "log.html"},
-         "ちゃんと入力してください。\n追加分のファイルが指定されていません。",
-         1},
+        {{"update", "", "log.html"}, "追加分のファイルを入力してください。", 1},
         {{"update", "page.html", "log.html", "log.html"},
-         "ちゃんと入力してください。\nバックアップファイルとログファイルが同じファイルです。",
+         "バックアップファイルとログファイルが同じファイルです。",
          1},
         {{"update", "page.html", "log.html", "page.html"},
-         "ちゃんと入力してください。\nバックアップファイルと追加分のファイルが同じファイルです。",
+         "バックアップファイルと追加分のファイルが同じファイルです。",
          1},
         {{"update", "page.html", "log.html", "--next", "log.html"},
-         "ちゃんと入力してください。\n次のページがほかのファイルと同じファイルです。",
+         "次のページがほかのファイルと同じファイルです。",
          1},
         {{"update", "page.html", "log.html", "--next", ""},
-         "ちゃんと入力してください。\n次のページが指定されていません。",
+         "次のページのファイルを入力してください。",
          1},
-        {{"update", "page.html", "log.html", ""},
-         "ちゃんと入力してください。\nバックアップファイル名が指定されていません。",
-         1},
-        {{"update", "page.html", ""},
-         "ちゃんと入力してください。\nログファイルが指定されていません。",
-         1},
+        {{"update", "page.html", "log.html", ""}, "バックアップファイル名を入力してください。", 1},
+        {{"update", "page.html", ""}, "ログファイルを入力してください。", 1},
         {{"update", "none.html", "log.html"}, "更新分のファイルが開けません。\nnone.html", 1},
         {{"update", "page.html", "none.html"}, "ログファイルが開けません。\nnone.html", 1},
         {{"update", "page.html", "page.html", "x.bak"},
-         "ちゃんと入力してください。\nログファイルと追加分のファイルが同じファイルです。",
+         "ログファイルと追加分のファイルが同じファイルです。",
          1},
         {{"update", "page.html", "other.html", "x.bak"}, "ログファイルが違います。\nother.html", 1},
         {{"update", "log.html", "page.html", "x.bak"},
@@ -434,7 +426,13 @@ TEST_F(CliEndingsTest, UpdateEndings)
         {{"update", "page.html", "log.html", "--next", "nofooter.html"},
          "更新分のファイルはログファイルです。保存したページを選んでください。\nnofooter.html",
          1},
-        {{"update", "other.html", "log.html"}, "このファイルには対応してません。\nother.html", 1},
+        {{"update", "other.html", "log.html"},
+         "このファイルには対応してません。\nother."
+         "html\nページに、ログの掲示板情報の「記事の始まり」で始まる行がありません。tarvoli-cli "
+         "check "
+         "でページを確かめるか、基本ログ作成の「掲示板情報を作る」で掲示板情報を作り直してください"
+         "。",
+         1},
         {{"update", "page.html", "log.html", "folder"},
          "バックアップファイルが開けません。\nfolder",
          1},
@@ -514,14 +512,10 @@ TEST_F(CliEndingsTest, CreateEndings)
         int status;
     };
     const std::vector<Case> cases = {
-        {{"create", "", "log.html"},
-         "ちゃんと入力してください。\n作成元のファイルが指定されていません。",
-         1},
-        {{"create", "page.html", ""},
-         "ちゃんと入力してください。\n基本ログファイル名が指定されていません。",
-         1},
+        {{"create", "", "log.html"}, "作成元のページを入力してください。", 1},
+        {{"create", "page.html", ""}, "基本ログファイル名を入力してください。", 1},
         {{"create", "page.html", "page.html", "--force"},
-         "ちゃんと入力してください。\n基本ログファイルと作成元のファイルが同じファイルです。",
+         "基本ログファイルと作成元のファイルが同じファイルです。",
          1},
         {{"create", "none.html", "log.html"}, "ファイルが開けません。\nnone.html", 1},
         {{"create", "page.html", "no/log.html"}, "ファイルが開けません。\nno/log.html", 1},

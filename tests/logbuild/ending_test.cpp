@@ -152,15 +152,18 @@ TEST(Ending, TheMessageSaysWhatTheDetailAdds)
          "書きこみ終了\n20000 件の記事を追加しました。"},
         {Ending::NothingNew, "", WrongInput::None, 0, "更新分はありません"},
         {Ending::FillInProperly, "", WrongInput::BackupIsLog, 0,
-         "ちゃんと入力してください。\nバックアップファイルとログファイルが同じファイルです。"},
+         "バックアップファイルとログファイルが同じファイルです。"},
         {Ending::FillInProperly, "", WrongInput::AdditionsEmpty, 0,
-         "ちゃんと入力してください。\n追加分のファイルが指定されていません。"},
-        {Ending::FillInProperly, "", WrongInput::NoProfile, 0,
-         "ちゃんと入力してください。\n掲示板情報が選ばれていません。"},
+         "追加分のファイルを入力してください。"},
+        {Ending::FillInProperly, "", WrongInput::NoProfile, 0, "掲示板情報を選んでください。"},
         {Ending::CannotOpenBackup, "/logs/log.bak", WrongInput::None, 0,
          "バックアップファイルが開けません。\n/logs/log.bak"},
         {Ending::UnsupportedFile, "/p/page.html", WrongInput::None, 0,
-         "このファイルには対応してません。\n/p/page.html"},
+         "このファイルには対応してません。\n/p/"
+         "page.html\nページに、ログの掲示板情報の「記事の始まり」で始まる行がありません。tarvoli-"
+         "cli check "
+         "でページを確かめるか、基本ログ作成の「掲示板情報を作る」で掲示板情報を作り直してください"
+         "。"},
         {Ending::CannotOpenFile, "/p/page.html", WrongInput::None, 0,
          "ファイルが開けません。\n/p/page.html"},
         {Ending::NoFooter, "/logs/log.html", WrongInput::None, 0,
@@ -177,7 +180,36 @@ TEST(Ending, TheMessageSaysWhatTheDetailAdds)
     }
 }
 
-// Each field or pair that can be wrong has words of its own.
+// Why a file did not open, where the system told, stands right after the file; a message of
+// two lines keeps its last line last.
+TEST(Ending, AFileInUseOrReadOnlyIsToldAfterItsPath)
+{
+    const struct {
+        Ending ending;
+        Unopened unopened;
+        std::string message;
+    } cases[] = {
+        {Ending::CannotOpenLog, Unopened::InUse,
+         "ログファイルが開けません。\n/l.html\nほかのプログラムがこのファイルを開いています。"
+         "そのプログラムで閉じてから、もう一度試してください。"},
+        {Ending::CannotOpenLogForWriting, Unopened::ReadOnly,
+         "書き込み用にログファイルが開けません。\n/l.html\nこのファイルは読み取り専用です。"
+         "ファイルのプロパティで「読み取り専用」を外してください。"},
+        {Ending::CannotOpenLog, Unopened::Unknown, "ログファイルが開けません。\n/l.html"},
+        {Ending::NoFooter, Unopened::InUse,
+         "ログファイルにフッター文字列がないです。\n/l.html\nほかのプログラムがこのファイルを"
+         "開いています。そのプログラムで閉じてから、もう一度試してください。\n処理を中断しました"
+         "。"},
+    };
+    for (const auto& c : cases) {
+        EndingDetail detail;
+        detail.file = "/l.html";
+        detail.unopened = c.unopened;
+        EXPECT_EQ(MessageOf(c.ending, detail), c.message);
+    }
+}
+
+// Each field or pair that can be wrong has words of its own, which are the whole message.
 TEST(Ending, EveryWrongInputIsNamedApart)
 {
     std::vector<std::string> seen;
@@ -185,7 +217,9 @@ TEST(Ending, EveryWrongInputIsNamedApart)
          i <= static_cast<int>(WrongInput::NoProfile); ++i) {
         const std::string message =
             MessageOf(Ending::FillInProperly, EndingDetail{static_cast<WrongInput>(i), {}, 0});
-        EXPECT_GT(message.size(), MessageOf(Ending::FillInProperly).size() + 1) << i;
+        EXPECT_FALSE(message.empty()) << i;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_NE(message, MessageOf(Ending::FillInProperly)) << i;
         EXPECT_EQ(std::count(seen.begin(), seen.end(), message), 0) << message;
         seen.push_back(message);
     }

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFillIn = "ちゃんと入力してください。";
+const std::string kFillIn = "掲示板情報を選んでください。";
 const std::string kCannotOpenAdditions = "更新分のファイルが開けません。";
 const std::string kCannotOpenLog = "ログファイルが開けません。";
 const std::string kWrongLog = "ログファイルが違います。";

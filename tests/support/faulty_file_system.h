@@ -57,6 +57,7 @@ public:
                                                 const std::string& original) override;
     bool SameFile(const std::string& a, const std::string& b) override;
     bool IsPseudoFile(const std::string& path) override { return real_.IsPseudoFile(path); }
+    Unopened WhyUnopened(const std::string& path) override { return real_.WhyUnopened(path); }
     // A failed lock is one that another run holds; a failed cleanup does nothing.
     LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override;
     void RemoveStaleReplacements(const std::string& path) override;

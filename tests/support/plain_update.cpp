@@ -1746,7 +1746,11 @@ PlainUpdate UpdateWith(std::string_view page, std::string_view log, Header heade
         failed = scan.markerSeen ? SettleTaken(additions, header, scan) : nullptr;
     }
     if (!scan.markerSeen) {
-        result.message = "このファイルには対応してません。";
+        result.message =
+            "このファイルには対応してません。\nページに、ログの掲示板情報の「記事の始まり」で始まる"
+            "行がありません。tarvoli-cli check "
+            "でページを確かめるか、基本ログ作成の「掲示板情報を作る」で掲示板情報を作り直してくださ"
+            "い。";
     } else if (failed != nullptr) {
         result.message = failed;
     } else if (scan.newPostCount == 0) {
@@ -1831,9 +1835,23 @@ PlainUpdate PlainUpdateUnder(const LogHeader& logHeader, std::string_view page,
 std::string PlainUpdateLog(const std::string& additionsPath, const std::string& logPath,
                            const std::string& backupPath)
 {
-    if (additionsPath.empty() || logPath.empty() || backupPath.empty() || backupPath == logPath ||
-        backupPath == additionsPath || logPath == additionsPath) {
-        return "ちゃんと入力してください。";
+    if (additionsPath.empty()) {
+        return "追加分のファイルを入力してください。";
+    }
+    if (logPath.empty()) {
+        return "ログファイルを入力してください。";
+    }
+    if (backupPath.empty()) {
+        return "バックアップファイル名を入力してください。";
+    }
+    if (backupPath == logPath) {
+        return "バックアップファイルとログファイルが同じファイルです。";
+    }
+    if (backupPath == additionsPath) {
+        return "バックアップファイルと追加分のファイルが同じファイルです。";
+    }
+    if (logPath == additionsPath) {
+        return "ログファイルと追加分のファイルが同じファイルです。";
     }
     const auto page = ReadBytes(additionsPath);
     if (!page) {

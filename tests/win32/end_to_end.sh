@@ -72,7 +72,7 @@ add_posts=続けて、このページの記事をログに追加しますか？
     step message "ファイルが見つかりません。\\n$(word "$logs/無い.html")" ok-icon ok
     step type Tarvoli 1000 "$(word "$logs/登録なし.tarvoli-none")"
     step click Tarvoli 1010
-    step message i.e.が起動しません ok-icon ok
+    step message "ブラウザーを起動できません。\\nこの種類のファイルを開くプログラムが登録されていません。" ok-icon ok
     step type Tarvoli 1000 ""
     step type Tarvoli 1001 ""
     echo "# Enter and Escape do nothing, on a field and on the default button alike."
@@ -128,9 +128,11 @@ add_posts=続けて、このページの記事をログに追加しますか？
 drive run1.txt
 # After the two folders, what the fields held; the new log's folder is the log picker's. Code
 # page 932, which names every path here.
-# The backup typed is named for that log: line 6 says so, line 7 keeps one backup.
+# The backup typed is named for that log: line 6 says so, line 7 keeps one backup. Lines 8
+# and 9 are empty (the default profiles, a window never moved); the log is the recent one.
 { printf '\r\n'; printf '%s\r\n' "$(win "$logs")" "$(win "$logs/新着.html")" \
-    "$(win "$logs/過去ログ.html")" log.bak "$(win "$logs/過去ログ.html")" "" |
+    "$(win "$logs/過去ログ.html")" log.bak "$(win "$logs/過去ログ.html")" "" "" "" \
+    "$(win "$logs/過去ログ.html")" "$(win "$logs")" |
     iconv -f UTF-8 -t CP932; } > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
@@ -220,7 +222,9 @@ drive run3.txt
     printf '%s\r\n' "$(win "$korean/page.html")"
     # The backup named after the log that run 2 made is that log's, not this one's: the start
     # names the log's own.
-    printf '%s\r\n' "$(win "$logs/過去ログ.html")" 過去ログ.bak | iconv -f UTF-8 -t CP932
+    printf '%s\r\n' "$(win "$logs/過去ログ.html")" 過去ログ.bak "" "" "" "" \
+        "$(win "$logs/上書き.html")" "$(win "$logs")" "" "$(win "$logs/過去ログ.html")" \
+        "$(win "$logs")" | iconv -f UTF-8 -t CP932
 } > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 
@@ -259,12 +263,13 @@ if [[ -e "$logs/過去ログ.bak" ]]; then
     exit 1
 fi
 
-# A gap: the page alone does not reach the log's newest post. いいえ picks the next pages,
-# beside the page, and the update takes them too.
+# A gap: the page alone does not reach the log's newest post. The gap box, a dialog of its
+# own, names the page and the log; Enter, 「次のページを選ぶ」, picks the next pages beside
+# the page, and the update takes them too.
 pages="$logs/続き"
 mkdir -p "$pages"
 cp "$data/../next_pages/"{log.html,page0.html,page1.html,page2.html} "$pages/"
-gap='ログの記事がどれもこのページにありません。\nログとこのページの間の記事が抜けているかもしれません。\n掲示板の次のページをすぐに保存して、一緒に追加するのが一番です。\nこのまま更新しますか？\n\nはい: このまま更新します (間の記事は抜けます)。\nいいえ: 次のページのファイルを選んで、一緒に追加します。\nキャンセル: 何も書き込みません。'
+gap="ログの記事がどれもこのページにありません。\\nログとこのページの間の記事が抜けているかもしれません。\\n掲示板の次のページをすぐに保存して、一緒に追加するのが一番です。\\n\\n次のページを選ぶ: 次のページのファイルを選んで、一緒に追加します。\\nこのまま更新: 間の記事が抜けたまま更新します。\\nキャンセル: 何も書き込みません。\\n\\nページ: $(word "$pages/page0.html")\\nログファイル: $(word "$pages/log.html")"
 {
     step launch "$(word "$program/Tarvoli.exe")"
     step window Tarvoli
@@ -272,7 +277,11 @@ gap='ログの記事がどれもこのページにありません。\nログと�
     step type Tarvoli 1001 "$(word "$pages/log.html")"
     step type Tarvoli 1002 log.bak
     step click Tarvoli 1003
-    step message "$gap" yesnocancel-icon enter-no
+    step window ログの更新
+    step field ログの更新 1000 "$gap"
+    step field ログの更新 1001 "次のページを選ぶ(&N)"
+    step field ログの更新 1002 "このまま更新(&U)"
+    step key ログの更新 1001 enter
     step pick '"page1.html" "page2.html"'
     step message '書きこみ終了\n7 件の記事を追加しました。' ok-icon ok
     step field Tarvoli 1000 "$(word "$pages/page0.html") （ほか 2 ファイル）"

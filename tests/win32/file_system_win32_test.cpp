@@ -52,6 +52,28 @@ protected:
 };
 
 // Whatever the system's ANSI code page, a Japanese name is the name on disk.
+// A file that another program holds without sharing is told as in use, one marked read-only
+// as read-only; a file that opens, or none at all, has nothing to tell.
+TEST_F(FileSystemWin32Test, WhyAFileDidNotOpenIsTold)
+{
+    const std::string path = dir.File("ログ.html");
+    EXPECT_EQ(fs->WhyUnopened(path), Unopened::Unknown) << "no file";
+    WriteBytes(path, "log");
+    EXPECT_EQ(fs->WhyUnopened(path), Unopened::Unknown);
+    const HANDLE held = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(fs->OpenRead(path), nullptr);
+    EXPECT_EQ(fs->WhyUnopened(path), Unopened::InUse);
+    CloseHandle(held);
+    EXPECT_EQ(fs->WhyUnopened(path), Unopened::Unknown) << "let go";
+    ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(fs->CreateReplacement(path), nullptr);
+    EXPECT_EQ(fs->WhyUnopened(path), Unopened::ReadOnly);
+    ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(fs->WhyUnopened(path), Unopened::Unknown);
+}
+
 TEST_F(FileSystemWin32Test, JapaneseNamesReachTheDiskWhole)
 {
     std::filesystem::create_directory(dir.path() / std::filesystem::u8path("過去ログ置き場"));

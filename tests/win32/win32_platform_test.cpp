@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,34 @@ TEST_F(Win32PlatformTest, TheMainWindowHasTheProgramIconAsLargeSmallAndDragIcon)
     EXPECT_EQ(large, icon);
     EXPECT_EQ(small, icon);
     EXPECT_EQ(drag, icon);
+}
+
+// The main window goes where it is put, at least as large as it was made, and tells its place
+// only once it has been put somewhere; a place off every screen leaves it where it is.
+TEST_F(Win32PlatformTest, TheWindowGoesWhereItIsPut)
+{
+    std::optional<WindowPlace> before;
+    std::optional<WindowPlace> after;
+    std::optional<WindowPlace> offScreen;
+    RECT client{};
+    TestDialog dialog(kMainDialogTemplate);
+    dialog.onInit = [&](TestDialog& d) {
+        before = d.window().Place();
+        GetClientRect(d.handle(), &client);
+        d.window().MoveTo({30, 40, client.right + 50, client.bottom + 10});
+        after = d.window().Place();
+        d.window().MoveTo({-100000, -100000, 100, 100});
+        offScreen = d.window().Place();
+        d.window().EndDialog(DialogResult::Cancel);
+    };
+    platform.RunModal(dialog, nullptr);
+    EXPECT_EQ(before, std::nullopt);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->x, 30);
+    EXPECT_EQ(after->y, 40);
+    EXPECT_EQ(after->width, client.right + 50);
+    EXPECT_EQ(after->height, client.bottom + 10);
+    EXPECT_EQ(offScreen, after);
 }
 
 TEST_F(Win32PlatformTest, TheBaseLogDialogHasNoIconOfItsOwn)
@@ -520,9 +550,25 @@ TEST_F(Win32PlatformTest, SettingsFoldersAreReadAndWrittenInCodePage932WhenTheyF
     }
 }
 
-TEST_F(Win32PlatformTest, ViewFailuresUseTheShellsMessage)
+// The failure says that the browser did not start, and why, by what the shell gave back.
+TEST_F(Win32PlatformTest, ViewFailuresSayWhyTheShellFailed)
 {
-    EXPECT_EQ(platform.OpenerFailureMessage(), "i.e.が起動しません");
+    const struct {
+        INT_PTR result;
+        std::string reason;
+    } cases[] = {
+        {SE_ERR_NOASSOC, "この種類のファイルを開くプログラムが登録されていません。"},
+        {SE_ERR_ASSOCINCOMPLETE, "この種類のファイルを開くプログラムが登録されていません。"},
+        {SE_ERR_ACCESSDENIED, "ファイルを開くことが許されていません。"},
+        {ERROR_FILE_NOT_FOUND, "このファイルに登録されたプログラムが見つかりません。"},
+        {0, "メモリーが足りません。"},
+        {SE_ERR_DDEFAIL, "シェルがエラー 29 を返しました。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        platform.TellShellFailure(c.result);
+        EXPECT_EQ(platform.OpenerFailureMessage(), "ブラウザーを起動できません。\n" + c.reason);
+    }
 }
 
 // The caption buttons are drawn with Marlett; without it they show as letters.
@@ -694,10 +740,10 @@ TEST_F(Win32PlatformTest, TabFollowsTheLayout)
         d.window().EndDialog(DialogResult::Ok);
     };
     platform.RunModal(baseLog, nullptr);
-    EXPECT_EQ(mainOrder,
-              (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions, kIdLogPath,
-                                kIdBrowseLog, kIdViewLog, kIdBackupPath, kIdKeptBackups,
-                                kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg, kIdUndoLog}));
+    EXPECT_EQ(mainOrder, (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions,
+                                           kIdLogPath, kIdBrowseLog, kIdViewLog, kIdBackupPath,
+                                           kIdKeptBackups, kIdPreviewUpdate, kIdUpdateLog, kIdOk,
+                                           kIdOpenBaseLogDlg, kIdUndoLog}));
     EXPECT_EQ(baseLogOrder,
               (std::vector<int>{kIdSourcePath, kIdBrowseSource, kIdBaseLogPath, kIdBrowseBaseLog,
                                 kIdProfileList, kIdSuggestProfile, kIdStopReading, kIdOk,

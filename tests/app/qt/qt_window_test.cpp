@@ -3,6 +3,7 @@
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -629,8 +630,7 @@ private slots:
         OnMessage();
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        const QString fillIn =
-            QStringLiteral("ちゃんと入力してください。\nログファイルが指定されていません。");
+        const QString fillIn = QStringLiteral("ログファイルを入力してください。");
         // Once per key, also when the key travels from a button up to the window.
         QCOMPARE(MessageTexts(), QStringList({fillIn, fillIn, fillIn}));
         QCOMPARE(messages_[0].buttons, QStringList{QStringLiteral("OK")});
@@ -719,7 +719,10 @@ private slots:
         QCOMPARE(Bytes(ProgramFile("tarvoli.ini")),
                  QDir(File("pages")).canonicalPath().toStdString() + "\r\n" +
                      files_.path().toStdString() + "\r\n" + File("pages/page.html").toStdString() +
-                     "\r\n" + File("log.html").toStdString() + "\r\nlog.bak\r\n");
+                     "\r\n" + File("log.html").toStdString() + "\r\nlog.bak\r\n" +
+                     // The log, updated from a page in pages/, is the recent one.
+                     "\r\n\r\n\r\n\r\n" + File("log.html").toStdString() + "\r\n" +
+                     File("pages").toStdString() + "\r\n");
     }
 
     void aBackupThatCannotBeOpenedIsNamed()
@@ -990,6 +993,10 @@ private slots:
                                   QStringLiteral(" を実行できませんでした。")}));
         QCOMPARE(QtPlatform().OpenerFailureMessage(),
                  std::string("ブラウザーを起動できません。\nxdg-open を実行できませんでした。"));
+        // Run as root, the browser would not come up: the box says why instead.
+        QCOMPARE(QtPlatform(QStringLiteral("xdg-open"), {}, true).OpenerFailureMessage(),
+                 std::string("ブラウザーを起動できません。\nroot として動いている Tarvoli からは"
+                             "ブラウザーを開きません。ふだんの利用者で起動してください。"));
     }
 
     // Under a Japanese locale Qt's own texts are Japanese; every picker of a page or a log
@@ -1091,7 +1098,7 @@ private slots:
                 return !ControlOf<QLineEdit>(w, tarvoli::kIdAdditionsPath)->text().isEmpty();
             });
         // Two pages do not reach the log's newest post.
-        OnMessage(QStringLiteral("いいえ"));
+        OnMessage(QStringLiteral("次のページを選ぶ(&N)"));
         OnPicker([&](QFileDialog* picker) {
             chooseSeveral(picker, QStringLiteral("\"page1.html\" \"page2.html\""));
         });
@@ -1104,19 +1111,23 @@ private slots:
         RunProgram();
 
         QCOMPARE(MessageTexts(),
-                 QStringList({Text(tarvoli::kAskBeforeGap),
+                 QStringList({Text(tarvoli::kAskBeforeGap) + QStringLiteral("\n\nページ: ") +
+                                  File("page0.html") + QStringLiteral("\nログファイル: ") +
+                                  File("log.html"),
                               QStringLiteral("書きこみ終了\n7 件の記事を追加しました。")}));
         const SeenMessage& gap = messages_[0];
         QCOMPARE(gap.icon, QMessageBox::Warning);
         // In the order that the style lays them out.
         QStringList buttons = gap.buttons;
         buttons.sort();
-        QStringList expected = {QStringLiteral("はい"), QStringLiteral("いいえ"),
+        // Verbs with access keys, not はい and いいえ.
+        QStringList expected = {QStringLiteral("このまま更新(&U)"),
+                                QStringLiteral("次のページを選ぶ(&N)"),
                                 QStringLiteral("キャンセル")};
         expected.sort();
         QCOMPARE(buttons, expected);
         // Enter picks pages, Escape writes nothing: neither takes the gap.
-        QCOMPARE(gap.defaultButton, QStringLiteral("いいえ"));
+        QCOMPARE(gap.defaultButton, QStringLiteral("次のページを選ぶ(&N)"));
         QCOMPARE(gap.escapeButton, QStringLiteral("キャンセル"));
         QVERIFY(gap.overMain);
         QCOMPARE(Bytes(File("log.html")), wholeLog);
@@ -1152,8 +1163,8 @@ private slots:
             QCOMPARE(TabOrder(w),
                      (std::vector<int>{kIdAdditionsPath, kIdBrowseAdditions, kIdViewAdditions,
                                        kIdLogPath, kIdBrowseLog, kIdViewLog, kIdBackupPath,
-                                       kIdKeptBackups, kIdUpdateLog, kIdOk, kIdOpenBaseLogDlg,
-                                       kIdUndoLog}));
+                                       kIdKeptBackups, kIdPreviewUpdate, kIdUpdateLog, kIdOk,
+                                       kIdOpenBaseLogDlg, kIdUndoLog}));
             Click(w, kIdOpenBaseLogDlg);
         });
         OnBaseLog("base log", [](QtWindow* w) {
@@ -1304,6 +1315,33 @@ private slots:
         QCOMPARE(Bytes(File("log.html")), WorkedExample("base_log.html"));
     }
     // The button's profile file is saved where the save picker says, then listed and selected.
+    // The log field's drop-down holds the recent logs; the window goes where it is put, and
+    // says so, only once it has been put somewhere.
+    void recentLogsAndTheWindowsPlace()
+    {
+        OnMain("place", [](QtWindow* w) {
+            QVERIFY(!w->Place());
+            w->SetFieldChoices(tarvoli::kIdLogPath, {"/x/b.html", "/x/a.html"});
+            w->SetFieldChoices(tarvoli::kIdLogPath, {"/x/a.html", "/x/b.html", "/x/c.html"});
+            QCompleter* completer = ControlOf<QLineEdit>(w, tarvoli::kIdLogPath)->completer();
+            QVERIFY(completer);
+            QCOMPARE(completer->completionMode(), QCompleter::UnfilteredPopupCompletion);
+            QCOMPARE(completer->model()->rowCount(), 3);
+            QCOMPARE(completer->model()->index(0, 0).data().toString(),
+                     QStringLiteral("/x/a.html"));
+            w->MoveTo({40, 50, w->width() + 100, w->height() + 20});
+            const std::optional<tarvoli::WindowPlace> place = w->Place();
+            QVERIFY(place);
+            QCOMPARE(place->width, w->width());
+            QCOMPARE(place->height, w->height());
+            // Off every screen, the window stays.
+            w->MoveTo({-100000, -100000, 300, 200});
+            QCOMPARE(w->Place()->width, place->width);
+            Soon([w] { w->close(); });
+        });
+        RunProgram();
+    }
+
     void theSuggestButtonSavesAndListsAProfile()
     {
         Write(File("page.html"), tarvoli::qt::testing::TenPostPage());
@@ -1317,8 +1355,15 @@ private slots:
         OnPicker([this](QFileDialog* picker) {
             QCOMPARE(picker->acceptMode(), QFileDialog::AcceptSave);
             QCOMPARE(picker->defaultSuffix(), QStringLiteral("tvl"));
+            // The name proposed is the board's.
+            QVERIFY2(
+                !picker->selectedFiles().isEmpty() && picker->selectedFiles().front().endsWith(
+                                                          QStringLiteral("bbs-Sample board.tvl")),
+                qPrintable(picker->selectedFiles().join(QStringLiteral(", "))));
             Choose(picker, File("board.tvl"));
         });
+        // Where it went.
+        OnMessage();
         OnBaseLog(
             "listed",
             [](QtWindow* w) {
@@ -1338,7 +1383,10 @@ private slots:
             });
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        QVERIFY(messages_.empty());
+        QCOMPARE(MessageTexts(),
+                 QStringList({QStringLiteral("掲示板情報ファイルを保存して、一覧に表示しました。"
+                                             "次回もこのファイルの掲示板情報を表示します。\n") +
+                              File("board.tvl")}));
         QVERIFY(Bytes(File("board.tvl")).starts_with("Tarvoli"));
     }
 };
