@@ -133,6 +133,10 @@ void ReportType2Settings(CliContext& context, const LogHeader& header)
     }
     context.out << "  " << KeyName(ProfileKeyId::LetterCase) << at()
                 << (rule.ignoreCase ? kIgnoreCaseUtf8 : kMatchCaseUtf8) << '\n';
+    if (header.version >= 2) {
+        context.out << "  " << KeyName(ProfileKeyId::PostBoundary) << at()
+                    << (rule.postsInLines ? kInLinesUtf8 : kAtLineStartsUtf8) << '\n';
+    }
 }
 
 void ReportLogSettings(CliContext& context, const LogHeader& header)
@@ -222,6 +226,9 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
     } else {
         problem(std::string(kNoPostMarkerOnPage));
     }
+    if (page.sharedLines.Found()) {
+        problem(PostsShareLinesProblem(page));
+    }
     if (page.sharedSecond != 0) {
         problem(SharedIdLineProblem(page, Shown(page.sharedIdLine.view(), utf8)));
     }
@@ -235,16 +242,36 @@ int ReportPage(CliContext& context, const std::string& path, const PageCheck& pa
     if (!page.droppedIdentityPosts.empty()) {
         problem(DroppedIdentityProblem(page));
     }
+    if (!page.postsRead.empty()) {
+        context.out << "  " << kCheckPostsRead << '\n';
+        for (std::size_t i = 0; i < page.postsRead.size(); ++i) {
+            const PageCheck::ReadPost& post = page.postsRead[i];
+            context.out << "    "
+                        << Filled(kCheckPostRead,
+                                  {std::to_string(i + 1), std::to_string(post.line)});
+            for (std::size_t j = 0; j < static_cast<std::size_t>(post.identity.count); ++j) {
+                context.out << (j > 0 ? " | " : "") << Shown(post.identity.lines[j].view(), utf8);
+            }
+            context.out << '\n';
+        }
+    }
     if (page.endBlockAt > 0) {
         context.out << "  " << Filled(kCheckEndBlockAt, {std::to_string(page.endBlockAt)}) << '\n';
     } else if (page.postCount > 0) {
         problem(std::string(kNoEndBlockOnPage));
     }
     if (withHead) {
-        context.out << "  " << Filled(kCheckPageHead, {std::to_string(page.headLines.size())})
-                    << '\n';
-        for (std::size_t i = 0; i < page.headLines.size(); ++i) {
+        const auto copied =
+            page.headComplete ? static_cast<std::size_t>(page.headCopied) : page.headLines.size();
+        context.out << "  " << Filled(kCheckPageHead, {std::to_string(copied)}) << '\n';
+        for (std::size_t i = 0; i < copied && i < page.headLines.size(); ++i) {
             context.out << "    " << i + 1 << ": " << Shown(page.headLines[i].view(), utf8) << '\n';
+        }
+        if (page.headCut) {
+            context.out << "  "
+                        << Filled(kCheckPageHeadCut, {std::to_string(page.headLines.size()),
+                                                      std::to_string(page.headCopied)})
+                        << '\n';
         }
         if (!page.headComplete) {
             problem(std::string(kPageHeadTooShort));

@@ -27,6 +27,9 @@ struct IdentityRule {
     // 大文字小文字 = 区別しない: the marker, the end lines and the begin-with texts match
     // whatever the case of their ASCII letters.
     bool ignoreCase = false;
+    // 記事の区切り = 行の中でも: the marker, the end-block lines and the begin-with texts open
+    // a line piece wherever they stand in a line, so that posts may share a line.
+    bool postsInLines = false;
 
     // How many lines a post's identity has: one for each begin-with text when there are any
     // (they stand at no fixed place, so 識別行 then names none), else the numbered ones (one
@@ -39,7 +42,7 @@ struct IdentityRule {
     // Whether any of these settings is used: only then does a log need the named header.
     bool Used() const
     {
-        return lineCount > 1 || startCount > 0 || dropStartCount > 0 || ignoreCase;
+        return lineCount > 1 || startCount > 0 || dropStartCount > 0 || ignoreCase || postsInLines;
     }
 };
 

@@ -429,7 +429,7 @@ LogType LogTypeOf(const BoardProfile& profile)
 
 int LogVersionOf(const BoardProfile& profile)
 {
-    return profile.replies.perPost ? 2 : 1;
+    return profile.replies.perPost || profile.rule.postsInLines ? 2 : 1;
 }
 
 bool IsLogSignature(std::string_view line)

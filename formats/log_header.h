@@ -33,7 +33,8 @@ enum class LogType { Type06, Type2 };
 // A profile that uses an identity rule or reads replies needs a log of type 2; every other
 // one, type 0.6.
 LogType LogTypeOf(const BoardProfile& profile);
-// The version of type 2 its log has: 2 for a thread board's replies, else 1.
+// The version of type 2 its log has: 2 for a thread board's replies or posts read inside
+// lines, else 1.
 int LogVersionOf(const BoardProfile& profile);
 
 // Whether `line`, a line 1 as read, opens a log of either type.

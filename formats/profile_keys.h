@@ -38,6 +38,7 @@ enum class ProfileKeyId {
     HiddenStart,
     CutMark,
     ThreadBefore,
+    PostBoundary,
 };
 
 // How a key's value is written, and so which reader reads it.
@@ -110,9 +111,18 @@ inline constexpr std::string_view kParentNumberShiftJis =
 inline constexpr std::string_view kParentNumberUtf8 =
     "\x25\xE8\xA6\xAA\xE7\x95\xAA\xE5\x8F\xB7\x25";
 
+// The values of 記事の区切り.
+inline constexpr std::string_view kInLinesUtf8 =
+    "\xE8\xA1\x8C\xE3\x81\xAE\xE4\xB8\xAD\xE3\x81\xA7\xE3\x82\x82";  // 行の中でも
+inline constexpr std::string_view kInLinesShiftJis = "\x8D\x73\x82\xCC\x92\x86\x82\xC5\x82\xE0";
+inline constexpr std::string_view kAtLineStartsUtf8 =
+    "\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A\xE3\x81\xA0\xE3\x81\x91";  // 行の始まりだけ
+inline constexpr std::string_view kAtLineStartsShiftJis =
+    "\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8\x82\xBE\x82\xAF";
+
 // Every setting a profile holds by name, one row a key, in the order of a profile file's
 // documentation, of messages and of a log of type 2.
-inline constexpr std::array<ProfileKey, 24> kProfileKeys = {{
+inline constexpr std::array<ProfileKey, 25> kProfileKeys = {{
     {ProfileKeyId::PostMarker,
      "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
      "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 記事の始まり
@@ -322,6 +332,19 @@ inline constexpr std::array<ProfileKey, 24> kProfileKeys = {{
          return SettingSlots{{&p.replies.threadBefore, 1}};
      },
      std::nullopt},
+    {ProfileKeyId::PostBoundary,
+     "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\x8C\xBA\xE5\x88\x87\xE3\x82\x8A",
+     "\x8B\x4C\x8E\x96\x82\xCC\x8B\xE6\x90\xD8\x82\xE8",  // 記事の区切り
+     SettingKind::Choice,
+     false,
+     0,
+     kAtLineStartsUtf8,
+     2,
+     [](BoardProfile& p) {
+         return SettingSlots{{}, {}, nullptr, nullptr, &p.rule.postsInLines};
+     },
+     std::nullopt,
+     {kInLinesUtf8, kInLinesShiftJis, kAtLineStartsUtf8, kAtLineStartsShiftJis}},
 }};
 
 // The row of `id`.

@@ -22,6 +22,7 @@ void TakeIdentity(ReadingRule& reading, const IdentityRule& rule, std::int32_t i
 {
     reading.used = rule.Used();
     reading.ignoreCase = rule.ignoreCase;
+    reading.postsInLines = rule.postsInLines;
     if (rule.lineCount > 1) {
         reading.numberCount = std::min(rule.lineCount, kIdentityLinesMax);
         for (std::size_t i = 0; i < static_cast<std::size_t>(reading.numberCount); ++i) {
@@ -103,6 +104,25 @@ ReplyRule DecodedReplyRule(const ReplyRule& stored)
 bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase)
 {
     return ignoreCase ? StartsWithIgnoringCase(line, pattern) : StartsWith(line, pattern);
+}
+
+void ReadPostsInLines(TextReader& page, const ReadingRule& rule)
+{
+    if (!rule.postsInLines) {
+        return;
+    }
+    std::array<std::string_view, 1 + kEndBlockMax + kIdentityLinesMax> patterns{};
+    std::size_t count = 0;
+    patterns[count++] = rule.marker.view();
+    // Every end-block line, so that an end block within one line follows line by line.
+    for (std::size_t i = 0;
+         i < static_cast<std::size_t>(std::clamp(rule.endBlockCount, 0, kEndBlockMax)); ++i) {
+        patterns[count++] = rule.endBlockLines[i].view();
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(rule.startCount); ++i) {
+        patterns[count++] = rule.starts[i].view();
+    }
+    page.SplitBefore(std::span(patterns).first(count), rule.ignoreCase);
 }
 
 bool DroppedByStart(const ReadingRule& rule, std::string_view line)

@@ -9,6 +9,7 @@
 #include "formats/line_buffer.h"
 #include "formats/log_header.h"
 #include "formats/reply_rule.h"
+#include "formats/text_reader.h"
 
 namespace tarvoli {
 
@@ -27,6 +28,9 @@ struct ReadingRule {
 
     bool used = false;  // beyond one identifying line at a fixed place
     bool ignoreCase = false;
+    // The marker, the end-block lines and the begin-with texts open a line piece wherever
+    // they stand in a line: posts may share a line (ReadPostsInLines).
+    bool postsInLines = false;
     // By line numbers (1 is the marker line); the last of them ends the post's head.
     std::array<std::int32_t, kIdentityLinesMax> numbers{1};
     std::int32_t numberCount = 1;
@@ -51,6 +55,10 @@ ReadingRule ReadingRuleOf(const LogHeader& header);
 // `line` begins with every byte of `pattern`, ASCII letters in either case with `ignoreCase`.
 bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase);
 
+// Makes `page` read as the rule reads posts: under postsInLines, a piece ends before each
+// place within a line where the marker, an end-block line or a begin-with text begins.
+// Nothing changes under any other rule.
+void ReadPostsInLines(TextReader& page, const ReadingRule& rule);
 // The reply rule with its texts decoded.
 ReplyRule DecodedReplyRule(const ReplyRule& stored);
 

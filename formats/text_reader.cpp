@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "formats/line_pieces.h"
+#include "formats/text_ops.h"
 
 namespace tarvoli {
 
@@ -56,17 +57,60 @@ bool TextReader::Fill(std::size_t wanted)
     return true;
 }
 
+void TextReader::SplitBefore(std::span<const std::string_view> patterns, bool ignoreCase)
+{
+    splitCount_ = 0;
+    splitIgnoringCase_ = ignoreCase;
+    for (const std::string_view pattern : patterns) {
+        if (pattern.empty() || pattern.size() >= kLineMax ||
+            pattern.find_first_of("\r\n") != std::string_view::npos || splitCount_ == kSplitsMax) {
+            continue;
+        }
+        LineBuffer& kept = splits_[splitCount_++];
+        kept.Assign(pattern);
+        if (ignoreCase) {
+            for (std::size_t i = 0; i < kept.length; ++i) {
+                kept.bytes[i] = AsciiLower(kept.bytes[i]);
+            }
+        }
+    }
+}
+
+std::size_t TextReader::SplitIn(std::string_view bytes, std::size_t before) const
+{
+    std::size_t first = before;
+    for (std::size_t i = 0; i < splitCount_; ++i) {
+        const std::string_view pattern = splits_[i].view();
+        // Only a start before the best so far can do better.
+        const std::string_view window = bytes.substr(0, first - 1 + pattern.size());
+        const std::size_t at =
+            splitIgnoringCase_ ? FindIgnoringCase(window, pattern, 1) : window.find(pattern, 1);
+        if (at != std::string_view::npos && at < first) {
+            first = at;
+        }
+    }
+    return first;
+}
+
 bool TextReader::ReadLine(LineBuffer& line)
 {
-    if (end_ - begin_ < kPieceSpan) {
-        Fill(kPieceSpan);
+    // A pattern that begins within a piece may end up to its length past it.
+    const std::size_t wanted = splitCount_ > 0 ? kPieceSpan + kLineMax : kPieceSpan;
+    if (end_ - begin_ < wanted) {
+        Fill(wanted);
     }
     const std::size_t available = end_ - begin_;
     if (available == 0) {
         return false;
     }
     const char* start = buffer_.get() + begin_;
-    const LinePiece piece = FirstPiece({start, available});
+    LinePiece piece = FirstPiece({start, available});
+    if (splitCount_ > 0 && piece.size > 1) {
+        const std::size_t split = SplitIn({start, available}, piece.size);
+        if (split < piece.size) {
+            piece = {0, split, 0};
+        }
+    }
     std::memcpy(line.bytes.data(), start, piece.size);
     if (piece.EndsLine()) {
         line.bytes[piece.size] = '\n';
@@ -80,7 +124,8 @@ void TextReader::SkipPiecesNotStartingWith(std::string_view prefix)
 {
     // Without line-end bytes in it, the prefix compares with the bytes as the file holds them
     // exactly as with the piece read from them.
-    if (prefix.empty() || prefix.size() >= kLineMax ||
+    // Pieces cut at patterns are ReadLine's alone to find.
+    if (splitCount_ > 0 || prefix.empty() || prefix.size() >= kLineMax ||
         prefix.find_first_of("\r\n") != std::string_view::npos) {
         return;
     }

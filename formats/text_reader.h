@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,14 @@ public:
     // A scan for marker lines without copying each piece; where `prefix` holds a CR or a line
     // feed, or is empty, it moves over nothing and ReadLine decides.
     void SkipPiecesNotStartingWith(std::string_view prefix);
+
+    // From now on a piece also ends just before each place where one of `patterns` begins,
+    // within a line as at its start, so that every such place starts a piece. Patterns that
+    // are empty or hold a CR or a line feed are left out: they can only begin a line. With
+    // `ignoreCase`, ASCII letters match in either case. Positions stay offsets in the file,
+    // and every piece start is one, so a seek back to a piece reads it again as it was.
+    void SplitBefore(std::span<const std::string_view> patterns, bool ignoreCase);
+    bool Splits() const { return splitCount_ > 0; }
 
     // A decimal integer as "%d" reads it: white space skipped, an optional sign, digits.
     // False, with `value` untouched, when no digit follows. Values beyond 32 bits saturate.
@@ -59,6 +69,14 @@ private:
     std::int64_t bufferOffset_ = 0;  // file offset of buffer_[0]
     bool atEnd_ = false;
     bool failed_ = false;
+    // SplitBefore's patterns, in lower case when case is ignored.
+    static constexpr std::size_t kSplitsMax = 16;
+    std::array<LineBuffer, kSplitsMax> splits_;
+    std::size_t splitCount_ = 0;
+    bool splitIgnoringCase_ = false;
+
+    // Where the first pattern begins in `bytes` after their first byte and before `before`.
+    std::size_t SplitIn(std::string_view bytes, std::size_t before) const;
 };
 
 }  // namespace tarvoli

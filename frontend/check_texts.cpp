@@ -103,6 +103,12 @@ std::string DroppedIdentityProblem(const PageCheck& page)
     return Filled(kCheckDroppedIdentity, {NumbersOf(page.droppedIdentityPosts)});
 }
 
+std::string PostsShareLinesProblem(const PageCheck& page)
+{
+    return Filled(kCheckPostsShareLines, {std::to_string(page.sharedLines.firstLine),
+                                          std::to_string(page.sharedLines.mostOnOne)});
+}
+
 std::optional<std::string> FirstPageProblem(const PageCheck& page, bool withHead,
                                             std::string_view shownSharedIdLine)
 {
@@ -111,6 +117,9 @@ std::optional<std::string> FirstPageProblem(const PageCheck& page, bool withHead
     }
     if (page.postCount == 0) {
         return std::string(kNoPostMarkerOnPage);
+    }
+    if (page.sharedLines.Found()) {
+        return PostsShareLinesProblem(page);
     }
     if (page.sharedSecond != 0) {
         return SharedIdLineProblem(page, shownSharedIdLine);

@@ -24,6 +24,7 @@ std::string SharedIdLineProblem(const PageCheck& page, std::string_view shownIdL
 std::string ShortPostsProblem(const PageCheck& page);
 std::string PostsWithoutIdentityProblem(const PageCheck& page);
 std::string DroppedIdentityProblem(const PageCheck& page);
+std::string PostsShareLinesProblem(const PageCheck& page);
 
 // The first of the page's problems in the order the check tells them; nothing when it has
 // none. `withHead`: the page is to start a base log, so its head counts.

@@ -63,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LogHeaderResult result = Read(fs, 1 << 20, whole, wholeEnd);
     FUZZ_CHECK(wholeEnd >= 0 && static_cast<std::size_t>(wholeEnd) <= size);
     if (result == LogHeaderResult::Read) {
-        const std::string_view signature =
-            whole.type == LogType::Type2 ? kLogSignatureType2 : kLogSignature;
+        const std::string_view signature = whole.type != LogType::Type2 ? kLogSignature
+                                           : whole.version >= 2         ? kLogSignatureType2v2
+                                                                        : kLogSignatureType2;
         const std::string_view signatureText = signature.substr(0, signature.size() - 1);
         FUZZ_CHECK(bytes.substr(0, signature.size()) == signature ||
                    (bytes.substr(0, signatureText.size()) == signatureText &&

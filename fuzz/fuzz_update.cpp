@@ -97,9 +97,10 @@ bool IdLinesDiffer(std::string_view log, std::string_view page)
     TextReader in(*pageFile);
     std::vector<std::string> seen;
     bool differ = true;
-    ForEachPost(in, ReadingRuleOf(header), [&](const LineBuffer& idLine) {
-        const std::string line(idLine.view());
-        differ = std::find(seen.begin(), seen.end(), line) == seen.end();
+    // A post without its identity lines is new at every update.
+    ForEachPostHead(in, ReadingRuleOf(header), [&](const PostHead& post) {
+        const std::string line(post.idLine.view());
+        differ = post.identity.count > 0 && std::find(seen.begin(), seen.end(), line) == seen.end();
         seen.push_back(line);
         return differ;
     });

@@ -7,6 +7,7 @@
 #include "formats/text_reader.h"
 #include "logbuild/log_lock.h"
 #include "logbuild/page_check.h"
+#include "logbuild/page_head.h"
 #include "logbuild/same_path.h"
 #include "logbuild/whole_file.h"
 
@@ -38,10 +39,21 @@ CreateOutcome Ended(Ending ending, const std::string& file)
     return outcome;
 }
 
-std::optional<Ending> CopyPageHeader(TextReader& source, TextWriter& out, std::int32_t lines)
+// The page head, ended where the page stands in text: a head that ends inside a comment,
+// a script, a style or a tag would hide the whole log from a browser.
+std::optional<Ending> CopyPageHeader(TextReader& source, TextWriter& out, std::int32_t lines,
+                                     bool& cut)
 {
+    const PageHead head = PageHeadOf(source, lines);
+    if (!head.complete) {
+        return source.Failed() ? Ending::CannotReadSource : Ending::SourceNotCorrect;
+    }
+    cut = head.cut;
+    if (!source.Seek(0)) {
+        return Ending::CannotReadSource;
+    }
     LineBuffer line;
-    for (std::int32_t i = 0; i < lines && out.Ok(); ++i) {
+    for (std::int32_t i = 0; i < head.lines && out.Ok(); ++i) {
         if (!source.ReadLine(line)) {
             return source.Failed() ? Ending::CannotReadSource : Ending::SourceNotCorrect;
         }
@@ -65,9 +77,12 @@ void WriteClosingTexts(TextWriter& out, const BoardProfile& profile)
 }
 
 // The success, with what the user should know besides it.
-CreateOutcome Created(const WholeFileOutcome& written)
+CreateOutcome Created(const WholeFileOutcome& written, bool headCut)
 {
     CreateOutcome created;
+    if (headCut) {
+        created.warnings.Add(Warning::PageHeadShortened);
+    }
     if (written.folderNotFlushed) {
         created.warnings.Add(Warning::FolderNotFlushed);
     }
@@ -121,6 +136,7 @@ CreateOutcome CreateBaseLog(FileSystem& fs, const std::string& sourcePath,
         existing == ExistingLog::Replace ? StateOfExisting(fs, baseLogPath) : std::nullopt;
     TextReader source(*sourceFile);
     std::optional<Ending> sourceFailed;
+    bool headCut = false;
     // The check for a file already there is the commit itself: one that appeared after the
     // command started is found too. A log being replaced is replaced only as it was found.
     const WholeFileOutcome written = WriteWholeFile(
@@ -128,7 +144,7 @@ CreateOutcome CreateBaseLog(FileSystem& fs, const std::string& sourcePath,
         existing == ExistingLog::Replace ? ExistingFile::Replace : ExistingFile::Keep, replaced,
         [&](TextWriter& out) {
             WriteLogHeader(out, *profile);
-            sourceFailed = CopyPageHeader(source, out, profile->pageHeaderLines);
+            sourceFailed = CopyPageHeader(source, out, profile->pageHeaderLines, headCut);
             if (sourceFailed) {
                 return false;
             }
@@ -137,7 +153,7 @@ CreateOutcome CreateBaseLog(FileSystem& fs, const std::string& sourcePath,
         });
     switch (written.status) {
         case WholeFileOutcome::Status::Written:
-            return Created(written);
+            return Created(written, headCut);
         case WholeFileOutcome::Status::NotCreated:
             return Ended(Ending::CannotOpenFile, baseLogPath);
         case WholeFileOutcome::Status::Abandoned:

@@ -15,12 +15,13 @@ namespace {
 // there makes it new. A short post is known by its last line, which the log may follow with
 // the replacement text; a marker line that is a later piece of a long line may be cut
 // otherwise there. The reader is left where it was.
-bool ReadsAsInLog(TextReader& page, const PostHead& post)
+bool ReadsAsInLog(TextReader& page, const PostHead& post, bool postsInLines)
 {
     if (post.Short()) {
         return false;
     }
-    if (post.markerOffset == 0) {
+    // Read inside lines, a post's pieces start at its marker in the log as on the page.
+    if (post.markerOffset == 0 || postsInLines) {
         return true;
     }
     const std::int64_t at = page.Position();
@@ -276,7 +277,8 @@ private:
     {
         const Held held = *held_;
         held_.reset();
-        if (held.newest && (belowInLog || !held.known || !ReadsAsInLog(Page().in, below))) {
+        if (held.newest && (belowInLog || !held.known ||
+                            !ReadsAsInLog(Page().in, below, header_.rule.postsInLines))) {
             EndAt(held.page, held.k);
             return false;
         }

@@ -121,7 +121,7 @@ Body CopyBodyInPlace(TextReader& additions, TextWriter& out, const ReadingRule& 
 
 Body CopyBody(TextReader& additions, TextWriter& out, const ReadingRule& reading)
 {
-    if (TestableInPlace(reading.marker) &&
+    if (!reading.postsInLines && TestableInPlace(reading.marker) &&
         (reading.endBlockCount <= 0 || TestableInPlace(reading.endBlockLines[0]))) {
         return CopyBodyInPlace(additions, out, reading);
     }
@@ -144,6 +144,10 @@ std::optional<Ending> CopyPostByRule(TextReader& additions, PostSeeker& posts, T
     const ReadingRule& rule = posts.Rule();
     IdentityFinder identity(rule);
     identity.Take(line.view());
+    // A post that shared its line on the page begins one in the log.
+    if (rule.postsInLines && out.LastByte() != '\n') {
+        out.Write("\n");
+    }
     out.Write(line.view());
     const auto next = [&](bool& ended) -> std::optional<Ending> {
         if (!additions.ReadLine(line)) {

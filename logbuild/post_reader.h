@@ -64,6 +64,7 @@ public:
           rule_(markerInHead),
           skipPrefix_(reading_.ignoreCase ? CaseFreePrefix(marker_) : marker_)
     {
+        ReadPostsInLines(page_, reading_);
     }
 
     // Every marker line read from now on is added to `markers`, in the page's order: the
@@ -122,6 +123,17 @@ private:
     template <typename Seen>
     void ReadIdentity(PostHead& post, Seen&& seen);
 
+    // A post that shared its line on the page begins and ends lines of the log: its identity
+    // lines are compared without their line ends, so that the log's reads as the page's.
+    static void WithoutLineEnds(PostIdentity& identity)
+    {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(identity.count); ++i) {
+            if (identity.lines[i].EndsWithLineFeed()) {
+                --identity.lines[i].length;
+            }
+        }
+    }
+
     // The marker's bytes up to its first ASCII letter: what the fast skip may compare as
     // they stand when case is ignored.
     static std::string_view CaseFreePrefix(std::string_view marker)
@@ -177,6 +189,9 @@ bool PostReader::Next(PostHead& post, Seen&& seen)
     post.endBlockInHead = false;
     if (reading_.used) {
         ReadIdentity(post, seen);
+        if (reading_.postsInLines) {
+            WithoutLineEnds(post.identity);
+        }
         return true;
     }
     const bool opens = rule_ == MarkerInHead::OpensPost;

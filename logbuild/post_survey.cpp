@@ -81,7 +81,9 @@ public:
     void Seen(const LineBuffer& piece, PieceRole role)
     {
         const std::int64_t at = line_;
-        const bool lineStart = atLineStart_;
+        // Inside lines the pieces the marker, the end lines and the identity texts open are
+        // the lines a post is read by.
+        const bool lineStart = atLineStart_ || rule_.postsInLines;
         atLineStart_ = piece.EndsWithLineFeed();
         if (atLineStart_) {
             ++line_;
@@ -128,9 +130,12 @@ public:
             holdsForm_ = true;
             formAt_ = at;
         }
-        if (role != PieceRole::Marker && !identityLine && !dropped &&
+        // Inside lines an identity runs on into the post's text, which is read with it.
+        if ((rule_.postsInLines || (role != PieceRole::Marker && !identityLine)) && !dropped &&
             (ownLine_ <= 1 + rule_.keptLines || ownLine_ >= textFrom_)) {
-            TakeText(bytes);
+            TakeText(rule_.postsInLines && role == PieceRole::Marker
+                         ? bytes.substr(std::min(bytes.size(), rule_.marker.length))
+                         : bytes);
         }
     }
 
@@ -185,7 +190,8 @@ private:
             length_ = static_cast<std::int64_t>(WithoutLineEnd(bytes).size());
         }
         const bool identityLine = measuring_;
-        if (measuring_ && (bytes.empty() || bytes.back() == '\n')) {
+        // Inside lines an identity is the piece its text opens; what follows is text.
+        if (measuring_ && (bytes.empty() || bytes.back() == '\n' || rule_.postsInLines)) {
             measuring_ = false;
             if (length_ > survey_.longestIdentity) {
                 survey_.longestIdentity = length_;

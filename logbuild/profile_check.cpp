@@ -10,6 +10,7 @@
 #include "formats/text_reader.h"
 #include "logbuild/identity_finder.h"
 #include "logbuild/lines_follow.h"
+#include "logbuild/page_head.h"
 #include "logbuild/post_reader.h"
 #include "logbuild/same_post.h"
 #include "logbuild/thread_posts.h"
@@ -385,20 +386,36 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
         check.readFailed = true;
         return check;
     }
+    if (pageHeaderLines > 0) {
+        const PageHead head = PageHeadOf(page, pageHeaderLines);
+        check.headCopied = head.lines;
+        check.headCut = head.cut;
+        if (!page.Seek(0)) {
+            check.readFailed = true;
+            return check;
+        }
+    }
     const std::string_view marker = rule.marker.view();
     std::int64_t lineNumber = 1;  // of the next piece
     std::int64_t idAt = 0;        // the line of the last piece read of a post
     bool caseOnly = false;
     IdentityFinder finder(rule);
     std::int64_t ownLine = 0;  // of the post, its marker line 1
+    std::int64_t markerAt = 0;
+    // Read by lines, a line that holds the marker twice holds two posts, read as one.
+    SharedLineCounter shared(marker, rule.ignoreCase);
     const auto seen = [&](const LineBuffer& piece, PieceRole role) {
         const std::int64_t at = lineNumber;
         if (piece.EndsWithLineFeed()) {
             ++lineNumber;
         }
+        if (!rule.postsInLines) {
+            shared.Take(piece.view());
+        }
         if (role == PieceRole::Marker) {
             finder.Restart();
             ownLine = 0;
+            markerAt = at;
         }
         if (role != PieceRole::Between) {
             idAt = at;
@@ -446,6 +463,9 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
         }
         check.lastIdLine = head.idLine;
         check.lastIdLineAt = idAt;
+        if (rule.postsInLines) {
+            check.postsRead.push_back({markerAt, head.identity});
+        }
         std::string id;
         for (std::size_t i = 0; i < static_cast<std::size_t>(head.identity.count); ++i) {
             id += std::to_string(head.identity.lines[i].length) + ":";
@@ -465,6 +485,7 @@ PageCheck CheckPage(FileSystem& fs, const std::string& path, const ReadingRule& 
             break;
         }
     }
+    check.sharedLines = shared.Done();
     if (rule.replies.perPost) {
         CheckThreads(page, rule, check);
     }

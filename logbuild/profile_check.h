@@ -10,6 +10,7 @@
 #include "formats/profile_file.h"
 #include "formats/profile_keys.h"
 #include "formats/reading_rule.h"
+#include "logbuild/posts_in_lines.h"
 #include "system/file_system.h"
 
 namespace tarvoli {
@@ -98,6 +99,20 @@ struct PageCheck {
     // The lines a base log copies as its page head, and whether the page had that many.
     std::vector<LineBuffer> headLines;
     bool headComplete = true;
+    // Of those, the lines a base log copies: it ends its head where the page stands in text,
+    // never inside a comment, a script, a style or a tag (PageHeadOf).
+    std::int32_t headCopied = 0;
+    bool headCut = false;
+    // Lines where posts share a line, for a rule that reads by lines: it reads each such line
+    // as one post, or part of one.
+    LinesSharingPosts sharedLines;
+    // Under 記事の区切り = 行の中でも, each post read: the line its marker stands on and its
+    // identity lines.
+    struct ReadPost {
+        std::int64_t line = 0;
+        PostIdentity identity;
+    };
+    std::vector<ReadPost> postsRead;
     // Hints, not problems: why nothing may have been found.
     bool markerMatchesIgnoringCase = false;
     bool otherEncoding = false;  // the page says it is in another encoding than the settings
@@ -118,7 +133,8 @@ struct PageCheck {
     {
         return !opened || postCount == 0 || sharedSecond != 0 || !shortPosts.empty() ||
                postsWithoutNumber > 0 || !sharedIdentity.empty() || !postsWithoutIdentity.empty() ||
-               !droppedIdentityPosts.empty() || endBlockAt == 0 || !headComplete;
+               !droppedIdentityPosts.empty() || endBlockAt == 0 || !headComplete ||
+               sharedLines.Found();
     }
     // The page was read whole and holds no post: a log made from it can never be updated.
     // A page that could not be read says nothing either way.

@@ -31,6 +31,8 @@ std::string_view MessageOf(Warning warning)
             return kNumbersMissing;
         case Warning::PostsWithoutIdentity:
             return kPostsWithoutIdentity;
+        case Warning::PageHeadShortened:
+            return kPageHeadShortened;
     }
     return {};
 }

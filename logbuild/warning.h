@@ -42,6 +42,9 @@ enum class Warning {
     NumbersMissing,
     // Posts without an identity were left out (Warnings::AddWithoutIdentity).
     PostsWithoutIdentity,
+    // A base log's page head ends before the lines the profile asks for: they end inside a
+    // comment, a script, a style or a tag.
+    PageHeadShortened,
 };
 
 // The warning's text, UTF-8. For PostsAlreadyInLog and PostsWithoutIdentity, the part after
@@ -117,7 +120,7 @@ public:
               Warning::LogAclNotKept, Warning::LogAttributesNotKept, Warning::BackupAclNotKept,
               Warning::BackupAttributesNotKept, Warning::PageOlderThanLog,
               Warning::PostsAlreadyInLog, Warning::ThreadsNotWhole, Warning::NumbersMissing,
-              Warning::PostsWithoutIdentity}) {
+              Warning::PostsWithoutIdentity, Warning::PageHeadShortened}) {
             if (Has(warning)) {
                 visit(warning);
             }

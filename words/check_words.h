@@ -55,6 +55,11 @@ inline constexpr std::string_view kCheckPostsWithoutIdentity =
     "事を追加しません。";
 inline constexpr std::string_view kCheckDroppedIdentity =
     "識別行が削る行の始まりで始まる記事があります (%1 番目)。識別行は削られずにログに残ります。";
+// The first line where the marker stands twice or more, the most markers on one line.
+inline constexpr std::string_view kCheckPostsShareLines =
+    "記事の始まりが 1 行の中に何度もあります (%1 行目に %2 回など)。行ごとに読むとその行の記事は 1 "
+    "つの記事になります。記事が行を分け合うページなら「記事の区切り = 行の中でも」を足してくださ"
+    "い。";
 inline constexpr std::string_view kNoEndBlockOnPage =
     "終わりの行が見つかりません。ページの最後の記事を取り込むと、更新は"
     "「更新ファイルが壊れてます。」で終わります。";
@@ -131,6 +136,14 @@ inline constexpr std::string_view kPostsWithoutNumber =
 inline constexpr std::string_view kSharedPostNumber =
     "2 つの記事が同じ番号 (%1) です。あとの記事は追加されません。記事日時の前を書いてください。";
 inline constexpr std::string_view kCheckEndBlockAt = "終わりの行: %1 行目から";
+// Under 記事の区切り = 行の中でも: the heading, then each post by its number, its line and its
+// identity lines.
+inline constexpr std::string_view kCheckPostsRead = "読んだ記事:";
+inline constexpr std::string_view kCheckPostRead = "%1 (%2 行目): ";
+// The lines the profile asks for, then the lines a base log copies of them.
+inline constexpr std::string_view kCheckPageHeadCut =
+    "ページの先頭の %1 行目はコメント、<script>、<style> またはタグの途中で終わるので、基本ログに"
+    "は %2 行目までを写します。";
 inline constexpr std::string_view kCheckPageHead = "基本ログに写すページの先頭 (%1 行):";
 inline constexpr std::string_view kCheckHintLetterCase =
     "ヒント: 大文字と小文字を区別しなければ記事の始まりに一致する行があります。"

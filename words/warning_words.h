@@ -38,6 +38,9 @@ inline constexpr std::string_view kPostsAlreadyInLog =
     "そうでなければ、このページは記事を古い順に並べているか、ログのコピーです。\n"
     "または、掲示板の何件もの記事が同じ識別行を持っています。その場合は、"
     "記事ごとに違う行を識別行に選んでください。";
+inline constexpr std::string_view kPageHeadShortened =
+    "ページの先頭の最後の行がコメント、<script>、<style> またはタグの途中で終わるので、"
+    "基本ログにはその前の行までを写しました (ブラウザーで開いたときに記事が隠れないように)。";
 
 // The threads, "No.12, No.30".
 inline constexpr std::string_view kThreadsNotWhole =

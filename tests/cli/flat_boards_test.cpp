@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "formats/named_profile_file.h"
+#include "logbuild/warning.h"
 #include "tests/support/case_label.h"
+#include "tests/support/html_tokens.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/plain_update.h"
@@ -16,10 +18,13 @@
 #include "tests/support/sample_board/day_date_board.h"
 #include "tests/support/sample_board/long_header_board.h"
 #include "tests/support/sample_board/new_mark_board.h"
+#include "tests/support/sample_board/posts_line_board.h"
 #include "tests/support/sample_board/subject_header_board.h"
 #include "tests/support/sample_board/subject_index_board.h"
+#include "tests/support/sample_board/thread_line_board.h"
 #include "words/check_words.h"
 #include "words/ending_words.h"
+#include "words/filled.h"
 
 namespace tarvoli::cli {
 namespace {
@@ -51,6 +56,8 @@ struct BoardRow {
     BoardHistory (*history)(Saved);
     Saved saved;
     std::vector<Setting> profile;
+    // What the log holds after each post: a line break where the page had posts share a line.
+    std::string after;
 };
 
 const std::vector<Setting> kSubjectHeader = {
@@ -144,17 +151,43 @@ const std::vector<Setting> kLongHeaderDom = {
     {K::AfterHeaderText, "<hr>\\"},
 };
 
+// Every post on one line after a notice line that opens as they do: the number link opens
+// a post, the number with the subject and the name, then the date, tell posts apart where a
+// deleted post's number is given again. The head ends above the script.
+const std::vector<Setting> kPostsLine = {
+    {K::PostMarker, "<hr size=1>[<a href=\""},
+    {K::PostBoundary, std::string(kInLinesShiftJis)},
+    {K::IdentityLineStart, "name=\""},
+    {K::IdentityLineStart, "Date\xEF\xBC\x9A"},
+    {K::EndBlockLine, "<div align=center>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "</head><body>\\<hr>\\"},
+};
+const std::vector<Setting> kPostsLineDom = {
+    {K::PostMarker, "<hr size=\"1\">[<a href=\""},
+    {K::PostBoundary, std::string(kInLinesShiftJis)},
+    {K::IdentityLineStart, "name=\""},
+    {K::IdentityLineStart, "Date\xEF\xBC\x9A"},
+    {K::EndBlockLine, "<div align=\"center\">"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "</head><body>\\<hr>\\"},
+};
+
 const BoardRow kRows[] = {
-    {"SubjectHeader", SubjectHeaderBoard, Saved::Served, kSubjectHeader},
-    {"SubjectHeaderDom", SubjectHeaderBoard, Saved::Dom, kSubjectHeaderDom},
-    {"SubjectIndex", SubjectIndexBoard, Saved::Served, kSubjectIndex},
-    {"SubjectIndexDom", SubjectIndexBoard, Saved::Dom, kSubjectIndex},
-    {"DayDate", DayDateBoard, Saved::Served, kDayDate},
-    {"DayDateDom", DayDateBoard, Saved::Dom, kDayDateDom},
-    {"NewMark", NewMarkBoard, Saved::Served, kNewMark},
-    {"NewMarkDom", NewMarkBoard, Saved::Dom, kNewMarkDom},
-    {"LongHeader", LongHeaderBoard, Saved::Served, kLongHeader},
-    {"LongHeaderDom", LongHeaderBoard, Saved::Dom, kLongHeaderDom},
+    {"SubjectHeader", SubjectHeaderBoard, Saved::Served, kSubjectHeader, ""},
+    {"SubjectHeaderDom", SubjectHeaderBoard, Saved::Dom, kSubjectHeaderDom, ""},
+    {"SubjectIndex", SubjectIndexBoard, Saved::Served, kSubjectIndex, ""},
+    {"SubjectIndexDom", SubjectIndexBoard, Saved::Dom, kSubjectIndex, ""},
+    {"DayDate", DayDateBoard, Saved::Served, kDayDate, ""},
+    {"DayDateDom", DayDateBoard, Saved::Dom, kDayDateDom, ""},
+    {"NewMark", NewMarkBoard, Saved::Served, kNewMark, ""},
+    {"NewMarkDom", NewMarkBoard, Saved::Dom, kNewMarkDom, ""},
+    {"LongHeader", LongHeaderBoard, Saved::Served, kLongHeader, ""},
+    {"LongHeaderDom", LongHeaderBoard, Saved::Dom, kLongHeaderDom, ""},
+    {"PostsLine", PostsLineBoard, Saved::Served, kPostsLine, "\n"},
+    {"PostsLineDom", PostsLineBoard, Saved::Dom, kPostsLineDom, "\n"},
 };
 
 using ::tarvoli::testing::PrintTo;
@@ -233,18 +266,30 @@ TEST_P(FlatBoardTest, TheRightProfileKeepsEveryPostOnce)
     const BoardRow& row = GetParam();
     const BoardHistory history = row.history(row.saved);
     ASSERT_GE(history.saves.size(), 2u);
-    EXPECT_TRUE(std::any_of(history.saves.begin(), history.saves.end(), [](const BoardSave& save) {
-        return save.pages.size() > 1;
-    })) << "a save that needs its next pages";
+    // The board of posts on one line shows the log's newest on page 1 at every save.
+    EXPECT_EQ(std::any_of(history.saves.begin(), history.saves.end(),
+                          [](const BoardSave& save) { return save.pages.size() > 1; }),
+              row.after.empty())
+        << "a save that needs its next pages";
     const std::string log = Archive(history, ProfileFile(row.profile));
     EXPECT_EQ(NotOnce(log, history.truth), std::vector<std::string>{});
     // In the order written, one after the other, and nothing after them but the footer.
     std::string posts;
     for (const TruePost& post : history.truth) {
-        posts += ToLf(post.bytes);
+        posts += ToLf(post.bytes) + row.after;
     }
     const std::size_t at = log.find(posts);
     ASSERT_NE(at, std::string::npos);
+    // Opened in a browser, the log shows its posts: none stands in a comment, a script or a
+    // style, and no markup is left open.
+    const std::vector<HtmlToken> tokens = HtmlTokens(log);
+    for (const HtmlToken& token : tokens) {
+        EXPECT_TRUE(token.closed) << log.substr(token.begin, 80);
+    }
+    for (const TruePost& post : history.truth) {
+        const HtmlTokenKind kind = HtmlKindAt(tokens, log.find(ToLf(post.bytes)));
+        EXPECT_TRUE(kind == HtmlTokenKind::Text || kind == HtmlTokenKind::Tag) << post.identity;
+    }
     for (const Setting& setting : row.profile) {
         if (setting.key == K::FooterText) {
             EXPECT_EQ(log.substr(at + posts.size()), setting.value);
@@ -301,6 +346,9 @@ const TrapRow kTraps[] = {
      With(kNewMarkDom, K::PostMarker,
           "<dt><img src=\"http://127.0.0.1:8080/new.gif\" alt=\"New!\">"),
      kCheckPostHoldsMarker},
+    // Read by lines, the line of posts is one post.
+    {"PostsLineByLines", PostsLineBoard, Saved::Served, Without(kPostsLine, K::PostBoundary),
+     kCheckPostsShareLines},
     {"HeaderLinePast255", LongHeaderBoard, Saved::Served,
      With(With(Without(kLongHeader, K::IdentityLineStart), K::IdLineNumber, "3"), K::KeptLines,
           "2"),
@@ -378,6 +426,145 @@ TEST_P(FlatBoardTrapTest, CheckRefusesItWithItsReason)
 
 INSTANTIATE_TEST_SUITE_P(Boards, FlatBoardTrapTest, ::testing::ValuesIn(kTraps), CaseLabel{});
 
+// The boards that print posts inside lines, as check reads them: the text each post opens
+// with before its number, what its first identity line begins with before the number, and
+// the byte after the number.
+struct InlineCheckRow {
+    const char* name;
+    BoardHistory (*history)(Saved);
+    Saved saved;
+    std::vector<Setting> profile;
+    std::string opening;
+    std::string identity;
+    char afterNumber;
+};
+
+// The whole thread on one line, oldest first: each post's first line names it.
+const std::vector<Setting> kThreadLine = {
+    {K::PostMarker, "<dt>"},
+    {K::PostBoundary, std::string(kInLinesShiftJis)},
+    {K::IdLineNumber, "1"},
+    {K::EndBlockLine, "</dl>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "4"},
+    {K::AfterHeaderText, "<dl>\\"},
+};
+
+const InlineCheckRow kInlineChecks[] = {
+    {"PostsLine", PostsLineBoard, Saved::Served, kPostsLine,
+     "<hr size=1>[<a href=\"./index.php?mode=resmsg&no=", "name=\"", '"'},
+    {"PostsLineDom", PostsLineBoard, Saved::Dom, kPostsLineDom,
+     "<hr size=\"1\">[<a href=\"http://127.0.0.1:8080/hiroba/index.php?mode=resmsg&no=", "name=\"",
+     '"'},
+    {"ThreadLine", ThreadLineBoard, Saved::Served, kThreadLine, "<dt>", "<dt>", ' '},
+    {"ThreadLineDom", ThreadLineBoard, Saved::Dom, kThreadLine, "<dt>", "<dt>", ' '},
+};
+
+class InlineCheckTest : public ::testing::TestWithParam<InlineCheckRow> {};
+
+// check reads every save as the update does: each post, listed in the page's order by the
+// line it stands on, once; without the key it says that posts share a line.
+TEST_P(InlineCheckTest, CheckListsThePostsItReadsAndAsksForTheKeyWithoutIt)
+{
+    const InlineCheckRow& row = GetParam();
+    const BoardHistory history = row.history(row.saved);
+    const std::string& opening = row.opening;
+    for (std::size_t s = 0; s < history.saves.size(); ++s) {
+        SCOPED_TRACE("save " + std::to_string(s + 1));
+        const std::string& page = history.saves[s].pages.at(0);
+        MemoryFileSystem fs;
+        fs.Put("page.html", page);
+        fs.Put("inline.tvl", ProfileFile(row.profile));
+        fs.Put("lines.tvl", ProfileFile(Without(row.profile, K::PostBoundary)));
+        const CliOutcome read =
+            RunCli(fs, {"check", "page.html", "--profiles", "inline.tvl", "--profile", "1"});
+        EXPECT_EQ(read.status, 0) << read.out;
+        std::vector<std::string> listed;
+        const std::size_t list = read.out.find(std::string(kCheckPostsRead) + "\n");
+        ASSERT_NE(list, std::string::npos) << read.out;
+        for (std::size_t at = read.out.find('\n', list) + 1; read.out.compare(at, 4, "    ") == 0;
+             at = read.out.find('\n', at) + 1) {
+            listed.push_back(read.out.substr(at + 4, read.out.find('\n', at) - at - 4));
+        }
+        std::vector<std::string> numbers;
+        std::vector<std::string> lines;
+        for (std::size_t at = page.find(opening); at != std::string::npos;
+             at = page.find(opening, at + 1)) {
+            const std::size_t number = at + opening.size();
+            numbers.push_back(page.substr(number, page.find(row.afterNumber, number) - number));
+            lines.push_back(std::to_string(1 + Count(page.substr(0, at), "\n")));
+        }
+        ASSERT_EQ(listed.size(), numbers.size());
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            EXPECT_EQ(listed[i].rfind(Filled(kCheckPostRead, {std::to_string(i + 1), lines[i]}) +
+                                          row.identity + numbers[i] + row.afterNumber,
+                                      0),
+                      0u)
+                << listed[i];
+        }
+        std::string firstShared;
+        std::size_t most = 0;
+        std::size_t lineNumber = 1;
+        for (std::size_t at = 0; at < page.size(); ++lineNumber) {
+            const std::size_t end = std::min(page.find('\n', at), page.size());
+            const std::size_t onLine = Count(page.substr(at, end - at), opening);
+            if (onLine >= 2 && firstShared.empty()) {
+                firstShared = std::to_string(lineNumber);
+            }
+            most = std::max(most, onLine);
+            at = end + 1;
+        }
+        const CliOutcome byLines =
+            RunCli(fs, {"check", "page.html", "--profiles", "lines.tvl", "--profile", "1"});
+        EXPECT_EQ(byLines.status, 1);
+        EXPECT_NE(
+            byLines.out.find(Filled(kCheckPostsShareLines, {firstShared, std::to_string(most)})),
+            std::string::npos)
+            << byLines.out;
+        EXPECT_EQ(byLines.out.find(kCheckPostsRead), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, InlineCheckTest, ::testing::ValuesIn(kInlineChecks), CaseLabel{});
+
+// A head the profile ends inside the page's script: create copies it up to the line before,
+// says so, and the log shows its posts; check says so too.
+TEST(PostsLineBoardTest, AHeadEndingInsideTheScriptEndsBeforeIt)
+{
+    const BoardHistory history = PostsLineBoard(Saved::Served);
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(With(kPostsLine, K::PageHeaderLines, "5")));
+    fs.Put("page.html", history.saves.at(0).pages.at(0));
+    const CliOutcome checked =
+        RunCli(fs, {"check", "page.html", "--profiles", "board.tvl", "--profile", "1"});
+    EXPECT_NE(checked.out.find(Filled(kCheckPageHeadCut, {"5", "3"})), std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find(Filled(kCheckPageHead, {"3"})), std::string::npos);
+    const CliOutcome created =
+        RunCli(fs, {"create", "page.html", "log.html", "--profiles", "board.tvl"});
+    EXPECT_EQ(created.status, 0) << created.err;
+    EXPECT_NE(created.err.find(MessageOf(Warning::PageHeadShortened)), std::string::npos)
+        << created.err;
+    fs.Put("page.html", history.saves.at(1).pages.at(0));
+    EXPECT_EQ(RunCli(fs, {"update", "page.html", "log.html", "log.bak"}).status, 0);
+    const std::string log = ToLf(fs.Get("log.html").value_or(""));
+    const std::string& page = history.saves.at(0).pages.at(0);
+    const std::size_t headEnd = page.find("<script");
+    ASSERT_NE(log.find("-->\n" + page.substr(0, headEnd) + "</head><body>\n"), std::string::npos)
+        << log.substr(0, 800);
+    const std::vector<HtmlToken> tokens = HtmlTokens(log);
+    for (const TruePost& post : history.truth) {
+        if (post.firstSave <= 1) {
+            EXPECT_EQ(HtmlKindAt(tokens, log.find(ToLf(post.bytes))), HtmlTokenKind::Tag);
+        }
+    }
+    // The profile's own head is not cut.
+    fs.Put("board.tvl", ProfileFile(kPostsLine));
+    const CliOutcome whole =
+        RunCli(fs, {"create", "page.html", "whole.html", "--profiles", "board.tvl"});
+    EXPECT_EQ(whole.err.find(MessageOf(Warning::PageHeadShortened)), std::string::npos);
+}
+
 // `bytes` without its lines that begin with one of the profile file's drop texts: what a log
 // keeps of a post.
 std::string WithoutDropped(const std::string& bytes, const std::string& profileFile)
@@ -414,6 +601,12 @@ TEST_P(FlatBoardTest, SuggestFromTwoSavesKeepsEveryPostOnceOrRefuses)
     const BoardHistory history = row.history(row.saved);
     std::string profile;
     const CliOutcome suggested = SuggestFromFirstTwoSaves(history, profile);
+    if (!row.after.empty()) {
+        // suggest does not propose 記事の区切り yet: it must offer no profile that loses posts.
+        EXPECT_EQ(suggested.status, 1) << suggested.out;
+        EXPECT_EQ(profile, "");
+        return;
+    }
     if (suggested.status != 0) {
         EXPECT_EQ(suggested.status, 1);
         EXPECT_TRUE(Says(suggested.err, kSuggestNotProven)) << suggested.err;

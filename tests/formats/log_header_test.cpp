@@ -8,6 +8,7 @@
 
 #include "formats/text_ops.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/line_ends.h"
 #include "tests/support/memory_file.h"
 
 namespace tarvoli {
@@ -513,6 +514,46 @@ TEST(LogOfType2, TheNewestIdentityIsRewrittenInPlace)
     ASSERT_TRUE(SkipLogStart(oldIn, old.header));
     ASSERT_TRUE(oldIn.ReadLine(next));
     EXPECT_EQ(next.view(), "\n") << "line 3, the first that a rewrite copies";
+}
+
+}  // namespace
+}  // namespace tarvoli
+
+namespace tarvoli {
+namespace {
+
+// 記事の区切り = 行の中でも makes a log of version 2 that reads back as written, its line last
+// among the keys of version 2; a profile without it keeps version 1, and version 1 refuses it.
+TEST(LogOfType2, PostsInsideLinesMakeVersion2)
+{
+    BoardProfile profile;
+    profile.postMarker.Assign("<dt>\n");
+    profile.idLineNumber = 1;
+    profile.endBlockCount = 1;
+    profile.endBlockLines[0].Assign("</dl>\n");
+    profile.footerText.Assign("</body></html>\n");
+    profile.rule.postsInLines = true;
+    const std::string written = testing::ToLf(Written(profile));
+    ASSERT_EQ(written.rfind("<!--Tarvoli type2 v2\n", 0), 0u) << written;
+    const std::string line =
+        "\x8B\x4C\x8E\x96\x82\xCC\x8B\xE6\x90\xD8\x82\xE8 = "
+        "\x8D\x73\x82\xCC\x92\x86\x82\xC5\x82\xE0\n";
+    EXPECT_NE(written.find(line + "-->\n"), std::string::npos) << written;
+    MemoryFile file(written);
+    TextReader in(file);
+    LogHeader header;
+    ASSERT_EQ(ReadLogHeader(in, header), LogHeaderResult::Read);
+    EXPECT_EQ(header.version, 2);
+    EXPECT_TRUE(header.rule.postsInLines);
+    EXPECT_FALSE(header.replies.perPost);
+    std::string v1 = written;
+    v1.replace(0, 21, "<!--Tarvoli type2 v1\n");
+    MemoryFile old(v1);
+    TextReader oldIn(old);
+    EXPECT_EQ(ReadLogHeader(oldIn, header), LogHeaderResult::NotLog);
+    profile.rule.postsInLines = false;
+    profile.rule.ignoreCase = true;
+    EXPECT_EQ(testing::ToLf(Written(profile)).rfind("<!--Tarvoli type2 v1\n", 0), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/log_header.h"
 #include "formats/profile_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/memory_file_system.h"
@@ -223,6 +224,35 @@ TEST_F(NamedProfileFileTest, IdentityKeysFillTheRule)
     }
 }
 
+// 記事の区切り in either of its words and either encoding: only 行の中でも reads posts inside
+// lines, and only it needs version 2 of the log of type 2.
+TEST_F(NamedProfileFileTest, ThePostBoundaryKey)
+{
+    const std::string least = "記事の始まり = <dt>\n識別行 = 1\n終わりの行 = e\nフッター = f\n";
+    const struct {
+        std::string file;
+        bool inLines;
+    } cases[] = {
+        {kSignature + "[B]\n" + least + "記事の区切り = 行の中でも\n", true},
+        {kSignature + "[B]\n" + least + "記事の区切り = 行の始まりだけ\n", false},
+        {kSignature + "[B]\n" + least, false},
+        {std::string(kNamedProfileFileSignature) +
+             "[B]\n\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8 = <dt>\n"
+             "\x8E\xAF\x95\xCA\x8D\x73 = 1\n\x8F\x49\x82\xED\x82\xE8\x82\xCC\x8D\x73 = e\n"
+             "\x83\x74\x83\x62\x83\x5E\x81\x5B = f\n"
+             "\x8B\x4C\x8E\x96\x82\xCC\x8B\xE6\x90\xD8\x82\xE8 = "
+             "\x8D\x73\x82\xCC\x92\x86\x82\xC5\x82\xE0\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(Load(c.file), ProfileLoadResult::Loaded);
+        EXPECT_EQ(Slot(0).rule.postsInLines, c.inLines);
+        EXPECT_EQ(Slot(0).rule.Used(), c.inLines);
+        EXPECT_EQ(LogVersionOf(Slot(0)), c.inLines ? 2 : 1);
+    }
+}
+
 // The identity keys spelled in Shift-JIS, in a Shift-JIS file.
 TEST_F(NamedProfileFileTest, IdentityKeysInShiftJis)
 {
@@ -391,6 +421,12 @@ TEST_F(NamedProfileFileTest, FaultsNameTheirLine)
          "大文字小文字 =", "大文字小文字"},
         {"a repeated letter case", "[B]\n大文字小文字 = 区別する\n大文字小文字 = 区別する\n",
          ProfileFault::RepeatedKey, 4, "大文字小文字 = 区別する", "大文字小文字"},
+        {"another post boundary", "[B]\n記事の区切り = 行の中\n", ProfileFault::BadChoice, 3,
+         "記事の区切り = 行の中", "記事の区切り"},
+        {"a post boundary of the other key's words", "[B]\n記事の区切り = 区別しない\n",
+         ProfileFault::BadChoice, 3, "記事の区切り = 区別しない", "記事の区切り"},
+        {"a repeated post boundary", "[B]\n記事の区切り = 行の中でも\n記事の区切り = 行の中でも\n",
+         ProfileFault::RepeatedKey, 4, "記事の区切り = 行の中でも", "記事の区切り"},
         {"no spaces around a new key's equals", "[B]\n識別行の始まり=a\n",
          ProfileFault::SpacingAroundEquals, 3, "識別行の始まり=a", "識別行の始まり"},
         {"a footer too long for a log with the rule, found at the next profile",

@@ -124,9 +124,11 @@ TEST(ProfileKeys, ALogHoldsTheKeysOfItsVersionAlone)
             *slots.flag = true;  // 返信 = 記事ごと: the newest version
         }
     }
-    // Version 1 for a flat board, version 2 for one whose replies are posts.
+    // Version 1 for a flat board, version 2 for one whose replies are posts or whose posts
+    // share lines.
     for (const bool perPost : {false, true}) {
         profile.replies.perPost = perPost;
+        profile.rule.postsInLines = perPost;  // the other key of version 2
         const int version = perPost ? 2 : 1;
         ASSERT_EQ(LogTypeOf(profile), LogType::Type2);
         ASSERT_EQ(LogVersionOf(profile), version);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,105 @@ TEST(SkipPiecesNotStartingWith, StopsAtEveryPieceThatReadLineWouldMatch)
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace tarvoli
+
+namespace tarvoli {
+namespace {
+
+// The pieces of `bytes` cut as SplitBefore says, the plain way: on the text as read, a piece
+// ends at its line feed, at 255 bytes, or just before a place (not its first byte) where a
+// pattern begins.
+std::vector<std::string> PlainSplitPieces(const std::string& bytes,
+                                          const std::vector<std::string>& patterns)
+{
+    std::string read;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
+            read += bytes[i];
+        }
+    }
+    std::vector<std::string> pieces;
+    std::size_t at = 0;
+    while (at < read.size()) {
+        std::size_t end = at;
+        while (end < read.size() && end - at < kLineMax) {
+            const bool lineFeed = read[end++] == '\n';
+            const bool split = std::any_of(patterns.begin(), patterns.end(), [&](const auto& p) {
+                return read.compare(end, p.size(), p) == 0;
+            });
+            if (lineFeed || split) {
+                break;
+            }
+        }
+        pieces.push_back(read.substr(at, end - at));
+        at = end;
+    }
+    return pieces;
+}
+
+TEST(SplitBefore, APieceStartsAtEveryPatternWithinALineAndSeeksBackToIt)
+{
+    std::uint32_t seed = 777;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    const std::vector<std::string> patterns = {"<hr>", "Date:", "<div"};
+    for (int round = 0; round < 30; ++round) {
+        std::string bytes;
+        for (int line = 0; line < 30; ++line) {
+            const std::size_t length = next() % 3 == 0 ? 200 + next() % 900 : next() % 60;
+            std::string text;
+            while (text.size() < length) {
+                const auto pick = next() % 12;
+                text += pick == 0 ? "<hr>" : pick == 1 ? "Date:" : pick == 2 ? "<div" : "x";
+            }
+            bytes += text + (next() % 2 == 0 ? "\r\n" : "\n");
+        }
+        for (const std::size_t chunk : {0u, 7u, 300u}) {
+            testing::MemoryFile file(bytes, chunk);
+            TextReader reader(file);
+            const std::vector<std::string_view> views(patterns.begin(), patterns.end());
+            reader.SplitBefore(views, false);
+            std::vector<std::string> pieces;
+            std::vector<std::int64_t> starts;
+            LineBuffer line;
+            for (starts.push_back(reader.Position()); reader.ReadLine(line);
+                 starts.push_back(reader.Position())) {
+                pieces.emplace_back(line.view());
+            }
+            ASSERT_EQ(pieces, PlainSplitPieces(bytes, patterns)) << round << " " << chunk;
+            for (std::size_t i = pieces.size(); i-- > 0;) {
+                ASSERT_TRUE(reader.Seek(starts[i]));
+                ASSERT_TRUE(reader.ReadLine(line));
+                EXPECT_EQ(line.view(), pieces[i]);
+            }
+        }
+    }
+}
+
+TEST(SplitBefore, CaseAndLineBreaksInPatterns)
+{
+    const auto pieces = [](const std::string& bytes, std::vector<std::string_view> patterns,
+                           bool ignoreCase) {
+        testing::MemoryFile file(bytes);
+        TextReader reader(file);
+        reader.SplitBefore(patterns, ignoreCase);
+        std::vector<std::string> read;
+        LineBuffer line;
+        while (reader.ReadLine(line)) {
+            read.emplace_back(line.view());
+        }
+        return read;
+    };
+    using Pieces = std::vector<std::string>;
+    EXPECT_EQ(pieces("a<DT>b<dt>c\n", {"<dt>"}, true), (Pieces{"a", "<DT>b", "<dt>c\n"}));
+    EXPECT_EQ(pieces("a<DT>b<dt>c\n", {"<dt>"}, false), (Pieces{"a<DT>b", "<dt>c\n"}));
+    // A pattern with a line break, and an empty one, open only lines.
+    EXPECT_EQ(pieces("a<dt>\nb\n", {"<dt>\n", ""}, false), (Pieces{"a<dt>\n", "b\n"}));
+    // A pattern cut by the 255-byte limit still opens the piece after it.
+    const std::string longLine = std::string(253, 'x') + "<dt>y\n";
+    EXPECT_EQ(pieces(longLine, {"<dt>"}, false), (Pieces{std::string(253, 'x'), "<dt>y\n"}));
 }
 
 }  // namespace

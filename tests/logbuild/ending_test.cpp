@@ -67,6 +67,8 @@ TEST(Ending, AFaultyProfileFileNamesItsLine)
          "削る行の始まりが 8 行を超えています。書けるのは 8 行までです。"},
         {ProfileFault::BadLetterCase, 11,
          "「大文字小文字」には「区別しない」か「区別する」と書いてください。"},
+        {ProfileFault::BadChoice, 24,
+         "「記事の区切り」には「行の中でも」か「行の始まりだけ」と書いてください。"},
         {ProfileFault::ValueTooLongForLog, 6,
          "「フッター」が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 "
          "行ずつ書くので、値は 243 バイトまでです。"},

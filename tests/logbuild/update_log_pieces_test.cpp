@@ -8,9 +8,12 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/log_header.h"
+#include "formats/text_writer.h"
 #include "logbuild/update_log.h"
 #include "tests/support/case_label.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/memory_file.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/plain_update.h"
 #include "tests/support/sample_board.h"
@@ -328,6 +331,155 @@ INSTANTIATE_TEST_SUITE_P(Logs, OldLogsAgainstPlain,
                              return std::get<0>(param.param).name + std::get<1>(param.param).name +
                                     ChunkName(std::get<2>(param.param));
                          });
+
+// Posts inside lines (記事の区切り = 行の中でも): the posts of a page share lines, and each
+// one is known by the id comment wherever it stands in its post.
+std::string InlineBaseLog(int dropped = 1)
+{
+    BoardProfile profile;
+    profile.postMarker.Assign("<dt>\n");
+    profile.idLineNumber = 1;
+    profile.droppedLines = dropped;
+    profile.replacementText.Assign("<br>\\\n");
+    profile.endBlockCount = 2;
+    profile.endBlockLines[0].Assign("</dl>\n");
+    profile.endBlockLines[1].Assign("<hr>\n");
+    profile.footerText.Assign("</dl></body></html>\n");
+    profile.rule.lineStarts[0].Assign("<!-- id=\n");
+    profile.rule.startCount = 1;
+    profile.rule.postsInLines = true;
+    MemoryFile file;
+    TextWriter out(file);
+    WriteLogHeader(out, profile);
+    out.Write("<html><body>\n<p>Past posts</p>\n<dl>\n</dl></body></html>");
+    EXPECT_TRUE(out.Flush());
+    return file.bytes();
+}
+
+// Each post ends where the next begins, on the same line.
+std::string PostsShareLines(int n)
+{
+    std::string post = SamplePost(n);
+    post.pop_back();
+    return post;
+}
+
+std::string WholeListOnOneLine(int n)
+{
+    std::string post = SamplePost(n);
+    std::erase(post, '\n');
+    return post;
+}
+
+// The next post's marker falls on each side of a 255-byte cut, and across it.
+std::string MarkersAroundPieceCuts(int n)
+{
+    return "<dt>No." + std::to_string(n) + " <!-- id=" + std::to_string(n) + " -->" +
+           Long(static_cast<std::size_t>(230 + n % 5), 'w', n);
+}
+
+std::string PostsOfLongLines(int n)
+{
+    return "<dt>" + Long(300, 'a', n) + "<!-- id=" + std::to_string(n) + " -->" +
+           Long(600, 'b', n) + "\n" + Long(40, 'c', n) + "</dd>";
+}
+
+const std::vector<PiecesCase> kInlineCases = {
+    {"PostsShareLines", PostsShareLines},
+    {"WholeListOnOneLine", WholeListOnOneLine},
+    {"MarkersAroundPieceCuts", MarkersAroundPieceCuts},
+    {"PostsOfLongLines", PostsOfLongLines},
+    {"PostsOnLinesOfTheirOwn", ShortLines},
+};
+
+class InlineAgainstPlain
+    : public ::testing::TestWithParam<std::tuple<PiecesCase, LineEnds, std::size_t>> {};
+
+TEST_P(InlineAgainstPlain, SameEndingNewLogAndBackup)
+{
+    const auto& [c, ends, chunk] = GetParam();
+    ASSERT_EQ(PlainUpdateOf(Page(c, 4, ends), InlineBaseLog()).message, "書きこみ終了");
+    UpdateThreeTimes(c, ends, chunk, InlineBaseLog());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, InlineAgainstPlain,
+                         ::testing::Combine(::testing::ValuesIn(kInlineCases),
+                                            ::testing::Values(LineEnds::CrLf, LineEnds::BareLf),
+                                            ::testing::ValuesIn(kChunks)),
+                         [](const auto& param) {
+                             return std::get<0>(param.param).name +
+                                    (std::get<1>(param.param) == LineEnds::CrLf ? "CrLf"
+                                                                                : "BareLf") +
+                                    ChunkName(std::get<2>(param.param));
+                         });
+
+// Each post of a page that shares its lines is appended once, and begins a line of the log.
+TEST(InlineAgainstPlain, EachPostBeginsALineOfTheLog)
+{
+    MemoryFileSystem fs;
+    fs.Put("log", InlineBaseLog());
+    fs.Put("page",
+           CrLf(SamplePage({WholeListOnOneLine(3), WholeListOnOneLine(2), WholeListOnOneLine(1)})));
+    ASSERT_EQ(UpdateLog(fs, "page", "log", "log.bak").ending, Ending::WritingFinished);
+    const std::string log = *fs.Get("log");
+    for (const int n : {1, 2, 3}) {
+        EXPECT_NE(log.find("\r\n<dt>No." + std::to_string(n) + " "), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.substr(log.size() - 21), "\r\n</dl></body></html>");
+    // The identity line runs from its text to the next post.
+    EXPECT_EQ(log.rfind("<!--Tarvoli type2 v2\r\n"
+                        "<!-- id=3 *-><form><input type=submit value=del></form></dd>\r\n\r\n",
+                        0),
+              0u)
+        << log;
+}
+
+// The whole page on one line, its end block too: each line of the end block is found where
+// it stands, and the oldest post ends there.
+TEST(InlineAgainstPlain, AnEndBlockWithinALine)
+{
+    std::string page = "<html><body><dl>";
+    for (const int n : {3, 2, 1}) {
+        page += WholeListOnOneLine(n);
+    }
+    for (const std::string tail : {"</dl><hr></body></html>\r\n", "</dl><p></body></html>\r\n"}) {
+        SCOPED_TRACE(tail);
+        MemoryFileSystem fs;
+        fs.Put("log", InlineBaseLog());
+        fs.Put("page", page + tail);
+        const PlainUpdate plain = PlainUpdateOf(page + tail, InlineBaseLog());
+        const Ending ending = UpdateLog(fs, "page", "log", "log.bak").ending;
+        EXPECT_EQ(std::string(MessageOf(ending)), plain.message);
+        EXPECT_EQ(*fs.Get("log"), plain.newLog.value_or(InlineBaseLog()));
+        // Without its second line the end block is not there: the page is cut off.
+        EXPECT_EQ(ending, tail[6] == 'h' ? Ending::WritingFinished : Ending::AdditionsBroken);
+    }
+}
+
+// An identity that runs to its post's end on the page ends a line in the log: it is the same
+// identity there. Here the newest post's ends before (another id text follows in it), so the
+// log knows it, and the post below must be known too, or it is taken for new.
+TEST(InlineAgainstPlain, AnIdentityThatEndsItsPostIsKnownInTheLog)
+{
+    MemoryFileSystem fs;
+    // No line dropped by number: the log keeps every identity line, and knows its posts.
+    fs.Put("log", InlineBaseLog(0));
+    const std::string page =
+        CrLf(SamplePage({"<dt>No.3<!-- id=3 --><p>three<!-- id=again --></dd>",
+                         "<dt>No.2<!-- id=2 --></dd>", "<dt>No.1<!-- id=1 --></dd>"}));
+    fs.Put("page", page);
+    ASSERT_EQ(UpdateLog(fs, "page", "log", "log.bak").ending, Ending::WritingFinished);
+    const std::string log = *fs.Get("log");
+    for (const std::string& again : {log, InlineBaseLog(0)}) {
+        const PlainUpdate plain = PlainUpdateOf(page, again);
+        fs.Put("log", again);
+        const Ending ending = UpdateLog(fs, "page", "log", "log.bak").ending;
+        EXPECT_EQ(std::string(MessageOf(ending)), plain.message);
+        EXPECT_EQ(*fs.Get("log"), plain.newLog.value_or(again));
+    }
+    fs.Put("log", log);
+    EXPECT_EQ(UpdateLog(fs, "page", "log", "log.bak").ending, Ending::NothingNew);
+}
 
 }  // namespace
 }  // namespace tarvoli::testing

@@ -72,6 +72,13 @@ public:
         --position_;
     }
 
+    // From now on a piece also ends where one of `patterns` begins next.
+    void SplitBefore(std::vector<std::string> patterns, bool ignoreCase)
+    {
+        splits_ = std::move(patterns);
+        splitIgnoringCase_ = ignoreCase;
+    }
+
     bool ReadLine(Line& line)
     {
         Line piece;
@@ -81,7 +88,7 @@ public:
                 break;
             }
             piece.bytes[static_cast<std::size_t>(piece.length++)] = static_cast<char>(c);
-            if (c == '\n') {
+            if (c == '\n' || SplitFollows()) {
                 break;
             }
         }
@@ -134,6 +141,7 @@ public:
         }
     }
 
+    bool EndsLine() const { return out_->empty() || out_->back() == '\n'; }
     std::size_t Tell() const { return position_; }
     void SeekTo(std::size_t position) { position_ = position; }
 
@@ -146,9 +154,29 @@ private:
         return static_cast<unsigned char>(in_[position_++]);
     }
 
+    bool SplitFollows() const
+    {
+        const auto lower = [&](char c) {
+            return splitIgnoringCase_ && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+                                                              : c;
+        };
+        for (const std::string& pattern : splits_) {
+            bool same = position_ + pattern.size() <= in_.size();
+            for (std::size_t i = 0; same && i < pattern.size(); ++i) {
+                same = lower(in_[position_ + i]) == lower(pattern[i]);
+            }
+            if (same) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::string_view in_;
     std::string* out_ = nullptr;
     std::size_t position_ = 0;
+    std::vector<std::string> splits_;
+    bool splitIgnoringCase_ = false;
 };
 
 bool SameLine(const Line& a, std::string_view b)
@@ -282,6 +310,9 @@ struct Header {
     struct Rule {
         bool used = false;
         bool ignoreCase = false;
+        // Posts read inside lines: a piece ends before the marker, each end line and each
+        // begin-with text wherever they stand.
+        bool inLines = false;
         std::vector<int> numbers;  // 1 is the marker line; below 1 counts as 1
         std::vector<Line> starts;
         std::vector<Line> drops;
@@ -298,6 +329,29 @@ struct Header {
         Line hiddenStart, cutMark, threadBefore;
     } replies;
 };
+
+// Makes `file` read pieces as `header` reads posts.
+void ReadAsPosts(PlainFile& file, const Header& header)
+{
+    if (!header.rule.inLines) {
+        return;
+    }
+    std::vector<std::string> patterns;
+    const auto add = [&](const Line& text) {
+        const std::string_view view = text.view();
+        if (!view.empty() && view.size() < kLineMax && view.find_first_of("\r\n") == view.npos) {
+            patterns.emplace_back(view);
+        }
+    };
+    add(header.postMarker);
+    for (int i = 0; i < std::clamp(header.endBlockCount, 0, 10); ++i) {
+        add(header.endBlockLines[static_cast<std::size_t>(i)]);
+    }
+    for (const Line& start : header.rule.starts) {
+        add(start);
+    }
+    file.SplitBefore(std::move(patterns), header.rule.ignoreCase);
+}
 
 bool IsMarker(const Header& header, const Line& line)
 {
@@ -376,6 +430,14 @@ constexpr Key kDropKey{
     "\xE5\x89\x8A\xE3\x82\x8B\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A"};
 constexpr Key kCaseKey{"\x91\xE5\x95\xB6\x8E\x9A\x8F\xAC\x95\xB6\x8E\x9A",
                        "\xE5\xA4\xA7\xE6\x96\x87\xE5\xAD\x97\xE5\xB0\x8F\xE6\x96\x87\xE5\xAD\x97"};
+constexpr Key kBoundaryKey{
+    "\x8B\x4C\x8E\x96\x82\xCC\x8B\xE6\x90\xD8\x82\xE8",
+    "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\x8C\xBA\xE5\x88\x87\xE3\x82\x8A"};
+constexpr Key kInLines{"\x8D\x73\x82\xCC\x92\x86\x82\xC5\x82\xE0",
+                       "\xE8\xA1\x8C\xE3\x81\xAE\xE4\xB8\xAD\xE3\x81\xA7\xE3\x82\x82"};
+constexpr Key kAtLineStarts{
+    "\x8D\x73\x82\xCC\x8E\x6E\x82\xDC\x82\xE8\x82\xBE\x82\xAF",
+    "\xE8\xA1\x8C\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A\xE3\x81\xA0\xE3\x81\x91"};
 constexpr Key kReplyKey{"\x95\xD4\x90\x4D", "\xE8\xBF\x94\xE4\xBF\xA1"};
 constexpr Key kIgnoreCase{"\x8B\xE6\x95\xCA\x82\xB5\x82\xC8\x82\xA2",
                           "\xE5\x8C\xBA\xE5\x88\xA5\xE3\x81\x97\xE3\x81\xAA\xE3\x81\x84"};
@@ -578,6 +640,16 @@ bool ReadType2Header(PlainFile& log, Header& header)
             !lines.Text(kThreadKey, replies.threadBefore)) {
             return false;
         }
+        // The last key of version 2: 記事の区切り.
+        const auto boundary = lines.Take(kBoundaryKey);
+        if (!boundary) {
+            return false;
+        }
+        const std::string_view value = boundary->substr(0, boundary->size() - 1);
+        rule.inLines = Either(value, kInLines);
+        if (!rule.inLines && !Either(value, kAtLineStarts)) {
+            return false;
+        }
     }
     if (!lines.AllTaken()) {
         return false;
@@ -591,8 +663,8 @@ bool ReadType2Header(PlainFile& log, Header& header)
         return false;
     }
     rule.numbers = numbers;
-    rule.used =
-        numbers.size() > 1 || !rule.starts.empty() || !rule.drops.empty() || rule.ignoreCase;
+    rule.used = numbers.size() > 1 || !rule.starts.empty() || !rule.drops.empty() ||
+                rule.ignoreCase || rule.inLines;
     // The block holds a line for each begin-with text, or where there are none, for each
     // number; the rest are empty.
     const std::size_t used = !rule.starts.empty() ? rule.starts.size() : numbers.size();
@@ -752,12 +824,24 @@ public:
             for (const int at : startAt_) {
                 identity.push_back(lines_[static_cast<std::size_t>(at)]);
             }
-            return identity;
+            return WithoutEndsInLines(identity);
         }
         for (const int n : header_.rule.numbers) {
             const std::size_t at =
                 std::min(static_cast<std::size_t>(std::max(n, 1)), lines_.size());
             identity.push_back(lines_[at - 1]);
+        }
+        return WithoutEndsInLines(identity);
+    }
+
+    // Inside lines a post's last line ends a line of the log only: identities are compared
+    // without their line ends.
+    std::vector<Line> WithoutEndsInLines(std::vector<Line> identity) const
+    {
+        for (Line& line : identity) {
+            if (header_.rule.inLines && EndsLine(line)) {
+                --line.length;
+            }
         }
         return identity;
     }
@@ -778,6 +862,7 @@ private:
 template <typename Visit>
 void ForEachPost(PlainFile& file, const Header& header, Visit visit)
 {
+    ReadAsPosts(file, header);
     Line line;
     bool atLineStart = true;
     while (file.ReadLine(line)) {
@@ -831,7 +916,8 @@ void ForEachPost(PlainFile& file, const Header& header, Visit visit)
             post.identity = lines.Identity();
             const bool byStarts = !header.rule.starts.empty() && !post.identity.empty();
             post.idLine = byStarts ? post.identity.back() : line;
-            post.whole = atLineStart && !ended && !endBlock;
+            // Inside lines a post's pieces start at its marker, in the log as on the page.
+            post.whole = (atLineStart || header.rule.inLines) && !ended && !endBlock;
         }
         atLineStart = EndsLine(line);
         if (!visit(static_cast<const Post&>(post))) {
@@ -1070,11 +1156,16 @@ bool CopyPostByRule(PlainFile& additions, PlainFile& out, const Header& header, 
 {
     IdentityLines lines(header);
     lines.Take(line);
+    // Each post begins a line of the log.
+    if (header.rule.inLines && !out.EndsLine()) {
+        out.Write("\n");
+    }
     out.Write(line.view());
     bool ended = false;
     const int kept = std::max(header.keptLines, 0);
     const int dropped = std::max(header.droppedLines, 0);
-    for (int i = 0; i < kept + dropped && !ended; ++i) {
+    // Counts up to 2^31 - 1 each: their sum is taken in 64 bits.
+    for (long long i = 0; i < static_cast<long long>(kept) + dropped && !ended; ++i) {
         const std::size_t at = additions.Tell();
         if (!additions.ReadLine(line)) {
             return false;
@@ -1215,7 +1306,8 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
         // lines.
         bool ended = false;
         const int kept = std::max(header.keptLines, 0);
-        for (int i = 0; i < kept + std::max(header.droppedLines, 0) && !ended; ++i) {
+        for (long long i = 0;
+             i < static_cast<long long>(kept) + std::max(header.droppedLines, 0) && !ended; ++i) {
             if (!additions.ReadLine(line)) {
                 return kBroken;
             }
@@ -1711,9 +1803,10 @@ PlainUpdate PlainUpdateUnder(const LogHeader& logHeader, std::string_view page,
     }
     header.footerText = LineOf(logHeader.footerText.view());
     const IdentityRule& rule = logHeader.rule;
-    header.rule.used =
-        rule.lineCount > 1 || rule.startCount > 0 || rule.dropStartCount > 0 || rule.ignoreCase;
+    header.rule.used = rule.lineCount > 1 || rule.startCount > 0 || rule.dropStartCount > 0 ||
+                       rule.ignoreCase || rule.postsInLines;
     header.rule.ignoreCase = rule.ignoreCase;
+    header.rule.inLines = rule.postsInLines;
     if (rule.lineCount > 1) {
         for (std::size_t i = 0; i < static_cast<std::size_t>(std::min(rule.lineCount, 4)); ++i) {
             header.rule.numbers.push_back(rule.lineNumbers[i]);
@@ -1729,6 +1822,7 @@ PlainUpdate PlainUpdateUnder(const LogHeader& logHeader, std::string_view page,
         header.rule.drops.push_back(DecodedOf(rule.dropStarts[i].view()));
     }
     header.type2 = logHeader.type == LogType::Type2;
+    header.version = logHeader.version;
     if (header.rule.used) {
         for (std::size_t i = 0;
              i < static_cast<std::size_t>(std::clamp(logHeader.newest.count, 0, 4)); ++i) {
