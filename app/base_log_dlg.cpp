@@ -44,8 +44,8 @@ ShowProfileLine ShownAsNames(Platform& platform)
 // once the summary is no longer wanted, so that the check ends early.
 class WatchedFile : public File {
 public:
-    WatchedFile(std::unique_ptr<File> file, ReadControl& control, std::int64_t& total)
-        : file_(std::move(file)), control_(control), total_(total)
+    WatchedFile(std::unique_ptr<File> file, ReadControl& control, std::int64_t& total, bool tell)
+        : file_(std::move(file)), control_(control), total_(total), tell_(tell)
     {
     }
     std::int64_t Read(char* data, std::size_t size) override
@@ -55,7 +55,7 @@ public:
         }
         const std::int64_t n = file_->Read(data, size);
         constexpr std::int64_t kStep = std::int64_t{8} << 20;
-        if (n > 0 && (total_ + n) / kStep != total_ / kStep) {
+        if (tell_ && n > 0 && (total_ + n) / kStep != total_ / kStep) {
             control_.Progress(Filled(kReadingPage, {std::to_string((total_ + n) >> 20)}));
         }
         total_ += n > 0 ? n : 0;
@@ -72,6 +72,7 @@ private:
     std::unique_ptr<File> file_;
     ReadControl& control_;
     std::int64_t& total_;
+    bool tell_;
 };
 
 // Reads only, each through a WatchedFile.
@@ -84,8 +85,10 @@ public:
         if (!file) {
             return nullptr;
         }
-        return std::make_unique<WatchedFile>(std::move(file), control_, total_);
+        return std::make_unique<WatchedFile>(std::move(file), control_, total_, tell_);
     }
+    // Files opened from now on still stop once cancelled, but tell nothing of their reading.
+    void StopTelling() { tell_ = false; }
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& /*path*/) override
     {
         return nullptr;
@@ -111,6 +114,7 @@ private:
     FileSystem& fs_;
     ReadControl& control_;
     std::int64_t total_ = 0;
+    bool tell_ = true;
 };
 
 // What profile `slot` of the listed file finds on the page, through the check command's own
@@ -181,6 +185,85 @@ private:
     bool loaded_ = false;
     std::unique_ptr<ProfileCheck> check_ = std::make_unique<ProfileCheck>();
     PageCheck page_;
+};
+
+// Whether a profile finds a post on the page, before a log is made from it.
+class PostsCheckRead : public BackgroundRead {
+public:
+    using Progress = std::function<void(const std::string&)>;
+    using Done = std::function<void(bool hasPosts)>;
+
+    // The profile is a copy: the table may change while a cancelled read still runs.
+    PostsCheckRead(FileSystem& fs, std::string source, const BoardProfile& profile, bool utf8,
+                   Progress progress, Done done)
+        : fs_(fs),
+          source_(std::move(source)),
+          profile_(profile),
+          utf8_(utf8),
+          progress_(std::move(progress)),
+          done_(std::move(done))
+    {
+    }
+
+    void Run(ReadControl& control) override
+    {
+        WatchedFileSystem watched(fs_, control);
+        hasPosts_ = !CheckPage(watched, source_, ReadingRuleOf(profile_), -1, utf8_,
+                               PageExtent::ToFirstPost)
+                         .NoPostFound();
+    }
+    void OnProgress(const std::string& text) override { progress_(text); }
+    void OnDone() override { done_(hasPosts_); }
+
+private:
+    FileSystem& fs_;
+    std::string source_;
+    BoardProfile profile_;
+    bool utf8_;
+    Progress progress_;
+    Done done_;
+    bool hasPosts_ = false;
+};
+
+// 掲示板情報を作る: the page read, profiles suggested from it and each tried on it, until one
+// stands. Only the outcome reaches the window's thread, which then asks and writes.
+class SuggestionRead : public BackgroundRead {
+public:
+    using Progress = std::function<void(const std::string&)>;
+    using Done = std::function<void(PageRead, const ProvenProfile&)>;
+
+    SuggestionRead(FileSystem& fs, std::string source, Progress progress, Done done)
+        : fs_(fs),
+          source_(std::move(source)),
+          progress_(std::move(progress)),
+          done_(std::move(done))
+    {
+    }
+
+    void Run(ReadControl& control) override
+    {
+        WatchedFileSystem watched(fs_, control);
+        std::string page;
+        read_ = ReadSavedPage(watched, source_, page);
+        if (read_ != PageRead::Read || control.Cancelled()) {
+            return;
+        }
+        // The trials read the page again and again: megabytes would only mislead.
+        watched.StopTelling();
+        control.Progress(std::string(kMakingProfile));
+        proven_ =
+            SuggestProvenProfile(watched, {source_}, {std::move(page)}, SuggestedBy::BaseLogDialog);
+    }
+    void OnProgress(const std::string& text) override { progress_(text); }
+    void OnDone() override { done_(read_, proven_); }
+
+private:
+    FileSystem& fs_;
+    std::string source_;
+    Progress progress_;
+    Done done_;
+    PageRead read_ = PageRead::CannotRead;
+    ProvenProfile proven_;
 };
 
 }  // namespace
@@ -287,9 +370,31 @@ void CBaseLogDlg::OnOK()
         profile = &table_.slots[static_cast<std::size_t>(slot)];
     }
     // Paths that the create command refuses need no question first.
-    const bool checked = profile && !source.empty() && !baseLog.empty() && source != baseLog;
-    const bool pageHasPosts = checked && PageHasPosts(source, *profile);
-    if (checked && !pageHasPosts && !MayCreateWithoutPosts(source)) {
+    if (!profile || source.empty() || baseLog.empty() || source == baseLog) {
+        Create(source, baseLog, slot, std::nullopt);
+        return;
+    }
+    // The page may be large or stall: whether it has posts is read off the window's thread,
+    // and the create goes on once it is known.
+    StartReading(Reading::PostsCheck);
+    window().StartRead(std::make_shared<PostsCheckRead>(
+        fs_, source, *profile, table_.utf8,
+        [this](const std::string& text) { window().SetFieldText(kIdPageSummary, text); },
+        [this, source, baseLog, slot](bool hasPosts) {
+            EndReading();
+            Create(source, baseLog, slot, hasPosts);
+        }));
+}
+
+void CBaseLogDlg::Create(const std::string& source, const std::string& baseLog, int slot,
+                         std::optional<bool> pageHasPosts)
+{
+    const BoardProfile* profile = nullptr;
+    if (slot >= 0 && slot < table_.LoadedCount()) {
+        profile = &table_.slots[static_cast<std::size_t>(slot)];
+    }
+    if (pageHasPosts == false && !MayCreateWithoutPosts(source)) {
+        ShowPageSummary();
         return;
     }
     // Asked only about a file that is there and that the save picker has not asked about;
@@ -297,6 +402,10 @@ void CBaseLogDlg::OnOK()
     if (baseLog != confirmedLog_ && IsReadableFile(fs_, baseLog) &&
         window().ShowMessage(kConfirmInitialiseLog, MessageStyle::OkCancelInformation) ==
             MessageChoice::Cancel) {
+        // The check's reading took the summary's place.
+        if (pageHasPosts.has_value()) {
+            ShowPageSummary();
+        }
         return;
     }
     sourcePath_ = source;
@@ -313,15 +422,23 @@ void CBaseLogDlg::OnOK()
     ShowEnding(window(), created.ending, MessageOf(created.ending, created.detail));
     ShowWarnings(window(), created.warnings);
     // A page without posts has none to add: the update would only refuse it.
-    if (IsSuccess(created.ending) && pageHasPosts) {
+    if (IsSuccess(created.ending) && pageHasPosts == true) {
         OfferToAddPagePosts(sourcePath_, baseLogPath_);
     }
 }
 
-bool CBaseLogDlg::PageHasPosts(const std::string& source, const BoardProfile& profile)
+void CBaseLogDlg::StartReading(Reading reading)
 {
-    return !CheckPage(fs_, source, ReadingRuleOf(profile), -1, table_.utf8, PageExtent::ToFirstPost)
-                .NoPostFound();
+    window().CancelRead();
+    reading_ = reading;
+    window().SetFieldText(kIdPageSummary, Filled(kReadingPage, {"0"}));
+    window().EnableControl(kIdStopReading, true);
+}
+
+void CBaseLogDlg::EndReading()
+{
+    reading_ = Reading::None;
+    window().EnableControl(kIdStopReading, false);
 }
 
 bool CBaseLogDlg::MayCreateWithoutPosts(const std::string& source)
@@ -347,20 +464,19 @@ void CBaseLogDlg::OfferToAddPagePosts(const std::string& source, const std::stri
 void CBaseLogDlg::ShowPageSummary()
 {
     window().CancelRead();
-    window().EnableControl(kIdStopReading, false);
+    EndReading();
     const std::string source = window().FieldText(kIdSourcePath);
     const int slot = window().ListSelection(kIdProfileList);
     if (source.empty() || slot < 0 || slot >= table_.LoadedCount()) {
         window().SetFieldText(kIdPageSummary, "");
         return;
     }
-    window().SetFieldText(kIdPageSummary, Filled(kReadingPage, {"0"}));
-    window().EnableControl(kIdStopReading, true);
+    StartReading(Reading::Summary);
     window().StartRead(std::make_shared<PageSummaryRead>(
         fs_, listedFile_, listedFileSigned_, slot, source, ShownAsNames(platform_),
         [this](const std::string& text, bool done) {
             if (done) {
-                window().EnableControl(kIdStopReading, false);
+                EndReading();
             }
             window().SetFieldText(kIdPageSummary, text);
         }));
@@ -368,9 +484,11 @@ void CBaseLogDlg::ShowPageSummary()
 
 void CBaseLogDlg::OnStopReading()
 {
+    const bool suggesting = reading_ == Reading::Suggestion;
     window().CancelRead();
-    window().EnableControl(kIdStopReading, false);
-    window().SetFieldText(kIdPageSummary, kPageReadCancelled);
+    EndReading();
+    window().SetFieldText(kIdPageSummary,
+                          suggesting ? kMakingProfileCancelled : kPageReadCancelled);
 }
 
 void CBaseLogDlg::OnBrowseSource()
@@ -419,8 +537,21 @@ void CBaseLogDlg::OnSuggestProfile()
         window().ShowMessage(kEnterFileName, MessageStyle::OkWarning);
         return;
     }
-    std::string page;
-    switch (ReadSavedPage(fs_, source, page)) {
+    StartReading(Reading::Suggestion);
+    window().StartRead(std::make_shared<SuggestionRead>(
+        fs_, source,
+        [this](const std::string& text) { window().SetFieldText(kIdPageSummary, text); },
+        [this, source](PageRead read, const ProvenProfile& proven) {
+            EndReading();
+            OfferSuggestion(source, read, proven);
+            ShowPageSummary();
+        }));
+}
+
+void CBaseLogDlg::OfferSuggestion(const std::string& source, PageRead read,
+                                  const ProvenProfile& proven)
+{
+    switch (read) {
         case PageRead::Read:
             break;
         case PageRead::CannotOpen:
@@ -433,8 +564,6 @@ void CBaseLogDlg::OnSuggestProfile()
     }
     // A page that shows nothing to go by, or whose profile would not stand its trial on the
     // page, needs no file name first.
-    const ProvenProfile proven =
-        SuggestProvenProfile(fs_, {source}, {page}, SuggestedBy::BaseLogDialog);
     if (proven.fault) {
         window().ShowMessage(MessageOf(*proven.fault), MessageStyle::OkError);
         return;
@@ -442,6 +571,12 @@ void CBaseLogDlg::OnSuggestProfile()
     if (!proven.file) {
         window().ShowMessage(NotProvenText(proven, {source}, ShownAsNames(platform_)),
                              MessageStyle::OkError);
+        return;
+    }
+    // What the profile finds is read before anything is written; いいえ writes nothing.
+    if (window().ShowMessage(TrialReportText(proven, {source}, ShownAsNames(platform_)) + '\n' +
+                                 std::string(kAskSaveSuggestedProfile),
+                             MessageStyle::YesNoQuestion) == MessageChoice::Cancel) {
         return;
     }
     PickRequest request;
@@ -479,7 +614,6 @@ void CBaseLogDlg::OnSuggestProfile()
     ListProfileNames();
     // The file holds the new profile alone.
     window().SelectListEntry(kIdProfileList, table_.LoadedCount() - 1);
-    ShowPageSummary();
     window().ShowMessage(std::string(kProfileFileSaved) + '\n' + *picked,
                          MessageStyle::OkInformation);
 }

@@ -6,6 +6,8 @@
 
 #include "app/platform.h"
 #include "formats/board_profile.h"
+#include "frontend/proven_profile.h"
+#include "frontend/suggested_profile_file.h"
 #include "system/file_system.h"
 
 namespace tarvoli {
@@ -40,10 +42,11 @@ public:
     void OnBrowseSource();
     void OnBrowseBaseLog();
     void OnChangeProfileFile();
-    // Makes a profile file from the page to start from, saves it where the user says and
-    // lists it, its profile selected.
+    // Makes a profile file from the page to start from, off the window's thread; shows what
+    // it finds, then saves it where the user says and lists it, its profile selected.
     void OnSuggestProfile();
-    // キャンセル beside the page summary: its reading stops.
+    // キャンセル beside the page summary: the reading that runs (the summary's, the create's
+    // check, 掲示板情報を作る) stops, and nothing of it is used.
     void OnStopReading();
 
     const ProfileTable& profileTable() const { return table_; }
@@ -58,7 +61,19 @@ public:
     }
 
 private:
+    // What runs off the window's thread, for キャンセル's text.
+    enum class Reading { None, Summary, PostsCheck, Suggestion };
+
     void ListProfileNames();
+    // The create, once it is known whether the page has posts (nothing: not checked, as the
+    // create command refuses the input anyway).
+    void Create(const std::string& source, const std::string& baseLog, int slot,
+                std::optional<bool> pageHasPosts);
+    // The summary field tells the reading, キャンセル beside it takes it back.
+    void StartReading(Reading reading);
+    void EndReading();
+    // The suggestion's outcome: why there is none, or what it finds and the save.
+    void OfferSuggestion(const std::string& source, PageRead read, const ProvenProfile& proven);
     // The suggested profile file at `path`, whole or not at all; false when nothing was written.
     bool WriteProfileFile(const std::string& path, const std::string& text);
     // What the chosen profile finds on the chosen page, under the list, read off the
@@ -66,8 +81,6 @@ private:
     void ShowPageSummary();
     // A bad page's question before the log is made; true to go on.
     bool MayCreateWithoutPosts(const std::string& source);
-    // Whether the profile finds a post on the page.
-    bool PageHasPosts(const std::string& source, const BoardProfile& profile);
     // The log's first update, from the page it was made from, when the user wants it.
     void OfferToAddPagePosts(const std::string& source, const std::string& log);
     // The picked path, also put into the field; nothing when cancelled.
@@ -89,6 +102,7 @@ private:
     std::optional<std::string> createdLog_;
     // The log that the save picker gave, where the system has asked before replacing a file.
     std::optional<std::string> confirmedLog_;
+    Reading reading_ = Reading::None;
 };
 
 }  // namespace tarvoli

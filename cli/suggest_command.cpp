@@ -77,39 +77,6 @@ int WriteOutput(CliContext& context, const SuggestArgs& args, const std::string&
     }
 }
 
-// What the profile finds on each page, newest first as given, and one post as the log keeps
-// it.
-void ReportTrial(std::ostream& out, const ProvenProfile& proven,
-                 const std::vector<std::string>& pages)
-{
-    const TrialOutcome& trial = proven.trial;
-    out << Filled(kSuggestProven, {std::to_string(pages.size())}) << '\n';
-    for (std::size_t i = trial.pages.size(); i-- > 0;) {
-        const TrialPage& page = trial.pages[i];
-        out << Filled(kSuggestPagePosts, {TrialPageName(pages, i), std::to_string(page.postCount)})
-            << '\n'
-            << kSuggestFirstId << Shown(page.firstIdLine.view(), proven.utf8) << '\n'
-            << kSuggestLastId << Shown(page.lastIdLine.view(), proven.utf8) << '\n';
-    }
-    if (trial.longestIdentity >= kIdentityNearLength) {
-        out << kCheckWarning << TrialPageName(pages, trial.longestIdentityPage) << ": "
-            << Filled(kCheckIdentityNear255, {std::to_string(trial.longestIdentity),
-                                              std::to_string(trial.longestIdentityPost)})
-            << '\n';
-    }
-    out << kSuggestSamplePost << '\n';
-    std::string_view post = trial.samplePost;
-    while (!post.empty()) {
-        const std::size_t end = post.find('\n');
-        std::string_view line = post.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        out << "  " << Shown(line, proven.utf8) << '\n';
-        post = end == std::string_view::npos ? std::string_view{} : post.substr(end + 1);
-    }
-}
-
 std::string ShownText(std::string_view bytes, bool utf8)
 {
     return Shown(bytes, utf8);
@@ -162,7 +129,8 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
     }
     const std::string& text = *proven.file;
     // Beside a profile on the standard output, what it finds goes to the standard error.
-    ReportTrial(parsed.output.empty() ? context.err : context.out, proven, parsed.pages);
+    (parsed.output.empty() ? context.err : context.out)
+        << TrialReportText(proven, parsed.pages, ShownText);
     if (!parsed.output.empty()) {
         return WriteOutput(context, parsed, text);
     }

@@ -6,7 +6,9 @@
 
 #include "formats/profile_file.h"
 #include "logbuild/ending.h"
+#include "logbuild/post_survey.h"
 #include "logbuild/trial_folder.h"
+#include "words/check_words.h"
 #include "words/ending_words.h"
 #include "words/filled.h"
 
@@ -110,6 +112,39 @@ std::string NotProvenText(const ProvenProfile& proven, const std::vector<std::st
             break;
     }
     return std::string(kSuggestNotProven) + '\n' + why + '\n' + std::string(kSuggestByHand);
+}
+
+std::string TrialReportText(const ProvenProfile& proven, const std::vector<std::string>& pages,
+                            const ShowProfileLine& shown)
+{
+    const TrialOutcome& trial = proven.trial;
+    std::string text = Filled(kSuggestProven, {std::to_string(pages.size())}) + '\n';
+    for (std::size_t i = trial.pages.size(); i-- > 0;) {
+        const TrialPage& page = trial.pages[i];
+        text +=
+            Filled(kSuggestPagePosts, {TrialPageName(pages, i), std::to_string(page.postCount)}) +
+            '\n' + std::string(kSuggestFirstId) + shown(page.firstIdLine.view(), proven.utf8) +
+            '\n' + std::string(kSuggestLastId) + shown(page.lastIdLine.view(), proven.utf8) + '\n';
+    }
+    if (trial.longestIdentity >= kIdentityNearLength) {
+        text += std::string(kCheckWarning) + TrialPageName(pages, trial.longestIdentityPage) +
+                ": " +
+                Filled(kCheckIdentityNear255, {std::to_string(trial.longestIdentity),
+                                               std::to_string(trial.longestIdentityPost)}) +
+                '\n';
+    }
+    text += std::string(kSuggestSamplePost) + '\n';
+    std::string_view post = trial.samplePost;
+    while (!post.empty()) {
+        const std::size_t end = post.find('\n');
+        std::string_view line = post.substr(0, end);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        text += "  " + shown(line, proven.utf8) + '\n';
+        post = end == std::string_view::npos ? std::string_view{} : post.substr(end + 1);
+    }
+    return text;
 }
 
 }  // namespace tarvoli

@@ -38,6 +38,12 @@ ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string
 std::string NotProvenText(const ProvenProfile& proven, const std::vector<std::string>& pages,
                           const ShowProfileLine& shown);
 
+// What the proven profile finds, UTF-8, a line each: the posts on each page (newest first, as
+// `pages` names them), its first and last identity, a warning for an identity near 255 bytes,
+// and one post as it will stand in the log, each line indented.
+std::string TrialReportText(const ProvenProfile& proven, const std::vector<std::string>& pages,
+                            const ShowProfileLine& shown);
+
 // The page of the trial's `index` (oldest first) by the name it was given, newest first.
 const std::string& TrialPageName(const std::vector<std::string>& pages, std::size_t index);
 

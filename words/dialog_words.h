@@ -30,13 +30,19 @@ inline constexpr std::string_view kSuggestProfileButton = "掲示板情報を作
 inline constexpr std::string_view kCreateButton = "作成(&M)";
 inline constexpr std::string_view kChangeProfileFileButton = "&tvlファイル変更";
 inline constexpr std::string_view kCancelButtonOfBaseLogDlg = "キャンセル(&C)";
-// Stops the reading of the page for its summary.
+// Stops the reading of the page: for its summary, the create's check or 掲示板情報を作る.
 inline constexpr std::string_view kStopReadingButton = "キャンセル(&Q)";
 
 // The page summary while the page is read off the window's thread, "%1" the megabytes read
 // so far; and after キャンセル stopped it.
 inline constexpr std::string_view kReadingPage = "ページを読んでいます… %1 MB";
 inline constexpr std::string_view kPageReadCancelled = "ページを読むのをやめました。";
+// While 掲示板情報を作る reads the page and tries the profiles it finds, and once stopped.
+inline constexpr std::string_view kMakingProfile =
+    "掲示板情報を作って、保存したページで試しています…";
+inline constexpr std::string_view kMakingProfileCancelled = "掲示板情報を作るのをやめました。";
+// After what the made profile finds, before the save picker.
+inline constexpr std::string_view kAskSaveSuggestedProfile = "この掲示板情報を保存しますか？";
 
 // The dialogs' own messages; every other message is the ending of a command.
 inline constexpr std::string_view kConfirmInitialiseLog =

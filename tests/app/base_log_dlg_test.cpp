@@ -839,6 +839,27 @@ protected:
         });
         return shown;
     }
+    // The messages after the first, which must be what the made profile finds, asked about
+    // before anything is written.
+    std::vector<std::string> MessagesAfterFindings() const
+    {
+        std::vector<std::string> texts = MessageTexts();
+        EXPECT_FALSE(texts.empty());
+        if (texts.empty()) {
+            return texts;
+        }
+        EXPECT_TRUE(IsFindings(platform.messages[0])) << texts[0];
+        texts.erase(texts.begin());
+        return texts;
+    }
+    static bool IsFindings(const ScriptedPlatform::Message& m)
+    {
+        const std::string& t = m.text;
+        const std::string ask(kAskSaveSuggestedProfile);
+        return m.style == MessageStyle::YesNoQuestion && m.defaultChoice == MessageChoice::Cancel &&
+               t.rfind("保存したページ 1 枚で", 0) == 0 && t.size() > ask.size() &&
+               t.compare(t.size() - ask.size(), ask.size(), ask) == 0;
+    }
     const std::vector<std::string> kBbsTvlNames = {"Alpha", std::string(kWideName), "Gamma"};
 };
 
@@ -848,12 +869,21 @@ TEST_F(SuggestProfileTest, SavesTheProfileAndListsItSelected)
     platform.picks.push_back(saved);
     const Shown shown = Suggest(files.File("page.html"));
     // The ending says where the file went.
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text,
-              "掲示板情報ファイルを保存して、一覧に表示しました。次回もこのファイルの掲示板情報を表"
-              "示します。\n" +
-                  saved);
-    EXPECT_EQ(platform.messages[0].style, MessageStyle::OkInformation);
+    EXPECT_EQ(MessagesAfterFindings(),
+              std::vector<std::string>{"掲示板情報ファイルを保存して、一覧に表示しました。"
+                                       "次回もこのファイルの掲示板情報を表示します。\n" +
+                                       saved});
+    EXPECT_EQ(platform.messages.at(1).style, MessageStyle::OkInformation);
+    // What the command line prints, for the page as the field names it.
+    const std::string& findings = platform.messages.at(0).text;
+    EXPECT_NE(findings.find("ページ " + files.File("page.html") + ": 記事 10 件\n"),
+              std::string::npos)
+        << findings;
+    EXPECT_NE(findings.find("  最初の記事の識別行: <dt>No.10 "), std::string::npos) << findings;
+    EXPECT_NE(findings.find("  最後の記事の識別行: <dt>No.1 "), std::string::npos) << findings;
+    EXPECT_NE(findings.find("ログに入る記事の例 (いちばん古い記事):\n  <dt>No.1 "),
+              std::string::npos)
+        << findings;
 
     ASSERT_EQ(platform.pickRequests.size(), 1u);
     const PickRequest& request = platform.pickRequests[0].request;
@@ -895,10 +925,11 @@ TEST_F(SuggestProfileTest, TheNewProfileMakesALogThatTakesThePagesPosts)
         w.SetFieldText(kIdBaseLogPath, log);
         w.Click(kIdOk);
     });
-    ASSERT_EQ(MessageTexts().size(), 4u);
-    EXPECT_EQ(MessageTexts()[1], kCreated);
-    EXPECT_EQ(MessageTexts()[2], kAskAddPosts);
-    EXPECT_EQ(platform.messages[3].style, MessageStyle::OkInformation) << MessageTexts()[3];
+    const std::vector<std::string> texts = MessagesAfterFindings();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1], kCreated);
+    EXPECT_EQ(texts[2], kAskAddPosts);
+    EXPECT_EQ(platform.messages[4].style, MessageStyle::OkInformation) << texts[3];
     const std::string logged = Bytes(log);
     for (int id = 1; id <= 10; ++id) {
         EXPECT_NE(logged.find("<!-- id=" + std::to_string(id) + " -->"), std::string::npos) << id;
@@ -944,7 +975,7 @@ TEST_F(SuggestProfileTest, AFailedWriteLeavesNoFile)
         platform.messages.clear();
         platform.picks.push_back(saved);
         const Shown shown = Suggest(files.File("page.html"));
-        EXPECT_EQ(MessageTexts(),
+        EXPECT_EQ(MessagesAfterFindings(),
                   std::vector<std::string>{"掲示板情報ファイルに書き込めません。\n" + saved});
         EXPECT_FALSE(Exists(saved));
         EXPECT_EQ(shown.list, kBbsTvlNames);
@@ -999,11 +1030,13 @@ TEST_F(SuggestProfileTest, ACancelledSaveOrThePageItselfWritesNothing)
     platform.picks.push_back(std::nullopt);
     platform.picks.push_back(page);
     Suggest(page);
+    EXPECT_TRUE(MessagesAfterFindings().empty());
+    platform.messages.clear();
     const Shown shown = Suggest(page);
-    EXPECT_EQ(MessageTexts(),
+    EXPECT_EQ(MessagesAfterFindings(),
               std::vector<std::string>{
                   "作成元のページと同じファイルには掲示板情報を書き込めません。\n" + page});
-    EXPECT_EQ(platform.messages.at(0).style, MessageStyle::OkError);
+    EXPECT_EQ(platform.messages.at(1).style, MessageStyle::OkError);
     EXPECT_EQ(platform.pickRequests.size(), 2u);
     EXPECT_EQ(Bytes(page), before);
     EXPECT_EQ(shown.list, kBbsTvlNames);
@@ -1033,7 +1066,9 @@ TEST_P(ReplaceTest, AsksOnlyAboutAFileThePickerHasNotAskedAbout)
     if (c.appearsMeanwhile) {
         fs = std::make_unique<testing::LogAppearsMeanwhile>(*real, saved, other);
     }
-    platform.messageAnswers.assign(c.answers.begin(), c.answers.end());
+    platform.messageAnswers.push_back(MessageChoice::Ok);  // what the profile finds: save it
+    platform.messageAnswers.insert(platform.messageAnswers.end(), c.answers.begin(),
+                                   c.answers.end());
     platform.picks.push_back(saved);
     const Shown shown = Suggest(files.File("page.html"));
 
@@ -1045,7 +1080,7 @@ TEST_P(ReplaceTest, AsksOnlyAboutAFileThePickerHasNotAskedAbout)
             "します。\n" +
             saved);
     }
-    EXPECT_EQ(MessageTexts(), expected);
+    EXPECT_EQ(MessagesAfterFindings(), expected);
     for (const auto& m : platform.messages) {
         if (m.text != asked) {
             continue;
@@ -1207,6 +1242,131 @@ TEST_F(SummaryReadTest, ALargePageTellsHowFarTheReadingIs)
     });
     EXPECT_EQ(platform.readProgress, (std::vector<std::string>{Filled(kReadingPage, {"8"}),
                                                                Filled(kReadingPage, {"16"})}));
+}
+
+// 掲示板情報を作る, held off the window's thread: the window tells the making until its end
+// arrives, and only then asks about what the profile finds.
+class SuggestReadTest : public SuggestProfileTest {
+protected:
+    SuggestReadTest() { platform.holdReads = true; }
+};
+
+TEST_F(SuggestReadTest, TheWindowTellsTheMakingAndAsksOnlyOnceItEnds)
+{
+    const std::string saved = files.File("board.tvl");
+    platform.picks.push_back(saved);
+    Run([&](Dialog&, ScriptedWindow& w) {
+        w.SetFieldText(kIdSourcePath, files.File("page.html"));
+        ASSERT_TRUE(w.RunHeldRead()) << "the summary";
+        w.Click(kIdSuggestProfile);
+        EXPECT_EQ(w.FieldText(kIdPageSummary), Filled(kReadingPage, {"0"}));
+        EXPECT_TRUE(w.Enabled(kIdStopReading));
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_TRUE(platform.pickRequests.empty());
+        ASSERT_TRUE(w.RunHeldRead());
+        EXPECT_EQ(platform.readProgress.back(), kMakingProfile);
+        EXPECT_EQ(platform.messages.size(), 2u) << "the findings, then where the file went";
+        EXPECT_EQ(platform.pickRequests.size(), 1u);
+        EXPECT_TRUE(Exists(saved));
+        // The summary is read afresh, for the new profile.
+        EXPECT_EQ(w.FieldText(kIdPageSummary), Filled(kReadingPage, {"0"}));
+        ASSERT_TRUE(w.RunHeldRead());
+        EXPECT_EQ(w.FieldText(kIdPageSummary).rfind("記事の数: 10\n", 0), 0u);
+        EXPECT_FALSE(w.Enabled(kIdStopReading));
+    });
+    EXPECT_EQ(MessagesAfterFindings().size(), 1u);
+}
+
+// キャンセル, another page, the dialog's end, or いいえ to what the profile finds: no picker,
+// no file, the list as it was; a making stopped never asks.
+TEST_F(SuggestReadTest, AStoppedOrDeclinedSuggestionWritesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedWindow&)> stop;  // before the making's end arrives
+        std::string summary;                        // the field once the end was run
+        bool open;
+        bool asked;  // the findings were shown, and declined
+    };
+    const std::string page = files.File("page.html");
+    const std::vector<Case> cases = {
+        {"キャンセル", [](ScriptedWindow& w) { w.Click(kIdStopReading); },
+         std::string(kMakingProfileCancelled), true, false},
+        {"another page", [&](ScriptedWindow& w) { w.SetFieldText(kIdSourcePath, page); },
+         "記事の数: 10", true, false},
+        {"the close box", [](ScriptedWindow& w) { w.CloseBox(); }, Filled(kReadingPage, {"0"}),
+         false, false},
+        {"いいえ", [](ScriptedWindow&) {}, "記事の数: 10", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        platform.pickRequests.clear();
+        platform.picks.assign(1, files.File("board.tvl"));
+        platform.messageAnswers.assign(1, MessageChoice::Cancel);
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdSourcePath, page);
+            w.Click(kIdSuggestProfile);
+            c.stop(w);
+            EXPECT_EQ(w.open(), c.open);
+            EXPECT_TRUE(!c.open || w.Enabled(kIdStopReading) == (c.summary == "記事の数: 10"));
+            while (w.RunHeldRead()) {
+            }
+            EXPECT_EQ(w.FieldText(kIdPageSummary).substr(0, c.summary.size()), c.summary);
+            EXPECT_TRUE(!c.open || !w.Enabled(kIdStopReading));
+            EXPECT_EQ(w.ListEntries(kIdProfileList), kBbsTvlNames);
+        });
+        EXPECT_EQ(platform.messages.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_TRUE(IsFindings(platform.messages[0])) << platform.messages[0].text;
+        }
+        EXPECT_TRUE(platform.pickRequests.empty());
+        EXPECT_FALSE(Exists(files.File("board.tvl")));
+        EXPECT_EQ(dialog->profileTable().LoadedCount(), 3);
+    }
+}
+
+// The create's question about a page without posts is read off the window's thread too: the
+// log is made once the reading's end arrives, and never when the reading was stopped.
+TEST_F(SummaryReadTest, TheCreateWaitsForItsCheckOfThePage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedWindow&)> stop;  // none: the check runs to its end
+        std::string summary;
+        bool open;
+    };
+    const std::vector<Case> cases = {
+        {"to its end", nullptr, "", false},
+        {"キャンセル", [](ScriptedWindow& w) { w.Click(kIdStopReading); },
+         std::string(kPageReadCancelled), true},
+        {"the close box", [](ScriptedWindow& w) { w.CloseBox(); }, reading, false},
+    };
+    const std::string log = files.File("log.html");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        std::filesystem::remove(log);
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdSourcePath, files.File("page.html"));
+            ASSERT_TRUE(w.RunHeldRead()) << "the summary";
+            w.SetFieldText(kIdBaseLogPath, log);
+            w.Click(kIdOk);
+            EXPECT_TRUE(w.open()) << "nothing is known of the page yet";
+            EXPECT_EQ(w.FieldText(kIdPageSummary), reading);
+            EXPECT_TRUE(w.Enabled(kIdStopReading));
+            if (c.stop) {
+                c.stop(w);
+            }
+            ASSERT_TRUE(w.RunHeldRead());
+            EXPECT_EQ(w.open(), c.open);
+            if (c.open) {
+                EXPECT_EQ(w.FieldText(kIdPageSummary), c.summary);
+            }
+        });
+        EXPECT_EQ(Exists(log), c.stop == nullptr);
+        EXPECT_EQ(MessageTexts().size(), c.stop ? 0u : 3u) << "created, add?, added";
+    }
 }
 
 }  // namespace

@@ -17,12 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "app/base_log_dlg.h"
 #include "app/dialog_templates.h"
 #include "logbuild/backup_path.h"
 #include "platform/win32/win32_window.h"
+#include "system/system_file_system.h"
 #include "system/win32/wide_text.h"
 #include "tarvoli_version.h"
+#include "tests/support/app_files.h"
+#include "tests/support/file_io.h"
+#include "tests/support/sample_board.h"
+#include "tests/support/temp_dir.h"
 #include "words/desktop_words.h"
+#include "words/dialog_words.h"
 
 namespace tarvoli {
 namespace {
@@ -827,6 +834,70 @@ TEST_F(Win32PlatformTest, AccessKeysReachTheirControls)
     platform.RunModal(main, nullptr);
     EXPECT_EQ(focusedAt, (std::vector<int>{kIdLogPath, kIdBackupPath, kIdAdditionsPath}));
     EXPECT_EQ(main.commands, std::vector<int>{kIdOk});
+}
+
+HWND g_suggesting = nullptr;
+std::wstring g_findings;
+
+// The base-log dialog with its 掲示板情報を作る pressed once it is shown.
+class SuggestingBaseLogDlg : public CBaseLogDlg {
+public:
+    using CBaseLogDlg::CBaseLogDlg;
+    bool OnInitDialog() override
+    {
+        const bool focus = CBaseLogDlg::OnInitDialog();
+        g_suggesting = dynamic_cast<Win32Window&>(window()).handle();
+        window().SetFieldText(kIdSourcePath, page);
+        PostMessageW(GetDlgItem(g_suggesting, kIdSuggestProfile), BM_CLICK, 0, 0);
+        return focus;
+    }
+    std::string page;
+};
+
+// On the window's thread: once a box of that thread is up, notes its text, declines it and
+// closes the dialog.
+void CALLBACK DeclineTheFindings(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (window == g_suggesting || std::wstring(name) != L"#32770" ||
+                !IsWindowVisible(window))
+                return TRUE;
+            std::vector<wchar_t> text(8192);
+            GetDlgItemTextW(window, 0xFFFF, text.data(), static_cast<int>(text.size()));
+            g_findings = text.data();
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(window, IDNO)));
+            return FALSE;
+        },
+        0);
+    if (!g_findings.empty()) {
+        KillTimer(nullptr, timer);
+        PostMessageW(GetDlgItem(g_suggesting, kIdCancel), BM_CLICK, 0, 0);
+    }
+}
+
+// 掲示板情報を作る makes the profile off the window's thread and asks about what it finds
+// back on that thread, in a box of the window's; いいえ there writes nothing.
+TEST_F(Win32PlatformTest, AMadeProfileIsAskedAboutOnTheWindowsThread)
+{
+    testing::TempDir files;
+    testing::WriteBytes(files.File("bbs.tvl"), testing::ProfileFileOf({"Alpha"}));
+    testing::WriteBytes(files.File("page.html"), testing::BoardPage(10, 1));
+    const std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+    SuggestingBaseLogDlg dialog(platform, *fs, files.File("bbs.tvl"));
+    dialog.page = files.File("page.html");
+    g_findings.clear();
+    SetTimer(nullptr, 0, 20, DeclineTheFindings);
+    EXPECT_EQ(platform.RunModal(dialog, nullptr), DialogResult::Cancel);
+    const std::wstring ask = WideForDisplay(kAskSaveSuggestedProfile);
+    ASSERT_GE(g_findings.size(), ask.size());
+    EXPECT_EQ(g_findings.substr(g_findings.size() - ask.size()), ask);
+    EXPECT_NE(g_findings.find(WideForDisplay(": 記事 10 件")), std::wstring::npos);
+    EXPECT_FALSE(testing::Exists(files.File("board.tvl")));
 }
 
 }  // namespace

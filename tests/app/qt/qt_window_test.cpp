@@ -159,7 +159,9 @@ public:
     }
     bool IsPseudoFile(const std::string& path) override { return real_->IsPseudoFile(path); }
 
-    bool Waiting() const
+    bool Waiting() const { return Waiters() > 0; }
+    // How many reads wait: a reading left behind by キャンセル still does.
+    int Waiters() const
     {
         const std::lock_guard<std::mutex> hold(state_->mutex);
         return state_->waiting;
@@ -178,7 +180,7 @@ private:
     struct State {
         std::mutex mutex;
         std::condition_variable changed;
-        bool waiting = false;
+        int waiting = 0;
         bool released = false;
     };
     class File : public tarvoli::File {
@@ -190,8 +192,9 @@ private:
         std::int64_t Read(char* data, std::size_t size) override
         {
             std::unique_lock<std::mutex> hold(state_->mutex);
-            state_->waiting = true;
+            ++state_->waiting;
             state_->changed.wait(hold, [this] { return state_->released; });
+            --state_->waiting;
             return file_->Read(data, size);
         }
         bool Write(const char* data, std::size_t size) override { return file_->Write(data, size); }
@@ -816,6 +819,39 @@ private slots:
         QVERIFY(messages_.empty());
     }
 
+    // 掲示板情報を作る on a page whose reading stalls: the window tells the making and answers,
+    // and キャンセル stops it; nothing of it is asked about or written, even once it ends.
+    void aStalledSuggestionLeavesTheWindowAnswering()
+    {
+        Write(File("page.html"), WorkedExample("page.html"));
+        StalledFileSystem stalled(File("page.html").toStdString());
+        OnMain("open", [](QtWindow* w) { Click(w, tarvoli::kIdOpenBaseLogDlg); });
+        OnBaseLog("make a profile, then stop it", [&](QtWindow* w) {
+            auto* summary = ControlOf<QLabel>(w, tarvoli::kIdPageSummary);
+            auto* stop = ControlOf<QPushButton>(w, tarvoli::kIdStopReading);
+            Type(w, tarvoli::kIdSourcePath, File("page.html"));
+            QTRY_COMPARE(stalled.Waiters(), 1);
+            Click(w, tarvoli::kIdSuggestProfile);
+            QTRY_COMPARE(stalled.Waiters(), 2);
+            QCOMPARE(summary->text(), Text(tarvoli::Filled(tarvoli::kReadingPage, {"0"})));
+            QVERIFY(stop->isEnabled());
+            // The window takes typing while the making waits.
+            Type(w, tarvoli::kIdBaseLogPath, File("log.html"));
+            QCOMPARE(ControlOf<QLineEdit>(w, tarvoli::kIdBaseLogPath)->text(), File("log.html"));
+            Click(w, tarvoli::kIdStopReading);
+            QTRY_COMPARE(summary->text(), Text(tarvoli::kMakingProfileCancelled));
+            QVERIFY(!stop->isEnabled());
+            Soon([w] { w->close(); });
+        });
+        OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
+        RunProgram(&stalled);
+        stalled.Release();
+        QTRY_COMPARE(stalled.Waiters(), 0);
+        QTest::qWait(50);
+        QVERIFY(messages_.empty());
+        QVERIFY(!QFile::exists(File("board.tvl")));
+    }
+
     // The summary tells of the page without posts, and いいえ to the question writes nothing.
     void aPageWithoutPostsIsAskedAbout()
     {
@@ -1352,6 +1388,8 @@ private slots:
             Type(w, tarvoli::kIdSourcePath, File("page.html"));
             Click(w, tarvoli::kIdSuggestProfile);
         });
+        // What the profile finds, asked about before the picker; Enter would decline.
+        OnMessage(QStringLiteral("はい"));
         OnPicker([this](QFileDialog* picker) {
             QCOMPARE(picker->acceptMode(), QFileDialog::AcceptSave);
             QCOMPARE(picker->defaultSuffix(), QStringLiteral("tvl"));
@@ -1383,10 +1421,15 @@ private slots:
             });
         OnMain("close", [](QtWindow* w) { Soon([w] { w->close(); }); });
         RunProgram();
-        QCOMPARE(MessageTexts(),
-                 QStringList({QStringLiteral("掲示板情報ファイルを保存して、一覧に表示しました。"
-                                             "次回もこのファイルの掲示板情報を表示します。\n") +
-                              File("board.tvl")}));
+        QCOMPARE(messages_.size(), 2u);
+        QVERIFY2(messages_[0].text.startsWith(QStringLiteral("保存したページ 1 枚で")),
+                 qPrintable(messages_[0].text));
+        QVERIFY(messages_[0].text.endsWith(QStringLiteral("この掲示板情報を保存しますか？")));
+        QCOMPARE(messages_[0].defaultButton, QStringLiteral("いいえ"));
+        QCOMPARE(messages_[1].text,
+                 QStringLiteral("掲示板情報ファイルを保存して、一覧に表示しました。"
+                                "次回もこのファイルの掲示板情報を表示します。\n") +
+                     File("board.tvl"));
         QVERIFY(Bytes(File("board.tvl")).starts_with("Tarvoli"));
     }
 };
