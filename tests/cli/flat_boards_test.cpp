@@ -232,15 +232,6 @@ std::string Archive(const BoardHistory& history, const std::string& profileFile,
     return ToLf(fs.Get("log.html").value_or(""));
 }
 
-std::size_t Count(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // The posts of `truth` that `log` does not hold exactly once: whole, and below their first
 // line, which no board changes (a post copied again inside another one, as a later save
 // shows it, is there twice).
@@ -249,8 +240,8 @@ std::vector<std::string> NotOnce(const std::string& log, const std::vector<TrueP
     std::vector<std::string> wrong;
     for (const TruePost& post : truth) {
         const std::string bytes = ToLf(post.bytes);
-        const std::size_t whole = Count(log, bytes);
-        const std::size_t below = Count(log, bytes.substr(bytes.find('\n') + 1));
+        const std::size_t whole = Occurrences(log, bytes);
+        const std::size_t below = Occurrences(log, bytes.substr(bytes.find('\n') + 1));
         if (whole != 1 || below != 1) {
             wrong.push_back(post.identity + " " + std::to_string(whole) + "/" +
                             std::to_string(below));
@@ -492,7 +483,7 @@ TEST_P(InlineCheckTest, CheckListsThePostsItReadsAndAsksForTheKeyWithoutIt)
              at = page.find(opening, at + 1)) {
             const std::size_t number = at + opening.size();
             numbers.push_back(page.substr(number, page.find(row.afterNumber, number) - number));
-            lines.push_back(std::to_string(1 + Count(page.substr(0, at), "\n")));
+            lines.push_back(std::to_string(1 + Occurrences(page.substr(0, at), "\n")));
         }
         ASSERT_EQ(listed.size(), numbers.size());
         for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -507,7 +498,7 @@ TEST_P(InlineCheckTest, CheckListsThePostsItReadsAndAsksForTheKeyWithoutIt)
         std::size_t lineNumber = 1;
         for (std::size_t at = 0; at < page.size(); ++lineNumber) {
             const std::size_t end = std::min(page.find('\n', at), page.size());
-            const std::size_t onLine = Count(page.substr(at, end - at), opening);
+            const std::size_t onLine = Occurrences(page.substr(at, end - at), opening);
             if (onLine >= 2 && firstShared.empty()) {
                 firstShared = std::to_string(lineNumber);
             }

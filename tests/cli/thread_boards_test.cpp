@@ -129,21 +129,12 @@ const ThreadRow kRows[] = {
 
 using ::tarvoli::testing::PrintTo;
 
-std::size_t Count(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // The posts of `truth` that `log` does not hold exactly once.
 std::vector<std::string> NotOnce(const std::string& log, const std::vector<TruePost>& truth)
 {
     std::vector<std::string> wrong;
     for (const TruePost& post : truth) {
-        const std::size_t whole = Count(log, ToLf(post.bytes));
+        const std::size_t whole = Occurrences(log, ToLf(post.bytes));
         if (whole != 1) {
             wrong.push_back(post.identity + " " + std::to_string(whole));
         }
@@ -199,7 +190,7 @@ TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
             }
         }
         EXPECT_EQ(NotOnce(log, shown), std::vector<std::string>{});
-        EXPECT_EQ(Count(log, "<!--Tarvoli post "), shown.size());
+        EXPECT_EQ(Occurrences(log, "<!--Tarvoli post "), shown.size());
         const bool nothingNew = s > 0 && board.saves[s].pages == board.saves[s - 1].pages;
         if (nothingNew) {
             EXPECT_NE(updated.out.find(kNothingNew), std::string::npos) << updated.out;

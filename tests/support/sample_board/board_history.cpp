@@ -155,6 +155,16 @@ std::string DomSave(std::string_view served, std::string_view folder)
     return out;
 }
 
+std::size_t Occurrences(std::string_view text, std::string_view part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::string ShiftJisText(std::uint64_t seed, int characters)
 {
     Random random(seed * 7919U + 11U);

@@ -33,6 +33,9 @@ struct BoardHistory {
     std::vector<TruePost> truth;  // oldest first, as a log keeps them
 };
 
+// How many times `part` stands in `text`, overlapping ones counted: how often a log holds a post.
+std::size_t Occurrences(std::string_view text, std::string_view part);
+
 // `served` (LF line ends) as the browser's DOM save of a page at `folder` ("/bbs/") writes
 // it. Tags only change: text, comments and attribute values keep their bytes.
 std::string DomSave(std::string_view served, std::string_view folder);
