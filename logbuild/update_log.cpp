@@ -253,6 +253,26 @@ std::optional<Ending> CopyWithoutWriting(UpdateRun& run)
     return CopyNewPosts(run, out);
 }
 
+// Everything the update and its dry run decide before anything is written, in one place,
+// so that a dry run ends as the update would: the outcome when the run ends there.
+std::optional<UpdateOutcome> EndBeforeWriting(UpdateRun& run, const UpdateOptions& options,
+                                              bool preview)
+{
+    if (const auto failed = ReadNewPosts(run)) {
+        return Ended(*failed, run);
+    }
+    if (run.NewPostCount() == 0) {
+        return Succeeded(Ending::NothingNew, run, preview);
+    }
+    if (const auto failed = RefuseGap(run, options)) {
+        return EndedWithPosts(*failed, run, preview);
+    }
+    if (const auto failed = RefuseOthersBackup(run, options)) {
+        return EndedWithPosts(*failed, run, preview);
+    }
+    return std::nullopt;
+}
+
 UpdateOutcome Update(FileSystem& fs, const UpdatePaths& paths, const UpdateOptions& options)
 {
     const bool preview = false;
@@ -269,17 +289,8 @@ UpdateOutcome Update(FileSystem& fs, const UpdatePaths& paths, const UpdateOptio
         fs.RemoveStaleReplacements(BackupGenerationPath(paths.backup, age));
     }
     UpdateRun run(fs, paths);
-    if (const auto failed = ReadNewPosts(run)) {
-        return Ended(*failed, run);
-    }
-    if (run.NewPostCount() == 0) {
-        return Succeeded(Ending::NothingNew, run, preview);
-    }
-    if (const auto failed = RefuseGap(run, options)) {
-        return EndedWithPosts(*failed, run, preview);
-    }
-    if (const auto failed = RefuseOthersBackup(run, options)) {
-        return EndedWithPosts(*failed, run, preview);
+    if (auto ended = EndBeforeWriting(run, options, preview)) {
+        return *ended;
     }
     run.keptBackups = options.keptBackups;
     if (const auto failed = RewriteLog(run)) {
@@ -300,17 +311,8 @@ UpdateOutcome Preview(FileSystem& fs, const UpdatePaths& paths, const UpdateOpti
     }
     // Nothing is written, so no lock is needed and nothing is cleaned up.
     UpdateRun run(fs, paths);
-    if (const auto failed = ReadNewPosts(run)) {
-        return Ended(*failed, run);
-    }
-    if (run.NewPostCount() == 0) {
-        return Succeeded(Ending::NothingNew, run, preview);
-    }
-    if (const auto failed = RefuseGap(run, options)) {
-        return EndedWithPosts(*failed, run, preview);
-    }
-    if (const auto failed = RefuseOthersBackup(run, options)) {
-        return EndedWithPosts(*failed, run, preview);
+    if (auto ended = EndBeforeWriting(run, options, preview)) {
+        return *ended;
     }
     if (const auto failed = CopyWithoutWriting(run)) {
         return EndedWithPosts(*failed, run, preview);
