@@ -1,6 +1,7 @@
 #include "logbuild/profile_trial.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "logbuild/create_base_log.h"
 #include "logbuild/post_survey.h"
 #include "logbuild/profile_check.h"
+#include "logbuild/thread_posts.h"
 #include "logbuild/trial_folder.h"
 #include "logbuild/update_log.h"
 
@@ -114,6 +116,9 @@ private:
 
     bool CheckPages()
     {
+        if (rule_.replies.perPost) {
+            return CheckThreadPages();
+        }
         for (std::size_t i = 0; i < pages_.size(); ++i) {
             const PageCheck check =
                 CheckPage(fs_, pages_[i], rule_, i == 0 ? profile_.pageHeaderLines : -1, false);
@@ -134,6 +139,39 @@ private:
         const std::vector<CrossPageFinding> across = ComparePages(surveys_);
         if (!across.empty()) {
             return Fail(TrialFault::AcrossPages, across.front().pageB);
+        }
+        return true;
+    }
+
+    // A thread board's pages as check reads them, and the posts of each by identity: those
+    // the page shows whole, which the log must hold.
+    bool CheckThreadPages()
+    {
+        for (std::size_t i = 0; i < pages_.size(); ++i) {
+            const PageCheck check =
+                CheckPage(fs_, pages_[i], rule_, i == 0 ? profile_.pageHeaderLines : -1, false);
+            TrialPage& page = outcome_.pages.emplace_back();
+            page.postCount = check.postCount;
+            const std::unique_ptr<File> file = fs_.OpenRead(pages_[i]);
+            ThreadPage read;
+            if (check.HasProblem() || !file) {
+                return Fail(TrialFault::PageProblem, i);
+            }
+            TextReader reader(*file);
+            if (!ReadThreadPage(reader, rule_, read)) {
+                return Fail(TrialFault::PageProblem, i);
+            }
+            std::vector<ThreadPost>& whole = threadPosts_.emplace_back();
+            for (ThreadPost& post : read.posts) {
+                if (!post.cut && !post.identity.empty()) {
+                    whole.push_back(post);
+                }
+            }
+            page.postCount = static_cast<std::int64_t>(read.posts.size());
+            if (!read.posts.empty()) {
+                page.firstIdLine.Assign(read.posts.front().identity);
+                page.lastIdLine.Assign(read.posts.back().identity);
+            }
         }
         return true;
     }
@@ -176,6 +214,10 @@ private:
     // Every post of every page in the log once, by its text.
     void CheckLog()
     {
+        if (rule_.replies.perPost) {
+            CheckThreadLog();
+            return;
+        }
         trial_.Remove(kBackup);
         const std::string_view log = trial_.Bytes(kLog).value_or("");
         const std::string_view posts = PostsOfLog(log, baseLines_);
@@ -211,6 +253,58 @@ private:
         }
     }
 
+    // Every post each page shows whole in the log once, by the identity the log writes
+    // before it.
+    void CheckThreadLog()
+    {
+        trial_.Remove(kBackup);
+        const std::string_view log = trial_.Bytes(kLog).value_or("");
+        std::unordered_map<std::string, int> inLog;
+        std::string identity;
+        int sampleLines = 0;
+        for (std::size_t at = 0; at < log.size();) {
+            std::size_t end = log.find('\n', at);
+            end = end == std::string_view::npos ? log.size() : end + 1;
+            const std::string_view line = log.substr(at, end - at);
+            at = end;
+            // As text mode reads it: the log's CR LF is a line feed.
+            std::string read(line);
+            if (read.ends_with("\r\n")) {
+                read.erase(read.size() - 2, 1);
+            }
+            const bool opens = IdentityOfComment(read, identity);
+            if (opens) {
+                ++inLog[identity];
+            }
+            if ((opens ? inLog.size() == 1 : sampleLines > 0) && sampleLines < kSampleLines) {
+                outcome_.samplePost += line;
+                ++sampleLines;
+            } else if (sampleLines > 0) {
+                sampleLines = kSampleLines;
+            }
+        }
+        // Posts numbered below the first page's, which came back to a later page, were on the
+        // board before the log began: the log may lack them.
+        std::int64_t first = INT64_MAX;
+        for (const ThreadPost& post : threadPosts_.front()) {
+            first = post.number >= 0 ? std::min(first, post.number) : first;
+        }
+        for (std::size_t i = 0; i < threadPosts_.size(); ++i) {
+            for (const ThreadPost& post : threadPosts_[i]) {
+                const auto found = inLog.find(post.identity);
+                const bool older = i > 0 && rule_.replies.byNumber && post.number < first;
+                if (found == inLog.end() && !older) {
+                    Fail(TrialFault::PostLost, i);
+                    return;
+                }
+                if (found != inLog.end() && found->second > 1) {
+                    Fail(TrialFault::PostDoubled, i);
+                    return;
+                }
+            }
+        }
+    }
+
     static constexpr const char* kLog = "log.html";
     static constexpr const char* kBackup = "log.bak";
 
@@ -220,6 +314,7 @@ private:
     const BoardProfile& profile_;
     ReadingRule rule_;
     std::vector<PageSurvey> surveys_;
+    std::vector<std::vector<ThreadPost>> threadPosts_;  // those each page shows whole
     std::string log_ = TrialFolder::PathOf(kLog);
     std::string backup_ = TrialFolder::PathOf(kBackup);
     std::size_t baseLines_ = 0;
