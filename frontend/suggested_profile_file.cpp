@@ -106,10 +106,8 @@ void ReplySettings(ProfileText& out, const ProfileSuggestion& s)
     out.Setting(ProfileKeyId::Replies, s.utf8 ? kPerPostUtf8 : kPerPostShiftJis);
     out.Comment(kReplyStart);
     out.Setting(ProfileKeyId::ReplyStart, r.replyStart);
-    out.Comment(r.replyEnd.empty() ? kNoReplyEnd : kReplyEnd);
-    if (!r.replyEnd.empty()) {
-        out.Setting(ProfileKeyId::ReplyEnd, r.replyEnd);
-    }
+    out.Comment(kReplyEnd);
+    out.Setting(ProfileKeyId::ReplyEnd, r.replyEnd);
     out.Comment(kNumberBefore);
     if (!r.sampleNumberLine.empty()) {
         out.Line(std::string(out.Text(kExample)) + WithoutControlBytes(r.sampleNumberLine));

@@ -42,7 +42,7 @@ struct SuggestionReasons {
 // texts as a profile file of settings by name holds them.
 struct ReplySuggestion {
     std::string replyStart;
-    std::string replyEnd;      // empty: a post runs to the next reply or its thread's end
+    std::string replyEnd;      // the line after a thread's last post
     std::string numberBefore;
     std::string dateBefore;    // empty: the number alone tells posts apart
     std::string heading;       // with %親番号% in the pages' encoding

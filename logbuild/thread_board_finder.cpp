@@ -135,7 +135,8 @@ private:
 
     // The threads that the lines of `kind` open, when every one holds a number, no number
     // stands above the first, and some thread holds more than one.
-    std::optional<std::vector<std::vector<Block>>> Threads(const std::vector<Lines>& kindLines,
+    std::optional<std::vector<std::vector<Block>>> Threads(const std::string& numberText,
+                                                           const std::vector<Lines>& kindLines,
                                                            const std::vector<Lines>& numbers) const
     {
         std::vector<std::vector<Block>> threads(pages_.size());
@@ -153,6 +154,14 @@ private:
                 block.end = i + 1 < starts.size() ? starts[i + 1] : pages_[p].lines.size();
                 while (n < lines.size() && lines[n] < block.end) {
                     block.numberLines.push_back(lines[n++]);
+                }
+                // Each post of a thread has a number of its own: one that stands again is a
+                // post's text that quotes it.
+                std::unordered_set<std::int64_t> own;
+                for (const std::size_t line : block.numberLines) {
+                    if (!own.insert(NumberOn(p, numberText, line)).second) {
+                        return std::nullopt;
+                    }
                 }
                 if (block.numberLines.empty()) {
                     return std::nullopt;
@@ -237,7 +246,7 @@ private:
     {
         const std::vector<Lines> numbers = NumberLines(numberText);
         for (const auto& [kind, kindLines] : ThreadKinds(numbers)) {
-            const auto threads = Threads(kindLines, numbers);
+            const auto threads = Threads(numberText, kindLines, numbers);
             if (!threads) {
                 continue;
             }
@@ -335,8 +344,8 @@ private:
         return false;
     }
 
-    // The line that ends a thread's last post (a reply button), standing once after it in
-    // every thread and in no post; the end block, as far below the last thread's such line
+    // The line that ends a thread's last post (a reply button, a rule), standing once after it
+    // in every thread and in no post; the end block, as far below the last thread's such line
     // as the next thread begins below the others'; the footer closes what follows.
     bool ChooseEnd(const std::vector<std::vector<Block>>& threads, ReplySuggestion& r,
                    ProfileSuggestion& s) const
@@ -364,8 +373,13 @@ private:
                 tail = l;
             }
         }
+        // A thread closes after its last post with a line of its own: where none does, the
+        // blocks are no threads (a flat board's posts that some line groups).
+        if (!tail) {
+            return false;
+        }
         std::vector<std::size_t> endLines;
-        if (tail) {
+        {
             r.replyEnd = std::string(ValueCut(KindOf(pages_[0].lines[*tail]), utf8_));
             // The lines from the reply button to the next thread.
             std::optional<std::size_t> length;
@@ -389,28 +403,6 @@ private:
                         at = l + length.value_or(1);
                         break;
                     }
-                }
-                if (at >= last.end) {
-                    return false;
-                }
-                endLines.push_back(at);
-            }
-        } else {
-            // No line ends a thread: the end block is the first line below the last thread of
-            // a kind that no other thread holds.
-            std::unordered_set<std::string_view> kinds;
-            for (std::size_t p = 0; p < pages_.size(); ++p) {
-                for (std::size_t b = 0; b + 1 < threads[p].size(); ++b) {
-                    for (std::size_t l = threads[p][b].start; l < threads[p][b].end; ++l) {
-                        kinds.insert(KindOf(pages_[p].lines[l]));
-                    }
-                }
-            }
-            for (std::size_t p = 0; p < pages_.size(); ++p) {
-                const Block& last = threads[p].back();
-                std::size_t at = last.numberLines.back() + 1;
-                while (at < last.end && kinds.count(KindOf(pages_[p].lines[at])) > 0) {
-                    ++at;
                 }
                 if (at >= last.end) {
                     return false;

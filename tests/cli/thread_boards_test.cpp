@@ -144,15 +144,13 @@ std::vector<std::string> NotOnce(const std::string& log, const std::vector<TrueP
 
 class ThreadBoardTest : public ::testing::TestWithParam<ThreadRow> {};
 
-// Created from the first save's page 1, then updated with every save, all its pages given:
-// after each update every post the board has shown so far is in the log once.
-TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
+// Created from the first save's page 1 with `profileFile`, then updated with every save, all
+// its pages given: after each update every post the board has shown so far is in the log once.
+void ExpectEveryPostKeptOnce(const ThreadHistory& history, const std::string& profileFile)
 {
-    const ThreadRow& row = GetParam();
-    const ThreadHistory history = row.history(row.saved);
     const BoardHistory& board = history.board;
     MemoryFileSystem fs;
-    fs.Put("board.tvl", ProfileFile(row.profile, row.saved, row.folder));
+    fs.Put("board.tvl", profileFile);
     fs.Put("page0.html", board.saves.at(0).pages.at(0));
     const CliOutcome created =
         RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"});
@@ -198,6 +196,37 @@ TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
         }
         EXPECT_TRUE(log.ends_with("\n</body></html>")) << log.substr(log.size() - 40);
     }
+}
+
+TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
+{
+    const ThreadRow& row = GetParam();
+    ExpectEveryPostKeptOnce(row.history(row.saved), ProfileFile(row.profile, row.saved, row.folder));
+}
+
+// What suggest offers from the first two saves' page 1, found from the pages alone, keeps
+// every parent and reply of the board's whole history once; it reads the replies as posts.
+TEST_P(ThreadBoardTest, SuggestFromTwoSavesKeepsEveryParentAndReplyOnce)
+{
+    const ThreadRow& row = GetParam();
+    const ThreadHistory history = row.history(row.saved);
+    MemoryFileSystem fs;
+    fs.Put("second.html", history.board.saves.at(1).pages.at(0));
+    fs.Put("first.html", history.board.saves.at(0).pages.at(0));
+    const CliOutcome suggested =
+        RunCli(fs, {"suggest", "second.html", "first.html", "--output", "board.tvl"});
+    ASSERT_EQ(suggested.status, 0) << suggested.err;
+    const std::string profile = fs.Get("board.tvl").value_or("");
+    EXPECT_NE(ToLf(profile).find("\n" + std::string(KeyOf(K::Replies).shiftJis) + " = " + kPerPost +
+                                 "\n"),
+              std::string::npos)
+        << profile;
+    for (const CliOutcome& checked :
+         {RunCli(fs, {"check", "first.html", "--profiles", "board.tvl", "--profile", "1"}),
+          RunCli(fs, {"check", "second.html", "--profiles", "board.tvl", "--profile", "1"})}) {
+        EXPECT_EQ(checked.status, 0) << checked.out;
+    }
+    ExpectEveryPostKeptOnce(history, profile);
 }
 
 // The index pages alone, without the own page of the thread whose older replies they hide:
