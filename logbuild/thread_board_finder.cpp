@@ -559,7 +559,7 @@ private:
                     if (open == 0 && textStart != std::string_view::npos &&
                         line.rfind('<', textStart) == 0) {
                         // The line opens with the text itself: the page hides replies here.
-                        const std::string_view kind = KindOf(line);
+                        const std::string_view kind = line.substr(0, textStart + 1);
                         hiddenFits = hiddenFits && (!hidden || *hidden == kind) &&
                                      !Begins(line, r.replyStart);
                         hidden = kind;

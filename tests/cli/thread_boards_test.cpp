@@ -231,14 +231,13 @@ TEST_P(ThreadBoardTest, SuggestFromTwoSavesKeepsEveryParentAndReplyOnce)
 
 // The index pages alone, without the own page of the thread whose older replies they hide:
 // the update says which thread to save.
-TEST(HiddenReplyBoardTest, AThreadWhoseRepliesTheIndexHidesIsNamed)
+bool NamesTheHiddenThread(const ThreadHistory& history, const std::string& profileFile)
 {
-    const ThreadHistory history = HiddenReplyBoard(Saved::Served);
     const BoardHistory& board = history.board;
     MemoryFileSystem fs;
-    fs.Put("board.tvl", ProfileFile(kHiddenReply, Saved::Served, "/img/"));
+    fs.Put("board.tvl", profileFile);
     fs.Put("page0.html", board.saves.at(0).pages.at(0));
-    ASSERT_EQ(RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"}).status,
+    EXPECT_EQ(RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"}).status,
               0);
     bool named = false;
     for (std::size_t s = 0; s < board.saves.size(); ++s) {
@@ -258,7 +257,36 @@ TEST(HiddenReplyBoardTest, AThreadWhoseRepliesTheIndexHidesIsNamed)
                     updated.err.find("No." + std::to_string(history.hidden)) != std::string::npos;
         }
     }
-    EXPECT_TRUE(named) << "the thread whose replies the index hides";
+    return named;
+}
+
+TEST(HiddenReplyBoardTest, AThreadWhoseRepliesTheIndexHidesIsNamed)
+{
+    EXPECT_TRUE(NamesTheHiddenThread(HiddenReplyBoard(Saved::Served),
+                                     ProfileFile(kHiddenReply, Saved::Served, "/img/")));
+}
+
+// Saves whose index shows that it hides replies: suggest says which line tells so, and the
+// update with its profile names the thread; from saves that never show it, it cannot.
+TEST(HiddenReplyBoardTest, SuggestNamesTheLineThatSaysRepliesAreHidden)
+{
+    const ThreadHistory history = HiddenReplyBoard(Saved::Served);
+    const std::string hiddenStart = "\n" + std::string(KeyOf(K::HiddenStart).shiftJis) + " = ";
+    const struct {
+        std::size_t newer, older;
+        bool shown;
+    } cases[] = {{3, 2, true}, {1, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.older));
+        MemoryFileSystem fs;
+        fs.Put("newer.html", history.board.saves.at(c.newer).pages.at(0));
+        fs.Put("older.html", history.board.saves.at(c.older).pages.at(0));
+        const CliOutcome suggested = RunCli(fs, {"suggest", "newer.html", "older.html"});
+        ASSERT_EQ(suggested.status, 0) << suggested.err;
+        EXPECT_EQ(ToLf(suggested.out).find(hiddenStart) != std::string::npos, c.shown)
+            << suggested.out;
+        EXPECT_EQ(NamesTheHiddenThread(history, suggested.out), c.shown);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ThreadBoardTest, ::testing::ValuesIn(kRows), CaseLabel{});
