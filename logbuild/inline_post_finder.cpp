@@ -93,37 +93,37 @@ public:
     }
 
 private:
-    // The tag that opens a line and stands again inside it on every page: the posts of that
-    // line. The one that does so most often.
+    // The tag that opens a line and stands again inside it, on some page: the posts of
+    // that line. Of those on every page, the one that stands most often.
     std::optional<std::string> SharedLineOpening() const
     {
-        std::map<std::string_view, std::vector<std::int64_t>> counts;
-        for (std::size_t p = 0; p < pages_.size(); ++p) {
-            for (const std::string_view line : pages_[p].lines) {
-                const std::string_view kind = KindOf(line);
-                if (kind.size() < 3 || kind.front() != '<' || kind.back() != '>') {
+        std::set<std::string_view> shared;
+        for (const Page& page : pages_) {
+            for (const std::string_view line : page.lines) {
+                const std::size_t close = line.find('>');
+                if (line.empty() || line.front() != '<' || close == std::string_view::npos ||
+                    close + 1 > kTagKindMax) {
                     continue;
                 }
-                std::int64_t inside = 0;
-                for (std::size_t at = line.find(kind, 1); at != std::string_view::npos;
-                     at = line.find(kind, at + 1)) {
-                    ++inside;
-                }
-                if (inside > 0) {
-                    auto& count = counts[kind];
-                    count.resize(pages_.size());
-                    count[p] += inside + 1;
+                const std::string_view kind = line.substr(0, close + 1);
+                if (line.find(kind, 1) != std::string_view::npos) {
+                    shared.insert(kind);
                 }
             }
         }
         std::optional<std::string> best;
         std::int64_t most = 0;
-        for (const auto& [kind, count] : counts) {
+        for (const std::string_view kind : shared) {
             std::int64_t total = 0;
             bool everywhere = true;
-            for (const std::int64_t c : count) {
-                everywhere = everywhere && c > 0;
-                total += c;
+            for (const Page& page : pages_) {
+                std::int64_t count = 0;
+                for (std::size_t at = page.bytes.find(kind); at != std::string_view::npos;
+                     at = page.bytes.find(kind, at + 1)) {
+                    ++count;
+                }
+                everywhere = everywhere && count > 1;
+                total += count;
             }
             if (everywhere && total > most) {
                 most = total;
@@ -141,7 +141,8 @@ private:
         for (const Page& page : pages_) {
             for (std::size_t at = page.bytes.find(kind); at != std::string_view::npos;
                  at = page.bytes.find(kind, at + 1)) {
-                ++openings[UpToDigit(page.bytes, at, kOpeningMax)];
+                const std::string_view after = UpToDigit(page.bytes, at + kind.size(), kOpeningMax);
+                ++openings[page.bytes.substr(at, kind.size() + after.size())];
             }
         }
         std::string_view best;
@@ -233,7 +234,8 @@ private:
                         continue;
                     }
                     const auto index = static_cast<std::size_t>(post - page.posts.begin()) - 1;
-                    if (at < page.posts[index] + s.postMarker.size()) {
+                    // A text within the opening would cut it where it is found.
+                    if (at < page.posts[index] + s.postMarker.size() + text.size()) {
                         continue;
                     }
                     ++inPost[index];
