@@ -82,6 +82,14 @@ public:
             }
             s.reasons.postCounts.push_back(static_cast<std::int64_t>(page.posts.size()));
         }
+        // Posts that never share a line are read as well by lines.
+        std::int64_t sharing = 0;
+        for (const Page& page : pages_) {
+            sharing += LinesSharing(page, s.postMarker);
+        }
+        if (sharing == 0) {
+            return {};
+        }
         s.linesSharingPosts = LinesSharing(pages_[0], s.postMarker);
         std::vector<std::size_t> ends;
         if (!ChooseEnd(s, ends) || !ChooseIdentity(ends, s)) {

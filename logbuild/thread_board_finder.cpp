@@ -588,9 +588,9 @@ private:
         const bool terms = LineBegins(r.replyStart, "<dt", true) ||
                            LineBegins(r.replyStart, "<dd", true);
         const std::string_view parent = utf8_ ? kParentNumberUtf8 : kParentNumberShiftJis;
-        r.beforeReply = "<div class=\"reply\">\\";
+        r.beforeReply = "<blockquote>\\";
         r.heading = "<p>&gt;&gt;" + std::string(parent) + "</p>\\";
-        r.afterReply = "</div>\\";
+        r.afterReply = "</blockquote>\\";
         if (terms) {
             r.heading += "<dl>\\";
             r.afterReply = "</dl>\\" + r.afterReply;
