@@ -249,20 +249,20 @@ private:
                     ++inPost[index];
                     t.distinct = t.distinct && values.insert(hit.value).second;
                     const std::string_view rest = page.lines[hit.line].substr(hit.offset);
-                    t.timed = t.timed && DatingOf(rest.substr(0, rest.find('<'))) == Dating::WithTime;
+                    t.timed =
+                        t.timed && DatingOf(rest.substr(0, rest.find('<'))) == Dating::WithTime;
                     if (p == 0 && index == 0) {
                         t.firstAt = at;
                     }
                 }
-                t.once = t.once && std::all_of(inPost.begin(), inPost.end(),
-                                               [](int n) { return n == 1; });
+                t.once = t.once &&
+                         std::all_of(inPost.begin(), inPost.end(), [](int n) { return n == 1; });
             }
         }
         std::optional<std::pair<std::size_t, std::string>> number;
         std::optional<std::pair<std::size_t, std::string>> date;
         for (const auto& [text, t] : texts) {
-            if (!t.once || t.firstAt == SIZE_MAX ||
-                ValueCut(text, utf8_).size() != text.size()) {
+            if (!t.once || t.firstAt == SIZE_MAX || ValueCut(text, utf8_).size() != text.size()) {
                 continue;
             }
             if (t.distinct && !t.timed && (!number || t.firstAt < number->first)) {
@@ -290,9 +290,8 @@ private:
         for (const std::string& start : s.idLineStarts) {
             const std::size_t at = pages_[0].bytes.find(start, pages_[0].posts.front());
             const std::string_view line = pages_[0].bytes.substr(at);
-            s.reasons.sampleIdLines.emplace_back(
-                ValueCut(line.substr(0, std::min(line.find('\n'), line.find('<', start.size()))),
-                         utf8_));
+            s.reasons.sampleIdLines.emplace_back(ValueCut(
+                line.substr(0, std::min(line.find('\n'), line.find('<', start.size()))), utf8_));
         }
         s.reasons.sampleIdLine = s.reasons.sampleIdLines.front();
         s.reasons.optionalLines = true;

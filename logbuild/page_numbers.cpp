@@ -61,8 +61,8 @@ std::string_view TextBefore(std::string_view line, const std::vector<std::size_t
             return {};
         }
         const std::string_view tag = line.substr(open, end - open);
-        const bool plain = std::none_of(tag.begin(), tag.end(), IsDigit) &&
-                           tag.find('>') == tag.size() - 1;
+        const bool plain =
+            std::none_of(tag.begin(), tag.end(), IsDigit) && tag.find('>') == tag.size() - 1;
         return plain ? tag : std::string_view{};
     }
     // A sign or two, or one wide character, then the letters of a word.
@@ -137,9 +137,8 @@ std::unordered_map<std::string, std::vector<NumberHit>> NumbersByText(
             bool spaced = false;
             const std::string_view text = TextBefore(line, starts, c, spaced);
             std::int64_t value = 0;
-            for (std::size_t d = starts[c]; d < line.size() && IsDigit(line[d]) &&
-                                             d - starts[c] < 15;
-                 ++d) {
+            for (std::size_t d = starts[c];
+                 d < line.size() && IsDigit(line[d]) && d - starts[c] < 15; ++d) {
                 value = value * 10 + (line[d] - '0');
             }
             if (!text.empty()) {

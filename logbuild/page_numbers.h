@@ -19,7 +19,7 @@ struct NumberHit {
     std::size_t line = 0;    // 0-based
     std::size_t offset = 0;  // where its digits start in the line
     std::int64_t value = 0;
-    bool inTag = false;  // inside a tag's attributes, not shown to a reader
+    bool inTag = false;   // inside a tag's attributes, not shown to a reader
     bool spaced = false;  // a blank stands between the text and the digits
 };
 

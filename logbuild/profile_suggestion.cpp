@@ -73,7 +73,10 @@ public:
         return std::string_view(text_).substr(starts_[i], starts_[i + 1] - starts_[i]);
     }
     // The lines from `i` on, as one text.
-    std::string_view From(std::size_t i) const { return std::string_view(text_).substr(starts_[i]); }
+    std::string_view From(std::size_t i) const
+    {
+        return std::string_view(text_).substr(starts_[i]);
+    }
     // The bytes of line `i`, to be changed in place.
     std::span<char> Bytes(std::size_t i)
     {
@@ -1326,7 +1329,8 @@ SuggestionsOutcome SuggestProfiles(std::vector<std::string> pages)
             return threads;
         }
     }
-    std::vector<ProfileSuggestion> inLines = FindPostsInLines({pages.begin(), pages.end()}, utf8 && nonAscii);
+    std::vector<ProfileSuggestion> inLines =
+        FindPostsInLines({pages.begin(), pages.end()}, utf8 && nonAscii);
     std::vector<Page> read;
     read.reserve(pages.size());
     for (std::string& page : pages) {

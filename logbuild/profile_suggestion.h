@@ -42,16 +42,16 @@ struct SuggestionReasons {
 // texts as a profile file of settings by name holds them.
 struct ReplySuggestion {
     std::string replyStart;
-    std::string replyEnd;      // the line after a thread's last post
+    std::string replyEnd;  // the line after a thread's last post
     std::string numberBefore;
-    std::string dateBefore;    // empty: the number alone tells posts apart
-    std::string heading;       // with %親番号% in the pages' encoding
+    std::string dateBefore;  // empty: the number alone tells posts apart
+    std::string heading;     // with %親番号% in the pages' encoding
     std::string beforeReply;
     std::string afterReply;
-    bool byNumber = true;      // one counter for parents and replies
-    std::string hiddenStart;   // the line that says the page hides some replies
-    std::string cutMark;       // the text a post cut short carries
-    std::string threadBefore;  // numbers start again in each thread: the thread's key
+    bool byNumber = true;                    // one counter for parents and replies
+    std::string hiddenStart;                 // the line that says the page hides some replies
+    std::string cutMark;                     // the text a post cut short carries
+    std::string threadBefore;                // numbers start again in each thread: the thread's key
     std::vector<std::int64_t> threadCounts;  // on each page, in the order given
     std::vector<std::int64_t> replyCounts;
     std::string sampleNumberLine;  // a reply's line with its number, without its end

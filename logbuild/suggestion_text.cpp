@@ -78,7 +78,6 @@ std::string_view ValueCut(std::string_view text, bool utf8)
     return text.substr(0, whole);
 }
 
-
 // `line` of a Shift-JIS page with each character whose second byte is a backslash written as
 // its character reference, so that a text setting keeps it whole; nothing when one has none.
 std::optional<std::string> WithReferences(std::string_view line)
@@ -257,7 +256,7 @@ std::string ClosingTagsOf(std::string_view text)
 // The lines above the first thread, up to a posting form; those between the form and the
 // first thread follow them in a new log.
 void SuggestHead(const std::vector<std::string_view>& lines, std::size_t first, bool utf8,
-             ProfileSuggestion& s)
+                 ProfileSuggestion& s)
 {
     for (std::size_t i = 0; i < first && s.title.empty(); ++i) {
         const std::string lower = LowerAscii(lines[i]);

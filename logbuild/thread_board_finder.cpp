@@ -276,9 +276,9 @@ private:
         // The marker opens the threads and nothing else.
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const auto& lines = pages_[p].lines;
-            const auto opens = static_cast<std::size_t>(std::count_if(
-                lines.begin(), lines.end(),
-                [&](std::string_view line) { return Begins(line, s.postMarker); }));
+            const auto opens = static_cast<std::size_t>(
+                std::count_if(lines.begin(), lines.end(),
+                              [&](std::string_view line) { return Begins(line, s.postMarker); }));
             if (opens != kindLines[p].size()) {
                 return std::nullopt;
             }
@@ -416,8 +416,8 @@ private:
             shared = shared ? SharedBeginning(*shared, line) : line;
         }
         std::string_view end = *shared;
-        end = end.substr(0, static_cast<std::size_t>(
-                                std::find_if(end.begin(), end.end(), IsDigit) - end.begin()));
+        end = end.substr(0, static_cast<std::size_t>(std::find_if(end.begin(), end.end(), IsDigit) -
+                                                     end.begin()));
         const std::string endLine(ValueCut(end, utf8_));
         if (endLine.empty()) {
             return false;
@@ -480,8 +480,7 @@ private:
                     }
                     fits = fits && h < found->second.size() &&
                            found->second[h].line <= block.numberLines.front() &&
-                           !found->second[h].spaced &&
-                           keys.insert(found->second[h].value).second;
+                           !found->second[h].spaced && keys.insert(found->second[h].value).second;
                 }
             }
             if (fits && (r.threadBefore.empty() || text < r.threadBefore)) {
@@ -565,7 +564,8 @@ private:
                         hidden = kind;
                         continue;
                     }
-                    const std::size_t from = textStart == std::string_view::npos ? 0 : textStart + 1;
+                    const std::size_t from =
+                        textStart == std::string_view::npos ? 0 : textStart + 1;
                     std::string_view text = line.substr(from);
                     text = text.substr(0, std::min(text.find('<'), text.size()));
                     cut = cut ? SharedBeginning(*cut, text) : text;
@@ -585,8 +585,8 @@ private:
     // a line that names the parent; lines of a list of terms go inside a list of their own.
     void ChooseWrapping(ReplySuggestion& r) const
     {
-        const bool terms = LineBegins(r.replyStart, "<dt", true) ||
-                           LineBegins(r.replyStart, "<dd", true);
+        const bool terms =
+            LineBegins(r.replyStart, "<dt", true) || LineBegins(r.replyStart, "<dd", true);
         const std::string_view parent = utf8_ ? kParentNumberUtf8 : kParentNumberShiftJis;
         r.beforeReply = "<blockquote>\\";
         r.heading = "<p>&gt;&gt;" + std::string(parent) + "</p>\\";

@@ -201,7 +201,8 @@ void ExpectEveryPostKeptOnce(const ThreadHistory& history, const std::string& pr
 TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
 {
     const ThreadRow& row = GetParam();
-    ExpectEveryPostKeptOnce(row.history(row.saved), ProfileFile(row.profile, row.saved, row.folder));
+    ExpectEveryPostKeptOnce(row.history(row.saved),
+                            ProfileFile(row.profile, row.saved, row.folder));
 }
 
 // What suggest offers from the first two saves' page 1, found from the pages alone, keeps

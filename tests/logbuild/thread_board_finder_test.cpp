@@ -24,8 +24,8 @@ std::string ThreadPage(const std::vector<std::vector<Post>>& threads, bool butto
             const std::string n = std::to_string(thread[i].number);
             page += i == 0 ? "<p>By <b>a</b> 2026/12/0" + n.substr(n.size() - 1) + " 10:0" +
                                  n.substr(n.size() - 1) + " No." + n + "\n"
-                           : "<hr class=r>\n<b>b</b> 2026/12/0" + n.substr(n.size() - 1) +
-                                 " 11:0" + n.substr(n.size() - 1) + " <i>No." + n + "</i>\n";
+                           : "<hr class=r>\n<b>b</b> 2026/12/0" + n.substr(n.size() - 1) + " 11:0" +
+                                 n.substr(n.size() - 1) + " <i>No." + n + "</i>\n";
             page += "<blockquote>" + thread[i].text + "</blockquote>\n";
         }
         if (button) {
@@ -38,9 +38,8 @@ std::string ThreadPage(const std::vector<std::vector<Post>>& threads, bool butto
 
 const std::vector<std::vector<Post>> kNewer = {
     {{1, "first"}, {7, "back"}}, {{5, "five"}, {6, "six"}}, {{3, "three"}, {4, "four"}}};
-const std::vector<std::vector<Post>> kOlder = {{{5, "five"}, {6, "six"}},
-                                               {{3, "three"}, {4, "four"}},
-                                               {{1, "first"}, {2, "two"}}};
+const std::vector<std::vector<Post>> kOlder = {
+    {{5, "five"}, {6, "six"}}, {{3, "three"}, {4, "four"}}, {{1, "first"}, {2, "two"}}};
 
 TEST(ThreadBoardFinder, ProposesRepliesAsPostsFromThePages)
 {
@@ -74,7 +73,8 @@ TEST(ThreadBoardFinder, WhatIsNoThreadBoardGivesNone)
     } cases[] = {
         {"a post quotes a number", ThreadPage(kNewer), ThreadPage(quoting)},
         {"no line closes a thread", ThreadPage(kNewer, false), ThreadPage(kOlder, false)},
-        {"one post a block", ThreadPage({{{3, "a"}}, {{2, "b"}}}), ThreadPage({{{2, "b"}}, {{1, "c"}}})},
+        {"one post a block", ThreadPage({{{3, "a"}}, {{2, "b"}}}),
+         ThreadPage({{{2, "b"}}, {{1, "c"}}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
