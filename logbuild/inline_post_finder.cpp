@@ -227,7 +227,7 @@ private:
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const Page& page = pages_[p];
             for (auto& [text, hits] : NumbersByText(page.lines, utf8_)) {
-                Text& t = texts[text];
+                Text& t = texts[std::string(text)];
                 if (p == 0) {
                     t.firstAt = SIZE_MAX;
                 }

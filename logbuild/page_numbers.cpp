@@ -116,10 +116,10 @@ std::vector<std::string_view> PageLinesOf(std::string_view page)
     return lines;
 }
 
-std::unordered_map<std::string, std::vector<NumberHit>> NumbersByText(
+std::unordered_map<std::string_view, std::vector<NumberHit>> NumbersByText(
     const std::vector<std::string_view>& lines, bool utf8)
 {
-    std::unordered_map<std::string, std::vector<NumberHit>> found;
+    std::unordered_map<std::string_view, std::vector<NumberHit>> found;
     std::vector<std::size_t> starts;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const std::string_view line = lines[l];
@@ -142,7 +142,7 @@ std::unordered_map<std::string, std::vector<NumberHit>> NumbersByText(
                 value = value * 10 + (line[d] - '0');
             }
             if (!text.empty()) {
-                found[std::string(text)].push_back({l, starts[c], value, inTag, spaced});
+                found[text].push_back({l, starts[c], value, inTag, spaced});
             }
         }
     }

@@ -26,8 +26,8 @@ struct NumberHit {
 // Every number of the page by the text it follows, the page's order kept: the whole tag
 // before it (`<dt>12`), or a word and a sign or two (`No.22`, `name="6"`, `read.cgi/7/`), or
 // such a word and a blank (`Date： 2026`). Texts holding digits or longer than a short word are
-// none; nor are those that stand before one number only.
-std::unordered_map<std::string, std::vector<NumberHit>> NumbersByText(
+// none; nor are those that stand before one number only. The texts are views of `lines`.
+std::unordered_map<std::string_view, std::vector<NumberHit>> NumbersByText(
     const std::vector<std::string_view>& lines, bool utf8);
 
 // The date after the last place of `before` in `line`, as a thread board's reading takes it:

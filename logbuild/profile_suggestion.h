@@ -104,7 +104,8 @@ SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages);
 using SuggestionsOutcome = std::variant<std::vector<ProfileSuggestion>, SuggestionFault>;
 
 // The profile of every marker that fits the pages, the best first: what a trial on the pages
-// picks from.
+// picks from. Where the pages show a thread board, its reply profiles alone; where posts
+// share lines, those that read them inside lines first.
 SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages);
 // The same, reading the pages in the bytes given, so that they are held once.
 SuggestionsOutcome SuggestProfiles(std::vector<std::string> pages);

@@ -41,11 +41,12 @@ struct Block {
     std::size_t start = 0;
     std::size_t end = 0;
     std::vector<std::size_t> numberLines;  // the parent's first
+    std::vector<std::int64_t> values;      // their numbers
 };
 
 struct Page {
     std::vector<std::string_view> lines;
-    std::unordered_map<std::string, std::vector<NumberHit>> numbers;
+    std::unordered_map<std::string_view, std::vector<NumberHit>> numbers;
 };
 
 class ThreadFinder {
@@ -94,7 +95,7 @@ private:
                 }
             }
             if (everywhere && total >= 3) {
-                ranked.push_back({{shown * 2 >= total ? 1 : 0, total}, text});
+                ranked.push_back({{shown * 2 >= total ? 1 : 0, total}, std::string(text)});
             }
         }
         std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
@@ -107,43 +108,37 @@ private:
         return texts;
     }
 
-    // The lines that hold a number after `text`, on each page.
-    std::vector<Lines> NumberLines(const std::string& text) const
+    // The lines that hold a number after `text` on each page, and their numbers.
+    struct Numbered {
+        Lines lines;
+        std::vector<std::int64_t> values;
+    };
+    std::vector<Numbered> NumberLines(std::string_view text) const
     {
-        std::vector<Lines> lines(pages_.size());
+        std::vector<Numbered> numbered(pages_.size());
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const auto found = pages_[p].numbers.find(text);
             for (const NumberHit& hit : found->second) {
-                if (!hit.spaced && (lines[p].empty() || lines[p].back() != hit.line)) {
-                    lines[p].push_back(hit.line);
+                Numbered& n = numbered[p];
+                if (!hit.spaced && (n.lines.empty() || n.lines.back() != hit.line)) {
+                    n.lines.push_back(hit.line);
+                    n.values.push_back(hit.value);
                 }
             }
         }
-        return lines;
-    }
-
-    // The number after `text` on line `line` of page `p`.
-    std::int64_t NumberOn(std::size_t p, const std::string& text, std::size_t line) const
-    {
-        for (const NumberHit& hit : pages_[p].numbers.at(text)) {
-            if (hit.line == line && !hit.spaced) {
-                return hit.value;
-            }
-        }
-        return -1;
+        return numbered;
     }
 
     // The threads that the lines of `kind` open, when every one holds a number, no number
     // stands above the first, and some thread holds more than one.
-    std::optional<std::vector<std::vector<Block>>> Threads(const std::string& numberText,
-                                                           const std::vector<Lines>& kindLines,
-                                                           const std::vector<Lines>& numbers) const
+    std::optional<std::vector<std::vector<Block>>> Threads(const std::vector<Lines>& kindLines,
+                                                           const std::vector<Numbered>& numbers) const
     {
         std::vector<std::vector<Block>> threads(pages_.size());
         bool replies = false;
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const Lines& starts = kindLines[p];
-            const Lines& lines = numbers[p];
+            const Lines& lines = numbers[p].lines;
             if (starts.empty() || lines.empty() || lines.front() < starts.front()) {
                 return std::nullopt;
             }
@@ -153,15 +148,15 @@ private:
                 block.start = starts[i];
                 block.end = i + 1 < starts.size() ? starts[i + 1] : pages_[p].lines.size();
                 while (n < lines.size() && lines[n] < block.end) {
+                    block.values.push_back(numbers[p].values[n]);
                     block.numberLines.push_back(lines[n++]);
                 }
                 // Each post of a thread has a number of its own: one that stands again is a
                 // post's text that quotes it.
-                std::unordered_set<std::int64_t> own;
-                for (const std::size_t line : block.numberLines) {
-                    if (!own.insert(NumberOn(p, numberText, line)).second) {
-                        return std::nullopt;
-                    }
+                const std::unordered_set<std::int64_t> own(block.values.begin(),
+                                                           block.values.end());
+                if (own.size() != block.values.size()) {
+                    return std::nullopt;
                 }
                 if (block.numberLines.empty()) {
                     return std::nullopt;
@@ -180,19 +175,28 @@ private:
 
     // The kinds of line that may open a thread, the earliest on the first page first.
     std::vector<std::pair<std::string_view, std::vector<Lines>>> ThreadKinds(
-        const std::vector<Lines>& numbers) const
+        const std::vector<Numbered>& numbers) const
     {
+        // The first thread opens above the first number on every page: only the kinds of the
+        // first page's lines up to it are counted, so that a page's text makes no kinds.
         std::unordered_map<std::string_view, std::vector<Lines>> kinds;
+        if (numbers.front().lines.empty()) {
+            return {};
+        }
+        for (std::size_t i = 0; i <= numbers.front().lines.front(); ++i) {
+            const std::string_view kind = KindOf(pages_[0].lines[i]);
+            if (!kind.empty()) {
+                kinds[kind].resize(pages_.size());
+            }
+        }
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             const auto& lines = pages_[p].lines;
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 const std::string_view kind = KindOf(lines[i]);
-                if (kind.empty()) {
-                    continue;
+                const auto found = kind.empty() ? kinds.end() : kinds.find(kind);
+                if (found != kinds.end()) {
+                    found->second[p].push_back(i);
                 }
-                auto& found = kinds[kind];
-                found.resize(pages_.size());
-                found[p].push_back(i);
             }
         }
         std::vector<std::pair<std::string_view, std::vector<Lines>>> ordered;
@@ -200,7 +204,7 @@ private:
             // Fewer threads than posts: a kind that stands more often opens none.
             bool fits = true;
             for (std::size_t p = 0; p < pages_.size(); ++p) {
-                fits = fits && !lines[p].empty() && lines[p].size() < numbers[p].size();
+                fits = fits && !lines[p].empty() && lines[p].size() < numbers[p].lines.size();
             }
             if (fits) {
                 ordered.emplace_back(kind, std::move(lines));
@@ -244,9 +248,9 @@ private:
 
     std::optional<ProfileSuggestion> Try(const std::string& numberText) const
     {
-        const std::vector<Lines> numbers = NumberLines(numberText);
+        const std::vector<Numbered> numbers = NumberLines(numberText);
         for (const auto& [kind, kindLines] : ThreadKinds(numbers)) {
-            const auto threads = Threads(numberText, kindLines, numbers);
+            const auto threads = Threads(kindLines, numbers);
             if (!threads) {
                 continue;
             }
@@ -452,8 +456,8 @@ private:
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             std::unordered_set<std::int64_t> seen;
             for (const Block& block : threads[p]) {
-                for (const std::size_t line : block.numberLines) {
-                    again = again || !seen.insert(NumberOn(p, numberText, line)).second;
+                for (const std::int64_t value : block.values) {
+                    again = again || !seen.insert(value).second;
                 }
             }
         }
