@@ -291,7 +291,7 @@ private:
             !ChooseThreadKey(numberText, threads, r)) {
             return std::nullopt;
         }
-        ChooseDate(numberText, threads, r);
+        ChooseDate(threads, r);
         ChooseLeftOut(threads, r);
         ChooseWrapping(r);
         for (std::size_t p = 0; p < pages_.size(); ++p) {
@@ -382,37 +382,35 @@ private:
         if (!tail) {
             return false;
         }
+        r.replyEnd = std::string(ValueCut(KindOf(pages_[0].lines[*tail]), utf8_));
         std::vector<std::size_t> endLines;
-        {
-            r.replyEnd = std::string(ValueCut(KindOf(pages_[0].lines[*tail]), utf8_));
-            // The lines from the reply button to the next thread.
-            std::optional<std::size_t> length;
-            for (std::size_t p = 0; p < pages_.size(); ++p) {
-                for (std::size_t b = 0; b + 1 < threads[p].size(); ++b) {
-                    const Block& block = threads[p][b];
-                    for (std::size_t l = block.numberLines.back(); l < block.end; ++l) {
-                        if (Begins(pages_[p].lines[l], r.replyEnd)) {
-                            const std::size_t n = block.end - l;
-                            length = length ? std::min(*length, n) : n;
-                            break;
-                        }
-                    }
-                }
-            }
-            for (std::size_t p = 0; p < pages_.size(); ++p) {
-                const Block& last = threads[p].back();
-                std::size_t at = last.end;
-                for (std::size_t l = last.numberLines.back(); l < last.end; ++l) {
+        // The lines from the reply button to the next thread.
+        std::optional<std::size_t> length;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            for (std::size_t b = 0; b + 1 < threads[p].size(); ++b) {
+                const Block& block = threads[p][b];
+                for (std::size_t l = block.numberLines.back(); l < block.end; ++l) {
                     if (Begins(pages_[p].lines[l], r.replyEnd)) {
-                        at = l + length.value_or(1);
+                        const std::size_t n = block.end - l;
+                        length = length ? std::min(*length, n) : n;
                         break;
                     }
                 }
-                if (at >= last.end) {
-                    return false;
-                }
-                endLines.push_back(at);
             }
+        }
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            const Block& last = threads[p].back();
+            std::size_t at = last.end;
+            for (std::size_t l = last.numberLines.back(); l < last.end; ++l) {
+                if (Begins(pages_[p].lines[l], r.replyEnd)) {
+                    at = l + length.value_or(1);
+                    break;
+                }
+            }
+            if (at >= last.end) {
+                return false;
+            }
+            endLines.push_back(at);
         }
         std::optional<std::string_view> shared;
         for (std::size_t p = 0; p < pages_.size(); ++p) {
@@ -497,10 +495,8 @@ private:
     // The date joins the number where the number's lines show one with its time: a board
     // that gives a deleted post's number to the next post then still tells the two apart.
     // The text it follows is the tag (or the word) before the date on the most of them.
-    void ChooseDate(const std::string& numberText, const std::vector<std::vector<Block>>& threads,
-                    ReplySuggestion& r) const
+    void ChooseDate(const std::vector<std::vector<Block>>& threads, ReplySuggestion& r) const
     {
-        (void)numberText;
         std::vector<std::string_view> lines;
         for (std::size_t p = 0; p < pages_.size(); ++p) {
             for (const Block& block : threads[p]) {
