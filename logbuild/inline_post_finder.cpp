@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "formats/text_ops.h"
 #include "logbuild/page_numbers.h"
 #include "logbuild/suggestion_text.h"
 
@@ -42,6 +43,17 @@ std::string_view TagKind(std::string_view page, std::size_t at)
     const std::string_view text = UpToDigit(page, at, kTagKindMax);
     const std::size_t close = text.find('>');
     return close == std::string_view::npos ? text : text.substr(0, close + 1);
+}
+
+// A tag that stands inside a text (a line break, a word's style, a link) opens no post,
+// however often a line holds it.
+bool InText(std::string_view tag)
+{
+    static constexpr std::string_view kInText[] = {
+        "<br", "<b>",  "<b ", "<i>",     "<u>",    "<s>",  "<font", "<span",
+        "<a ", "<img", "<em", "<strong", "<small", "<big", "<wbr",  "</"};
+    return std::any_of(std::begin(kInText), std::end(kInText),
+                       [&](std::string_view word) { return StartsWithIgnoringCase(tag, word); });
 }
 
 struct Page {
@@ -114,7 +126,7 @@ private:
                     continue;
                 }
                 const std::string_view kind = line.substr(0, close + 1);
-                if (line.find(kind, 1) != std::string_view::npos) {
+                if (!InText(kind) && line.find(kind, 1) != std::string_view::npos) {
                     shared.insert(kind);
                 }
             }

@@ -1,6 +1,7 @@
 #include "logbuild/page_numbers.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "formats/text_encoding.h"
 
@@ -121,9 +122,9 @@ std::unordered_map<std::string_view, std::vector<NumberHit>> NumbersByText(
 {
     std::unordered_map<std::string_view, std::vector<NumberHit>> found;
     std::vector<std::size_t> starts;
-    for (std::size_t l = 0; l < lines.size(); ++l) {
+    for (std::size_t l = 0; l < lines.size() && l < UINT32_MAX; ++l) {
         const std::string_view line = lines[l];
-        if (std::none_of(line.begin(), line.end(), IsDigit)) {
+        if (line.size() >= UINT32_MAX || std::none_of(line.begin(), line.end(), IsDigit)) {
             continue;
         }
         CharacterStarts(line, utf8, starts);
@@ -142,7 +143,9 @@ std::unordered_map<std::string_view, std::vector<NumberHit>> NumbersByText(
                 value = value * 10 + (line[d] - '0');
             }
             if (!text.empty()) {
-                found[text].push_back({l, starts[c], value, inTag, spaced});
+                found[text].push_back({static_cast<std::uint32_t>(l),
+                                       static_cast<std::uint32_t>(starts[c]), value, inTag,
+                                       spaced});
             }
         }
     }

@@ -11,13 +11,15 @@
 // suggest looks for what names a post: found in one pass, by the text they follow.
 namespace tarvoli {
 
-// A page's lines, without their line ends (LF or CR LF).
+// A page's lines, without their line ends (LF or CR LF); at most 2^32 - 1 of them, each at
+// most 2^32 - 1 bytes long, as a page held whole has.
 std::vector<std::string_view> PageLinesOf(std::string_view page);
 
 // One number after its text.
+// Small, since a page of posts holds a few a post.
 struct NumberHit {
-    std::size_t line = 0;    // 0-based
-    std::size_t offset = 0;  // where its digits start in the line
+    std::uint32_t line = 0;    // 0-based
+    std::uint32_t offset = 0;  // where its digits start in the line
     std::int64_t value = 0;
     bool inTag = false;   // inside a tag's attributes, not shown to a reader
     bool spaced = false;  // a blank stands between the text and the digits

@@ -131,8 +131,8 @@ private:
 
     // The threads that the lines of `kind` open, when every one holds a number, no number
     // stands above the first, and some thread holds more than one.
-    std::optional<std::vector<std::vector<Block>>> Threads(const std::vector<Lines>& kindLines,
-                                                           const std::vector<Numbered>& numbers) const
+    std::optional<std::vector<std::vector<Block>>> Threads(
+        const std::vector<Lines>& kindLines, const std::vector<Numbered>& numbers) const
     {
         std::vector<std::vector<Block>> threads(pages_.size());
         bool replies = false;
