@@ -90,6 +90,30 @@ std::string FirstPost(std::string_view posts, const ReadingRule& rule)
     return sample;
 }
 
+// How many numbers follow `before` in the page's bytes from `from` up to `to`.
+std::size_t NumbersShown(File& page, std::string_view before, std::int64_t from, std::int64_t to)
+{
+    std::string bytes;
+    char block[65536];
+    if (!page.Seek(0)) {
+        return 0;
+    }
+    for (std::int64_t got = 0; (got = page.Read(block, sizeof block)) > 0;) {
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+    const std::string_view shown = std::string_view(bytes).substr(
+        static_cast<std::size_t>(
+            std::min<std::int64_t>(from, static_cast<std::int64_t>(bytes.size()))),
+        static_cast<std::size_t>(std::max<std::int64_t>(to - from, 0)));
+    std::size_t numbers = 0;
+    for (std::size_t at = shown.find(before); !before.empty() && at != std::string_view::npos;
+         at = shown.find(before, at + 1)) {
+        const std::size_t digit = at + before.size();
+        numbers += digit < shown.size() && shown[digit] >= '0' && shown[digit] <= '9' ? 1U : 0U;
+    }
+    return numbers;
+}
+
 class Trial {
 public:
     Trial(FileSystem& fs, const std::vector<std::string>& pages, const BoardProfile& profile)
@@ -159,6 +183,13 @@ private:
             }
             TextReader reader(*file);
             if (!ReadThreadPage(reader, rule_, read)) {
+                return Fail(TrialFault::PageProblem, i);
+            }
+            // A number the reading passes by is a post it would never take: a reply joined
+            // to the line of the post before it.
+            if (!read.posts.empty() &&
+                NumbersShown(*file, rule_.replies.numberBefore.view(), read.posts.front().start,
+                             read.threads.back().end) != read.posts.size()) {
                 return Fail(TrialFault::PageProblem, i);
             }
             std::vector<ThreadPost>& whole = threadPosts_.emplace_back();
