@@ -15,6 +15,7 @@
 #include "tests/support/plain_update.h"
 #include "tests/support/run_cli.h"
 #include "tests/support/sample_board/hidden_reply_board.h"
+#include "tests/support/sample_board/joined_reply_board.h"
 #include "tests/support/sample_board/marker_reply_board.h"
 #include "tests/support/sample_board/per_thread_board.h"
 #include "words/ending_words.h"
@@ -228,6 +229,21 @@ TEST_P(ThreadBoardTest, SuggestFromTwoSavesKeepsEveryParentAndReplyOnce)
         EXPECT_EQ(checked.status, 0) << checked.out;
     }
     ExpectEveryPostKeptOnce(history, profile);
+}
+
+// Replies joined on the line where the post before them ends are posts a reading of replies
+// at line starts passes by: suggest offers no profile that would lose them, and says why.
+TEST(JoinedReplyBoardTest, SuggestOffersNoProfileThatPassesJoinedRepliesBy)
+{
+    const ThreadHistory history = JoinedReplyBoard(Saved::Served);
+    MemoryFileSystem fs;
+    fs.Put("second.html", history.board.saves.at(1).pages.at(0));
+    fs.Put("first.html", history.board.saves.at(0).pages.at(0));
+    const CliOutcome suggested =
+        RunCli(fs, {"suggest", "second.html", "first.html", "--output", "board.tvl"});
+    EXPECT_EQ(suggested.status, 1) << suggested.err;
+    EXPECT_EQ(suggested.err.rfind(std::string(kSuggestNotProven) + "\n", 0), 0u) << suggested.err;
+    EXPECT_FALSE(fs.Get("board.tvl").has_value());
 }
 
 // The index pages alone, without the own page of the thread whose older replies they hide:
