@@ -4,6 +4,7 @@
 // nothing new writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tests/support/plain_update.h"
 #include "tests/support/run_cli.h"
 #include "tests/support/sample_board/hidden_reply_board.h"
+#include "tests/support/sample_board/joined_reply_board.h"
 #include "tests/support/sample_board/marker_reply_board.h"
 #include "tests/support/sample_board/per_thread_board.h"
 #include "words/ending_words.h"
@@ -110,6 +112,27 @@ const std::vector<Setting> kPerThread = {
     {K::ThreadBefore, "read.cgi/"},
 };
 
+// Replies joined on one line after `<br>`, each header beginning as the parent's does; the
+// board gives the number of a deleted newest post again, so the date joins the number.
+const std::vector<Setting> kJoinedReply = {
+    {K::PostMarker, "<div class=\"thread\""},
+    {K::EndBlockLine, "</body>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "<hr>\\"},
+    {K::Replies, kPerPost},
+    {K::ReplyStart, "<b style=\"color:#000080\">"},
+    {K::ReplyEnd, "<div align=right>"},
+    {K::NumberBefore, "No."},
+    {K::DateBefore, "</b>"},
+    {K::ReplyHeading,
+     "<p>No.\x25\x90\x65\x94\xD4\x8D\x86\x25 \x82\xD6\x82\xCC\x95\xD4\x90\x4D</p>\\"},
+    {K::BeforeReply, "<div class=\"reply\">\\"},
+    {K::AfterReply, "</div>\\"},
+    {K::PostOrder, kByNumber},
+    {K::ReplyBoundary, "<br>"},
+};
+
 // A tag cut off after its attributes keeps them as they are; the browser quotes them.
 std::vector<Setting> WithMarker(std::vector<Setting> settings, std::string marker)
 {
@@ -125,6 +148,8 @@ const ThreadRow kRows[] = {
      WithMarker(kHiddenReply, "<input type=\"checkbox\"")},
     {"PerThread", PerThreadBoard, Saved::Served, "/engei/", kPerThread},
     {"PerThreadDom", PerThreadBoard, Saved::Dom, "/engei/", kPerThread},
+    {"JoinedReply", JoinedReplyBoard, Saved::Served, "/joyful/", kJoinedReply},
+    {"JoinedReplyDom", JoinedReplyBoard, Saved::Dom, "/joyful/", kJoinedReply},
 };
 
 using ::tarvoli::testing::PrintTo;
@@ -157,7 +182,11 @@ TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
     const CliOutcome created =
         RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"});
     ASSERT_EQ(created.status, 0) << created.out << created.err;
-    ASSERT_EQ(fs.Get("log.html").value_or("").substr(0, 22), "<!--Tarvoli type2 v2\r\n");
+    // Replies joined inside lines need the version that reads 返信の区切り.
+    const bool joined = std::any_of(row.profile.begin(), row.profile.end(),
+                                    [](const Setting& s) { return s.key == K::ReplyBoundary; });
+    ASSERT_EQ(fs.Get("log.html").value_or("").substr(0, 22),
+              joined ? "<!--Tarvoli type2 v3\r\n" : "<!--Tarvoli type2 v2\r\n");
     for (std::size_t s = 0; s < board.saves.size(); ++s) {
         SCOPED_TRACE("save " + std::to_string(s + 1));
         const BoardSave& save = board.saves[s];
