@@ -19,6 +19,7 @@
 #include "tests/support/sample_board/joined_reply_board.h"
 #include "tests/support/sample_board/marker_reply_board.h"
 #include "tests/support/sample_board/per_thread_board.h"
+#include "tests/support/sample_board/thread_line_board.h"
 #include "words/ending_words.h"
 
 namespace tarvoli::cli {
@@ -133,6 +134,26 @@ const std::vector<Setting> kJoinedReply = {
     {K::ReplyBoundary, "<br>"},
 };
 
+// The whole thread on one line, oldest first: the thread's opening is the parent's marker, and
+// each post after the first a reply inside the line, numbered in the thread.
+const std::vector<Setting> kThreadLine = {
+    {K::PostMarker, "<dl class=\"thread\">"},
+    {K::PostBoundary, std::string(kInLinesShiftJis)},
+    {K::EndBlockLine, "</dl>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "4"},
+    {K::AfterHeaderText, "<hr>\\"},
+    {K::Replies, kPerPost},
+    {K::ReplyStart, "<dt>"},
+    {K::NumberBefore, "<dt>"},
+    {K::PostOrder, kByNumber},
+};
+
+ThreadHistory ThreadLine(Saved saved)
+{
+    return {ThreadLineBoard(saved), {}, 0, 0, 0};
+}
+
 // A tag cut off after its attributes keeps them as they are; the browser quotes them.
 std::vector<Setting> WithMarker(std::vector<Setting> settings, std::string marker)
 {
@@ -150,6 +171,8 @@ const ThreadRow kRows[] = {
     {"PerThreadDom", PerThreadBoard, Saved::Dom, "/engei/", kPerThread},
     {"JoinedReply", JoinedReplyBoard, Saved::Served, "/joyful/", kJoinedReply},
     {"JoinedReplyDom", JoinedReplyBoard, Saved::Dom, "/joyful/", kJoinedReply},
+    {"ThreadLine", ThreadLine, Saved::Served, "/test/", kThreadLine},
+    {"ThreadLineDom", ThreadLine, Saved::Dom, "/test/", kThreadLine},
 };
 
 using ::tarvoli::testing::PrintTo;
