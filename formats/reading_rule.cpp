@@ -137,8 +137,8 @@ void ReadPostsInLines(TextReader& page, const ReadingRule& rule)
         if (replies.perPost) {
             // A thread's posts go by their numbers: what opens or ends a reply, not the
             // begin-with texts, cuts its line.
-            for (const LineBuffer* text : {&replies.replyStart, &replies.replyEnd,
-                                           &replies.hiddenStart}) {
+            for (const LineBuffer* text :
+                 {&replies.replyStart, &replies.replyEnd, &replies.hiddenStart}) {
                 patterns[count++] = text->view();
             }
         } else {

@@ -21,6 +21,45 @@ std::int64_t LeadingNumber(std::string_view identity)
     return number;
 }
 
+// The date an identity holds: what follows its number and a space.
+std::string_view DateOf(std::string_view identity)
+{
+    const std::size_t space = identity.find(' ');
+    return space == std::string_view::npos ? std::string_view() : identity.substr(space + 1);
+}
+
+// `date` is before `than`: their runs of digits (year, month, day, hour, ...) compared as
+// numbers, in order.
+bool DateBefore(std::string_view date, std::string_view than)
+{
+    const auto nextRun = [](std::string_view& text) {
+        const std::size_t first = text.find_first_of("0123456789");
+        if (first == std::string_view::npos) {
+            text = {};
+            return std::string_view();
+        }
+        text.remove_prefix(first);
+        std::size_t end = text.find_first_not_of("0123456789");
+        end = end == std::string_view::npos ? text.size() : end;
+        std::string_view run = text.substr(0, end);
+        text.remove_prefix(end);
+        while (run.size() > 1 && run.front() == '0') {
+            run.remove_prefix(1);
+        }
+        return run;
+    };
+    for (;;) {
+        const std::string_view a = nextRun(date);
+        const std::string_view b = nextRun(than);
+        if (a.empty() || b.empty()) {
+            return a.empty() && !b.empty();
+        }
+        if (a != b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        }
+    }
+}
+
 void TakeLogPost(std::string_view comment, ThreadLogPosts& posts)
 {
     // As read: a CR LF is one line feed. A comment is one line of at most one piece.
@@ -47,6 +86,7 @@ void TakeLogPost(std::string_view comment, ThreadLogPosts& posts)
     const std::int64_t number = LeadingNumber(rest);
     if (!posts.holdsPosts) {
         posts.firstNumber = number;
+        posts.firstDate = DateOf(rest);
     }
     posts.highestNumber = std::max(posts.highestNumber, number);
     posts.holdsPosts = true;
@@ -168,11 +208,18 @@ std::optional<Ending> ThreadList::Settle(File& log, const ReadingRule& rule, War
         return found != inLog.shown.end() && found->second;
     };
     // A parent older than the log's first post was there before the log began: it is not
-    // taken, but its new replies are.
+    // taken, but its new replies are. Where dates join the identity, its date tells; else
+    // its number, where one counter numbers the board.
     const auto older = [&](const ThreadPost& post) {
-        return inLog.holdsPosts && inLog.firstNumber >= 0 && post.number >= 0 &&
-               rule.replies.byNumber && rule.replies.threadBefore.empty() &&
-               post.number < inLog.firstNumber;
+        if (!inLog.holdsPosts) {
+            return false;
+        }
+        const std::string_view date = DateOf(post.identity);
+        if (!rule.replies.dateBefore.empty() && !date.empty() && !inLog.firstDate.empty()) {
+            return DateBefore(date, inLog.firstDate);
+        }
+        return inLog.firstNumber >= 0 && post.number >= 0 && rule.replies.byNumber &&
+               rule.replies.threadBefore.empty() && post.number < inLog.firstNumber;
     };
     // A post shown on two pages is taken once, where it is first seen whole.
     std::unordered_set<std::string> taken;

@@ -37,6 +37,7 @@ struct ThreadLogPosts {
     std::unordered_map<std::string, bool, Hash, std::equal_to<>> shown;
     bool holdsPosts = false;
     std::int64_t firstNumber = -1;  // of the log's first post
+    std::string firstDate;          // of the log's first post, where dates join the identity
     std::int64_t highestNumber = -1;
 };
 

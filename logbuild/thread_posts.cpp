@@ -159,7 +159,8 @@ private:
             !read_.posts.empty() &&
             (!read_.posts.back().parent || !inPost_ || read_.posts.back().number >= 0);
         const bool joined = Joined(first);
-        if (afterParentNumber && (joined || (anywhere && Begins(first.view(), replies_.replyStart)))) {
+        if (afterParentNumber &&
+            (joined || (anywhere && Begins(first.view(), replies_.replyStart)))) {
             ClosePost(start);
             OpenPost(start, false);
             return joined ? replies_.boundary.length : 0;

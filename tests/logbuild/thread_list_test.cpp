@@ -191,6 +191,34 @@ TEST(ThreadUpdate, PostsGoInByNumberOrAsFirstSeen)
     }
 }
 
+// Where dates join the identity, a parent the log never held is older than the log when its
+// date is, whatever the order of the log and however the board numbers: only its new replies
+// go in.
+TEST(ThreadUpdate, AParentDatedBeforeTheLogBeganIsLeftOut)
+{
+    for (const bool byNumber : {true, false}) {
+        SCOPED_TRACE(byNumber ? "by number" : "as seen");
+        ThreadLog log(ThreadProfile(byNumber, true));
+        ASSERT_EQ(log.Update({Page({{{5, "2026/12/02 10:00"}, {}}})}).ending,
+                  Ending::WritingFinished);
+        // Thread 8, older than the log (its number given again), came back with reply 9; thread
+        // 6 is new.
+        const UpdateOutcome later =
+            log.Update({Page({{{8, "2026/11/30 23:59"}, {{9, "2026/12/03 08:00"}}},
+                              {{6, "2026/12/02 10:30"}, {}},
+                              {{5, "2026/12/02 10:00"}, {}}})});
+        ASSERT_EQ(later.ending, Ending::WritingFinished);
+        EXPECT_EQ(later.newPostCount, 2);
+        EXPECT_EQ(log.Log().find("<!--Tarvoli post 8 "), std::string::npos) << log.Posts();
+        EXPECT_NE(log.Log().find("<!--Tarvoli post 6 2026/12/02 10:30 -->\n<div class=t>"),
+                  std::string::npos);
+        EXPECT_NE(log.Log().find("<!--Tarvoli post 9 2026/12/03 08:00 -->\n<div class=reply>\n"
+                                 "<p>re 8</p>\n"),
+                  std::string::npos)
+            << log.Posts();
+    }
+}
+
 TEST(ThreadUpdate, AThreadShownOnTwoPagesIsTakenOnce)
 {
     ThreadLog log(ThreadProfile(true));
@@ -355,12 +383,13 @@ TEST(ThreadUpdate, AJoinedReplyIsAPostOfItsOwn)
     const UpdateOutcome created = log.Update({JoinedPage({first})});
     ASSERT_EQ(created.ending, Ending::WritingFinished);
     EXPECT_EQ(created.newPostCount, 3);
-    EXPECT_EQ(log.Posts(), "<!--Tarvoli post 1 10:00 -->\n<div class=t>\n<b>subject</b>\n"
-                           "No.1 <i>10:00</i> text\n<!--Tarvoli post 2 10:05 -->\n"
-                           "<br><div class=r>No.2 <i>10:05</i> reply text\n"
-                           "<!--Tarvoli post 3 10:09 -->\n"
-                           "<br><div class=r>No.3 <i>10:09</i> reply text\n" +
-                               kTail);
+    EXPECT_EQ(log.Posts(),
+              "<!--Tarvoli post 1 10:00 -->\n<div class=t>\n<b>subject</b>\n"
+              "No.1 <i>10:00</i> text\n<!--Tarvoli post 2 10:05 -->\n"
+              "<br><div class=r>No.2 <i>10:05</i> reply text\n"
+              "<!--Tarvoli post 3 10:09 -->\n"
+              "<br><div class=r>No.3 <i>10:09</i> reply text\n" +
+                  kTail);
     // Reply 2 is deleted and reply 4 joins the line: only reply 4 is new.
     const UpdateOutcome later =
         log.Update({JoinedPage({{{1, "10:00"}, {{3, "10:09"}, {4, "10:20"}}}})});
@@ -454,8 +483,8 @@ TEST(ThreadUpdate, TheHeaderOfVersion3HoldsTheJoiningText)
     EXPECT_EQ(header.replies.boundary.view(), "<br>");
     EXPECT_EQ(header.replies.replyStart.view(), "<div class=r>");
     // Version 2's lines are version 3's up to its own last line, which version 3 adds to.
-    const std::string boundaryLine = std::string(KeyOf(ProfileKeyId::ReplyBoundary).shiftJis) +
-                                     " = <br>\r\n";
+    const std::string boundaryLine =
+        std::string(KeyOf(ProfileKeyId::ReplyBoundary).shiftJis) + " = <br>\r\n";
     std::string asV2 = v3;
     asV2.replace(0, 21, "<!--Tarvoli type2 v2\r");
     ASSERT_NE(asV2.find(boundaryLine), std::string::npos);

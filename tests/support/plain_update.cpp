@@ -699,7 +699,9 @@ bool ReadHeader(PlainFile& log, Header& header)
     }
     if (SameLine(line, kSignatureType2) || SameLine(line, kSignatureType2v2) ||
         SameLine(line, kSignatureType2v3)) {
-        header.version = SameLine(line, kSignatureType2) ? 1 : SameLine(line, kSignatureType2v2) ? 2 : 3;
+        header.version = SameLine(line, kSignatureType2)     ? 1
+                         : SameLine(line, kSignatureType2v2) ? 2
+                                                             : 3;
         return ReadType2Header(log, header);
     }
     return SameLine(line, kSignature) && ReadHeader06(log, header);
@@ -1641,6 +1643,27 @@ long long FirstNumber(const std::string& identity)
     return digits.empty() ? -1 : std::stoll(digits);
 }
 
+// The runs of digits of a date, each without its leading zeros, compared as numbers.
+std::vector<std::pair<std::size_t, std::string>> DateRuns(const std::string& identity)
+{
+    std::vector<std::pair<std::size_t, std::string>> runs;
+    const std::size_t space = identity.find(' ');
+    std::string run;
+    for (std::size_t i = space == std::string::npos ? identity.size() : space + 1;
+         i <= identity.size(); ++i) {
+        if (i < identity.size() && Digit(identity[i])) {
+            run += identity[i];
+            continue;
+        }
+        if (!run.empty()) {
+            run.erase(0, std::min(run.find_first_not_of('0'), run.size() - 1));
+            runs.emplace_back(run.size(), run);
+            run.clear();
+        }
+    }
+    return runs;
+}
+
 std::string HeadingFor(std::string heading, long long parent)
 {
     for (const std::string_view key :
@@ -1696,8 +1719,12 @@ Scan PlanThreads(std::string_view page, std::string_view log, const Header& head
     for (std::size_t t = 0; t < threads.size(); ++t) {
         const ThreadRead& thread = threads[t];
         const ThreadPostRead& parent = thread.posts.front();
-        const bool older = holds && first >= 0 && parent.number >= 0 && replies.byNumber &&
-                           replies.threadBefore.length == 0 && parent.number < first;
+        const bool dated = replies.dateBefore.length > 0 &&
+                           parent.identity.find(' ') != std::string::npos && holds &&
+                           inLog.all.front().find(' ') != std::string::npos;
+        const bool older = dated ? DateRuns(parent.identity) < DateRuns(inLog.all.front())
+                                 : holds && first >= 0 && parent.number >= 0 && replies.byNumber &&
+                                       replies.threadBefore.length == 0 && parent.number < first;
         Planned whole{t, parent.number, {}, 0, {}, {}};
         if (!older && take(parent)) {
             whole.unit.broken = !parent.ended;
