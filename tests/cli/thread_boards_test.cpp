@@ -252,6 +252,29 @@ TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
     }
 }
 
+// check reads every index page of the history with the profile and finds no problem: every
+// post has its number, and no two posts of a page share an identity. (A thread's own page has
+// no end block, which check tells.)
+TEST_P(ThreadBoardTest, CheckFindsNoProblemOnAnyIndexPage)
+{
+    const ThreadRow& row = GetParam();
+    const ThreadHistory history = row.history(row.saved);
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(row.profile, row.saved, row.folder));
+    for (std::size_t s = 0; s < history.board.saves.size(); ++s) {
+        const std::vector<std::string>& pages = history.board.saves[s].pages;
+        const std::size_t index =
+            history.indexKeys.empty() ? pages.size() : history.indexKeys[s].size();
+        for (std::size_t p = 0; p < index; ++p) {
+            SCOPED_TRACE("save " + std::to_string(s + 1) + " page " + std::to_string(p + 1));
+            fs.Put("page.html", pages[p]);
+            const CliOutcome checked =
+                RunCli(fs, {"check", "page.html", "--profiles", "board.tvl", "--profile", "1"});
+            EXPECT_EQ(checked.status, 0) << checked.out;
+        }
+    }
+}
+
 // The index pages alone, without the own page of the thread whose older replies they hide:
 // the update says which thread to save.
 TEST(HiddenReplyBoardTest, AThreadWhoseRepliesTheIndexHidesIsNamed)
