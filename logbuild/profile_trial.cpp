@@ -12,6 +12,7 @@
 #include "logbuild/create_base_log.h"
 #include "logbuild/post_survey.h"
 #include "logbuild/profile_check.h"
+#include "logbuild/thread_list.h"
 #include "logbuild/thread_posts.h"
 #include "logbuild/trial_folder.h"
 #include "logbuild/update_log.h"
@@ -292,6 +293,7 @@ private:
         const std::string_view log = trial_.Bytes(kLog).value_or("");
         std::unordered_map<std::string, int> inLog;
         std::string identity;
+        std::string first;  // the log's first post
         int sampleLines = 0;
         for (std::size_t at = 0; at < log.size();) {
             std::size_t end = log.find('\n', at);
@@ -305,6 +307,9 @@ private:
             }
             const bool opens = IdentityOfComment(read, identity);
             if (opens) {
+                if (inLog.empty()) {
+                    first = identity;
+                }
                 ++inLog[identity];
             }
             if ((opens ? inLog.size() == 1 : sampleLines > 0) && sampleLines < kSampleLines) {
@@ -314,16 +319,23 @@ private:
                 sampleLines = kSampleLines;
             }
         }
-        // Posts numbered below the first page's, which came back to a later page, were on the
-        // board before the log began: the log may lack them.
-        std::int64_t first = INT64_MAX;
-        for (const ThreadPost& post : threadPosts_.front()) {
-            first = post.number >= 0 ? std::min(first, post.number) : first;
+        // A parent older than the log's first post, come back to a later page, was on the
+        // board before the log began: the update leaves it out.
+        std::int64_t firstNumber = 0;
+        std::size_t digits = 0;
+        for (; digits < first.size() && first[digits] >= '0' && first[digits] <= '9'; ++digits) {
+            firstNumber = firstNumber * 10 + (first[digits] - '0');
         }
+        const std::size_t space = first.find(' ');
+        const std::string_view firstDate = space == std::string::npos
+                                               ? std::string_view()
+                                               : std::string_view(first).substr(space + 1);
         for (std::size_t i = 0; i < threadPosts_.size(); ++i) {
             for (const ThreadPost& post : threadPosts_[i]) {
                 const auto found = inLog.find(post.identity);
-                const bool older = i > 0 && rule_.replies.byNumber && post.number < first;
+                const bool older = i > 0 && post.parent &&
+                                   ParentOlderThanLog(post, digits > 0 ? firstNumber : -1,
+                                                      firstDate, rule_.replies);
                 if (found == inLog.end() && !older) {
                     Fail(TrialFault::PostLost, i);
                     return;

@@ -4,6 +4,7 @@
 // nothing new writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "tests/support/sample_board/joined_reply_board.h"
 #include "tests/support/sample_board/marker_reply_board.h"
 #include "tests/support/sample_board/per_thread_board.h"
+#include "tests/support/sample_board/thread_line_board.h"
 #include "words/ending_words.h"
 
 namespace tarvoli::cli {
@@ -111,6 +113,47 @@ const std::vector<Setting> kPerThread = {
     {K::ThreadBefore, "read.cgi/"},
 };
 
+// Replies joined on one line after `<br>`, each header beginning as the parent's does; the
+// board gives the number of a deleted newest post again, so the date joins the number.
+const std::vector<Setting> kJoinedReply = {
+    {K::PostMarker, "<div class=\"thread\""},
+    {K::EndBlockLine, "</body>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "<hr>\\"},
+    {K::Replies, kPerPost},
+    {K::ReplyStart, "<b style=\"color:#000080\">"},
+    {K::ReplyEnd, "<div align=right>"},
+    {K::NumberBefore, "No."},
+    {K::DateBefore, "</b>"},
+    {K::ReplyHeading,
+     "<p>No.\x25\x90\x65\x94\xD4\x8D\x86\x25 \x82\xD6\x82\xCC\x95\xD4\x90\x4D</p>\\"},
+    {K::BeforeReply, "<div class=\"reply\">\\"},
+    {K::AfterReply, "</div>\\"},
+    {K::PostOrder, kByNumber},
+    {K::ReplyBoundary, "<br>"},
+};
+
+// The whole thread on one line, oldest first: the thread's opening is the parent's marker, and
+// each post after the first a reply inside the line, numbered in the thread.
+const std::vector<Setting> kThreadLine = {
+    {K::PostMarker, "<dl class=\"thread\">"},
+    {K::PostBoundary, std::string(kInLinesShiftJis)},
+    {K::EndBlockLine, "</dl>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "4"},
+    {K::AfterHeaderText, "<hr>\\"},
+    {K::Replies, kPerPost},
+    {K::ReplyStart, "<dt>"},
+    {K::NumberBefore, "<dt>"},
+    {K::PostOrder, kByNumber},
+};
+
+ThreadHistory ThreadLine(Saved saved)
+{
+    return {ThreadLineBoard(saved), {}, 0, 0, 0};
+}
+
 // A tag cut off after its attributes keeps them as they are; the browser quotes them.
 std::vector<Setting> WithMarker(std::vector<Setting> settings, std::string marker)
 {
@@ -126,6 +169,10 @@ const ThreadRow kRows[] = {
      WithMarker(kHiddenReply, "<input type=\"checkbox\"")},
     {"PerThread", PerThreadBoard, Saved::Served, "/engei/", kPerThread},
     {"PerThreadDom", PerThreadBoard, Saved::Dom, "/engei/", kPerThread},
+    {"JoinedReply", JoinedReplyBoard, Saved::Served, "/joyful/", kJoinedReply},
+    {"JoinedReplyDom", JoinedReplyBoard, Saved::Dom, "/joyful/", kJoinedReply},
+    {"ThreadLine", ThreadLine, Saved::Served, "/test/", kThreadLine},
+    {"ThreadLineDom", ThreadLine, Saved::Dom, "/test/", kThreadLine},
 };
 
 using ::tarvoli::testing::PrintTo;
@@ -156,7 +203,14 @@ void ExpectEveryPostKeptOnce(const ThreadHistory& history, const std::string& pr
     const CliOutcome created =
         RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"});
     ASSERT_EQ(created.status, 0) << created.out << created.err;
-    ASSERT_EQ(fs.Get("log.html").value_or("").substr(0, 22), "<!--Tarvoli type2 v2\r\n");
+    // Replies joined inside lines need the version that reads 返信の区切り.
+    const std::string lf = ToLf(profileFile);
+    const bool joined =
+        lf.find("\n" + std::string(KeyOf(K::ReplyBoundary).shiftJis) + " = ") !=
+            std::string::npos ||
+        lf.find("\n" + std::string(KeyOf(K::ReplyBoundary).utf8) + " = ") != std::string::npos;
+    ASSERT_EQ(fs.Get("log.html").value_or("").substr(0, 22),
+              joined ? "<!--Tarvoli type2 v3\r\n" : "<!--Tarvoli type2 v2\r\n");
     for (std::size_t s = 0; s < board.saves.size(); ++s) {
         SCOPED_TRACE("save " + std::to_string(s + 1));
         const BoardSave& save = board.saves[s];
@@ -231,19 +285,27 @@ TEST_P(ThreadBoardTest, SuggestFromTwoSavesKeepsEveryParentAndReplyOnce)
     ExpectEveryPostKeptOnce(history, profile);
 }
 
-// Replies joined on the line where the post before them ends are posts a reading of replies
-// at line starts passes by: suggest offers no profile that would lose them, and says why.
-TEST(JoinedReplyBoardTest, SuggestOffersNoProfileThatPassesJoinedRepliesBy)
+// check reads every index page of the history with the profile and finds no problem: every
+// post has its number, and no two posts of a page share an identity. (A thread's own page has
+// no end block, which check tells.)
+TEST_P(ThreadBoardTest, CheckFindsNoProblemOnAnyIndexPage)
 {
-    const ThreadHistory history = JoinedReplyBoard(Saved::Served);
+    const ThreadRow& row = GetParam();
+    const ThreadHistory history = row.history(row.saved);
     MemoryFileSystem fs;
-    fs.Put("second.html", history.board.saves.at(1).pages.at(0));
-    fs.Put("first.html", history.board.saves.at(0).pages.at(0));
-    const CliOutcome suggested =
-        RunCli(fs, {"suggest", "second.html", "first.html", "--output", "board.tvl"});
-    EXPECT_EQ(suggested.status, 1) << suggested.err;
-    EXPECT_EQ(suggested.err.rfind(std::string(kSuggestNotProven) + "\n", 0), 0u) << suggested.err;
-    EXPECT_FALSE(fs.Get("board.tvl").has_value());
+    fs.Put("board.tvl", ProfileFile(row.profile, row.saved, row.folder));
+    for (std::size_t s = 0; s < history.board.saves.size(); ++s) {
+        const std::vector<std::string>& pages = history.board.saves[s].pages;
+        const std::size_t index =
+            history.indexKeys.empty() ? pages.size() : history.indexKeys[s].size();
+        for (std::size_t p = 0; p < index; ++p) {
+            SCOPED_TRACE("save " + std::to_string(s + 1) + " page " + std::to_string(p + 1));
+            fs.Put("page.html", pages[p]);
+            const CliOutcome checked =
+                RunCli(fs, {"check", "page.html", "--profiles", "board.tvl", "--profile", "1"});
+            EXPECT_EQ(checked.status, 0) << checked.out;
+        }
+    }
 }
 
 // The index pages alone, without the own page of the thread whose older replies they hide:
