@@ -106,6 +106,10 @@ void ReplySettings(ProfileText& out, const ProfileSuggestion& s)
     out.Setting(ProfileKeyId::Replies, s.utf8 ? kPerPostUtf8 : kPerPostShiftJis);
     out.Comment(kReplyStart);
     out.Setting(ProfileKeyId::ReplyStart, r.replyStart);
+    if (!r.replyBoundary.empty()) {
+        out.Comment(kReplyBoundary);
+        out.Setting(ProfileKeyId::ReplyBoundary, r.replyBoundary);
+    }
     out.Comment(kReplyEnd);
     out.Setting(ProfileKeyId::ReplyEnd, r.replyEnd);
     out.Comment(kNumberBefore);

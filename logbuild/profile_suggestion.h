@@ -42,7 +42,8 @@ struct SuggestionReasons {
 // texts as a profile file of settings by name holds them.
 struct ReplySuggestion {
     std::string replyStart;
-    std::string replyEnd;  // the line after a thread's last post
+    std::string replyBoundary;  // what a reply joined to the line of the post before begins with
+    std::string replyEnd;       // the line after a thread's last post
     std::string numberBefore;
     std::string dateBefore;  // empty: the number alone tells posts apart
     std::string heading;     // with %親番号% in the pages' encoding

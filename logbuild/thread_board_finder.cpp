@@ -42,6 +42,7 @@ struct Block {
     std::size_t end = 0;
     std::vector<std::size_t> numberLines;  // the parent's first
     std::vector<std::int64_t> values;      // their numbers
+    std::vector<std::size_t> offsets;      // and where they stand in their lines
 };
 
 struct Page {
@@ -110,8 +111,9 @@ private:
 
     // The lines that hold a number after `text` on each page, and their numbers.
     struct Numbered {
-        Lines lines;
+        Lines lines;  // a line twice where two posts share it
         std::vector<std::int64_t> values;
+        std::vector<std::size_t> offsets;  // where the digits stand in the line
     };
     std::vector<Numbered> NumberLines(std::string_view text) const
     {
@@ -120,9 +122,10 @@ private:
             const auto found = pages_[p].numbers.find(text);
             for (const NumberHit& hit : found->second) {
                 Numbered& n = numbered[p];
-                if (!hit.spaced && (n.lines.empty() || n.lines.back() != hit.line)) {
+                if (!hit.spaced) {
                     n.lines.push_back(hit.line);
                     n.values.push_back(hit.value);
+                    n.offsets.push_back(hit.offset);
                 }
             }
         }
@@ -149,6 +152,7 @@ private:
                 block.end = i + 1 < starts.size() ? starts[i + 1] : pages_[p].lines.size();
                 while (n < lines.size() && lines[n] < block.end) {
                     block.values.push_back(numbers[p].values[n]);
+                    block.offsets.push_back(numbers[p].offsets[n]);
                     block.numberLines.push_back(lines[n++]);
                 }
                 // Each post of a thread has a number of its own: one that stands again is a
@@ -287,8 +291,8 @@ private:
                 return std::nullopt;
             }
         }
-        if (!ChooseReplyStart(threads, r) || !ChooseEnd(threads, r, s) ||
-            !ChooseThreadKey(numberText, threads, r)) {
+        if (!(ChooseReplyStart(threads, r) || ChooseJoinedStart(threads, r)) ||
+            !ChooseEnd(threads, r, s) || !ChooseThreadKey(numberText, threads, r)) {
             return std::nullopt;
         }
         ChooseDate(threads, r);
@@ -346,6 +350,67 @@ private:
             }
         }
         return false;
+    }
+
+    // Replies joined on the line where the post before them ends: each begins as its
+    // parent's line does (its first tag), after a tag of its own (`<br>`) that no other place
+    // of the threads has before that first tag.
+    bool ChooseJoinedStart(const std::vector<std::vector<Block>>& threads, ReplySuggestion& r) const
+    {
+        std::optional<std::string_view> start;
+        std::optional<std::string_view> boundary;
+        std::size_t replies = 0;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            for (const Block& block : threads[p]) {
+                const std::string_view parent = pages_[p].lines[block.numberLines.front()];
+                const std::string_view tag = parent.substr(0, parent.find('>') + 1);
+                if (tag.size() < 3 || tag.front() != '<' || (start && *start != tag)) {
+                    return false;
+                }
+                start = tag;
+                for (std::size_t i = 1; i < block.numberLines.size(); ++i) {
+                    const std::string_view line = pages_[p].lines[block.numberLines[i]];
+                    const std::size_t from =
+                        block.numberLines[i - 1] == block.numberLines[i] ? block.offsets[i - 1] : 0;
+                    const std::string_view before = line.substr(from, block.offsets[i] - from);
+                    const std::size_t at = before.rfind(*start);
+                    const std::size_t open =
+                        at == std::string_view::npos || at == 0 ? at : before.rfind('<', at - 1);
+                    if (open == std::string_view::npos || at == 0 || before[at - 1] != '>') {
+                        return false;
+                    }
+                    const std::string_view own = before.substr(open, at - open);
+                    if (boundary && *boundary != own) {
+                        return false;
+                    }
+                    boundary = own;
+                    ++replies;
+                }
+            }
+        }
+        if (!boundary || !start) {
+            return false;
+        }
+        // The boundary and the start stand together only where a reply begins.
+        const std::string both = std::string(*boundary) + std::string(*start);
+        std::size_t found = 0;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            for (const Block& block : threads[p]) {
+                for (std::size_t l = block.numberLines.front(); l < block.end; ++l) {
+                    const std::string_view line = pages_[p].lines[l];
+                    for (std::size_t at = line.find(both); at != std::string_view::npos;
+                         at = line.find(both, at + 1)) {
+                        ++found;
+                    }
+                }
+            }
+        }
+        if (found != replies) {
+            return false;
+        }
+        r.replyStart = std::string(ValueCut(*start, utf8_));
+        r.replyBoundary = std::string(ValueCut(*boundary, utf8_));
+        return r.replyStart.size() == start->size() && r.replyBoundary.size() == boundary->size();
     }
 
     // The line that ends a thread's last post (a reply button, a rule), standing once after it

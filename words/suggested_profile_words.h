@@ -325,6 +325,21 @@ inline constexpr CommentPhrase kReplyStart = {
     "e\x8BL\x8E\x96\x82\xCC\x94\xD4\x8D\x86\x82\xCC\x82\xA0\x82\xC6\x82\xC9\x82\xB1\x82\xCC\x8En"
     "\x82\xDC\x82\xE8\x82\xCC\x8Ds\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81"
     "B"};
+inline constexpr CommentPhrase kReplyBoundary = {
+    "# 返信の区切り: "
+    "返信が前の記事の終わった行に続きます。この文字列のあとに返信の始まりがあるところで、行の中でも"
+    "返信を区切ります。このプロファイルのログは種類 2、版 3 になります。",
+    "# \x95\xD4\x90M\x82\xCC\x8B\xE6\x90\xD8\x82\xE8: "
+    "\x95\xD4\x90M\x82\xAA\x91O\x82\xCC\x8BL\x8E\x96\x82\xCC\x8FI\x82\xED\x82\xC1\x82\xBD\x8Ds\x82"
+    "\xC9\x91\xB1\x82\xAB\x82\xDC\x82\xB7\x81"
+    "B\x82\xB1\x82\xCC\x95\xB6\x8E\x9A\x97\xF1\x82\xCC\x82\xA0\x82\xC6\x82\xC9\x95\xD4\x90M\x82\xCC"
+    "\x8En\x82\xDC\x82\xE8\x82\xAA\x82\xA0\x82\xE9\x82\xC6\x82\xB1\x82\xEB\x82\xC5\x81"
+    "A\x8Ds\x82\xCC\x92\x86\x82\xC5\x82\xE0\x95\xD4\x90M\x82\xF0\x8B\xE6\x90\xD8\x82\xE8\x82\xDC"
+    "\x82\xB7\x81"
+    "B\x82\xB1\x82\xCC\x83v\x83\x8D\x83t\x83@\x83"
+    "C\x83\x8B\x82\xCC\x83\x8D\x83O\x82\xCD\x8E\xED\x97\xDE 2\x81"
+    "A\x94\xC5 3 \x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB7\x81"
+    "B"};
 inline constexpr CommentPhrase kReplyEnd = {
     "# 返信の終わり: どのスレッドにも最後の記事のあとに 1 回ある行 (返信ボタンなど) "
     "で、記事の中にはありません。",
@@ -462,16 +477,17 @@ inline constexpr CommentPhrase kIdStartsInLines = {
 
 // Every phrase above, for the test that holds both forms of each to the same words.
 inline constexpr std::array kAllPhrases = {
-    &kMadeFrom,     &kMadeInDialog, &kOnePage,        &kBoard,        &kMarker,
-    &kIdLine,       &kIdLineText,   &kIdLineText2,    &kIdLineShared, &kExample,
-    &kDropped,      &kKeptAll,      &kReplacement,    &kEndBlock,     &kNoReplacement,
-    &kEndBlockSame, &kFooter,       &kHeadForm,       &kHead,         &kAfterForm,
-    &kAfterNone,    &kIdLines,      &kIdLinesText,    &kIdLinesWhy,   &kNumberReused,
-    &kIdStarts,     &kIdStartsWhy,  &kDropStarts,     &kKeptByStarts, &kKeptAllStarts,
-    &kLetterCase,   &kNumberAlone,  &kNumberWithDate, &kType2,        &kThreadMarker,
-    &kPerPost,      &kThreadType2,  &kReplyStart,     &kReplyEnd,     &kNumberBefore,
-    &kDateBefore,   &kNoDateBefore, &kReplyWrapping,  &kByNumber,     &kAsSeen,
-    &kThreadBefore, &kHiddenStart,  &kCutMark,        &kInLines,      &kIdStartsInLines,
+    &kMadeFrom,        &kMadeInDialog, &kOnePage,        &kBoard,         &kMarker,
+    &kIdLine,          &kIdLineText,   &kIdLineText2,    &kIdLineShared,  &kExample,
+    &kDropped,         &kKeptAll,      &kReplacement,    &kEndBlock,      &kNoReplacement,
+    &kEndBlockSame,    &kFooter,       &kHeadForm,       &kHead,          &kAfterForm,
+    &kAfterNone,       &kIdLines,      &kIdLinesText,    &kIdLinesWhy,    &kNumberReused,
+    &kIdStarts,        &kIdStartsWhy,  &kDropStarts,     &kKeptByStarts,  &kKeptAllStarts,
+    &kLetterCase,      &kNumberAlone,  &kNumberWithDate, &kType2,         &kThreadMarker,
+    &kPerPost,         &kThreadType2,  &kReplyStart,     &kReplyBoundary, &kReplyEnd,
+    &kNumberBefore,    &kDateBefore,   &kNoDateBefore,   &kReplyWrapping, &kByNumber,
+    &kAsSeen,          &kThreadBefore, &kHiddenStart,    &kCutMark,       &kInLines,
+    &kIdStartsInLines,
 };
 
 }  // namespace tarvoli::suggestion_comments
