@@ -204,6 +204,10 @@ std::string SuggestedProfileFile(const ProfileSuggestion& s, SuggestedBy madeBy)
         }
         out.Comment(kThreadMarker, threads);
         out.Setting(ProfileKeyId::PostMarker, s.postMarker);
+        if (s.postsInLines) {
+            out.Comment(kInLines, std::to_string(s.linesSharingPosts));
+            out.Setting(ProfileKeyId::PostBoundary, s.utf8 ? kInLinesUtf8 : kInLinesShiftJis);
+        }
         ReplySettings(out, s);
         if (s.ignoreCase) {
             out.Comment(kLetterCase);

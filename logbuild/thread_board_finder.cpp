@@ -52,7 +52,10 @@ struct Page {
 
 class ThreadFinder {
 public:
-    ThreadFinder(const std::vector<std::string_view>& pages, bool utf8) : utf8_(utf8)
+    // With `closing`, each page holds one thread (its own page), its posts cut from one line
+    // at `closing` and at the reply's opening: the thread must then close with `closing`.
+    ThreadFinder(const std::vector<std::string_view>& pages, bool utf8, std::string closing = {})
+        : utf8_(utf8), closing_(std::move(closing))
     {
         for (const std::string_view page : pages) {
             Page read;
@@ -171,7 +174,7 @@ private:
         }
         const bool several = std::any_of(threads.begin(), threads.end(),
                                          [](const auto& page) { return page.size() > 1; });
-        if (!replies || !several) {
+        if (!replies || (!several && closing_.empty())) {
             return std::nullopt;
         }
         return threads;
@@ -295,6 +298,13 @@ private:
             !ChooseEnd(threads, r, s) || !ChooseThreadKey(numberText, threads, r)) {
             return std::nullopt;
         }
+        // A thread of its own page is one block of the page, closed as it opens.
+        const std::string opens = "<" + closing_.substr(std::min<std::size_t>(2, closing_.size()));
+        if (!closing_.empty() && (r.replyEnd != closing_ ||
+                                  !s.postMarker.starts_with(opens.substr(0, opens.size() - 1)))) {
+            return std::nullopt;
+        }
+        s.postsInLines = !closing_.empty();
         ChooseDate(threads, r);
         ChooseLeftOut(threads, r);
         ChooseWrapping(r);
@@ -664,7 +674,58 @@ private:
 
     std::vector<Page> pages_;
     bool utf8_;
+    std::string closing_;
 };
+
+// A page that holds its thread on one line (`<dl class="thread"><dt>1 …<dt>2 …</dl>`): the tag
+// that numbers follow most often on one line, three times at least, and the closing tag of
+// that line's first tag. Empty for none.
+std::pair<std::string, std::string> ThreadLineTags(std::string_view page)
+{
+    std::pair<std::string, std::string> best;
+    std::size_t most = 2;
+    for (const std::string_view line : PageLinesOf(page)) {
+        const std::size_t firstEnd = line.find('>');
+        if (line.empty() || line.front() != '<' || firstEnd == std::string_view::npos) {
+            continue;
+        }
+        std::unordered_map<std::string_view, std::size_t> before;
+        for (std::size_t at = line.find('>'); at != std::string_view::npos;
+             at = line.find('>', at + 1)) {
+            const std::size_t open = line.rfind('<', at);
+            if (at + 1 < line.size() && IsDigit(line[at + 1]) && open != std::string_view::npos) {
+                ++before[line.substr(open, at + 1 - open)];
+            }
+        }
+        std::size_t name = 1;
+        while (name < firstEnd && line[name] != ' ' && line[name] != '>') {
+            ++name;
+        }
+        for (const auto& [tag, count] : before) {
+            if (count > most) {
+                most = count;
+                best = {std::string(tag), "</" + std::string(line.substr(1, name - 1)) + ">"};
+            }
+        }
+    }
+    return best;
+}
+
+// `page` with a line break before each place of `a` or `b` that does not begin a line.
+std::string CutAt(std::string_view page, std::string_view a, std::string_view b)
+{
+    std::string cut;
+    cut.reserve(page.size());
+    for (std::size_t at = 0; at < page.size(); ++at) {
+        const bool lineStart = at == 0 || page[at - 1] == '\n';
+        const std::string_view rest = page.substr(at);
+        if (!lineStart && (rest.starts_with(a) || rest.starts_with(b))) {
+            cut += '\n';
+        }
+        cut += page[at];
+    }
+    return cut;
+}
 
 }  // namespace
 
@@ -674,7 +735,28 @@ std::vector<ProfileSuggestion> FindThreadBoard(const std::vector<std::string_vie
     if (pages.empty()) {
         return {};
     }
-    return ThreadFinder(pages, utf8).Run();
+    std::vector<ProfileSuggestion> found = ThreadFinder(pages, utf8).Run();
+    if (!found.empty()) {
+        return found;
+    }
+    // A thread on one line is read as the posts inside lines would be: cut where a reply
+    // opens and where the thread closes, the same on every page.
+    const auto [reply, closing] = ThreadLineTags(pages.front());
+    if (reply.empty()) {
+        return {};
+    }
+    std::vector<std::string> cut;
+    for (const std::string_view page : pages) {
+        if (ThreadLineTags(page) != std::pair{reply, closing}) {
+            return {};
+        }
+        cut.push_back(CutAt(page, reply, closing));
+    }
+    found = ThreadFinder({cut.begin(), cut.end()}, utf8, closing).Run();
+    for (ProfileSuggestion& s : found) {
+        s.linesSharingPosts = 1;
+    }
+    return found;
 }
 
 }  // namespace tarvoli

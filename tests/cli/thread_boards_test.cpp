@@ -273,9 +273,12 @@ TEST_P(ThreadBoardTest, SuggestFromTwoSavesKeepsEveryParentAndReplyOnce)
         RunCli(fs, {"suggest", "second.html", "first.html", "--output", "board.tvl"});
     ASSERT_EQ(suggested.status, 0) << suggested.err;
     const std::string profile = fs.Get("board.tvl").value_or("");
-    EXPECT_NE(ToLf(profile).find("\n" + std::string(KeyOf(K::Replies).shiftJis) + " = " + kPerPost +
-                                 "\n"),
-              std::string::npos)
+    // In the pages' encoding: Shift-JIS, or UTF-8.
+    const std::string lf = ToLf(profile);
+    EXPECT_TRUE(lf.find("\n" + std::string(KeyOf(K::Replies).shiftJis) + " = " + kPerPost + "\n") !=
+                    std::string::npos ||
+                lf.find("\n" + std::string(KeyOf(K::Replies).utf8) + " = " +
+                        std::string(kPerPostUtf8) + "\n") != std::string::npos)
         << profile;
     for (const CliOutcome& checked :
          {RunCli(fs, {"check", "first.html", "--profiles", "board.tvl", "--profile", "1"}),
