@@ -82,5 +82,61 @@ TEST(ThreadBoardFinder, WhatIsNoThreadBoardGivesNone)
     }
 }
 
+// Replies that go on on the line where the post before them ends, after a `<br>`: each begins
+// as its parent's line does.
+std::string JoinedPage(const std::vector<std::vector<int>>& threads)
+{
+    std::string page = "<html><body>\n";
+    for (const auto& thread : threads) {
+        page += "<div class=t>\n";
+        for (std::size_t i = 0; i < thread.size(); ++i) {
+            const std::string n = std::to_string(thread[i]);
+            page += std::string(i == 0 ? "" : "<br>") + "<b class=s>re</b> <b>a</b> 2026/12/0" + n +
+                    " 10:0" + n + " No." + n + " text " + n;
+        }
+        page += "\n<p class=button>reply</p>\n";
+    }
+    return page + "<div class=pages>[1]</div>\n</body></html>\n";
+}
+
+// A thread's own page, the thread on one line.
+std::string ThreadLinePage(int last)
+{
+    std::string page = "<html><body>\n<h1>Thread</h1>\n<dl class=t>";
+    for (int n = 1; n <= last; ++n) {
+        page += "<dt>" + std::to_string(n) + " <b>a</b> 2026/12/0" + std::to_string(n) +
+                " 10:00<dd>text<br>";
+    }
+    return page + "</dl>\n<hr><p>end</p>\n</body></html>\n";
+}
+
+TEST(ThreadBoardFinder, FindsRepliesThatShareALine)
+{
+    const struct {
+        const char* name;
+        std::string newer, older;
+        std::string marker, replyStart, replyBoundary, replyEnd;
+        bool inLines;
+    } cases[] = {
+        {"joined_after_a_tag", JoinedPage({{1, 7}, {5, 6}, {3, 4}}),
+         JoinedPage({{5, 6}, {3, 4}, {1, 2}}), "<div class=t>", "<b class=s>", "<br>",
+         "<p class=button>", false},
+        {"a_thread_on_one_line", ThreadLinePage(6), ThreadLinePage(4), "<dl class=t>", "<dt>", "",
+         "</dl>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ProfileSuggestion> found = FindThreadBoard({c.newer, c.older}, false);
+        ASSERT_FALSE(found.empty());
+        const ProfileSuggestion& s = found.front();
+        ASSERT_TRUE(s.replies.has_value());
+        EXPECT_EQ(s.postMarker, c.marker);
+        EXPECT_EQ(s.replies->replyStart, c.replyStart);
+        EXPECT_EQ(s.replies->replyBoundary, c.replyBoundary);
+        EXPECT_EQ(s.replies->replyEnd, c.replyEnd);
+        EXPECT_EQ(s.postsInLines, c.inLines);
+    }
+}
+
 }  // namespace
 }  // namespace tarvoli
