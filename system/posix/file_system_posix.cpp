@@ -17,10 +17,13 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "system/system_file_system.h"
 
@@ -496,12 +499,120 @@ private:
     Descriptor file_;
 };
 
+// One inotify instance for every file that the system opens, each file a watch in it: closing
+// an instance waits for the kernel (tens of milliseconds on a busy machine), removing a watch
+// does not. Two files open on one inode share its watch, counted.
+class WriteWatches {
+public:
+    struct Watch {
+        int id = -1;             // -1: none could be set
+        std::uint64_t seen = 0;  // the writes counted when the file was opened
+    };
+
+    // The watch of the open file `fd`; none where the system cannot tell (no inotify, its
+    // limit reached).
+    Watch Add(int fd)
+    {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        if (!instance_.valid() && !tried_) {
+            tried_ = true;
+            instance_ = Descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        }
+        if (!instance_.valid()) {
+            return {};
+        }
+        const int id = inotify_add_watch(instance_.get(), ProcPath(fd).c_str(), IN_MODIFY);
+        if (id < 0) {
+            return {};
+        }
+        // Writes to the inode before this open, queued for a file that shares the watch, are
+        // counted before this file's start.
+        Drain();
+        Counted& counted = watches_[id];
+        ++counted.users;
+        return {id, counted.writes};
+    }
+
+    void Remove(const Watch& watch)
+    {
+        if (watch.id < 0) {
+            return;
+        }
+        const std::lock_guard<std::mutex> hold(mutex_);
+        const auto found = watches_.find(watch.id);
+        if (found != watches_.end() && --found->second.users == 0) {
+            inotify_rm_watch(instance_.get(), watch.id);
+            watches_.erase(found);
+        }
+    }
+
+    // Whether a write to the file was seen since it was opened.
+    bool WrittenSince(const Watch& watch)
+    {
+        if (watch.id < 0) {
+            return false;
+        }
+        const std::lock_guard<std::mutex> hold(mutex_);
+        Drain();
+        const auto found = watches_.find(watch.id);
+        return found != watches_.end() && found->second.writes != watch.seen;
+    }
+
+private:
+    struct Counted {
+        int users = 0;
+        std::uint64_t writes = 0;
+    };
+
+    void Drain()
+    {
+        alignas(inotify_event) char events[4096];
+        for (;;) {
+            const ssize_t got = read(instance_.get(), events, sizeof events);
+            if (got <= 0) {
+                return;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                    // Which files were written is lost: each may have been.
+                    for (auto& [id, counted] : watches_) {
+                        ++counted.writes;
+                    }
+                } else if ((event->mask & IN_MODIFY) != 0) {
+                    const auto found = watches_.find(event->wd);
+                    if (found != watches_.end()) {
+                        ++found->second.writes;
+                    }
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    Descriptor instance_;
+    bool tried_ = false;
+    std::unordered_map<int, Counted> watches_;
+};
+
 class PosixFile : public File {
 public:
     explicit PosixFile(int fd) : fd_(fd) {}
-    // `watch`: an inotify descriptor that tells of every write to the file.
-    PosixFile(int fd, tarvoli::Descriptor watch) : fd_(fd), watch_(std::move(watch)) {}
-    ~PosixFile() override { PosixFile::Close(); }
+    // `watches`: where the system tells of every write to the file.
+    PosixFile(int fd, std::shared_ptr<WriteWatches> watches)
+        : fd_(fd), watches_(std::move(watches)), watch_(watches_->Add(fd))
+    {
+    }
+    ~PosixFile() override
+    {
+        PosixFile::Close();
+        if (watches_) {
+            watches_->Remove(watch_);
+        }
+    }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
 
     std::int64_t Read(char* data, std::size_t size) override
     {
@@ -559,37 +670,15 @@ public:
 private:
     bool WrittenSince()
     {
-        alignas(inotify_event) char events[4096];
-        while (watch_.valid() && !written_) {
-            const ssize_t got = read(watch_.get(), events, sizeof events);
-            if (got <= 0) {
-                break;
-            }
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-                written_ = written_ || (event->mask & (IN_MODIFY | IN_Q_OVERFLOW)) != 0;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
+        written_ = written_ || (watches_ && watches_->WrittenSince(watch_));
         return written_;
     }
 
     int fd_;
-    tarvoli::Descriptor watch_;
+    std::shared_ptr<WriteWatches> watches_;
+    WriteWatches::Watch watch_;
     bool written_ = false;
 };
-
-// Where the system can tell of every write to the open file `fd`, a watch that does: the
-// time stamps of some file systems are too coarse to show an edit of the same size made
-// within the same second. Invalid where it cannot (no inotify, its limit reached).
-Descriptor WatchWrites(int fd)
-{
-    Descriptor watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-    if (watch.valid() && inotify_add_watch(watch.get(), ProcPath(fd).c_str(), IN_MODIFY) < 0) {
-        watch.Reset();
-    }
-    return watch;
-}
 
 bool Exchange(int folder, const std::string& a, const std::string& b)
 {
@@ -985,7 +1074,7 @@ public:
             close(fd);
             return nullptr;
         }
-        return std::make_unique<PosixFile>(fd, WatchWrites(fd));
+        return std::make_unique<PosixFile>(fd, watches_);
     }
 
     bool IsPseudoFile(const std::string& path) override
@@ -1185,6 +1274,8 @@ private:
         }
         return std::make_unique<PosixReplacement>(fd, std::move(place), temp, access);
     }
+
+    std::shared_ptr<WriteWatches> watches_ = std::make_shared<WriteWatches>();
 };
 
 }  // namespace

@@ -94,6 +94,33 @@ TEST(Describe, AnOpenFileTellsWhichFileItIsAndWhetherItChanged)
     }
 }
 
+// Files open on one file at once each see the writes made while they are open, whichever of
+// them was opened first or is closed first.
+TEST(Describe, EachOpenFileSeesTheWritesSinceItsOwnOpening)
+{
+    TempDir dir;
+    const std::string page = dir.File("page.html");
+    WriteBytes(page, "<dt>1\r\n");
+    const auto fs = MakeSystemFileSystem();
+    auto first = fs->OpenRead(page);
+    auto second = fs->OpenRead(page);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(StateOf(*first).writtenSince);
+    WriteBytes(page, "<dt>2\r\n");
+    const auto third = fs->OpenRead(page);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(StateOf(*first).writtenSince, kWritesWatched);
+    first.reset();
+    EXPECT_EQ(StateOf(*second).writtenSince, kWritesWatched);
+    // Opened after the write: unchanged since, until the next one.
+    EXPECT_FALSE(StateOf(*third).writtenSince);
+    second.reset();
+    WriteBytes(page, "<dt>3\r\n");
+    EXPECT_EQ(StateOf(*third).writtenSince, kWritesWatched);
+    // A file opened again after all were closed starts afresh.
+    EXPECT_FALSE(StateOf(*fs->OpenRead(page)).writtenSince);
+}
+
 TEST(Describe, ANewFileTellsItsSizeAsItIsWritten)
 {
     TempDir dir;
