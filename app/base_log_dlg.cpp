@@ -243,16 +243,13 @@ public:
     void Run(ReadControl& control) override
     {
         WatchedFileSystem watched(fs_, control);
-        std::string page;
-        read_ = ReadSavedPage(watched, source_, page);
-        if (read_ != PageRead::Read || control.Cancelled()) {
+        Making making(watched, control);
+        proven_ = SuggestProvenProfile(watched, {source_}, SuggestedBy::BaseLogDialog, &making);
+        if (proven_.fault == SuggestionFault::PageNotRead) {
+            read_ = watched.OpenRead(source_) ? PageRead::CannotRead : PageRead::CannotOpen;
             return;
         }
-        // The trials read the page again and again: megabytes would only mislead.
-        watched.StopTelling();
-        control.Progress(std::string(kMakingProfile));
-        proven_ =
-            SuggestProvenProfile(watched, {source_}, {std::move(page)}, SuggestedBy::BaseLogDialog);
+        read_ = PageRead::Read;
     }
     void OnProgress(const std::string& text) override { progress_(text); }
     void OnDone() override { done_(read_, proven_); }
@@ -262,6 +259,27 @@ private:
     std::string source_;
     Progress progress_;
     Done done_;
+    // The page's first reading tells its megabytes; then the making is told.
+    class Making : public SuggestionControl {
+    public:
+        Making(WatchedFileSystem& watched, ReadControl& control)
+            : watched_(watched), control_(control)
+        {
+        }
+        bool Stopped() const override { return control_.Cancelled(); }
+        void PagesRead() override
+        {
+            // The suggestion may read the page again, the trials again and again:
+            // megabytes would only mislead.
+            watched_.StopTelling();
+            control_.Progress(std::string(kMakingProfile));
+        }
+
+    private:
+        WatchedFileSystem& watched_;
+        ReadControl& control_;
+    };
+
     PageRead read_ = PageRead::CannotRead;
     ProvenProfile proven_;
 };

@@ -39,13 +39,20 @@ std::optional<BoardProfile> Loaded(FileSystem& fs, const std::string& file)
     return table->slots[0];
 }
 
+ProvenProfile Given()
+{
+    ProvenProfile given;
+    given.fault = SuggestionFault::Cancelled;
+    return given;
+}
+
 }  // namespace
 
 ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string>& pages,
-                                   std::vector<std::string> bytes, SuggestedBy madeBy)
+                                   SuggestedBy madeBy, SuggestionControl* control)
 {
     ProvenProfile proven;
-    const SuggestionsOutcome outcome = SuggestProfiles(std::move(bytes));
+    const SuggestionsOutcome outcome = SuggestProfiles(fs, pages, control, proven.unreadPage);
     if (const auto* fault = std::get_if<SuggestionFault>(&outcome)) {
         proven.fault = *fault;
         return proven;
@@ -53,6 +60,9 @@ ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string
     const std::vector<std::string> oldestFirst(pages.rbegin(), pages.rend());
     const auto& suggestions = std::get<std::vector<ProfileSuggestion>>(outcome);
     for (std::size_t i = 0; i < suggestions.size() && i < kTrialsMax; ++i) {
+        if (control != nullptr && control->Stopped()) {
+            return Given();
+        }
         const ProfileSuggestion& suggestion = suggestions[i];
         std::string file = SuggestedProfileFile(suggestion, madeBy);
         const std::optional<BoardProfile> profile = Loaded(fs, file);
@@ -70,6 +80,9 @@ ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string
             proven.file = std::move(file);
             return proven;
         }
+    }
+    if (control != nullptr && control->Stopped()) {
+        return Given();
     }
     return proven;
 }
