@@ -1,5 +1,6 @@
 #include "app/base_log_dlg.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,7 +76,8 @@ private:
     bool tell_;
 };
 
-// Reads only, each through a WatchedFile.
+// Reads, each through a WatchedFile; writes only in the temporary folders it made, as a
+// suggestion's trials do.
 class WatchedFileSystem : public FileSystem {
 public:
     WatchedFileSystem(FileSystem& fs, ReadControl& control) : fs_(fs), control_(control) {}
@@ -89,32 +91,53 @@ public:
     }
     // Files opened from now on still stop once cancelled, but tell nothing of their reading.
     void StopTelling() { tell_ = false; }
-    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& /*path*/) override
+    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
     {
-        return nullptr;
+        return Temporary(path) ? fs_.CreateReplacement(path) : nullptr;
     }
-    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& /*path*/,
-                                                const std::string& /*original*/) override
+    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
+                                                const std::string& original) override
     {
-        return nullptr;
+        return Temporary(path) ? fs_.CreateCopy(path, original) : nullptr;
     }
     bool SameFile(const std::string& a, const std::string& b) override
     {
         return fs_.SameFile(a, b);
     }
-    LockAttempt LockForUpdate(const std::string& /*path*/,
-                              std::chrono::milliseconds /*wait*/) override
+    LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override
     {
-        return {};
+        return Temporary(path) ? fs_.LockForUpdate(path, wait) : LockAttempt{};
     }
     void RemoveStaleReplacements(const std::string& /*path*/) override {}
     bool IsPseudoFile(const std::string& path) override { return fs_.IsPseudoFile(path); }
+    std::string MakeTemporaryFolder() override
+    {
+        std::string folder = fs_.MakeTemporaryFolder();
+        if (!folder.empty()) {
+            folders_.push_back(folder);
+        }
+        return folder;
+    }
+    bool RemoveFile(const std::string& path) override
+    {
+        return (Temporary(path) ||
+                std::find(folders_.begin(), folders_.end(), path) != folders_.end()) &&
+               fs_.RemoveFile(path);
+    }
 
 private:
+    bool Temporary(const std::string& path) const
+    {
+        return std::any_of(folders_.begin(), folders_.end(), [&](const std::string& folder) {
+            return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+        });
+    }
+
     FileSystem& fs_;
     ReadControl& control_;
     std::int64_t total_ = 0;
     bool tell_ = true;
+    std::vector<std::string> folders_;
 };
 
 // What profile `slot` of the listed file finds on the page, through the check command's own

@@ -19,11 +19,13 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "system/system_file_system.h"
 
@@ -695,12 +697,14 @@ bool Unsupported(int error)
 // the folder the file was made in even if that is renamed meanwhile.
 class PosixReplacement : public ReplacementFile {
 public:
-    PosixReplacement(int fd, Place place, std::string tempName, Access access)
+    // `durable` false: a file of a temporary folder, never flushed to the disk.
+    PosixReplacement(int fd, Place place, std::string tempName, Access access, bool durable)
         : file_(fd),
           folder_(std::move(place.folder)),
           tempName_(std::move(tempName)),
           targetName_(std::move(place.name)),
-          access_(access)
+          access_(access),
+          durable_(durable)
     {
     }
     ~PosixReplacement() override
@@ -730,7 +734,7 @@ public:
         return file_.Seek(offset);
     }
     bool Truncate(std::int64_t size) override { return file_.Truncate(size); }
-    bool Sync() override { return file_.Sync(); }
+    bool Sync() override { return !durable_ || file_.Sync(); }
     bool Close() override { return file_.Close(); }
 
     bool Describe(FileState& state) override
@@ -840,7 +844,7 @@ private:
         }
         // In one folder the two renames reach the disk in order, so one sync covers both.
         const bool oneFolder = here.st_ino == there.st_ino;
-        if (!oneFolder && !SyncFolder(folder_.get())) {
+        if (!oneFolder && !FlushFolder(folder_.get())) {
             Exchange(folder_.get(), tempName_, targetName_);
             return Kept::Failed;
         }
@@ -852,7 +856,7 @@ private:
             return otherMount ? Kept::Unsupported : Kept::Failed;
         }
         committed_ = true;
-        return SyncFolder(backupFolder.get()) ? Kept::Done : Kept::DoneNotFlushed;
+        return FlushFolder(backupFolder.get()) ? Kept::Done : Kept::DoneNotFlushed;
     }
 
     // After an exchange that moved another program's file aside: that file gets its name
@@ -864,7 +868,7 @@ private:
         }
         committed_ = true;  // the file at our temporary name is not ours to delete
         if (renameat(folder_.get(), tempName_.c_str(), folder_.get(), targetName_.c_str()) == 0) {
-            SyncFolder(folder_.get());
+            FlushFolder(folder_.get());
             return Committed::NameChanged;
         }
         return Committed::NotDone;
@@ -873,13 +877,18 @@ private:
     Committed Flushed()
     {
         committed_ = true;
-        return SyncFolder(folder_.get()) ? Committed::Done : Committed::DoneNotFlushed;
+        return FlushFolder(folder_.get()) ? Committed::Done : Committed::DoneNotFlushed;
     }
+
+    bool FlushFolder(int folder) const { return !durable_ || SyncFolder(folder); }
 
     // Hands what is written so far to the disk while the rest is still being made, so that the
     // sync before the rename has little left to wait for. Errors surface at that sync.
     void StartWriteback()
     {
+        if (!durable_) {
+            return;
+        }
         constexpr std::int64_t kWritebackStep = std::int64_t{1} << 20;
         if (position_ - writtenBack_ >= kWritebackStep) {
             sync_file_range(file_.Descriptor(), writtenBack_, position_ - writtenBack_,
@@ -893,7 +902,7 @@ private:
     {
         if (!finished_) {
             finished_ = true;
-            finishedOk_ = file_.Sync() && Described() && file_.Close();
+            finishedOk_ = Sync() && Described() && file_.Close();
         }
         return finishedOk_;
     }
@@ -910,6 +919,7 @@ private:
     std::string tempName_;
     std::string targetName_;
     Access access_;
+    bool durable_;
     FileState finishedState_;
     std::int64_t position_ = 0;
     std::int64_t writtenBack_ = 0;
@@ -1077,6 +1087,50 @@ public:
         return std::make_unique<PosixFile>(fd, watches_);
     }
 
+    std::string MakeTemporaryFolder() override
+    {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = (tmp != nullptr && *tmp != '\0' ? std::string(tmp) : "/tmp");
+        while (pattern.size() > 1 && pattern.back() == '/') {
+            pattern.pop_back();
+        }
+        pattern += "/tarvoli-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return {};
+        }
+        struct stat st {};
+        if (stat(pattern.c_str(), &st) != 0) {
+            rmdir(pattern.c_str());
+            return {};
+        }
+        const std::lock_guard<std::mutex> hold(temporaryMutex_);
+        temporary_.insert(
+            {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+        return pattern + "/";
+    }
+
+    bool RemoveFile(const std::string& path) override
+    {
+        if (unlink(path.c_str()) == 0 || errno == ENOENT) {
+            return true;
+        }
+        if (errno != EISDIR && errno != EPERM) {
+            return false;
+        }
+        struct stat st {};
+        const bool known = stat(path.c_str(), &st) == 0;
+        if (rmdir(path.c_str()) != 0) {
+            return errno == ENOENT;
+        }
+        // The folder's inode may be given to a folder that must be flushed.
+        if (known) {
+            const std::lock_guard<std::mutex> hold(temporaryMutex_);
+            temporary_.erase(
+                {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+        }
+        return true;
+    }
+
     bool IsPseudoFile(const std::string& path) override
     {
         struct statfs fs {};
@@ -1242,11 +1296,12 @@ private:
 
     // The new file for `place`, taking the permissions of `model` (the file it replaces, or
     // the one it copies), a new file's when null.
-    static std::unique_ptr<ReplacementFile> Create(Place place, const Descriptor* model)
+    std::unique_ptr<ReplacementFile> Create(Place place, const Descriptor* model)
     {
         if (!place.folder.valid()) {
             return nullptr;
         }
+        const bool durable = !Temporary(place.folder.get());
         struct stat st {};
         if (model != nullptr && fstat(model->get(), &st) != 0) {
             return nullptr;
@@ -1272,10 +1327,24 @@ private:
             fchmod(fd, mode);
             access = CarryAttributes(model->get(), fd, mode);
         }
-        return std::make_unique<PosixReplacement>(fd, std::move(place), temp, access);
+        return std::make_unique<PosixReplacement>(fd, std::move(place), temp, access, durable);
+    }
+
+    // Whether the open folder is one that MakeTemporaryFolder made.
+    bool Temporary(int folder)
+    {
+        struct stat st {};
+        if (fstat(folder, &st) != 0) {
+            return false;
+        }
+        const std::lock_guard<std::mutex> hold(temporaryMutex_);
+        return temporary_.count({static_cast<std::uint64_t>(st.st_dev),
+                                 static_cast<std::uint64_t>(st.st_ino)}) != 0;
     }
 
     std::shared_ptr<WriteWatches> watches_ = std::make_shared<WriteWatches>();
+    std::mutex temporaryMutex_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> temporary_;  // device and inode
 };
 
 }  // namespace
