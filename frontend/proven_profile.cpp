@@ -83,6 +83,12 @@ ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string
             proven.title = suggestion.title;
         }
         if (proven.trial.fault == TrialFault::None) {
+            // Only the trial saw every post of a page held in part.
+            if (suggestion.reasons.pagesHeldInPart) {
+                ProfileSuggestion counted = suggestion;
+                counted.reasons.postsOnSeveralPages = proven.trial.postsOnSeveralPages;
+                file = SuggestedProfileFile(counted, madeBy);
+            }
             proven.file = std::move(file);
             proven.trial.notRemoved = notRemoved;
             return proven;

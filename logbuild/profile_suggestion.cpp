@@ -622,8 +622,9 @@ struct Posts {
 // stands once a post, and lines that stand several times a post are tried first and found
 // irregular at once.
 constexpr std::size_t kMarkersTried = 16;
-// The kinds of line counted at a time: a page's text makes a kind of most of its lines.
-constexpr std::size_t kKindsHeld = std::size_t{1} << 16;
+// The kinds of line counted at a time: a page's text makes a kind of most of its lines, and
+// each holds its bytes.
+constexpr std::size_t kKindsHeld = std::size_t{1} << 14;
 
 struct Candidate {
     ProfileSuggestion suggestion;
@@ -1868,6 +1869,8 @@ SuggestionsOutcome SuggestFrom(const std::vector<const PageSource*>& sources,
             }
         }
     }
+    const bool whole =
+        std::all_of(read.begin(), read.end(), [](const Page& page) { return page.lines.Whole(); });
     Analysis analysis(std::move(read), utf8 && nonAscii,
                       caseDiffers ? std::optional<bool>(upper) : std::nullopt, control);
     SuggestionsOutcome outcome = analysis.Run();
@@ -1875,11 +1878,11 @@ SuggestionsOutcome SuggestFrom(const std::vector<const PageSource*>& sources,
         fault != nullptr && *fault == SuggestionFault::PageNotRead) {
         unread = analysis.Unread();
     }
-    if (auto* suggestions = std::get_if<std::vector<ProfileSuggestion>>(&outcome);
-        suggestions != nullptr && caseDiffers) {
+    if (auto* suggestions = std::get_if<std::vector<ProfileSuggestion>>(&outcome)) {
         for (ProfileSuggestion& s : *suggestions) {
-            s.ignoreCase = true;
-            s.reasons.tagCaseDiffers = true;
+            s.ignoreCase = caseDiffers;
+            s.reasons.tagCaseDiffers = caseDiffers;
+            s.reasons.pagesHeldInPart = !whole;
         }
     }
     return outcome;

@@ -38,6 +38,8 @@ struct SuggestionReasons {
     bool formsDropped = false;     // droppedLines are form or button lines
     bool headFormLeftOut = false;  // the page head stops before a posting form
     int pagesCompared = 0;
+    // A page was held by its head and its end only: postsOnSeveralPages counts the posts there.
+    bool pagesHeldInPart = false;
 };
 
 // A board profile worked out from saved pages. Texts are values as a profile file of

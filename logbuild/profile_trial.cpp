@@ -230,6 +230,17 @@ private:
             }
             surveys_.push_back(std::move(*survey));
         }
+        for (std::size_t p = 0; p < surveys_.size(); ++p) {
+            for (std::size_t q = p + 1; q < surveys_.size(); ++q) {
+                std::unordered_set<std::uint64_t> later;
+                for (const SurveyedPost& post : surveys_[q].posts) {
+                    later.insert(post.identity);
+                }
+                for (const SurveyedPost& post : surveys_[p].posts) {
+                    outcome_.postsOnSeveralPages += later.count(post.identity) != 0 ? 1 : 0;
+                }
+            }
+        }
         const std::vector<CrossPageFinding> across = ComparePages(surveys_);
         if (!across.empty()) {
             return Fail(TrialFault::AcrossPages, across.front().pageB);
@@ -287,35 +298,56 @@ private:
         if (sample) {
             outcome_.samplePost = FirstPost(*sample, rule_);
         }
-        const std::optional<PageSurvey> logged =
-            Surveyed(posts ? PartOf(trial_, log_, *posts) : nullptr, rule_,
-                     LinesOf(rule_.replacementText.view()));
-        std::unordered_map<std::uint64_t, int> inLog;
-        for (const SurveyedPost& post : logged ? logged->posts : std::vector<SurveyedPost>{}) {
-            ++inLog[post.text];
-        }
-        // Two posts may have one text: as many as the pages show with distinct identities.
-        std::unordered_map<std::uint64_t, std::unordered_set<std::uint64_t>> onPages;
-        for (const PageSurvey& survey : surveys_) {
-            for (const SurveyedPost& post : survey.posts) {
-                onPages[post.text].insert(post.identity);
+        // Sorted hashes, not tables: a page of 100,000 posts costs 16 bytes a post here.
+        std::vector<std::uint64_t> inLog;
+        {
+            const std::optional<PageSurvey> logged =
+                Surveyed(posts ? PartOf(trial_, log_, *posts) : nullptr, rule_,
+                         LinesOf(rule_.replacementText.view()));
+            for (const SurveyedPost& post : logged ? logged->posts : std::vector<SurveyedPost>{}) {
+                inLog.push_back(post.text);
             }
         }
+        std::sort(inLog.begin(), inLog.end());
+        // Two posts may have one text: as many as the pages show with distinct identities.
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> onPages;
+        for (const PageSurvey& survey : surveys_) {
+            for (const SurveyedPost& post : survey.posts) {
+                onPages.emplace_back(post.text, post.identity);
+            }
+        }
+        std::sort(onPages.begin(), onPages.end());
+        onPages.erase(std::unique(onPages.begin(), onPages.end()), onPages.end());
         for (std::size_t i = 0; i < surveys_.size(); ++i) {
             for (const SurveyedPost& post : surveys_[i].posts) {
-                const auto found = inLog.find(post.text);
-                const auto expected = static_cast<int>(onPages[post.text].size());
-                if (found == inLog.end() || found->second < expected) {
+                const auto logged = std::equal_range(inLog.begin(), inLog.end(), post.text);
+                const auto shown =
+                    std::equal_range(onPages.begin(), onPages.end(), post.text, Comparing{});
+                const auto found = logged.second - logged.first;
+                const auto expected = shown.second - shown.first;
+                if (found < expected) {
                     Fail(TrialFault::PostLost, i);
                     return;
                 }
-                if (found->second > expected) {
+                if (found > expected) {
                     Fail(TrialFault::PostDoubled, i);
                     return;
                 }
             }
         }
     }
+
+    // A text's pairs of text and identity, by the text alone.
+    struct Comparing {
+        bool operator()(const std::pair<std::uint64_t, std::uint64_t>& a, std::uint64_t b) const
+        {
+            return a.first < b;
+        }
+        bool operator()(std::uint64_t a, const std::pair<std::uint64_t, std::uint64_t>& b) const
+        {
+            return a < b.first;
+        }
+    };
 
     static constexpr const char* kLog = "log.html";
     static constexpr const char* kBackup = "log.bak";

@@ -44,6 +44,8 @@ struct TrialOutcome {
     std::int64_t longestIdentity = 0;
     std::int64_t longestIdentityPost = 0;
     std::size_t longestIdentityPage = 0;
+    // Posts of one page found again on a later one, by their identity, over every pair.
+    std::int64_t postsOnSeveralPages = 0;
     // A trial file or the trial's folder that is still there after the trial, which the
     // user may delete; empty when all went.
     std::string notRemoved;
