@@ -189,16 +189,22 @@ private:
 
     std::size_t Held(std::size_t i) const { return i < hideFrom_ ? i : i + (hideTo_ - hideFrom_); }
 
-    // Keeps the end's last kEndHeld bytes, from the first line that starts within them.
+    // Keeps the end's last kEndHeld bytes, from the first line that starts within them, or
+    // from a piece where a line goes on for longer.
     void DropBeforeEnd()
     {
         const std::size_t from = starts_[endFrom_];
+        const std::size_t pieces = starts_.size() - 1;
         std::size_t keep = endFrom_;
-        while (keep + 1 < starts_.size() &&
-               (text_.size() - starts_[keep] > kEndHeld || text_[starts_[keep] - 1] != '\n')) {
+        while (keep < pieces && text_.size() - starts_[keep] > kEndHeld) {
             ++keep;
         }
-        if (keep + 1 == starts_.size()) {
+        std::size_t line = keep;
+        while (line < pieces && text_[starts_[line] - 1] != '\n') {
+            ++line;
+        }
+        keep = line < pieces ? line : keep;
+        if (keep == endFrom_ || keep == pieces) {
             return;
         }
         const std::size_t cut = starts_[keep] - from;
@@ -214,7 +220,7 @@ private:
     // Never moved as it grows: what is not written to takes no memory.
     std::string text_ = [] {
         std::string text;
-        text.reserve(kHeadHeld + 2 * kEndHeld + 2 * kLineMax);
+        text.reserve(kHeadHeld + 3 * kEndHeld + 2 * kLineMax);
         return text;
     }();
     std::vector<std::size_t> starts_{0};

@@ -359,6 +359,26 @@ TEST(ProfileSuggestion, LongPagesAreReadInPiecesAndCountedWhole)
     EXPECT_EQ(fs.FileCount(), 2u);
 }
 
+// Pages longer than what is held that are no board, one line or lines without end: refused,
+// with what is held staying within its bound however the lines run.
+TEST(ProfileSuggestion, LongPagesWithoutPostsAreRefused)
+{
+    std::string oneLine(std::size_t{6} << 20, 'x');
+    std::string noEnd;
+    for (int i = 0; noEnd.size() < (std::size_t{6} << 20); ++i) {
+        noEnd += "<dt>" + std::to_string(i % 7) + std::string(300, 'y') + "\n";
+    }
+    for (const std::string* page : {&oneLine, &noEnd}) {
+        MemoryFileSystem fs;
+        fs.Put("page.html", *page);
+        std::size_t unread = 0;
+        const SuggestionsOutcome outcome = SuggestProfiles(fs, {"page.html"}, nullptr, unread);
+        ASSERT_TRUE(std::holds_alternative<SuggestionFault>(outcome));
+        EXPECT_NE(std::get<SuggestionFault>(outcome), SuggestionFault::PageNotRead);
+        EXPECT_NE(std::get<SuggestionFault>(outcome), SuggestionFault::Cancelled);
+    }
+}
+
 // A page that cannot be read, at its first reading or at a later one: no profile, and the
 // page named.
 TEST(ProfileSuggestion, APageThatCannotBeReadIsNamed)
