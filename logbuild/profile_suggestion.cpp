@@ -1930,6 +1930,7 @@ SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages)
         sources.emplace_back(page, nullptr);
     }
     std::vector<const PageSource*> read;
+    read.reserve(sources.size());
     for (const BytesSource& source : sources) {
         read.push_back(&source);
     }
@@ -1946,6 +1947,7 @@ SuggestionsOutcome SuggestProfiles(FileSystem& fs, const std::vector<std::string
         sources.emplace_back(fs, path, control);
     }
     std::vector<const PageSource*> read;
+    read.reserve(sources.size());
     for (const FileSource& source : sources) {
         read.push_back(&source);
     }

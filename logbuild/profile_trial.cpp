@@ -42,7 +42,7 @@ std::int32_t LinesOf(std::string_view text)
     return breaks + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
-// Bytes `from` to `to` of a file, read as a file of their own.
+// Bytes `from` to `to` of a file already read from `from` on, read as a file of their own.
 class FilePart : public File {
 public:
     FilePart(std::unique_ptr<File> file, std::int64_t from, std::int64_t to)
@@ -50,7 +50,6 @@ public:
     {
     }
 
-    bool Start() { return file_->Seek(from_); }
     std::int64_t Read(char* data, std::size_t size) override
     {
         const auto wanted = std::min<std::int64_t>(static_cast<std::int64_t>(size), to_ - at_);
@@ -132,14 +131,18 @@ std::optional<LogPosts> PostsOfLog(FileSystem& fs, const std::string& log, std::
     return posts;
 }
 
-std::unique_ptr<FilePart> PartOf(FileSystem& fs, const std::string& path, const LogPosts& posts)
+// The log's posts as a file of their own; null when the log cannot be read.
+std::unique_ptr<File> PartOf(FileSystem& fs, const std::string& path,
+                             const std::optional<LogPosts>& posts)
 {
-    auto file = fs.OpenRead(path);
-    if (!file) {
+    if (!posts) {
         return nullptr;
     }
-    auto part = std::make_unique<FilePart>(std::move(file), posts.from, posts.to);
-    return part->Start() ? std::move(part) : nullptr;
+    auto file = fs.OpenRead(path);
+    if (!file || !file->Seek(posts->from)) {
+        return nullptr;
+    }
+    return std::make_unique<FilePart>(std::move(file), posts->from, posts->to);
 }
 
 // The first post of `posts` (the log's lines past its base), by the marker.
@@ -294,7 +297,7 @@ private:
     void CheckLog()
     {
         const std::optional<LogPosts> posts = PostsOfLog(trial_, log_, baseLines_);
-        std::unique_ptr<FilePart> sample = posts ? PartOf(trial_, log_, *posts) : nullptr;
+        const std::unique_ptr<File> sample = PartOf(trial_, log_, posts);
         if (sample) {
             outcome_.samplePost = FirstPost(*sample, rule_);
         }
@@ -302,8 +305,7 @@ private:
         std::vector<std::uint64_t> inLog;
         {
             const std::optional<PageSurvey> logged =
-                Surveyed(posts ? PartOf(trial_, log_, *posts) : nullptr, rule_,
-                         LinesOf(rule_.replacementText.view()));
+                Surveyed(PartOf(trial_, log_, posts), rule_, LinesOf(rule_.replacementText.view()));
             for (const SurveyedPost& post : logged ? logged->posts : std::vector<SurveyedPost>{}) {
                 inLog.push_back(post.text);
             }
