@@ -176,6 +176,9 @@ inline constexpr std::string_view kTrialPostLost =
     "記事の始まり「%1」では、ページ %2 の記事がログに入りません。";
 inline constexpr std::string_view kTrialPostDoubled =
     "記事の始まり「%1」では、ページ %2 の記事がログに 2 度入ります。";
+inline constexpr std::string_view kTrialNoFolder = "試しのログを置く一時フォルダーが作れません。";
+// "%1" is a path.
+inline constexpr std::string_view kTrialNotRemoved = "試しのログを消せませんでした: %1";
 inline constexpr std::string_view kSuggestByHand =
     "掲示板情報は手で書いて、tarvoli-cli check で確かめてください (docs/profiles.md)。";
 inline constexpr std::string_view kSuggestProven =
