@@ -166,7 +166,10 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
         message += '\n';
         message += added;
     }
-    if (const std::string_view why = WhyUnopenedText(detail.unopened); !why.empty()) {
+    // A file to be written need not be there: that it is not is no reason.
+    const bool written = ending == Ending::CannotOpenBackup || ending == Ending::CannotOpenLogForWriting;
+    if (const std::string_view why = WhyUnopenedText(detail.unopened);
+        !why.empty() && !(written && detail.unopened == Unopened::NoSuchFile)) {
         message += '\n';
         message += why;
     }

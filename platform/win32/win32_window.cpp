@@ -84,6 +84,12 @@ LRESULT CALLBACK CentreBoxHook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(hook, code, wParam, lParam);
 }
 
+bool IsClass(HWND window, const wchar_t* name)
+{
+    wchar_t className[16] = {};
+    return GetClassNameW(window, className, 16) && lstrcmpiW(className, name) == 0;
+}
+
 // The texts that an OPENFILENAMEW points to, for as long as its picker runs.
 struct PickerTexts {
     explicit PickerTexts(const PickRequest& request)
@@ -131,12 +137,20 @@ std::string Win32Window::FieldText(int controlId) const
     return Utf8FromWide(text);
 }
 
+HWND Win32Window::EditOf(HWND control)
+{
+    if (!IsClass(control, L"ComboBox"))
+        return control;
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    return GetComboBoxInfo(control, &info) && info.hwndItem ? info.hwndItem : control;
+}
+
 void Win32Window::SetFieldText(int controlId, std::string_view text)
 {
-    const HWND field = Control(controlId);
-    SetWindowTextW(field, WideForDisplay(text).c_str());
-    wchar_t className[16] = {};
-    if (GetClassNameW(field, className, 16) && lstrcmpiW(className, L"Static") == 0)
+    SetWindowTextW(Control(controlId), WideForDisplay(text).c_str());
+    const HWND field = FieldOf(controlId);
+    if (IsClass(field, L"Static"))
         return;
     // The end of a path names the file: the caret goes there.
     const auto length = static_cast<WPARAM>(GetWindowTextLengthW(field));
@@ -175,7 +189,7 @@ void Win32Window::AddFieldTips(const DialogTemplate& form)
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = window_;
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(c.id));
+        tool.uId = reinterpret_cast<UINT_PTR>(FieldOf(c.id));
         tool.lpszText = const_cast<wchar_t*>(L"");
         SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
@@ -185,7 +199,7 @@ void Win32Window::FieldChanged(int controlId)
 {
     if (!tips_)
         return;
-    const HWND field = Control(controlId);
+    const HWND field = FieldOf(controlId);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
     GetWindowTextW(field, text.data(), static_cast<int>(text.size()));
     TTTOOLINFOW tool{};
@@ -237,12 +251,45 @@ void Win32Window::FollowSize()
         EndDeferWindowPos(moves);
     // A field made wider shows as much of its path as now fits.
     for (const Placed& p : placed_) {
-        wchar_t className[16] = {};
-        if (GetClassNameW(p.control, className, 16) && lstrcmpiW(className, L"Edit") == 0)
-            ShowFromStart(p.control);
+        const HWND field = EditOf(p.control);
+        if (IsClass(field, L"Edit"))
+            ShowFromStart(field);
     }
     // Buttons that moved leave their old place to be drawn again.
     InvalidateRect(window_, nullptr, TRUE);
+}
+
+void Win32Window::SetFieldChoices(int controlId, const std::vector<std::string>& choices)
+{
+    const HWND combo = Control(controlId);
+    if (!IsClass(combo, L"ComboBox"))
+        return;
+    // Emptying the list empties the field too; what the field held stays.
+    const std::string text = FieldText(controlId);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const std::string& choice : choices) {
+        const std::wstring entry = WideForDisplay(choice);
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+    }
+    SetFieldText(controlId, text);
+}
+
+bool Win32Window::TakeChoice(int controlId)
+{
+    const HWND combo = Control(controlId);
+    if (!IsClass(combo, L"ComboBox"))
+        return false;
+    const LRESULT chosen = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0);
+    if (chosen == CB_ERR || length == CB_ERR)
+        return false;
+    // The field shows the entry only once this notice has been handled.
+    std::wstring entry(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(chosen),
+                 reinterpret_cast<LPARAM>(entry.data()));
+    entry.resize(static_cast<std::size_t>(length));
+    SetFieldText(controlId, Utf8FromWide(entry));
+    return true;
 }
 
 void Win32Window::ResetList(int controlId)

@@ -191,12 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"SamePaths", true, "{}/page.html", "{}/page.html", "{}/log.bak",
                    "ログファイルと追加分のファイルが同じファイルです。", MessageStyle::OkError},
         UpdateCase{"MissingAdditions", true, "{}/none.html", "{}/log.html", "{}/log.bak",
-                   "更新分のファイルが開けません。\n{}/none.html", MessageStyle::OkError},
+                   "更新分のファイルが開けません。\n{}/none.html\nこのファイルはありません。ファイル名を確かめてください。", MessageStyle::OkError},
         // Texts go as typed: a leading space is part of the path.
         UpdateCase{"SpaceKept", true, " {}/page.html", "{}/log.html", "{}/log.bak",
-                   "更新分のファイルが開けません。\n {}/page.html", MessageStyle::OkError},
+                   "更新分のファイルが開けません。\n {}/page.html\nこのファイルはありません。ファイル名を確かめてください。", MessageStyle::OkError},
         UpdateCase{"MissingLog", true, "{}/page.html", "{}/none.log", "{}/log.bak",
-                   "ログファイルが開けません。\n{}/none.log", MessageStyle::OkError},
+                   "ログファイルが開けません。\n{}/none.log\nこのファイルはありません。ファイル名を確かめてください。", MessageStyle::OkError},
         UpdateCase{"NewPosts", true, "{}/page.html", "{}/log.html", "{}/log.bak",
                    std::string(kWritingFinished), MessageStyle::OkInformation}),
     ::tarvoli::testing::CaseLabel());

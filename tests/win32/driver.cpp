@@ -20,6 +20,8 @@
 //   close CAPTION                   the close box
 //   list CAPTION ID SELECTED ENTRY...  the list's entries and the selected index
 //   select CAPTION ID INDEX         select entry INDEX of list ID, as a click on it does
+//   choose CAPTION ID INDEX         open the drop-down of field ID, choose its entry INDEX as
+//                                   a click on it does, and close it with Enter
 //   message TEXT STYLE BUTTON       a message box with TEXT and STYLE (ok, okcancel-info,
 //                                   yesno-icon, yesnocancel-icon) is shown; press BUTTON
 //                                   (ok, cancel, yes, no; enter-BUTTON: BUTTON is the default
@@ -231,6 +233,18 @@ HWND Control(const std::wstring& caption, const std::wstring& id)
     if (!control)
         Fail("no control " + Utf8FromWide(id));
     return control;
+}
+
+// The edit field that takes the typing of a field: inside its combo box, if it has one.
+HWND FieldOf(HWND control)
+{
+    if (ClassOf(control) != L"ComboBox")
+        return control;
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetComboBoxInfo(control, &info) || !info.hwndItem)
+        Fail("a combo box without an edit field");
+    return info.hwndItem;
 }
 
 std::string Quote(const std::wstring& text)
@@ -594,7 +608,7 @@ void RunStep(const std::vector<std::wstring>& w)
                             &ignored);
     } else if (step == L"key") {
         Need(w, 4);
-        const HWND control = Control(w[1], w[2]);
+        const HWND control = FieldOf(Control(w[1], w[2]));
         const UINT key = KeyCode(w[3]);
         const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
         const LPARAM down = 1 | static_cast<LPARAM>(scan) << 16;
@@ -602,7 +616,7 @@ void RunStep(const std::vector<std::wstring>& w)
         PostMessageW(control, WM_KEYUP, key, down | 0xC0000000L);
     } else if (step == L"settle") {
         Need(w, 3);
-        Settle(Control(w[1], w[2]));
+        Settle(FieldOf(Control(w[1], w[2])));
     } else if (step == L"click") {
         Need(w, 3);
         PostMessageW(Control(w[1], w[2]), BM_CLICK, 0, 0);
@@ -621,6 +635,32 @@ void RunStep(const std::vector<std::wstring>& w)
         SendMessageTimeoutW(GetParent(list), WM_COMMAND,
                             MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
                             reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+    } else if (step == L"choose") {
+        Need(w, 4);
+        const HWND combo = Control(w[1], w[2]);
+        SendMessageTimeoutW(combo, CB_SHOWDROPDOWN, TRUE, 0, SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+        DWORD_PTR chosen = 0;
+        SendMessageTimeoutW(combo, CB_SETCURSEL, std::stoul(w[3]), 0, SMTO_ABORTIFHUNG, kWaitMs,
+                            &chosen);
+        if (static_cast<LRESULT>(chosen) != std::stol(w[3]))
+            Fail("the drop-down has no entry " + Utf8FromWide(w[3]));
+        // A click tells the dialog of the choice; CB_SETCURSEL alone does not.
+        SendMessageTimeoutW(GetParent(combo), WM_COMMAND,
+                            MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                            reinterpret_cast<LPARAM>(combo), SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+        const HWND edit = FieldOf(combo);
+        const UINT scan = MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC);
+        const LPARAM down = 1 | static_cast<LPARAM>(scan) << 16;
+        PostMessageW(edit, WM_KEYDOWN, VK_RETURN, down);
+        PostMessageW(edit, WM_KEYUP, VK_RETURN, down | 0xC0000000L);
+        const bool closed = WaitFor([&] {
+            DWORD_PTR dropped = 1;
+            SendMessageTimeoutW(combo, CB_GETDROPPEDSTATE, 0, 0, SMTO_ABORTIFHUNG, kWaitMs,
+                                &dropped);
+            return dropped == 0;
+        });
+        if (!closed)
+            Fail("Enter does not close the drop-down");
     } else if (step == L"message") {
         Need(w, 4);
         Message(w[1], w[2], w[3]);
@@ -653,7 +693,7 @@ void RunStep(const std::vector<std::wstring>& w)
         ExpectPickerTypes(std::vector<std::wstring>(w.begin() + 1, w.end()));
     } else if (step == L"caret") {
         Need(w, 3);
-        const HWND field = Control(w[1], w[2]);
+        const HWND field = FieldOf(Control(w[1], w[2]));
         const auto end = static_cast<DWORD>(TextOf(field).size());
         DWORD start = 0;
         DWORD stop = 0;

@@ -243,6 +243,15 @@ asked="バックアップファイル名のファイルは、このログのバ�
     step launch "$(word "$program/Tarvoli.exe")"
     step window Tarvoli
     step field Tarvoli 1002 過去ログ.bak
+    echo "# The recent logs, newest first, in the log field's drop-down: a log chosen there"
+    echo "# names its own backup; Enter closes the drop-down and runs nothing."
+    step choose Tarvoli 1001 0
+    step field Tarvoli 1001 "$over"
+    step field Tarvoli 1002 上書き.bak
+    step no-message Tarvoli
+    step choose Tarvoli 1001 1
+    step field Tarvoli 1001 "$log"
+    step field Tarvoli 1002 過去ログ.bak
     step type Tarvoli 1000 "$additions"
     step type Tarvoli 1001 "$other"
     step click Tarvoli 1003
