@@ -346,7 +346,10 @@ TEST_F(Win32PlatformTest, PathFieldsShowTheirEndAndTheWholePathAsATooltip)
         haveTips = tips != nullptr;
         if (tips) {
             tip = TipText(tips, d.handle(), field);
-            SetWindowTextW(field, L"typed.html");
+            // Typed over the whole text, a key at a time.
+            SendMessageW(field, EM_SETSEL, 0, -1);
+            for (const wchar_t c : std::wstring(L"typed.html"))
+                SendMessageW(field, WM_CHAR, c, 1);
             typedTip = TipText(tips, d.handle(), field);
         }
         d.window().EndDialog(DialogResult::Ok);
