@@ -167,7 +167,8 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
         message += added;
     }
     // A file to be written need not be there: that it is not is no reason.
-    const bool written = ending == Ending::CannotOpenBackup || ending == Ending::CannotOpenLogForWriting;
+    const bool written =
+        ending == Ending::CannotOpenBackup || ending == Ending::CannotOpenLogForWriting;
     if (const std::string_view why = WhyUnopenedText(detail.unopened);
         !why.empty() && !(written && detail.unopened == Unopened::NoSuchFile)) {
         message += '\n';

@@ -137,7 +137,8 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                 if (HIWORD(wParam) == CBN_EDITCHANGE) {
                     run->window->FieldChanged(LOWORD(wParam));
                     run->dialog.OnControlChanged(LOWORD(wParam));
-                } else if (HIWORD(wParam) == CBN_SELCHANGE && run->window->TakeChoice(control->id)) {
+                } else if (HIWORD(wParam) == CBN_SELCHANGE &&
+                           run->window->TakeChoice(control->id)) {
                     run->dialog.OnFieldChoice(control->id);
                 }
                 return FALSE;

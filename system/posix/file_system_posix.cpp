@@ -1000,7 +1000,7 @@ Unopened WhyFolderRefuses(const std::string& path)
         return Unopened::Unknown;
     }
     return errno == EACCES || errno == EROFS || errno == EPERM ? Unopened::ReadOnlyFolder
-                                                                : Unopened::Unknown;
+                                                               : Unopened::Unknown;
 }
 
 class PosixFileSystem : public FileSystem {
@@ -1051,7 +1051,7 @@ public:
         }
         if (access(path.c_str(), W_OK) != 0) {
             return errno == EACCES || errno == EROFS || errno == EPERM ? Unopened::ReadOnly
-                                                                        : Unopened::Unknown;
+                                                                       : Unopened::Unknown;
         }
         // The replacement is made beside the file.
         return WhyFolderRefuses(path);

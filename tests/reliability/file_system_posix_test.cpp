@@ -429,7 +429,7 @@ TEST(WhyUnopened, TellsWhatTheSystemKnows)
 {
     struct Case {
         const char* name;
-        const char* path;  // in the case's folder "f"
+        const char* path;   // in the case's folder "f"
         unsigned fileMode;  // 0: no file
         unsigned folderMode;
         Unopened why;

@@ -240,11 +240,11 @@ HWND FieldOf(HWND control)
 {
     if (ClassOf(control) != L"ComboBox")
         return control;
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetComboBoxInfo(control, &info) || !info.hwndItem)
+    // Its one child of that class (the list of a drop-down is a window of its own).
+    const HWND edit = FindWindowExW(control, nullptr, L"Edit", nullptr);
+    if (!edit)
         Fail("a combo box without an edit field");
-    return info.hwndItem;
+    return edit;
 }
 
 std::string Quote(const std::wstring& text)
