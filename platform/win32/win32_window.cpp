@@ -267,10 +267,23 @@ void Win32Window::SetFieldChoices(int controlId, const std::vector<std::string>&
     // Emptying the list empties the field too; what the field held stays.
     const std::string text = FieldText(controlId);
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    // The list is as wide as its longest path, so that each shows its file's name.
+    const HDC dc = GetDC(combo);
+    const HGDIOBJ font =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+    RECT field{};
+    GetWindowRect(combo, &field);
+    LONG widest = field.right - field.left;
     for (const std::string& choice : choices) {
         const std::wstring entry = WideForDisplay(choice);
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, entry.c_str(), static_cast<int>(entry.size()), &extent);
+        widest = std::max(widest, extent.cx + 2 * GetSystemMetrics(SM_CXEDGE) + 8);
     }
+    SelectObject(dc, font);
+    ReleaseDC(combo, dc);
+    SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest), 0);
     SetFieldText(controlId, text);
 }
 

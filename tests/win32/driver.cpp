@@ -39,6 +39,11 @@
 //                                   the launched one runs on; it must exit with CODE
 //   shot CAPTION FILE               a picture of the dialog as a 24-bit BMP file
 //   shot-screen FILE                a picture of the whole screen
+//   shot-message FILE               a picture of the message box that is shown (it stays open)
+//   answer BUTTON                   press BUTTON (ok, cancel, yes, no) of the message box shown,
+//                                   whatever it says
+//   syscommand CAPTION NUMBER       the system menu's command NUMBER on the dialog
+//   dropdown CAPTION ID             open the drop-down of field ID (it stays open)
 //   centred CAPTION                 the dialog stands in the middle of the screen's work area
 //   message-over CAPTION            a message box is shown, owned by dialog CAPTION and
 //                                   centred on it (it stays open)
@@ -412,19 +417,16 @@ int DefaultButtonOf(HWND box)
     return 0;
 }
 
-void Message(const std::wstring& text, const std::wstring& style, std::wstring button)
+HWND ShownMessageBox(const std::string& wanted)
 {
     HWND box = nullptr;
-    if (!WaitFor([&] { return (box = FindMessageBox()) != nullptr; })) {
-        Fail("no message box, wanted " + Quote(text));
-    }
-    Expect(TextOf(box), kMessageCaption, "message box caption");
-    Expect(TextOf(GetDlgItem(box, kMessageTextId)), text, "message");
-    Expect(MessageStyleOf(box), style, "message box style");
-    const std::wstring enter = L"enter-";
-    const bool byEnter = button.starts_with(enter);
-    if (byEnter)
-        button.erase(0, enter.size());
+    if (!WaitFor([&] { return (box = FindMessageBox()) != nullptr; }))
+        Fail("no message box, wanted " + wanted);
+    return box;
+}
+
+int ButtonId(const std::wstring& button)
+{
     const int id = button == L"ok"       ? IDOK
                    : button == L"cancel" ? IDCANCEL
                    : button == L"yes"    ? IDYES
@@ -432,14 +434,33 @@ void Message(const std::wstring& text, const std::wstring& style, std::wstring b
                                          : 0;
     if (!id)
         Fail("unknown button " + Utf8FromWide(button));
-    if (byEnter && DefaultButtonOf(box) != id)
-        Fail("the default button is not " + Utf8FromWide(button) + " but id " +
-             std::to_string(DefaultButtonOf(box)));
+    return id;
+}
+
+void Press(HWND box, int id)
+{
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
     if (!WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
         Fail("the message box stays open");
     }
+}
+
+void Message(const std::wstring& text, const std::wstring& style, std::wstring button)
+{
+    const HWND box = ShownMessageBox(Quote(text));
+    Expect(TextOf(box), kMessageCaption, "message box caption");
+    Expect(TextOf(GetDlgItem(box, kMessageTextId)), text, "message");
+    Expect(MessageStyleOf(box), style, "message box style");
+    const std::wstring enter = L"enter-";
+    const bool byEnter = button.starts_with(enter);
+    if (byEnter)
+        button.erase(0, enter.size());
+    const int id = ButtonId(button);
+    if (byEnter && DefaultButtonOf(box) != id)
+        Fail("the default button is not " + Utf8FromWide(button) + " but id " +
+             std::to_string(DefaultButtonOf(box)));
+    Press(box, id);
 }
 
 void ExpectList(HWND list, const std::vector<std::wstring>& words)
@@ -713,6 +734,19 @@ void RunStep(const std::vector<std::wstring>& w)
     } else if (step == L"shot-screen") {
         Need(w, 2);
         Shot(nullptr, w[1]);
+    } else if (step == L"shot-message") {
+        Need(w, 2);
+        Shot(ShownMessageBox("any"), w[1]);
+    } else if (step == L"answer") {
+        Need(w, 2);
+        Press(ShownMessageBox("any"), ButtonId(w[1]));
+    } else if (step == L"syscommand") {
+        Need(w, 3);
+        PostMessageW(Dialog(w[1]), WM_SYSCOMMAND, std::stoul(w[2]), 0);
+    } else if (step == L"dropdown") {
+        Need(w, 3);
+        const HWND combo = Control(w[1], w[2]);
+        SendMessageTimeoutW(combo, CB_SHOWDROPDOWN, TRUE, 0, SMTO_ABORTIFHUNG, kWaitMs, &ignored);
     } else if (step == L"centred") {
         Need(w, 2);
         ExpectCentredOnScreen(Dialog(w[1]));

@@ -980,11 +980,13 @@ TEST(Win32RecentLogs, ARecentLogIsChosenInTheLogFieldsDropDown)
 }
 
 // What SetFieldChoices offers stands in the list in its order, replaces what stood there,
-// and leaves the field's text as it was.
+// and leaves the field's text as it was; the list is wide enough for each path.
 TEST_F(Win32PlatformTest, TheLogFieldOffersItsChoicesInADropDown)
 {
     std::vector<std::vector<std::wstring>> lists;
     std::string field;
+    LONG fieldWidth = 0;
+    LRESULT shortWidth = 0, longWidth = 0;
     TestDialog main(kMainDialogTemplate);
     main.onInit = [&](TestDialog& d) {
         const HWND combo = d.control(kIdLogPath);
@@ -1004,6 +1006,12 @@ TEST_F(Win32PlatformTest, TheLogFieldOffersItsChoicesInADropDown)
         d.window().SetFieldChoices(kIdLogPath, {"C:\\c.html"});
         lists.push_back(entries());
         field = d.window().FieldText(kIdLogPath);
+        RECT box{};
+        GetWindowRect(combo, &box);
+        fieldWidth = box.right - box.left;
+        shortWidth = SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0);
+        d.window().SetFieldChoices(kIdLogPath, {"C:\\c.html", "C:\\" + std::string(200, 'x')});
+        longWidth = SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0);
         d.window().EndDialog(DialogResult::Ok);
     };
     platform.RunModal(main, nullptr);
@@ -1011,6 +1019,9 @@ TEST_F(Win32PlatformTest, TheLogFieldOffersItsChoicesInADropDown)
     EXPECT_EQ(lists[0], (std::vector<std::wstring>{L"C:\\b.html", L"C:\\ログ\\a.html"}));
     EXPECT_EQ(lists[1], (std::vector<std::wstring>{L"C:\\c.html"}));
     EXPECT_EQ(field, "C:\\typed.html");
+    // As wide as the field, or as the longest path, so that each shows its file's name.
+    EXPECT_EQ(shortWidth, fieldWidth);
+    EXPECT_GT(longWidth, 4 * fieldWidth);
 }
 
 }  // namespace
