@@ -98,6 +98,15 @@ void OnDropFiles(HWND window, HDROP drop, Dialog& dialog)
     dialog.OnDropFiles(controlId, paths);
 }
 
+// Whether a notice of a drop-down's list says that the user chose an entry: one closed with
+// it (a click, Enter), or one moved to with the arrow keys while the list is not open. An
+// entry passed over in the open list (the pointer over it, an arrow key) is no choice yet.
+bool Chosen(HWND combo, WORD notice)
+{
+    return notice == CBN_SELENDOK ||
+           (notice == CBN_SELCHANGE && !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
 INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)
@@ -135,9 +144,10 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (const ControlDef* control = run->dialog.Template().Find(LOWORD(wParam));
                 control && (control->style & kDropDown)) {
                 if (HIWORD(wParam) == CBN_EDITCHANGE) {
+                    run->window->FieldTyped();
                     run->window->FieldChanged(LOWORD(wParam));
                     run->dialog.OnControlChanged(LOWORD(wParam));
-                } else if (HIWORD(wParam) == CBN_SELCHANGE &&
+                } else if (Chosen(reinterpret_cast<HWND>(lParam), HIWORD(wParam)) &&
                            run->window->TakeChoice(control->id)) {
                     run->dialog.OnFieldChoice(control->id);
                 }

@@ -148,6 +148,8 @@ HWND Win32Window::EditOf(HWND control)
 
 void Win32Window::SetFieldText(int controlId, std::string_view text)
 {
+    if (controlId == takenChoiceOf_)
+        takenChoice_.clear();
     SetWindowTextW(Control(controlId), WideForDisplay(text).c_str());
     const HWND field = FieldOf(controlId);
     if (IsClass(field, L"Static"))
@@ -301,7 +303,12 @@ bool Win32Window::TakeChoice(int controlId)
     SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(chosen),
                  reinterpret_cast<LPARAM>(entry.data()));
     entry.resize(static_cast<std::size_t>(length));
-    SetFieldText(controlId, Utf8FromWide(entry));
+    const std::string text = Utf8FromWide(entry);
+    if (entry == takenChoice_ && FieldText(controlId) == text)
+        return false;
+    SetFieldText(controlId, text);
+    takenChoiceOf_ = controlId;
+    takenChoice_ = entry;
     return true;
 }
 

@@ -39,6 +39,8 @@ public:
     void AddFieldTips(const DialogTemplate& form);
     // The field's text has changed: its tooltip follows.
     void FieldChanged(int controlId);
+    // The user typed in a field: a choice of its drop-down is new again.
+    void FieldTyped() { takenChoice_.clear(); }
     // Where `form` put each control and how large the window was, before any resizing.
     void RecordLayout(const DialogTemplate& form);
     // The controls follow the window's client area as the template says.
@@ -61,7 +63,8 @@ public:
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
     void SetFieldChoices(int controlId, const std::vector<std::string>& choices) override;
     // The drop-down of field `controlId` has an entry chosen: it goes into the field. False
-    // for a control that is no such field, or when nothing is chosen.
+    // for a control that is no such field, when nothing is chosen, and for a second notice of
+    // the choice just taken (the system may send two for one).
     bool TakeChoice(int controlId);
     std::optional<WindowPlace> Place() const override;
     void MoveTo(const WindowPlace& place) override;
@@ -97,6 +100,9 @@ private:
     bool userPlaced_ = false;
     DialogResult result_ = DialogResult::Cancel;
     std::shared_ptr<WorkerRead> read_;
+    // The entry that TakeChoice last put into a field, until the field is set otherwise.
+    int takenChoiceOf_ = kIdStatic;
+    std::wstring takenChoice_;
 };
 
 }  // namespace tarvoli

@@ -20,8 +20,8 @@
 //   close CAPTION                   the close box
 //   list CAPTION ID SELECTED ENTRY...  the list's entries and the selected index
 //   select CAPTION ID INDEX         select entry INDEX of list ID, as a click on it does
-//   choose CAPTION ID INDEX         open the drop-down of field ID, choose its entry INDEX as
-//                                   a click on it does, and close it with Enter
+//   choose CAPTION ID INDEX         open the drop-down of field ID, move to its entry INDEX
+//                                   and choose it with Enter
 //   message TEXT STYLE BUTTON       a message box with TEXT and STYLE (ok, okcancel-info,
 //                                   yesno-icon, yesnocancel-icon) is shown; press BUTTON
 //                                   (ok, cancel, yes, no; enter-BUTTON: BUTTON is the default
@@ -665,10 +665,6 @@ void RunStep(const std::vector<std::wstring>& w)
                             &chosen);
         if (static_cast<LRESULT>(chosen) != std::stol(w[3]))
             Fail("the drop-down has no entry " + Utf8FromWide(w[3]));
-        // A click tells the dialog of the choice; CB_SETCURSEL alone does not.
-        SendMessageTimeoutW(GetParent(combo), WM_COMMAND,
-                            MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
-                            reinterpret_cast<LPARAM>(combo), SMTO_ABORTIFHUNG, kWaitMs, &ignored);
         const HWND edit = FieldOf(combo);
         const UINT scan = MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC);
         const LPARAM down = 1 | static_cast<LPARAM>(scan) << 16;
