@@ -133,15 +133,15 @@ bool ParseUpdate(const std::vector<std::string>& args, UpdateArgs& parsed)
 // The message of an update's ending as the command line gives it: the file it names, and
 // for a gap, a note on another board's page first and what to do after. A success names the
 // log and the backup after the lines it has always had.
-std::string UpdateEndingText(const UpdateOutcome& outcome, const UpdateArgs& parsed,
+std::string UpdateEndingText(const UpdateOutcome& outcome, const std::string& log,
                              const std::string& backup)
 {
     std::string message = MessageOf(outcome.ending, outcome.detail);
     if (outcome.ending == Ending::WritingFinished) {
-        message += '\n' + std::string(kLogFileLine) + parsed.paths[1];
+        message += '\n' + std::string(kLogFileLine) + log;
         message += '\n' + std::string(kBackupFileLine) + backup;
     } else if (outcome.ending == Ending::BackupOfAnotherLog) {
-        message += '\n' + std::string(kLogFileLine) + parsed.paths[1];
+        message += '\n' + std::string(kLogFileLine) + log;
         message += '\n';
         message += kForceBackupAdvice;
     } else if (outcome.ending == Ending::PageIsLog) {
@@ -190,19 +190,20 @@ int Update(CliContext& context, const std::vector<std::string>& args)
             // The ending the update would give, then what it would have appended.
             const bool fails = preview.ending != Ending::WritingFinished;
             if (fails) {
-                context.err << UpdateEndingText(preview, parsed, backup) << '\n';
+                context.err << UpdateEndingText(preview, parsed.paths[1], backup) << '\n';
             }
             preview.warnings.ForEach(warn);
             ReportPreview(context, preview);
             return OutputWritten(context) && !fails ? 0 : 1;
         }
         preview.warnings.ForEach(warn);
-        return Report(context, preview.ending, {}, UpdateEndingText(preview, parsed, backup));
+        return Report(context, preview.ending, {},
+                      UpdateEndingText(preview, parsed.paths[1], backup));
     }
     const UpdateOutcome updated =
         UpdateLog(context.fs, parsed.paths[0], parsed.paths[1], backup, parsed.options);
     return Report(context, updated.ending, updated.warnings,
-                  UpdateEndingText(updated, parsed, backup));
+                  UpdateEndingText(updated, parsed.paths[1], backup));
 }
 
 // undo LOG [BACKUP]: the backup as the update would name it when none is given.
@@ -316,10 +317,10 @@ int Create(CliContext& context, const std::vector<std::string>& args)
     if (!options.addPosts) {
         return status;
     }
-    const UpdateOutcome updated = UpdateLog(context.fs, options.source, options.log,
-                                            DefaultBackupPath(options.log, context.pathSeparators));
+    const std::string backup = DefaultBackupPath(options.log, context.pathSeparators);
+    const UpdateOutcome updated = UpdateLog(context.fs, options.source, options.log, backup);
     return Report(context, updated.ending, updated.warnings,
-                  MessageOf(updated.ending, updated.detail));
+                  UpdateEndingText(updated, options.log, backup));
 }
 
 int Profiles(CliContext& context, const std::vector<std::string>& args)

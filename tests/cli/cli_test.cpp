@@ -574,8 +574,8 @@ TEST_F(CliEndingsTest, CreateWarnsOfAPageWithoutPosts)
     }
 }
 
-// --add-posts runs the update with the same page at once, with its own ending and the
-// backup named after the log; without it the base log stays empty.
+// --add-posts runs the update with the same page at once, with its own ending, naming the log
+// and the backup named after it as an update does; without it the base log stays empty.
 TEST_F(CliEndingsTest, CreateCanAddThePagesPosts)
 {
     struct Case {
@@ -586,7 +586,8 @@ TEST_F(CliEndingsTest, CreateCanAddThePagesPosts)
     };
     const std::vector<Case> cases = {
         {{"create", "page.html", "board.html", "--add-posts"},
-         "基本ログを作成しました。\n書きこみ終了\n2 件の記事を追加しました。\n",
+         "基本ログを作成しました。\n書きこみ終了\n2 件の記事を追加しました。\nログファイル: "
+         "board.html\nバックアップファイル: board.bak\n",
          "updated_log.html",
          true},
         {{"create", "page.html", "board.html"},
