@@ -15,17 +15,28 @@ namespace tarvoli {
 namespace {
 
 // The one place where a type-2 version and its line 1 meet.
+constexpr std::array<std::string_view, kLogType2Version> kType2Signatures = {
+    kLogSignatureType2, kLogSignatureType2v2, kLogSignatureType2v3};
+
 int Type2VersionOf(std::string_view line)
 {
-    if (SameLine(line, kLogSignatureType2)) {
-        return 1;
+    for (std::size_t i = 0; i < kType2Signatures.size(); ++i) {
+        if (SameLine(line, kType2Signatures[i])) {
+            return static_cast<int>(i) + 1;
+        }
     }
-    return SameLine(line, kLogSignatureType2v2) ? 2 : 0;
+    return 0;
 }
 
 std::string_view Type2Signature(int version)
 {
-    return version >= 2 ? kLogSignatureType2v2 : kLogSignatureType2;
+    return kType2Signatures[static_cast<std::size_t>(std::clamp(version, 1, kLogType2Version) - 1)];
+}
+
+// A stored text that holds more than its line feed.
+bool Set(const LineBuffer& stored)
+{
+    return stored.length > (stored.EndsWithLineFeed() ? 1U : 0U);
 }
 
 bool ReadDecoded(TextReader& log, LineBuffer& text)
@@ -429,6 +440,9 @@ LogType LogTypeOf(const BoardProfile& profile)
 
 int LogVersionOf(const BoardProfile& profile)
 {
+    if (Set(profile.replies.boundary)) {
+        return 3;
+    }
     return profile.replies.perPost || profile.rule.postsInLines ? 2 : 1;
 }
 

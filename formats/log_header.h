@@ -20,9 +20,12 @@ inline constexpr std::string_view kLogSignatureType2 = "<!--Tarvoli type2 v1\n";
 // Line 1 of a log of type 2, version 2: a thread board's, whose replies are posts of their
 // own; each post follows a comment with its identity (kPostIdentityOpen).
 inline constexpr std::string_view kLogSignatureType2v2 = "<!--Tarvoli type2 v2\n";
+// Line 1 of a log of type 2, version 3: version 2's lines, then 返信の区切り, for replies joined
+// to the post before them inside a line.
+inline constexpr std::string_view kLogSignatureType2v3 = "<!--Tarvoli type2 v3\n";
 // The newest version of type 2: its settings are the profile keys of that version or an
 // earlier one (ProfileKey::logVersion).
-inline constexpr int kLogType2Version = 2;
+inline constexpr int kLogType2Version = 3;
 // How the comment before each post of a log of version 2 begins and ends; between them the
 // post's identity, "-->" written as "*->".
 inline constexpr std::string_view kPostIdentityOpen = "<!--Tarvoli post ";
@@ -33,8 +36,8 @@ enum class LogType { Type06, Type2 };
 // A profile that uses an identity rule or reads replies needs a log of type 2; every other
 // one, type 0.6.
 LogType LogTypeOf(const BoardProfile& profile);
-// The version of type 2 its log has: 2 for a thread board's replies or posts read inside
-// lines, else 1.
+// The version of type 2 its log has: 3 where replies join the post before them (返信の区切り),
+// 2 for a thread board's replies or posts read inside lines, else 1.
 int LogVersionOf(const BoardProfile& profile);
 
 // Whether `line`, a line 1 as read, opens a log of either type.
@@ -60,7 +63,7 @@ struct LogHeader {
     PostIdentity newest;
     LogType type = LogType::Type06;
     int version = 0;  // of type 2
-    // The reply rule, texts decoded; only a log of version 2 holds one.
+    // The reply rule, texts decoded; only a log of version 2 or later holds one.
     ReplyRule replies;
 };
 

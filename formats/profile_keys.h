@@ -39,6 +39,7 @@ enum class ProfileKeyId {
     CutMark,
     ThreadBefore,
     PostBoundary,
+    ReplyBoundary,
 };
 
 // How a key's value is written, and so which reader reads it.
@@ -122,7 +123,7 @@ inline constexpr std::string_view kAtLineStartsShiftJis =
 
 // Every setting a profile holds by name, one row a key, in the order of a profile file's
 // documentation, of messages and of a log of type 2.
-inline constexpr std::array<ProfileKey, 25> kProfileKeys = {{
+inline constexpr std::array<ProfileKey, 26> kProfileKeys = {{
     {ProfileKeyId::PostMarker,
      "\xE8\xA8\x98\xE4\xBA\x8B\xE3\x81\xAE\xE5\xA7\x8B\xE3\x81\xBE\xE3\x82\x8A",
      "\x8B\x4C\x8E\x96\x82\xCC\x8E\x6E\x82\xDC\x82\xE8",  // 記事の始まり
@@ -345,6 +346,14 @@ inline constexpr std::array<ProfileKey, 25> kProfileKeys = {{
      },
      std::nullopt,
      {kInLinesUtf8, kInLinesShiftJis, kAtLineStartsUtf8, kAtLineStartsShiftJis}},
+    {ProfileKeyId::ReplyBoundary,
+     "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\x8C\xBA\xE5\x88\x87\xE3\x82\x8A",
+     "\x95\xD4\x90\x4D\x82\xCC\x8B\xE6\x90\xD8\x82\xE8",  // 返信の区切り
+     SettingKind::Text, false, 0, "", 3,
+     [](BoardProfile& p) {
+         return SettingSlots{{&p.replies.boundary, 1}};
+     },
+     std::nullopt},
 }};
 
 // The row of `id`.

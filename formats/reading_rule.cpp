@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "formats/profile_keys.h"
 #include "formats/text_ops.h"
@@ -106,21 +107,45 @@ bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase
     return ignoreCase ? StartsWithIgnoringCase(line, pattern) : StartsWith(line, pattern);
 }
 
+std::string JoinedReplyStart(const ReplyRule& replies)
+{
+    if (replies.boundary.empty() || replies.replyStart.empty()) {
+        return {};
+    }
+    return std::string(replies.boundary.view()) + std::string(replies.replyStart.view());
+}
+
 void ReadPostsInLines(TextReader& page, const ReadingRule& rule)
 {
-    if (!rule.postsInLines) {
+    const ReplyRule& replies = rule.replies;
+    const std::string joined = replies.perPost ? JoinedReplyStart(replies) : std::string();
+    if (!rule.postsInLines && joined.empty()) {
         return;
     }
-    std::array<std::string_view, 1 + kEndBlockMax + kIdentityLinesMax> patterns{};
+    std::array<std::string_view, 2 + kEndBlockMax + kIdentityLinesMax> patterns{};
     std::size_t count = 0;
-    patterns[count++] = rule.marker.view();
-    // Every end-block line, so that an end block within one line follows line by line.
-    for (std::size_t i = 0;
-         i < static_cast<std::size_t>(std::clamp(rule.endBlockCount, 0, kEndBlockMax)); ++i) {
-        patterns[count++] = rule.endBlockLines[i].view();
+    if (!joined.empty()) {
+        patterns[count++] = joined;
     }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(rule.startCount); ++i) {
-        patterns[count++] = rule.starts[i].view();
+    if (rule.postsInLines) {
+        patterns[count++] = rule.marker.view();
+        // Every end-block line, so that an end block within one line follows line by line.
+        for (std::size_t i = 0;
+             i < static_cast<std::size_t>(std::clamp(rule.endBlockCount, 0, kEndBlockMax)); ++i) {
+            patterns[count++] = rule.endBlockLines[i].view();
+        }
+        if (replies.perPost) {
+            // A thread's posts go by their numbers: what opens or ends a reply, not the
+            // begin-with texts, cuts its line.
+            for (const LineBuffer* text :
+                 {&replies.replyStart, &replies.replyEnd, &replies.hiddenStart}) {
+                patterns[count++] = text->view();
+            }
+        } else {
+            for (std::size_t i = 0; i < static_cast<std::size_t>(rule.startCount); ++i) {
+                patterns[count++] = rule.starts[i].view();
+            }
+        }
     }
     page.SplitBefore(std::span(patterns).first(count), rule.ignoreCase);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "formats/board_profile.h"
@@ -56,9 +57,14 @@ ReadingRule ReadingRuleOf(const LogHeader& header);
 bool LineBegins(std::string_view line, std::string_view pattern, bool ignoreCase);
 
 // Makes `page` read as the rule reads posts: under postsInLines, a piece ends before each
-// place within a line where the marker, an end-block line or a begin-with text begins.
-// Nothing changes under any other rule.
+// place within a line where the marker, an end-block line or a begin-with text begins (for a
+// thread board's replies, 返信の始まり, 返信の終わり and 省略の始まり in place of the begin-with
+// texts); with 返信の区切り, before each place where it and 返信の始まり begin. Nothing changes
+// under any other rule.
 void ReadPostsInLines(TextReader& page, const ReadingRule& rule);
+// 返信の区切り followed by 返信の始まり, texts decoded: where a joined reply begins inside a
+// line. Empty when either is.
+std::string JoinedReplyStart(const ReplyRule& replies);
 // The reply rule with its texts decoded.
 ReplyRule DecodedReplyRule(const ReplyRule& stored);
 

@@ -31,6 +31,10 @@ struct ReplyRule {
     // スレッド番号の前: the thread's key is the digits after it; a post's identity is then the
     // thread's key and its number in the thread.
     LineBuffer threadBefore;
+    // 返信の区切り: the text a reply joined to the post before it begins with, inside a line:
+    // it and 返信の始まり open a reply wherever they stand. The reply's number and date are
+    // read after it, and the post before ends where it begins.
+    LineBuffer boundary;
 };
 
 }  // namespace tarvoli

@@ -76,6 +76,18 @@ void TextReader::SplitBefore(std::span<const std::string_view> patterns, bool ig
     }
 }
 
+bool TextReader::BeginsWithSplit(std::string_view piece) const
+{
+    for (std::size_t i = 0; i < splitCount_; ++i) {
+        const std::string_view pattern = splits_[i].view();
+        if (splitIgnoringCase_ ? StartsWithIgnoringCase(piece, pattern)
+                               : StartsWith(piece, pattern)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::size_t TextReader::SplitIn(std::string_view bytes, std::size_t before) const
 {
     std::size_t first = before;

@@ -37,6 +37,8 @@ public:
     // and every piece start is one, so a seek back to a piece reads it again as it was.
     void SplitBefore(std::span<const std::string_view> patterns, bool ignoreCase);
     bool Splits() const { return splitCount_ > 0; }
+    // `piece` begins with one of those patterns: a piece read there may begin inside a line.
+    bool BeginsWithSplit(std::string_view piece) const;
 
     // A decimal integer as "%d" reads it: white space skipped, an optional sign, digits.
     // False, with `value` untouched, when no digit follows. Values beyond 32 bits saturate.

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(wholeEnd >= 0 && static_cast<std::size_t>(wholeEnd) <= size);
     if (result == LogHeaderResult::Read) {
         const std::string_view signature = whole.type != LogType::Type2 ? kLogSignature
-                                           : whole.version >= 2         ? kLogSignatureType2v2
+                                           : whole.version >= 3         ? kLogSignatureType2v3
+                                           : whole.version == 2         ? kLogSignatureType2v2
                                                                         : kLogSignatureType2;
         const std::string_view signatureText = signature.substr(0, signature.size() - 1);
         FUZZ_CHECK(bytes.substr(0, signature.size()) == signature ||

@@ -21,6 +21,45 @@ std::int64_t LeadingNumber(std::string_view identity)
     return number;
 }
 
+// The date an identity holds: what follows its number and a space.
+std::string_view DateOf(std::string_view identity)
+{
+    const std::size_t space = identity.find(' ');
+    return space == std::string_view::npos ? std::string_view() : identity.substr(space + 1);
+}
+
+// `date` is before `than`: their runs of digits (year, month, day, hour, ...) compared as
+// numbers, in order.
+bool DateBefore(std::string_view date, std::string_view than)
+{
+    const auto nextRun = [](std::string_view& text) {
+        const std::size_t first = text.find_first_of("0123456789");
+        if (first == std::string_view::npos) {
+            text = {};
+            return std::string_view();
+        }
+        text.remove_prefix(first);
+        std::size_t end = text.find_first_not_of("0123456789");
+        end = end == std::string_view::npos ? text.size() : end;
+        std::string_view run = text.substr(0, end);
+        text.remove_prefix(end);
+        while (run.size() > 1 && run.front() == '0') {
+            run.remove_prefix(1);
+        }
+        return run;
+    };
+    for (;;) {
+        const std::string_view a = nextRun(date);
+        const std::string_view b = nextRun(than);
+        if (a.empty() || b.empty()) {
+            return a.empty() && !b.empty();
+        }
+        if (a != b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        }
+    }
+}
+
 void TakeLogPost(std::string_view comment, ThreadLogPosts& posts)
 {
     // As read: a CR LF is one line feed. A comment is one line of at most one piece.
@@ -47,6 +86,7 @@ void TakeLogPost(std::string_view comment, ThreadLogPosts& posts)
     const std::int64_t number = LeadingNumber(rest);
     if (!posts.holdsPosts) {
         posts.firstNumber = number;
+        posts.firstDate = DateOf(rest);
     }
     posts.highestNumber = std::max(posts.highestNumber, number);
     posts.holdsPosts = true;
@@ -152,96 +192,130 @@ std::optional<Ending> ThreadList::ScanLast(const ReadingRule& rule)
 
 std::optional<Ending> ThreadList::Settle(File& log, const ReadingRule& rule, Warnings& warnings)
 {
-    ThreadLogPosts inLog;
-    for (const Page& page : pages_) {
-        for (const ThreadPost& post : page.read.posts) {
-            if (!post.identity.empty()) {
-                inLog.shown.emplace(post.identity, false);
-            }
-        }
-    }
+    ThreadLogPosts inLog = IdentitiesShown();
     if (!ReadThreadLogPosts(log, inLog)) {
         return Ending::CannotReadLog;
     }
-    const auto known = [&](const ThreadPost& post) {
-        const auto found = inLog.shown.find(post.identity);
-        return found != inLog.shown.end() && found->second;
-    };
-    // A parent older than the log's first post was there before the log began: it is not
-    // taken, but its new replies are.
-    const auto older = [&](const ThreadPost& post) {
-        return inLog.holdsPosts && inLog.firstNumber >= 0 && post.number >= 0 &&
-               rule.replies.byNumber && rule.replies.threadBefore.empty() &&
-               post.number < inLog.firstNumber;
-    };
-    // A post shown on two pages is taken once, where it is first seen whole.
-    std::unordered_set<std::string> taken;
-    const auto take = [&](const ThreadPost& post) {
-        return !post.cut && !known(post) &&
-               (post.identity.empty() || taken.insert(post.identity).second);
-    };
-    bool anyInLog = false;
-    units_.clear();
-    for (std::size_t p = 0; p < pages_.size(); ++p) {
-        const ThreadPage& read = pages_[p].read;
-        for (std::size_t t = 0; t < read.threads.size(); ++t) {
-            const PageThread& thread = read.threads[t];
-            const ThreadPost& parent = read.posts[thread.firstPost];
-            anyInLog = anyInLog || known(parent);
-            Unit whole{p, t, true, {}, parent.number};
-            if (!older(parent) && take(parent)) {
-                whole.posts.push_back(thread.firstPost);
-            } else if (!parent.cut) {
-                // Its own page may show a parent cut short here whole.
-                taken.insert(parent.identity);
-            }
-            for (std::size_t i = thread.firstPost + 1; i < thread.firstPost + thread.postCount;
-                 ++i) {
-                const ThreadPost& reply = read.posts[i];
-                anyInLog = anyInLog || known(reply);
-                if (!take(reply)) {
-                    continue;
-                }
-                if (!whole.posts.empty()) {
-                    whole.posts.push_back(i);
-                } else {
-                    units_.push_back(Unit{p, t, false, {i}, reply.number});
-                }
-            }
-            if (!whole.posts.empty()) {
-                units_.push_back(std::move(whole));
+    Taking taking{inLog, rule.replies, {}, false};
+    TakeNewPosts(taking);
+    PutInLogOrder(rule.replies);
+    NoteNewPosts();
+    if (inLog.holdsPosts && !taking.anyInLog) {
+        warnings.Add(Warning::PostsMayBeMissing);
+    }
+    WarnOfWhatIsNotShown(inLog, taking.taken, rule, warnings);
+    return std::nullopt;
+}
+
+ThreadLogPosts ThreadList::IdentitiesShown() const
+{
+    ThreadLogPosts shown;
+    for (const Page& page : pages_) {
+        for (const ThreadPost& post : page.read.posts) {
+            if (!post.identity.empty()) {
+                shown.shown.emplace(post.identity, false);
             }
         }
     }
-    if (rule.replies.byNumber) {
+    return shown;
+}
+
+// A parent older than the log's first post was there before the log began: it is not taken,
+// but its new replies are. Where dates join the identity, its date tells; else its number,
+// where one counter numbers the board.
+bool ThreadList::Taking::OlderThanLog(const ThreadPost& parent) const
+{
+    if (!inLog.holdsPosts) {
+        return false;
+    }
+    const std::string_view date = DateOf(parent.identity);
+    if (!replies.dateBefore.empty() && !date.empty() && !inLog.firstDate.empty()) {
+        return DateBefore(date, inLog.firstDate);
+    }
+    return inLog.firstNumber >= 0 && parent.number >= 0 && replies.byNumber &&
+           replies.threadBefore.empty() && parent.number < inLog.firstNumber;
+}
+
+// A post shown on two pages is taken once, where it is first seen whole.
+bool ThreadList::Taking::Take(const ThreadPost& post)
+{
+    return !post.cut && !inLog.Holds(post.identity) &&
+           (post.identity.empty() || taken.insert(post.identity).second);
+}
+
+void ThreadList::TakeNewPosts(Taking& taking)
+{
+    units_.clear();
+    for (std::size_t p = 0; p < pages_.size(); ++p) {
+        for (std::size_t t = 0; t < pages_[p].read.threads.size(); ++t) {
+            TakeThread(p, t, taking);
+        }
+    }
+}
+
+// A new parent goes in with its new replies, in one unit; a new reply of a parent that does
+// not, in a unit of its own.
+void ThreadList::TakeThread(std::size_t p, std::size_t t, Taking& taking)
+{
+    const ThreadPage& read = pages_[p].read;
+    const PageThread& thread = read.threads[t];
+    const ThreadPost& parent = read.posts[thread.firstPost];
+    taking.anyInLog = taking.anyInLog || taking.inLog.Holds(parent.identity);
+    Unit whole{p, t, true, {}, parent.number};
+    if (!taking.OlderThanLog(parent) && taking.Take(parent)) {
+        whole.posts.push_back(thread.firstPost);
+    } else if (!parent.cut) {
+        // Its own page may show a parent cut short here whole.
+        taking.taken.insert(parent.identity);
+    }
+    for (std::size_t i = thread.firstPost + 1; i < thread.firstPost + thread.postCount; ++i) {
+        const ThreadPost& reply = read.posts[i];
+        taking.anyInLog = taking.anyInLog || taking.inLog.Holds(reply.identity);
+        if (!taking.Take(reply)) {
+            continue;
+        }
+        if (!whole.posts.empty()) {
+            whole.posts.push_back(i);
+        } else {
+            units_.push_back(Unit{p, t, false, {i}, reply.number});
+        }
+    }
+    if (!whole.posts.empty()) {
+        units_.push_back(std::move(whole));
+    }
+}
+
+void ThreadList::PutInLogOrder(const ReplyRule& replies)
+{
+    if (replies.byNumber) {
         std::stable_sort(units_.begin(), units_.end(), [](const Unit& a, const Unit& b) {
             return static_cast<std::uint64_t>(a.number) < static_cast<std::uint64_t>(b.number);
         });
-    } else {
-        // The thread lowest on the last page first; a thread's own posts stay in their order.
-        std::stable_sort(units_.begin(), units_.end(), [](const Unit& a, const Unit& b) {
-            return a.page != b.page ? a.page > b.page : a.thread > b.thread;
-        });
+        return;
     }
+    // The thread lowest on the last page first; a thread's own posts stay in their order.
+    std::stable_sort(units_.begin(), units_.end(), [](const Unit& a, const Unit& b) {
+        return a.page != b.page ? a.page > b.page : a.thread > b.thread;
+    });
+}
+
+void ThreadList::NoteNewPosts()
+{
     newPosts_ = 0;
     for (const Unit& unit : units_) {
         newPosts_ += static_cast<std::int64_t>(unit.posts.size());
     }
-    if (!units_.empty()) {
-        const auto identityOf = [&](const Unit& unit, std::size_t i) {
-            LineBuffer line;
-            line.Assign(pages_[unit.page].read.posts[unit.posts[i]].identity + "\n");
-            return line;
-        };
-        newest_.lines[0] = identityOf(units_.back(), units_.back().posts.size() - 1);
-        newest_.count = 1;
-        oldest_ = identityOf(units_.front(), 0);
+    if (units_.empty()) {
+        return;
     }
-    if (inLog.holdsPosts && !anyInLog) {
-        warnings.Add(Warning::PostsMayBeMissing);
-    }
-    WarnOfWhatIsNotShown(inLog, taken, rule, warnings);
-    return std::nullopt;
+    const auto identityOf = [&](const Unit& unit, std::size_t i) {
+        LineBuffer line;
+        line.Assign(pages_[unit.page].read.posts[unit.posts[i]].identity + "\n");
+        return line;
+    };
+    newest_.lines[0] = identityOf(units_.back(), units_.back().posts.size() - 1);
+    newest_.count = 1;
+    oldest_ = identityOf(units_.front(), 0);
 }
 
 // A thread that hides replies older than a reply the log lacks may hide more that it lacks,
@@ -260,10 +334,7 @@ void ThreadList::WarnOfWhatIsNotShown(const ThreadLogPosts& inLog,
             }
         }
     }
-    const auto known = [&](const ThreadPost& post) {
-        const auto found = inLog.shown.find(post.identity);
-        return found != inLog.shown.end() && found->second;
-    };
+    const auto known = [&](const ThreadPost& post) { return inLog.Holds(post.identity); };
     std::unordered_set<std::string> told;
     for (const Page& page : pages_) {
         for (const PageThread& thread : page.read.threads) {

@@ -37,7 +37,14 @@ struct ThreadLogPosts {
     std::unordered_map<std::string, bool, Hash, std::equal_to<>> shown;
     bool holdsPosts = false;
     std::int64_t firstNumber = -1;  // of the log's first post
+    std::string firstDate;          // of the log's first post, where dates join the identity
     std::int64_t highestNumber = -1;
+
+    bool Holds(std::string_view identity) const
+    {
+        const auto found = shown.find(identity);
+        return found != shown.end() && found->second;
+    }
 };
 
 // The pages of one update of a thread board's log, and which of their posts are new: every
@@ -83,7 +90,26 @@ private:
         std::int64_t number = -1;  // of its first post
     };
 
+    // Which posts are taken, while the pages are gone through in their order.
+    struct Taking {
+        const ThreadLogPosts& inLog;
+        const ReplyRule& replies;
+        std::unordered_set<std::string> taken;
+        bool anyInLog = false;  // a page shows a post the log holds
+
+        bool OlderThanLog(const ThreadPost& parent) const;
+        bool Take(const ThreadPost& post);
+    };
+
     std::optional<Ending> ScanLast(const ReadingRule& rule);
+    // The identities the pages show, none of them yet known to be in the log.
+    ThreadLogPosts IdentitiesShown() const;
+    void TakeNewPosts(Taking& taking);
+    void TakeThread(std::size_t page, std::size_t thread, Taking& taking);
+    // By number, or the thread lowest on the last page first.
+    void PutInLogOrder(const ReplyRule& replies);
+    // How many posts are new, and the identities of the first and the last to go in.
+    void NoteNewPosts();
     void WarnOfWhatIsNotShown(const ThreadLogPosts& inLog,
                               const std::unordered_set<std::string>& taken, const ReadingRule& rule,
                               Warnings& warnings) const;

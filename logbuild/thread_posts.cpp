@@ -68,37 +68,36 @@ public:
 
     bool Run()
     {
-        LineBuffer first;
-        std::string whole;
+        ReadPostsInLines(page_, rule_);
+        LineBuffer piece;
+        // The text from where a post may begin (a line start, or a place inside a line where
+        // the rule cuts it) up to the next such place, for the numbers in it.
+        std::string run;
+        std::size_t ownText = 0;  // where the post's own text begins in it
+        bool lineStart = true;
         for (;;) {
             const std::int64_t start = page_.Position();
-            if (!page_.ReadLine(first)) {
+            if (!page_.ReadLine(piece)) {
                 break;
             }
-            Classify(first, start);
-            whole.assign(first.view());
-            while (!first.EndsWithLineFeed() && page_.ReadLine(first)) {
-                if (whole.size() < kWholeLineMax) {
-                    whole.append(first.view());
-                }
+            if (lineStart || page_.BeginsWithSplit(piece.view())) {
+                EndRun(run, ownText);
+                ownText = Classify(piece, start, lineStart);
+                run.assign(piece.view());
+            } else if (run.size() < kWholeLineMax) {
+                run.append(piece.view());
             }
-            if (inThread_) {
-                LookForKey(whole);
-            }
-            if (inPost_) {
-                LookForNumber(whole);
-                const std::string_view cut = replies_.cutMark.view();
-                read_.posts.back().cut |= !cut.empty() && whole.find(cut) != std::string::npos;
-            }
+            lineStart = piece.EndsWithLineFeed();
         }
+        EndRun(run, ownText);
         CloseThread(page_.Position(), false);
         return !page_.Failed();
     }
 
 private:
-    bool Begins(const LineBuffer& line, const LineBuffer& pattern) const
+    bool Begins(std::string_view text, const LineBuffer& pattern) const
     {
-        return !pattern.empty() && LineBegins(line.view(), pattern.view(), rule_.ignoreCase);
+        return !pattern.empty() && LineBegins(text, pattern.view(), rule_.ignoreCase);
     }
 
     bool AtEndBlock(const LineBuffer& line)
@@ -109,40 +108,75 @@ private:
                            rule_.ignoreCase);
     }
 
-    // What the line that starts at `start` opens or ends.
-    void Classify(const LineBuffer& first, std::int64_t start)
+    // The run's numbers and cut mark, for the post and the thread it stands in.
+    void EndRun(std::string_view run, std::size_t ownText)
     {
-        if (LineBegins(first.view(), rule_.marker.view(), rule_.ignoreCase)) {
+        if (run.empty()) {
+            return;
+        }
+        if (inThread_) {
+            LookForKey(run);
+        }
+        if (inPost_) {
+            const std::string_view own = run.substr(std::min(ownText, run.size()));
+            LookForNumber(own);
+            const std::string_view cut = replies_.cutMark.view();
+            read_.posts.back().cut |= !cut.empty() && own.find(cut) != std::string_view::npos;
+        }
+    }
+
+    // A reply joined inside a line: 返信の区切り, then 返信の始まり.
+    bool Joined(const LineBuffer& piece) const
+    {
+        const std::string_view boundary = replies_.boundary.view();
+        return !boundary.empty() && LineBegins(piece.view(), boundary, rule_.ignoreCase) &&
+               Begins(piece.view().substr(boundary.size()), replies_.replyStart);
+    }
+
+    // What the run that starts at `start` with `first` opens or ends; gives where the text of
+    // the post it opens begins, past its joining text. Inside a line, only what the rule cuts
+    // lines at counts.
+    std::size_t Classify(const LineBuffer& first, std::int64_t start, bool lineStart)
+    {
+        const bool anywhere = lineStart || rule_.postsInLines;
+        if (anywhere && LineBegins(first.view(), rule_.marker.view(), rule_.ignoreCase)) {
             CloseThread(start, true);
             read_.markerSeen = true;
             read_.threads.push_back(PageThread{read_.posts.size(), 0, 0, 0, false});
             inThread_ = true;
             OpenPost(start, true);
-            return;
+            return 0;
         }
         if (!inThread_) {
-            return;
+            return 0;
         }
-        if (AtEndBlock(first)) {
+        if (anywhere && AtEndBlock(first)) {
             CloseThread(start, true);
-            return;
+            return 0;
         }
+        // The parent's header may begin as a reply's: only a reply after its number is one.
         const bool afterParentNumber =
             !read_.posts.empty() &&
             (!read_.posts.back().parent || !inPost_ || read_.posts.back().number >= 0);
-        if (afterParentNumber && Begins(first, replies_.replyStart)) {
+        const bool joined = Joined(first);
+        if (afterParentNumber &&
+            (joined || (anywhere && Begins(first.view(), replies_.replyStart)))) {
             ClosePost(start);
             OpenPost(start, false);
-            return;
+            return joined ? replies_.boundary.length : 0;
         }
-        if (Begins(first, replies_.hiddenStart)) {
+        if (!anywhere) {
+            return 0;
+        }
+        if (Begins(first.view(), replies_.hiddenStart)) {
             read_.threads.back().hidden = true;
             ClosePost(start);
-            return;
+            return 0;
         }
-        if (inPost_ && Begins(first, replies_.replyEnd)) {
+        if (inPost_ && Begins(first.view(), replies_.replyEnd)) {
             ClosePost(start);
         }
+        return 0;
     }
 
     void OpenPost(std::int64_t start, bool parent)

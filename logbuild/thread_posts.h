@@ -51,8 +51,11 @@ inline constexpr std::size_t kThreadIdentityMax = 200;
 // Reads the threads of a page from the reader's position on: a line that begins with the
 // marker opens a thread, whose parent is a post; after the parent's number, each line that
 // begins with 返信の始まり opens a reply, which runs to the next reply, a line that begins with
-// 返信の終わり or 省略の始まり, or the thread's end. Numbers and dates are read from whole lines,
-// however long. False on a read error.
+// 返信の終わり or 省略の始まり, or the thread's end. Where 返信の区切り and 返信の始まり stand
+// inside a line a reply begins too, and under postsInLines each of those texts counts wherever
+// it stands (ReadPostsInLines). Numbers and dates are read on each line, however long, up to
+// the next place where a post may begin; a joined reply's after its joining text. False on a
+// read error.
 bool ReadThreadPage(TextReader& page, const ReadingRule& rule, ThreadPage& read);
 
 // The comment line that a log of thread posts writes before each post, and the identity that

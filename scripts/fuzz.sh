@@ -21,7 +21,7 @@ for target in log_header profile_file update; do
     found=$build/corpus/$target
     mkdir -p "$found"
     echo "== $target: replaying $(ls "$seeds" | wc -l) seeds"
-    "$build/bin/fuzz_$target" -runs=0 "$seeds"
+    "$build/bin/fuzz_$target" -runs=0 -artifact_prefix="$build/" "$seeds"
     echo "== $target: fuzzing for ${seconds}s, seed $seed"
     "$build/bin/fuzz_$target" -seed="$seed" -max_total_time="$seconds" -max_len="${max_len[$target]}" \
         -dict="$root/fuzz/update.dict" -artifact_prefix="$build/" -print_final_stats=1 \

@@ -1,6 +1,6 @@
-// The sample boards that print posts inside lines and the thread boards, which no profile
-// reads yet: their truth must agree with their pages, and their histories must hold what the
-// boards are made for, so that the reading that comes has something true to be checked on.
+// The sample boards that print posts inside lines and the thread boards: their truth must
+// agree with their pages, and their histories must hold what the boards are made for, so that
+// the readings that archive them are checked on something true.
 #include <gtest/gtest.h>
 
 #include <algorithm>

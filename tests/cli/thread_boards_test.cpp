@@ -4,6 +4,7 @@
 // nothing new writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "tests/support/plain_update.h"
 #include "tests/support/run_cli.h"
 #include "tests/support/sample_board/hidden_reply_board.h"
+#include "tests/support/sample_board/joined_reply_board.h"
 #include "tests/support/sample_board/marker_reply_board.h"
 #include "tests/support/sample_board/per_thread_board.h"
+#include "tests/support/sample_board/thread_line_board.h"
 #include "words/ending_words.h"
 
 namespace tarvoli::cli {
@@ -110,6 +113,47 @@ const std::vector<Setting> kPerThread = {
     {K::ThreadBefore, "read.cgi/"},
 };
 
+// Replies joined on one line after `<br>`, each header beginning as the parent's does; the
+// board gives the number of a deleted newest post again, so the date joins the number.
+const std::vector<Setting> kJoinedReply = {
+    {K::PostMarker, "<div class=\"thread\""},
+    {K::EndBlockLine, "</body>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "<hr>\\"},
+    {K::Replies, kPerPost},
+    {K::ReplyStart, "<b style=\"color:#000080\">"},
+    {K::ReplyEnd, "<div align=right>"},
+    {K::NumberBefore, "No."},
+    {K::DateBefore, "</b>"},
+    {K::ReplyHeading,
+     "<p>No.\x25\x90\x65\x94\xD4\x8D\x86\x25 \x82\xD6\x82\xCC\x95\xD4\x90\x4D</p>\\"},
+    {K::BeforeReply, "<div class=\"reply\">\\"},
+    {K::AfterReply, "</div>\\"},
+    {K::PostOrder, kByNumber},
+    {K::ReplyBoundary, "<br>"},
+};
+
+// The whole thread on one line, oldest first: the thread's opening is the parent's marker, and
+// each post after the first a reply inside the line, numbered in the thread.
+const std::vector<Setting> kThreadLine = {
+    {K::PostMarker, "<dl class=\"thread\">"},
+    {K::PostBoundary, std::string(kInLinesShiftJis)},
+    {K::EndBlockLine, "</dl>"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "4"},
+    {K::AfterHeaderText, "<hr>\\"},
+    {K::Replies, kPerPost},
+    {K::ReplyStart, "<dt>"},
+    {K::NumberBefore, "<dt>"},
+    {K::PostOrder, kByNumber},
+};
+
+ThreadHistory ThreadLine(Saved saved)
+{
+    return {ThreadLineBoard(saved), {}, 0, 0, 0};
+}
+
 // A tag cut off after its attributes keeps them as they are; the browser quotes them.
 std::vector<Setting> WithMarker(std::vector<Setting> settings, std::string marker)
 {
@@ -125,6 +169,10 @@ const ThreadRow kRows[] = {
      WithMarker(kHiddenReply, "<input type=\"checkbox\"")},
     {"PerThread", PerThreadBoard, Saved::Served, "/engei/", kPerThread},
     {"PerThreadDom", PerThreadBoard, Saved::Dom, "/engei/", kPerThread},
+    {"JoinedReply", JoinedReplyBoard, Saved::Served, "/joyful/", kJoinedReply},
+    {"JoinedReplyDom", JoinedReplyBoard, Saved::Dom, "/joyful/", kJoinedReply},
+    {"ThreadLine", ThreadLine, Saved::Served, "/test/", kThreadLine},
+    {"ThreadLineDom", ThreadLine, Saved::Dom, "/test/", kThreadLine},
 };
 
 using ::tarvoli::testing::PrintTo;
@@ -157,7 +205,11 @@ TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
     const CliOutcome created =
         RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"});
     ASSERT_EQ(created.status, 0) << created.out << created.err;
-    ASSERT_EQ(fs.Get("log.html").value_or("").substr(0, 22), "<!--Tarvoli type2 v2\r\n");
+    // Replies joined inside lines need the version that reads 返信の区切り.
+    const bool joined = std::any_of(row.profile.begin(), row.profile.end(),
+                                    [](const Setting& s) { return s.key == K::ReplyBoundary; });
+    ASSERT_EQ(fs.Get("log.html").value_or("").substr(0, 22),
+              joined ? "<!--Tarvoli type2 v3\r\n" : "<!--Tarvoli type2 v2\r\n");
     for (std::size_t s = 0; s < board.saves.size(); ++s) {
         SCOPED_TRACE("save " + std::to_string(s + 1));
         const BoardSave& save = board.saves[s];
@@ -197,6 +249,29 @@ TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
             EXPECT_EQ(fs.Get("log.html").value_or(""), before);
         }
         EXPECT_TRUE(log.ends_with("\n</body></html>")) << log.substr(log.size() - 40);
+    }
+}
+
+// check reads every index page of the history with the profile and finds no problem: every
+// post has its number, and no two posts of a page share an identity. (A thread's own page has
+// no end block, which check tells.)
+TEST_P(ThreadBoardTest, CheckFindsNoProblemOnAnyIndexPage)
+{
+    const ThreadRow& row = GetParam();
+    const ThreadHistory history = row.history(row.saved);
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(row.profile, row.saved, row.folder));
+    for (std::size_t s = 0; s < history.board.saves.size(); ++s) {
+        const std::vector<std::string>& pages = history.board.saves[s].pages;
+        const std::size_t index =
+            history.indexKeys.empty() ? pages.size() : history.indexKeys[s].size();
+        for (std::size_t p = 0; p < index; ++p) {
+            SCOPED_TRACE("save " + std::to_string(s + 1) + " page " + std::to_string(p + 1));
+            fs.Put("page.html", pages[p]);
+            const CliOutcome checked =
+                RunCli(fs, {"check", "page.html", "--profiles", "board.tvl", "--profile", "1"});
+            EXPECT_EQ(checked.status, 0) << checked.out;
+        }
     }
 }
 

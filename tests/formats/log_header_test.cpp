@@ -386,7 +386,9 @@ TEST(LogOfType2, ReadersRefuseWhatIsNotTheirs)
     EXPECT_TRUE(IsLogSignature(kLogSignatureType2));
     EXPECT_TRUE(IsLogSignature(kLogSignature));
     EXPECT_TRUE(IsLogSignature(kLogSignatureType2v2));
-    EXPECT_FALSE(IsLogSignature("<!--Tarvoli type2 v3\n"));
+    EXPECT_TRUE(IsLogSignature(kLogSignatureType2v3));
+    EXPECT_FALSE(IsLogSignature("<!--Tarvoli type2 v4\n"));
+    EXPECT_FALSE(IsLogSignature("<!--Tarvoli type2 v0\n"));
 
     const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
         const std::size_t at = text.find(from);

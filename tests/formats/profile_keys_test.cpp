@@ -125,11 +125,11 @@ TEST(ProfileKeys, ALogHoldsTheKeysOfItsVersionAlone)
         }
     }
     // Version 1 for a flat board, version 2 for one whose replies are posts or whose posts
-    // share lines.
-    for (const bool perPost : {false, true}) {
-        profile.replies.perPost = perPost;
-        profile.rule.postsInLines = perPost;  // the other key of version 2
-        const int version = perPost ? 2 : 1;
+    // share lines, version 3 for replies joined inside lines.
+    for (const int version : {1, 2, 3}) {
+        profile.replies.perPost = version >= 2;
+        profile.rule.postsInLines = version >= 2;  // the other key of version 2
+        profile.replies.boundary.Assign(version >= 3 ? "x\n" : "\n");
         ASSERT_EQ(LogTypeOf(profile), LogType::Type2);
         ASSERT_EQ(LogVersionOf(profile), version);
         testing::MemoryFile file;

@@ -191,6 +191,34 @@ TEST(ThreadUpdate, PostsGoInByNumberOrAsFirstSeen)
     }
 }
 
+// Where dates join the identity, a parent the log never held is older than the log when its
+// date is, whatever the order of the log and however the board numbers: only its new replies
+// go in.
+TEST(ThreadUpdate, AParentDatedBeforeTheLogBeganIsLeftOut)
+{
+    for (const bool byNumber : {true, false}) {
+        SCOPED_TRACE(byNumber ? "by number" : "as seen");
+        ThreadLog log(ThreadProfile(byNumber, true));
+        ASSERT_EQ(log.Update({Page({{{5, "2026/12/02 10:00"}, {}}})}).ending,
+                  Ending::WritingFinished);
+        // Thread 8, older than the log (its number given again), came back with reply 9; thread
+        // 6 is new.
+        const UpdateOutcome later =
+            log.Update({Page({{{8, "2026/11/30 23:59"}, {{9, "2026/12/03 08:00"}}},
+                              {{6, "2026/12/02 10:30"}, {}},
+                              {{5, "2026/12/02 10:00"}, {}}})});
+        ASSERT_EQ(later.ending, Ending::WritingFinished);
+        EXPECT_EQ(later.newPostCount, 2);
+        EXPECT_EQ(log.Log().find("<!--Tarvoli post 8 "), std::string::npos) << log.Posts();
+        EXPECT_NE(log.Log().find("<!--Tarvoli post 6 2026/12/02 10:30 -->\n<div class=t>"),
+                  std::string::npos);
+        EXPECT_NE(log.Log().find("<!--Tarvoli post 9 2026/12/03 08:00 -->\n<div class=reply>\n"
+                                 "<p>re 8</p>\n"),
+                  std::string::npos)
+            << log.Posts();
+    }
+}
+
 TEST(ThreadUpdate, AThreadShownOnTwoPagesIsTakenOnce)
 {
     ThreadLog log(ThreadProfile(true));
@@ -306,6 +334,96 @@ TEST(ThreadUpdate, MissingNumbersAreCounted)
               std::string::npos);
 }
 
+// Replies joined on the parent's last line, each after `boundary`: the board's shape where a
+// reply begins on the line where the one before it ends.
+std::string JoinedPage(const std::vector<Thread>& threads, const std::string& boundary = "<br>")
+{
+    const auto joined = [](const Post& post) {
+        std::string line = PostLine(post);
+        line.pop_back();
+        return line;
+    };
+    std::string page = "<html><body>\n";
+    for (const Thread& thread : threads) {
+        page += "<div class=t>\n<b>subject</b>\n" + joined(thread.parent) + " text";
+        for (const Post& reply : thread.replies) {
+            page += boundary + "<div class=r>" + joined(reply) + " reply text";
+        }
+        page += "\n<p class=tail>\n</div>\n";
+    }
+    return CrLf(page + "<hr class=end>\n</body></html>\n");
+}
+
+BoardProfile JoinedProfile(const std::string& boundary = "<br>")
+{
+    BoardProfile profile = ThreadProfile(true, true);
+    profile.replies.replyStart.Assign("<div class=r>\n");
+    profile.replies.boundary.Assign(boundary + "\n");
+    return profile;
+}
+
+std::size_t CommentsOf(const std::string& log, const std::string& identity)
+{
+    const std::string comment = "<!--Tarvoli post " + identity + " -->\n";
+    std::size_t count = 0;
+    for (std::size_t at = log.find(comment); at != std::string::npos;
+         at = log.find(comment, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A joined reply is a post of its own, and the post before it ends where its joining text
+// begins: the parent's date is read on its own text, not on the replies after it on its
+// line, so that each post is the same post whichever of its neighbours still stand.
+TEST(ThreadUpdate, AJoinedReplyIsAPostOfItsOwn)
+{
+    ThreadLog log(JoinedProfile());
+    const Thread first{{1, "10:00"}, {{2, "10:05"}, {3, "10:09"}}};
+    const UpdateOutcome created = log.Update({JoinedPage({first})});
+    ASSERT_EQ(created.ending, Ending::WritingFinished);
+    EXPECT_EQ(created.newPostCount, 3);
+    EXPECT_EQ(log.Posts(),
+              "<!--Tarvoli post 1 10:00 -->\n<div class=t>\n<b>subject</b>\n"
+              "No.1 <i>10:00</i> text\n<!--Tarvoli post 2 10:05 -->\n"
+              "<br><div class=r>No.2 <i>10:05</i> reply text\n"
+              "<!--Tarvoli post 3 10:09 -->\n"
+              "<br><div class=r>No.3 <i>10:09</i> reply text\n" +
+                  kTail);
+    // Reply 2 is deleted and reply 4 joins the line: only reply 4 is new.
+    const UpdateOutcome later =
+        log.Update({JoinedPage({{{1, "10:00"}, {{3, "10:09"}, {4, "10:20"}}}})});
+    ASSERT_EQ(later.ending, Ending::WritingFinished);
+    EXPECT_EQ(later.newPostCount, 1);
+    EXPECT_NE(log.Posts().find("<!--Tarvoli post 4 10:20 -->\n<div class=reply>\n<p>re 1</p>\n"
+                               "<br><div class=r>No.4 <i>10:20</i> reply text\n</div>\n"),
+              std::string::npos)
+        << log.Posts();
+    // Every reply deleted: the parent alone is the one the log holds.
+    EXPECT_EQ(log.Update({JoinedPage({{{1, "10:00"}, {}}})}).ending, Ending::NothingNew);
+    for (const char* identity : {"1 10:00", "2 10:05", "3 10:09", "4 10:20"}) {
+        EXPECT_EQ(CommentsOf(log.Log(), identity), 1u) << identity;
+    }
+}
+
+// A reply's number and date are read after its joining text, which may hold text that reads
+// as either: the reply first on its line (no joining text) and the same reply joined to
+// another are one post.
+TEST(ThreadUpdate, AJoinedReplysIdentityLeavesItsJoiningTextOut)
+{
+    const std::string boundary = "<br><i>No.0 <i>0</i>";
+    ThreadLog log(JoinedProfile(boundary));
+    std::string page = JoinedPage({{{1, "10:00"}, {{2, "10:05"}, {3, "10:09"}}}}, boundary);
+    ASSERT_EQ(log.Update({page}).ending, Ending::WritingFinished);
+    EXPECT_EQ(CommentsOf(log.Log(), "2 10:05"), 1u) << log.Log();
+    EXPECT_EQ(CommentsOf(log.Log(), "3 10:09"), 1u);
+    // Reply 2 gone, reply 3 now begins its own line, without the joining text.
+    page = JoinedPage({{{1, "10:00"}, {}}});
+    page.insert(page.find("\r\n<p class=tail>") + 2,
+                CrLf("<div class=r>" + PostLine({3, "10:09"}) + "reply text\n"));
+    EXPECT_EQ(log.Update({page}).ending, Ending::NothingNew);
+}
+
 // A log whose replies are posts reads its own header back; a log of version 1 never holds
 // 返信 = 記事ごと.
 TEST(ThreadUpdate, TheHeaderOfVersion2ReadsBack)
@@ -337,6 +455,51 @@ TEST(ThreadUpdate, TheHeaderOfVersion2ReadsBack)
     TextReader olderIn(older);
     LogHeader refused;
     EXPECT_EQ(ReadLogHeader(olderIn, refused), LogHeaderResult::NotLog);
+}
+
+// 返信の区切り makes a log of version 3: version 2's lines, then its own, read back as written;
+// neither version reads the other's lines.
+TEST(ThreadUpdate, TheHeaderOfVersion3HoldsTheJoiningText)
+{
+    const auto created = [](const BoardProfile& profile) {
+        MemoryFileSystem fs;
+        fs.Put("base.html", Page({}));
+        EXPECT_EQ(CreateBaseLog(fs, "base.html", "log.html", &profile, ExistingLog::Keep).ending,
+                  Ending::BaseLogCreated);
+        return fs.Get("log.html").value_or("");
+    };
+    const auto read = [](const std::string& log, LogHeader& header) {
+        testing::MemoryFile file(log);
+        TextReader in(file);
+        return ReadLogHeader(in, header);
+    };
+    const std::string v3 = created(JoinedProfile());
+    BoardProfile withoutJoining = JoinedProfile();
+    withoutJoining.replies.boundary.Assign("\n");
+    const std::string v2 = created(withoutJoining);
+    LogHeader header;
+    ASSERT_EQ(read(v3, header), LogHeaderResult::Read);
+    EXPECT_EQ(header.version, 3);
+    EXPECT_EQ(header.replies.boundary.view(), "<br>");
+    EXPECT_EQ(header.replies.replyStart.view(), "<div class=r>");
+    // Version 2's lines are version 3's up to its own last line, which version 3 adds to.
+    const std::string boundaryLine =
+        std::string(KeyOf(ProfileKeyId::ReplyBoundary).shiftJis) + " = <br>\r\n";
+    std::string asV2 = v3;
+    asV2.replace(0, 21, "<!--Tarvoli type2 v2\r");
+    ASSERT_NE(asV2.find(boundaryLine), std::string::npos);
+    asV2.erase(asV2.find(boundaryLine), boundaryLine.size());
+    EXPECT_EQ(asV2, v2);
+    LogHeader older;
+    ASSERT_EQ(read(v2, older), LogHeaderResult::Read);
+    EXPECT_EQ(older.version, 2);
+    EXPECT_TRUE(older.replies.boundary.empty());
+    std::string v2WithV3Line = v3;
+    v2WithV3Line.replace(0, 21, "<!--Tarvoli type2 v2\r");
+    EXPECT_EQ(read(v2WithV3Line, older), LogHeaderResult::NotLog);
+    std::string v3WithoutItsLine = v2;
+    v3WithoutItsLine.replace(0, 21, "<!--Tarvoli type2 v3\r");
+    EXPECT_EQ(read(v3WithoutItsLine, older), LogHeaderResult::NotLog);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ constexpr int kLineMax = 255;
 constexpr std::string_view kSignature = "<!--Tarvoli type0.6\n";
 constexpr std::string_view kSignatureType2 = "<!--Tarvoli type2 v1\n";
 constexpr std::string_view kSignatureType2v2 = "<!--Tarvoli type2 v2\n";
+constexpr std::string_view kSignatureType2v3 = "<!--Tarvoli type2 v3\n";
 constexpr int kIdentityBlock = 4;  // lines 2 to 5 of a log of type 2
 
 bool WriteWhole(const std::string& path, std::string_view bytes)
@@ -327,6 +328,7 @@ struct Header {
         Line replyStart, replyEnd, numberBefore, dateBefore, heading, beforeReply, afterReply;
         bool byNumber = false;
         Line hiddenStart, cutMark, threadBefore;
+        Line boundary;  // version 3
     } replies;
 };
 
@@ -476,6 +478,9 @@ constexpr Key kCutKey{"\x96\x7B\x95\xB6\x8F\xC8\x97\xAA\x82\xCC\x88\xF3",
 constexpr Key kThreadKey{"\x83\x58\x83\x8C\x83\x62\x83\x68\x94\xD4\x8D\x86\x82\xCC\x91\x4F",
                          "\xE3\x82\xB9\xE3\x83\xAC\xE3\x83\x83\xE3\x83\x89\xE7\x95\xAA\xE5\x8F\xB7"
                          "\xE3\x81\xAE\xE5\x89\x8D"};
+constexpr Key kReplyBoundaryKey{
+    "\x95\xD4\x90\x4D\x82\xCC\x8B\xE6\x90\xD8\x82\xE8",
+    "\xE8\xBF\x94\xE4\xBF\xA1\xE3\x81\xAE\xE5\x8C\xBA\xE5\x88\x87\xE3\x82\x8A"};
 constexpr Key kAsSeen{"\x8C\xA9\x82\xA6\x82\xBD\x8F\x87",
                       "\xE8\xA6\x8B\xE3\x81\x88\xE3\x81\x9F\xE9\xA0\x86"};
 
@@ -651,6 +656,9 @@ bool ReadType2Header(PlainFile& log, Header& header)
             return false;
         }
     }
+    if (header.version >= 3 && !lines.Text(kReplyBoundaryKey, replies.boundary)) {
+        return false;
+    }
     if (!lines.AllTaken()) {
         return false;
     }
@@ -689,8 +697,11 @@ bool ReadHeader(PlainFile& log, Header& header)
     if (!log.ReadLine(line)) {
         return false;
     }
-    if (SameLine(line, kSignatureType2) || SameLine(line, kSignatureType2v2)) {
-        header.version = SameLine(line, kSignatureType2) ? 1 : 2;
+    if (SameLine(line, kSignatureType2) || SameLine(line, kSignatureType2v2) ||
+        SameLine(line, kSignatureType2v3)) {
+        header.version = SameLine(line, kSignatureType2)     ? 1
+                         : SameLine(line, kSignatureType2v2) ? 2
+                                                             : 3;
         return ReadType2Header(log, header);
     }
     return SameLine(line, kSignature) && ReadHeader06(log, header);
@@ -1226,7 +1237,9 @@ std::string RewriteLog(PlainFile& additions, std::string_view oldLog, const Head
     PlainFile out(written);
     Line line;
     if (header.type2) {
-        out.Write(header.version >= 2 ? kSignatureType2v2 : kSignatureType2);
+        out.Write(header.version >= 3   ? kSignatureType2v3
+                  : header.version == 2 ? kSignatureType2v2
+                                        : kSignatureType2);
         for (std::size_t i = 0; i < kIdentityBlock; ++i) {
             out.Write(i < scan.newestIdentity.size() ? StoredInBlock(scan.newestIdentity[i]).view()
                                                      : "\n");
@@ -1358,7 +1371,7 @@ bool PageIsLog(std::string_view page)
     while (lines.ReadLine(line)) {
         if (line.view().find_first_not_of(" \t\n") != std::string_view::npos) {
             return SameLine(line, kSignature) || SameLine(line, kSignatureType2) ||
-                   SameLine(line, kSignatureType2v2);
+                   SameLine(line, kSignatureType2v2) || SameLine(line, kSignatureType2v3);
         }
     }
     return false;
@@ -1464,25 +1477,72 @@ void LineDone(std::string_view line, const Header::Replies& replies, ThreadPostR
 
 // The threads of a page, each piece taken as it comes: a marker line opens a thread and its
 // parent, the end block closes it; after the parent's number a reply's first line opens a
-// reply, and a line that begins with the reply's end closes the post it is in.
+// reply, and a line that begins with the reply's end closes the post it is in. Inside lines,
+// pieces are cut where the reply's joining text and its start stand, and with posts read inside
+// lines where the marker, an end line or a reply's start, end or hidden mark stands; each piece
+// cut so is taken as a line start, but one cut at a joining text only as a reply's. A post's
+// number is read on each run from such a start to the next, a reply's after its joining text.
 std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header, bool& markerSeen)
 {
     const Header::Replies& replies = header.replies;
     const bool ignoreCase = header.rule.ignoreCase;
-    const auto begins = [&](const Line& piece, const Line& pattern) {
-        return pattern.length > 0 && Begins(piece.view(), pattern.view(), ignoreCase);
+    const bool inLines = header.rule.inLines;
+    const auto begins = [&](std::string_view piece, const Line& pattern) {
+        return pattern.length > 0 && Begins(piece, pattern.view(), ignoreCase);
     };
+    std::vector<std::string> cuts;
+    std::string joined;
+    if (replies.boundary.length > 0 && replies.replyStart.length > 0) {
+        joined = std::string(replies.boundary.view()) + std::string(replies.replyStart.view());
+    }
+    const auto cutAt = [&](std::string_view text) {
+        if (!text.empty() && text.size() < kLineMax && text.find_first_of("\r\n") == text.npos) {
+            cuts.emplace_back(text);
+        }
+    };
+    cutAt(joined);
+    if (inLines) {
+        cutAt(header.postMarker.view());
+        for (int i = 0; i < std::clamp(header.endBlockCount, 0, 10); ++i) {
+            cutAt(header.endBlockLines[static_cast<std::size_t>(i)].view());
+        }
+        cutAt(replies.replyStart.view());
+        cutAt(replies.replyEnd.view());
+        cutAt(replies.hiddenStart.view());
+    }
     std::vector<ThreadRead> threads;
     bool inThread = false;
     bool inPost = false;
     bool lineStart = true;
-    std::string line;  // the line so far, for its number
+    std::string run;  // from the last start, for its number
+    std::size_t own = 0;
+    const auto runDone = [&] {
+        if (run.empty()) {
+            return;
+        }
+        if (inThread) {
+            KeyFrom(run, replies, threads.back());
+        }
+        if (inPost) {
+            LineDone(std::string_view(run).substr(std::min(own, run.size())), replies,
+                     threads.back().posts.back());
+        }
+        run.clear();
+    };
     PlainFile file(page);
+    file.SplitBefore(cuts, ignoreCase);
     Line piece;
     while (file.ReadLine(piece)) {
-        if (lineStart) {
-            line.clear();
-            if (IsMarker(header, piece)) {
+        bool cutHere = false;
+        for (const std::string& cut : cuts) {
+            cutHere = cutHere || Begins(piece.view(), cut, ignoreCase);
+        }
+        if (lineStart || cutHere) {
+            runDone();
+            own = 0;
+            const bool anywhere = lineStart || inLines;
+            const bool isJoined = !joined.empty() && Begins(piece.view(), joined, ignoreCase);
+            if (anywhere && IsMarker(header, piece)) {
                 if (inThread) {
                     threads.back().closed = true;
                     threads.back().posts.back().ended = true;
@@ -1491,7 +1551,7 @@ std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header,
                 threads.emplace_back();
                 threads.back().posts.emplace_back();
                 inThread = inPost = true;
-            } else if (inThread && AtEndBlock(file, header, piece)) {
+            } else if (inThread && anywhere && AtEndBlock(file, header, piece)) {
                 threads.back().closed = true;
                 threads.back().posts.back().ended = true;
                 inThread = inPost = false;
@@ -1499,13 +1559,15 @@ std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header,
                 const ThreadRead& thread = threads.back();
                 const bool afterNumber =
                     thread.posts.size() > 1 || !inPost || thread.posts.back().number >= 0;
-                if (afterNumber && begins(piece, replies.replyStart)) {
+                if (afterNumber &&
+                    (isJoined || (anywhere && begins(piece.view(), replies.replyStart)))) {
                     threads.back().posts.back().ended = true;
                     threads.back().posts.emplace_back();
                     threads.back().tail.clear();
                     inPost = true;
-                } else if (begins(piece, replies.hiddenStart) ||
-                           (inPost && begins(piece, replies.replyEnd))) {
+                    own = isJoined ? static_cast<std::size_t>(replies.boundary.length) : 0;
+                } else if (anywhere && (begins(piece.view(), replies.hiddenStart) ||
+                                        (inPost && begins(piece.view(), replies.replyEnd)))) {
                     // The line that tells of hidden replies belongs to no post.
                     threads.back().posts.back().ended = true;
                     inPost = false;
@@ -1517,21 +1579,13 @@ std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header,
         } else if (inThread) {
             threads.back().tail += piece.view();
         }
-        line += piece.view();
+        run += piece.view();
         lineStart = EndsLine(piece);
-        if (lineStart && inThread) {
-            KeyFrom(line, replies, threads.back());
-        }
-        if (lineStart && inPost) {
-            LineDone(line, replies, threads.back().posts.back());
+        if (lineStart) {
+            runDone();
         }
     }
-    if (!lineStart && inThread) {
-        KeyFrom(line, replies, threads.back());
-    }
-    if (!lineStart && inPost) {
-        LineDone(line, replies, threads.back().posts.back());
-    }
+    runDone();
     // Where a thread has a key, each identity in it begins with the key.
     for (ThreadRead& thread : threads) {
         for (ThreadPostRead& post : thread.posts) {
@@ -1589,6 +1643,27 @@ long long FirstNumber(const std::string& identity)
     return digits.empty() ? -1 : std::stoll(digits);
 }
 
+// The runs of digits of a date, each without its leading zeros, compared as numbers.
+std::vector<std::pair<std::size_t, std::string>> DateRuns(const std::string& identity)
+{
+    std::vector<std::pair<std::size_t, std::string>> runs;
+    const std::size_t space = identity.find(' ');
+    std::string run;
+    for (std::size_t i = space == std::string::npos ? identity.size() : space + 1;
+         i <= identity.size(); ++i) {
+        if (i < identity.size() && Digit(identity[i])) {
+            run += identity[i];
+            continue;
+        }
+        if (!run.empty()) {
+            run.erase(0, std::min(run.find_first_not_of('0'), run.size() - 1));
+            runs.emplace_back(run.size(), run);
+            run.clear();
+        }
+    }
+    return runs;
+}
+
 std::string HeadingFor(std::string heading, long long parent)
 {
     for (const std::string_view key :
@@ -1644,8 +1719,12 @@ Scan PlanThreads(std::string_view page, std::string_view log, const Header& head
     for (std::size_t t = 0; t < threads.size(); ++t) {
         const ThreadRead& thread = threads[t];
         const ThreadPostRead& parent = thread.posts.front();
-        const bool older = holds && first >= 0 && parent.number >= 0 && replies.byNumber &&
-                           replies.threadBefore.length == 0 && parent.number < first;
+        const bool dated = replies.dateBefore.length > 0 &&
+                           parent.identity.find(' ') != std::string::npos && holds &&
+                           inLog.all.front().find(' ') != std::string::npos;
+        const bool older = dated ? DateRuns(parent.identity) < DateRuns(inLog.all.front())
+                                 : holds && first >= 0 && parent.number >= 0 && replies.byNumber &&
+                                       replies.threadBefore.length == 0 && parent.number < first;
         Planned whole{t, parent.number, {}, 0, {}, {}};
         if (!older && take(parent)) {
             whole.unit.broken = !parent.ended;
