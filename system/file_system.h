@@ -131,8 +131,12 @@ struct LockAttempt {
 // Why a file could not be opened or replaced, where the system can tell.
 enum class Unopened {
     Unknown,
-    InUse,     // another program holds it open and shares it with no one
-    ReadOnly,  // the file is marked read-only
+    InUse,           // another program holds it open and shares it with no one, or (Linux)
+                     // another run holds its update lock
+    ReadOnly,        // the file is marked read-only, or its file system is
+    ReadOnlyFolder,  // its folder takes no new file: it can be neither made nor replaced there
+    NoPermission,    // this user may not read it, or not reach its folder
+    NoSuchFile,      // nothing by that name
 };
 
 class FileSystem {

@@ -1066,6 +1066,42 @@ int LockName(int folder, const std::string& name, const struct stat* log,
     }
 }
 
+// Whether another open file description holds a lock on `fd` that keeps out a lock of
+// `type`: a read lock is kept out only by a writer, a write lock by anyone.
+bool LockedByAnother(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// Whether an update would find the file `path` (open at `fd`) held as LockForUpdate does:
+// its lock file locked by another run, or the file itself write-locked.
+bool HeldForUpdate(int fd, const std::string& path)
+{
+    const Place place = PlaceOf(fd, path);
+    if (place.folder.valid()) {
+        const Descriptor lock(openat(place.folder.get(),
+                                     (TemporaryPrefix(place.name) + "lock").c_str(),
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (lock.valid() && LockedByAnother(lock.get(), F_WRLCK)) {
+            return true;
+        }
+    }
+    return LockedByAnother(fd, F_RDLCK);
+}
+
+// Why the folder of `path` takes no new file, if it is there and does not.
+Unopened WhyFolderRefuses(const std::string& path)
+{
+    if (access(FolderOf(path).c_str(), W_OK | X_OK) == 0) {
+        return Unopened::Unknown;
+    }
+    return errno == EACCES || errno == EROFS || errno == EPERM ? Unopened::ReadOnlyFolder
+                                                               : Unopened::Unknown;
+}
+
 class PosixFileSystem : public FileSystem {
 public:
     std::unique_ptr<File> OpenRead(const std::string& path) override
@@ -1129,6 +1165,39 @@ public:
                 {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
         }
         return true;
+    }
+
+    // As the opens of this seam see it, with the real user's rights as they check them.
+    Unopened WhyUnopened(const std::string& path) override
+    {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) {
+            if (errno == EACCES) {
+                return Unopened::NoPermission;
+            }
+            if (errno != ENOENT && errno != ENOTDIR) {
+                return Unopened::Unknown;
+            }
+            // A file to be made (a backup) is refused by its folder, when that is there.
+            const Unopened folder = WhyFolderRefuses(path);
+            return folder == Unopened::Unknown ? Unopened::NoSuchFile : folder;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return Unopened::Unknown;
+        }
+        const Descriptor file(OpenFollowing(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!file.valid()) {
+            return errno == EACCES ? Unopened::NoPermission : Unopened::Unknown;
+        }
+        if (HeldForUpdate(file.get(), path)) {
+            return Unopened::InUse;
+        }
+        if (access(path.c_str(), W_OK) != 0) {
+            return errno == EACCES || errno == EROFS || errno == EPERM ? Unopened::ReadOnly
+                                                                       : Unopened::Unknown;
+        }
+        // The replacement is made beside the file.
+        return WhyFolderRefuses(path);
     }
 
     bool IsPseudoFile(const std::string& path) override

@@ -556,6 +556,11 @@ public:
         if (!wide)
             return Unopened::Unknown;
         const auto attributes = AttributesOf(*wide);
+        if (!attributes) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                return Unopened::NoSuchFile;
+        }
         if (attributes && (*attributes & FILE_ATTRIBUTE_READONLY) &&
             !(*attributes & FILE_ATTRIBUTE_DIRECTORY))
             return Unopened::ReadOnly;
