@@ -1,5 +1,6 @@
 #include "app/base_log_dlg.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,7 +76,8 @@ private:
     bool tell_;
 };
 
-// Reads only, each through a WatchedFile.
+// Reads, each through a WatchedFile; writes only in the temporary folders it made, as a
+// suggestion's trials do.
 class WatchedFileSystem : public FileSystem {
 public:
     WatchedFileSystem(FileSystem& fs, ReadControl& control) : fs_(fs), control_(control) {}
@@ -89,32 +91,53 @@ public:
     }
     // Files opened from now on still stop once cancelled, but tell nothing of their reading.
     void StopTelling() { tell_ = false; }
-    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& /*path*/) override
+    std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override
     {
-        return nullptr;
+        return Temporary(path) ? fs_.CreateReplacement(path) : nullptr;
     }
-    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& /*path*/,
-                                                const std::string& /*original*/) override
+    std::unique_ptr<ReplacementFile> CreateCopy(const std::string& path,
+                                                const std::string& original) override
     {
-        return nullptr;
+        return Temporary(path) ? fs_.CreateCopy(path, original) : nullptr;
     }
     bool SameFile(const std::string& a, const std::string& b) override
     {
         return fs_.SameFile(a, b);
     }
-    LockAttempt LockForUpdate(const std::string& /*path*/,
-                              std::chrono::milliseconds /*wait*/) override
+    LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override
     {
-        return {};
+        return Temporary(path) ? fs_.LockForUpdate(path, wait) : LockAttempt{};
     }
     void RemoveStaleReplacements(const std::string& /*path*/) override {}
     bool IsPseudoFile(const std::string& path) override { return fs_.IsPseudoFile(path); }
+    std::string MakeTemporaryFolder() override
+    {
+        std::string folder = fs_.MakeTemporaryFolder();
+        if (!folder.empty()) {
+            folders_.push_back(folder);
+        }
+        return folder;
+    }
+    bool RemoveFile(const std::string& path) override
+    {
+        return (Temporary(path) ||
+                std::find(folders_.begin(), folders_.end(), path) != folders_.end()) &&
+               fs_.RemoveFile(path);
+    }
 
 private:
+    bool Temporary(const std::string& path) const
+    {
+        return std::any_of(folders_.begin(), folders_.end(), [&](const std::string& folder) {
+            return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+        });
+    }
+
     FileSystem& fs_;
     ReadControl& control_;
     std::int64_t total_ = 0;
     bool tell_ = true;
+    std::vector<std::string> folders_;
 };
 
 // What profile `slot` of the listed file finds on the page, through the check command's own
@@ -243,16 +266,13 @@ public:
     void Run(ReadControl& control) override
     {
         WatchedFileSystem watched(fs_, control);
-        std::string page;
-        read_ = ReadSavedPage(watched, source_, page);
-        if (read_ != PageRead::Read || control.Cancelled()) {
+        Making making(watched, control);
+        proven_ = SuggestProvenProfile(watched, {source_}, SuggestedBy::BaseLogDialog, &making);
+        if (proven_.fault == SuggestionFault::PageNotRead) {
+            read_ = watched.OpenRead(source_) ? PageRead::CannotRead : PageRead::CannotOpen;
             return;
         }
-        // The trials read the page again and again: megabytes would only mislead.
-        watched.StopTelling();
-        control.Progress(std::string(kMakingProfile));
-        proven_ =
-            SuggestProvenProfile(watched, {source_}, {std::move(page)}, SuggestedBy::BaseLogDialog);
+        read_ = PageRead::Read;
     }
     void OnProgress(const std::string& text) override { progress_(text); }
     void OnDone() override { done_(read_, proven_); }
@@ -262,6 +282,27 @@ private:
     std::string source_;
     Progress progress_;
     Done done_;
+    // The page's first reading tells its megabytes; then the making is told.
+    class Making : public SuggestionControl {
+    public:
+        Making(WatchedFileSystem& watched, ReadControl& control)
+            : watched_(watched), control_(control)
+        {
+        }
+        bool Stopped() const override { return control_.Cancelled(); }
+        void PagesRead() override
+        {
+            // The suggestion may read the page again, the trials again and again:
+            // megabytes would only mislead.
+            watched_.StopTelling();
+            control_.Progress(std::string(kMakingProfile));
+        }
+
+    private:
+        WatchedFileSystem& watched_;
+        ReadControl& control_;
+    };
+
     PageRead read_ = PageRead::CannotRead;
     ProvenProfile proven_;
 };

@@ -35,6 +35,9 @@ enum ControlStyle : std::uint32_t {
     // A label whose text comes from files: shown as it stands (no access key, no markup) and
     // wrapped to its width.
     kVerbatim = 1u << 12,
+    // An edit field with a drop-down of texts to choose from (Window::SetFieldChoices): on
+    // Windows a combo box with an edit field of its own.
+    kDropDown = 1u << 13,
 };
 
 // Window styles of the dialog itself.

@@ -47,7 +47,7 @@ inline constexpr std::array kMainDialogControls = {
     ControlDef{kIdViewAdditions, ControlKind::PushButton, kViewAdditionsButton, 159, 15, 36, 12,
                kBesideFieldStyle},
     ControlDef{kIdStatic, ControlKind::Label, kLogLabel, 5, 35, 120, 8, kCaptionStyle},
-    ControlDef{kIdLogPath, ControlKind::Edit, "", 5, 45, 120, 12, kPathFieldStyle},
+    ControlDef{kIdLogPath, ControlKind::Edit, "", 5, 45, 120, 12, kPathFieldStyle | kDropDown},
     ControlDef{kIdBrowseLog, ControlKind::PushButton, kBrowseLogButton, 127, 45, 30, 12,
                kBesideFieldStyle},
     ControlDef{kIdViewLog, ControlKind::PushButton, kViewLogButton, 159, 45, 36, 12,

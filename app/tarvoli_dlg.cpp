@@ -254,7 +254,8 @@ std::string CTarvoliDlg::Stored(const std::string& path)
 std::string CTarvoliDlg::Restored(std::string_view stored)
 {
     const std::string path = platform_.FolderFromSettings(stored);
-    return FromPortablePath(path, programFolder_, platform_.IsAbsolutePath(path));
+    return FromPortablePath(path, programFolder_, platform_.Folders().PathSeparators(),
+                            platform_.IsAbsolutePath(path));
 }
 
 std::string CTarvoliDlg::StartFolder(int slot)

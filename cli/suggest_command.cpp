@@ -103,23 +103,20 @@ int Suggest(CliContext& context, const std::vector<std::string>& args)
             return 1;
         }
     }
-    std::vector<std::string> bytes(parsed.pages.size());
-    for (std::size_t i = 0; i < parsed.pages.size(); ++i) {
-        switch (ReadSavedPage(context.fs, parsed.pages[i], bytes[i])) {
-            case PageRead::Read:
-                break;
-            case PageRead::CannotOpen:
-                return Refuse(context,
-                              context.fs.IsPseudoFile(parsed.pages[i])
-                                  ? MessageOf(Ending::PseudoFile)
-                                  : kPageNotOpened,
-                              parsed.pages[i]);
-            case PageRead::CannotRead:
-                return Refuse(context, kPageNotRead, parsed.pages[i]);
+    // Read a piece at a time by the suggestion: what cannot be opened is told first.
+    for (const std::string& page : parsed.pages) {
+        if (!context.fs.OpenRead(page)) {
+            return Refuse(
+                context,
+                context.fs.IsPseudoFile(page) ? MessageOf(Ending::PseudoFile) : kPageNotOpened,
+                page);
         }
     }
     const ProvenProfile proven =
-        SuggestProvenProfile(context.fs, parsed.pages, std::move(bytes), SuggestedBy::CommandLine);
+        SuggestProvenProfile(context.fs, parsed.pages, SuggestedBy::CommandLine);
+    if (proven.fault == SuggestionFault::PageNotRead) {
+        return Refuse(context, kPageNotRead, parsed.pages[proven.unreadPage]);
+    }
     if (proven.fault) {
         return Refuse(context, MessageOf(*proven.fault));
     }

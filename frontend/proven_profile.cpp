@@ -20,46 +20,62 @@ namespace {
 // others find fewer posts.
 constexpr std::size_t kTrialsMax = 8;
 
-// The profile `file` holds, read as a change of profile file reads it.
-std::optional<BoardProfile> Loaded(FileSystem& fs, const std::string& file)
+// The profile `file` holds, read as a change of profile file reads it; `left` names what of
+// the trial folder it was written in could not be removed.
+std::optional<BoardProfile> Loaded(FileSystem& fs, const std::string& file, std::string& left)
 {
     TrialFolder folder(fs);
-    const std::string path = TrialFolder::PathOf("suggested.tvl");
-    {
+    const std::string path = folder.PathOf("suggested.tvl");
+    std::optional<BoardProfile> profile;
+    if (folder.Made()) {
         const auto written = folder.CreateReplacement(path);
-        if (!written || !written->Write(file.data(), file.size()) || !IsDone(written->Commit())) {
-            return std::nullopt;
+        auto table = std::make_unique<ProfileTable>();
+        if (written && written->Write(file.data(), file.size()) && IsDone(written->Commit()) &&
+            LoadProfileFile(folder, path, true, *table) == ProfileLoadResult::Loaded &&
+            table->LoadedCount() >= 1) {
+            profile = table->slots[0];
         }
     }
-    auto table = std::make_unique<ProfileTable>();
-    if (LoadProfileFile(folder, path, true, *table) != ProfileLoadResult::Loaded ||
-        table->LoadedCount() < 1) {
-        return std::nullopt;
-    }
-    return table->slots[0];
+    left = folder.RemoveAll();
+    return profile;
+}
+
+ProvenProfile Given()
+{
+    ProvenProfile given;
+    given.fault = SuggestionFault::Cancelled;
+    return given;
 }
 
 }  // namespace
 
 ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string>& pages,
-                                   std::vector<std::string> bytes, SuggestedBy madeBy)
+                                   SuggestedBy madeBy, SuggestionControl* control)
 {
     ProvenProfile proven;
-    const SuggestionsOutcome outcome = SuggestProfiles(std::move(bytes));
+    const SuggestionsOutcome outcome = SuggestProfiles(fs, pages, control, proven.unreadPage);
     if (const auto* fault = std::get_if<SuggestionFault>(&outcome)) {
         proven.fault = *fault;
         return proven;
     }
     const std::vector<std::string> oldestFirst(pages.rbegin(), pages.rend());
+    // What of any trial folder is still there, told with the outcome.
+    std::string notRemoved;
     const auto& suggestions = std::get<std::vector<ProfileSuggestion>>(outcome);
     for (std::size_t i = 0; i < suggestions.size() && i < kTrialsMax; ++i) {
+        if (control != nullptr && control->Stopped()) {
+            return Given();
+        }
         const ProfileSuggestion& suggestion = suggestions[i];
         std::string file = SuggestedProfileFile(suggestion, madeBy);
-        const std::optional<BoardProfile> profile = Loaded(fs, file);
+        std::string left;
+        const std::optional<BoardProfile> profile = Loaded(fs, file, left);
+        notRemoved = notRemoved.empty() ? left : notRemoved;
         if (!profile) {
             continue;
         }
         TrialOutcome trial = ProveProfile(fs, oldestFirst, *profile);
+        notRemoved = notRemoved.empty() ? trial.notRemoved : notRemoved;
         if (trial.fault == TrialFault::None || i == 0) {
             proven.trial = std::move(trial);
             proven.postMarker = suggestion.postMarker;
@@ -67,9 +83,20 @@ ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string
             proven.title = suggestion.title;
         }
         if (proven.trial.fault == TrialFault::None) {
+            // Only the trial saw every post of a page held in part.
+            if (suggestion.reasons.pagesHeldInPart) {
+                ProfileSuggestion counted = suggestion;
+                counted.reasons.postsOnSeveralPages = proven.trial.postsOnSeveralPages;
+                file = SuggestedProfileFile(counted, madeBy);
+            }
             proven.file = std::move(file);
+            proven.trial.notRemoved = notRemoved;
             return proven;
         }
+    }
+    proven.trial.notRemoved = notRemoved;
+    if (control != nullptr && control->Stopped()) {
+        return Given();
     }
     return proven;
 }
@@ -110,6 +137,15 @@ std::string NotProvenText(const ProvenProfile& proven, const std::vector<std::st
         case TrialFault::PostDoubled:
             why = Filled(kTrialPostDoubled, {marker, page});
             break;
+        case TrialFault::NoFolder:
+            why = std::string(kTrialNoFolder);
+            break;
+        case TrialFault::NotRemoved:
+            why = Filled(kTrialNotRemoved, {trial.notRemoved});
+            break;
+    }
+    if (!trial.notRemoved.empty() && trial.fault != TrialFault::NotRemoved) {
+        why += '\n' + Filled(kTrialNotRemoved, {trial.notRemoved});
     }
     return std::string(kSuggestNotProven) + '\n' + why + '\n' + std::string(kSuggestByHand);
 }
@@ -132,6 +168,9 @@ std::string TrialReportText(const ProvenProfile& proven, const std::vector<std::
                 Filled(kCheckIdentityNear255, {std::to_string(trial.longestIdentity),
                                                std::to_string(trial.longestIdentityPost)}) +
                 '\n';
+    }
+    if (!trial.notRemoved.empty()) {
+        text += std::string(kCheckWarning) + Filled(kTrialNotRemoved, {trial.notRemoved}) + '\n';
     }
     text += std::string(kSuggestSamplePost) + '\n';
     std::string_view post = trial.samplePost;

@@ -21,17 +21,19 @@ struct ProvenProfile {
     // Of the suggestion that stood, or else of the best one, which did not.
     TrialOutcome trial;
     std::string postMarker;  // of that suggestion, as the file writes it
-    // No suggestion at all: why.
+    // No suggestion at all: why; with PageNotRead, which of the pages could not be read.
     std::optional<SuggestionFault> fault;
+    std::size_t unreadPage = 0;
     bool utf8 = false;
     std::string title;  // the board's title, as the suggestion read it; may be empty
 };
 
 // Suggests profiles from `pages` (the saved pages, newest first, as the command line gives
-// them, with `bytes` their contents) and proves them on the pages, oldest first, the best
-// first; gives the first that stands, as its profile file. At most a few are tried.
+// them, read through `fs`) and proves them on the pages, oldest first, the best first; gives
+// the first that stands, as its profile file. At most a few are tried. Once `control` (may
+// be null) says so it ends soon, with the fault Cancelled.
 ProvenProfile SuggestProvenProfile(FileSystem& fs, const std::vector<std::string>& pages,
-                                   std::vector<std::string> bytes, SuggestedBy madeBy);
+                                   SuggestedBy madeBy, SuggestionControl* control = nullptr);
 
 // Why the best suggestion did not stand, UTF-8: its marker as `shown` turns the page's bytes
 // into what the reader sees, and the page by the name it was given (`pages` newest first).

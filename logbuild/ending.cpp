@@ -120,6 +120,26 @@ std::string_view TextOf(WrongInput input)
     return {};
 }
 
+// What the user can do about a file the system refused, where it tells why.
+std::string_view WhyUnopenedText(Unopened why)
+{
+    switch (why) {
+        case Unopened::Unknown:
+            return {};
+        case Unopened::InUse:
+            return kFileInUse;
+        case Unopened::ReadOnly:
+            return kFileReadOnly;
+        case Unopened::ReadOnlyFolder:
+            return kFolderReadOnly;
+        case Unopened::NoPermission:
+            return kFileNoPermission;
+        case Unopened::NoSuchFile:
+            return kFileNotThere;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string MessageOf(Ending ending, const EndingDetail& detail)
@@ -146,9 +166,13 @@ std::string MessageOf(Ending ending, const EndingDetail& detail)
         message += '\n';
         message += added;
     }
-    if (detail.unopened != Unopened::Unknown) {
+    // A file to be written need not be there: that it is not is no reason.
+    const bool written =
+        ending == Ending::CannotOpenBackup || ending == Ending::CannotOpenLogForWriting;
+    if (const std::string_view why = WhyUnopenedText(detail.unopened);
+        !why.empty() && !(written && detail.unopened == Unopened::NoSuchFile)) {
         message += '\n';
-        message += detail.unopened == Unopened::InUse ? kFileInUse : kFileReadOnly;
+        message += why;
     }
     if (detail.backupReplaced) {
         message += '\n';

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -16,10 +17,13 @@
 #include "formats/reading_rule.h"
 #include "formats/text_encoding.h"
 #include "formats/text_ops.h"
+#include "formats/text_reader.h"
 #include "logbuild/inline_post_finder.h"
 #include "logbuild/post_survey.h"
 #include "logbuild/suggestion_text.h"
 #include "logbuild/thread_board_finder.h"
+#include "words/common_words.h"
+#include "words/dialog_words.h"
 #include "words/ending_words.h"
 
 namespace tarvoli {
@@ -41,55 +45,189 @@ std::size_t DigitCount(std::string_view text)
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsDigit));
 }
 
-// A page as an update reads it: its line pieces, each with its line feed when it has one,
-// one after another in one text, so that a line costs its bytes and one offset. The text is
-// the page's own bytes, a CR LF made a line feed where it stands.
-class PageLines {
+bool Asked(const SuggestionControl* control)
+{
+    return control != nullptr && control->Stopped();
+}
+
+// A page's line pieces as an update reads them (a CR LF a line feed), one after another;
+// false when the page could not be read to its end or the suggestion was given up.
+class PageSource {
 public:
-    explicit PageLines(std::string bytes) : text_(std::move(bytes))
+    virtual ~PageSource() = default;
+    virtual bool ForEachPiece(const std::function<void(std::string_view)>& take) const = 0;
+};
+
+// How often, in pieces, a reading asks whether it is still wanted.
+constexpr std::size_t kPiecesBetweenStops = 4096;
+
+// A page held in memory by its caller.
+class BytesSource : public PageSource {
+public:
+    BytesSource(std::string_view bytes, SuggestionControl* control)
+        : bytes_(bytes), control_(control)
     {
-        std::size_t at = 0;
-        std::size_t kept = 0;
-        while (at < text_.size()) {
-            const LinePiece piece = FirstPiece(std::string_view(text_).substr(at));
-            const std::size_t length = piece.ReadLength();
-            if (kept != at) {
-                std::memmove(text_.data() + kept, text_.data() + at, piece.size);
+    }
+    bool ForEachPiece(const std::function<void(std::string_view)>& take) const override
+    {
+        LineBuffer read;
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < bytes_.size();) {
+            if (++count % kPiecesBetweenStops == 0 && Asked(control_)) {
+                return false;
             }
-            if (piece.EndsLine()) {
-                text_[kept + piece.size] = '\n';
+            const LinePiece piece = FirstPiece(bytes_.substr(at));
+            if (piece.CrLf()) {
+                std::memcpy(read.bytes.data(), bytes_.data() + at, piece.size);
+                read.bytes[piece.size] = '\n';
+                take(std::string_view(read.bytes.data(), piece.size + 1));
+            } else {
+                take(bytes_.substr(at, piece.ReadLength()));
             }
-            kept += length;
-            starts_.push_back(kept);
             at += piece.End();
         }
-        text_.resize(kept);
-        starts_.shrink_to_fit();
+        return true;
     }
 
-    std::size_t size() const { return starts_.size() - 1; }
+private:
+    std::string_view bytes_;
+    SuggestionControl* control_;
+};
+
+// A saved page read through the file seam, as the update reads it.
+class FileSource : public PageSource {
+public:
+    FileSource(FileSystem& fs, std::string path, SuggestionControl* control)
+        : fs_(fs), path_(std::move(path)), control_(control)
+    {
+    }
+    bool ForEachPiece(const std::function<void(std::string_view)>& take) const override
+    {
+        const auto file = fs_.OpenRead(path_);
+        if (!file) {
+            return false;
+        }
+        TextReader reader(*file);
+        LineBuffer read;
+        std::size_t count = 0;
+        while (reader.ReadLine(read)) {
+            if (++count % kPiecesBetweenStops == 0 && Asked(control_)) {
+                return false;
+            }
+            take(read.view());
+        }
+        return !reader.Failed();
+    }
+
+private:
+    FileSystem& fs_;
+    std::string path_;
+    SuggestionControl* control_;
+};
+
+// What of a page the analysis holds: the whole page while it is short; else its head and its
+// end, each cut where a line begins, the lines between them read again only for counts.
+constexpr std::size_t kHeadHeld = std::size_t{2} << 20;
+constexpr std::size_t kEndHeld = std::size_t{1} << 20;
+
+// The pieces held of a page, each with its line feed when it has one, one after another in
+// one text, so that a piece costs its bytes and one offset. A run of pieces can be left out
+// of the view for a while: the part of a post cut where the head ends, and the part of one
+// where the end begins.
+class PageLines {
+public:
+    // The next piece of the page. Past the head, only the last kEndHeld bytes are kept,
+    // from a line's start.
+    void Add(std::string_view piece)
+    {
+        if (endFrom_ == kNone && text_.size() >= kHeadHeld &&
+            (text_.back() == '\n' || text_.size() >= kHeadHeld + kEndHeld)) {
+            endFrom_ = size();
+        }
+        text_ += piece;
+        starts_.push_back(text_.size());
+        if (endFrom_ != kNone && text_.size() - starts_[endFrom_] > 2 * kEndHeld) {
+            DropBeforeEnd();
+        }
+    }
+
+    // Whether every piece of the page is held.
+    bool Whole() const { return !skipped_; }
+    // The first piece of the page's end, in the view without anything left out.
+    std::size_t EndFrom() const { return endFrom_ == kNone ? size() : endFrom_; }
+
+    std::size_t size() const { return starts_.size() - 1 - (hideTo_ - hideFrom_); }
     std::string_view operator[](std::size_t i) const
     {
+        i = Held(i);
         return std::string_view(text_).substr(starts_[i], starts_[i + 1] - starts_[i]);
-    }
-    // The lines from `i` on, as one text.
-    std::string_view From(std::size_t i) const
-    {
-        return std::string_view(text_).substr(starts_[i]);
     }
     // The bytes of line `i`, to be changed in place.
     std::span<char> Bytes(std::size_t i)
     {
+        i = Held(i);
         return {text_.data() + starts_[i], starts_[i + 1] - starts_[i]};
+    }
+    // Pieces [from, to) of those held are out of the view until the next Hide.
+    void Hide(std::size_t from, std::size_t to)
+    {
+        hideFrom_ = 0;
+        hideTo_ = 0;
+        if (from < to) {
+            hideFrom_ = from;
+            hideTo_ = to;
+        }
     }
 
 private:
-    std::string text_;
+    static constexpr std::size_t kNone = SIZE_MAX;
+
+    std::size_t Held(std::size_t i) const { return i < hideFrom_ ? i : i + (hideTo_ - hideFrom_); }
+
+    // Keeps the end's last kEndHeld bytes, from the first line that starts within them, or
+    // from a piece where a line goes on for longer.
+    void DropBeforeEnd()
+    {
+        const std::size_t from = starts_[endFrom_];
+        const std::size_t pieces = starts_.size() - 1;
+        std::size_t keep = endFrom_;
+        while (keep < pieces && text_.size() - starts_[keep] > kEndHeld) {
+            ++keep;
+        }
+        std::size_t line = keep;
+        while (line < pieces && text_[starts_[line] - 1] != '\n') {
+            ++line;
+        }
+        keep = line < pieces ? line : keep;
+        if (keep == endFrom_ || keep == pieces) {
+            return;
+        }
+        const std::size_t cut = starts_[keep] - from;
+        text_.erase(from, cut);
+        starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(endFrom_) + 1,
+                      starts_.begin() + static_cast<std::ptrdiff_t>(keep) + 1);
+        for (std::size_t i = endFrom_ + 1; i < starts_.size(); ++i) {
+            starts_[i] -= cut;
+        }
+        skipped_ = true;
+    }
+
+    // Never moved as it grows: what is not written to takes no memory.
+    std::string text_ = [] {
+        std::string text;
+        text.reserve(kHeadHeld + 3 * kEndHeld + 2 * kLineMax);
+        return text;
+    }();
     std::vector<std::size_t> starts_{0};
+    std::size_t endFrom_ = kNone;
+    bool skipped_ = false;
+    std::size_t hideFrom_ = 0;
+    std::size_t hideTo_ = 0;
 };
 
 struct Page {
     PageLines lines;
+    const PageSource* source = nullptr;
 };
 
 bool IsLetter(char c)
@@ -97,35 +235,85 @@ bool IsLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Calls `letter` with each letter of the page's tag names ("DT" in "<DT>", "FORM" in "</FORM>").
+// Calls `letter` with each letter of the line's tag names ("DT" in "<DT>", "FORM" in "</FORM>").
 template <typename Letter>
-void ForEachTagNameLetter(Page& page, Letter letter)
+void ForEachTagNameLetter(std::span<char> line, Letter letter)
 {
-    for (std::size_t i = 0; i < page.lines.size(); ++i) {
-        const std::span<char> line = page.lines.Bytes(i);
-        for (std::size_t at = 0; at < line.size(); ++at) {
-            if (line[at] != '<') {
-                continue;
-            }
-            std::size_t name = at + 1;
-            if (name < line.size() && line[name] == '/') {
-                ++name;
-            }
-            for (; name < line.size() && IsLetter(line[name]); ++name) {
-                letter(line[name]);
-            }
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != '<') {
+            continue;
+        }
+        std::size_t name = at + 1;
+        if (name < line.size() && line[name] == '/') {
+            ++name;
+        }
+        for (; name < line.size() && IsLetter(line[name]); ++name) {
+            letter(line[name]);
         }
     }
 }
 
-// Whether most letters of the page's tag names are upper case.
-bool TagsUpperCase(Page& page)
+// The line's tag names in upper or in lower case.
+void FoldTagNames(std::span<char> line, bool upper)
 {
-    std::int64_t upper = 0;
-    std::int64_t lower = 0;
-    ForEachTagNameLetter(page, [&](char c) { (c <= 'Z' ? upper : lower) += 1; });
-    return upper > lower;
+    ForEachTagNameLetter(line, [&](char& c) {
+        c = upper ? static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c) : AsciiLower(c);
+    });
 }
+
+// What a page shows of itself as it is read: its pieces held as far as they are, whether it
+// is UTF-8, and the case of most of its tags.
+class PageReading {
+public:
+    explicit PageReading(PageLines& lines) : lines_(lines) {}
+
+    void Add(std::string_view piece)
+    {
+        lines_.Add(piece);
+        const std::span<char> held = lines_.Bytes(lines_.size() - 1);
+        ForEachTagNameLetter(held, [&](char c) { (c <= 'Z' ? upper_ : lower_) += 1; });
+        nonAscii_ = nonAscii_ || HasNonAscii(piece);
+        if (!utf8_) {
+            return;
+        }
+        // A character may go on into the next piece.
+        std::string_view text = piece;
+        std::string joined;
+        if (!cut_.empty()) {
+            joined = cut_ + std::string(piece);
+            text = joined;
+        }
+        cut_.clear();
+        while (!text.empty()) {
+            if (static_cast<unsigned char>(text.front()) < 0x80) {
+                text.remove_prefix(1);
+                continue;
+            }
+            const Utf8Character c = ReadUtf8Character(text);
+            if (c.cut) {
+                cut_ = std::string(text);
+                return;
+            }
+            if (c.length == 0) {
+                utf8_ = false;
+                return;
+            }
+            text.remove_prefix(c.length);
+        }
+    }
+
+    bool Utf8() const { return utf8_ && cut_.empty(); }
+    bool NonAscii() const { return nonAscii_; }
+    bool TagsUpperCase() const { return upper_ > lower_; }
+
+private:
+    PageLines& lines_;
+    std::int64_t upper_ = 0;
+    std::int64_t lower_ = 0;
+    bool nonAscii_ = false;
+    bool utf8_ = true;
+    std::string cut_;
+};
 
 constexpr auto kIdentityNear255 = static_cast<std::size_t>(kIdentityNearLength);
 
@@ -190,7 +378,11 @@ std::size_t CountIgnoringCase(std::string_view text, std::string_view lowerWord)
 // The tag names that the lines close without opening them: what the log's footer must close.
 std::string ClosingTags(const PageLines& lines, std::size_t from)
 {
-    return ClosingTagsOf(lines.From(from));
+    std::string rest;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        rest += lines[i];
+    }
+    return ClosingTagsOf(rest);
 }
 
 // The posts that one marker finds on a page.
@@ -205,12 +397,16 @@ struct Posts {
     }
 };
 
+// The longest page the finders of thread boards and of posts inside lines hold whole.
+constexpr std::size_t kShortPageMax = std::size_t{4} << 20;
+
 // The kinds of line tried as the marker, those that stand most often: a post's first line
 // stands once a post, and lines that stand several times a post are tried first and found
 // irregular at once.
 constexpr std::size_t kMarkersTried = 16;
-// The kinds of line counted at a time: a page's text makes a kind of most of its lines.
-constexpr std::size_t kKindsHeld = std::size_t{1} << 16;
+// The kinds of line counted at a time: a page's text makes a kind of most of its lines, and
+// each holds its bytes.
+constexpr std::size_t kKindsHeld = std::size_t{1} << 14;
 
 struct Candidate {
     ProfileSuggestion suggestion;
@@ -220,7 +416,12 @@ struct Candidate {
 
 class Analysis {
 public:
-    Analysis(std::vector<Page> pages, bool utf8) : pages_(std::move(pages)), utf8_(utf8) {}
+    // `foldUpper`: the case that the pages' tag names are read in, when they differ.
+    Analysis(std::vector<Page> pages, bool utf8, std::optional<bool> foldUpper,
+             SuggestionControl* control)
+        : pages_(std::move(pages)), utf8_(utf8), foldUpper_(foldUpper), control_(control)
+    {
+    }
 
     // Every marker's profile, the best first, or why none would do.
     SuggestionsOutcome Run()
@@ -228,15 +429,31 @@ public:
         std::vector<Candidate> found;
         // Without a profile, what stopped the marker that would have been chosen.
         std::optional<std::pair<Rank, SuggestionFault>> failed;
-        for (const std::string& marker : MarkerCandidates()) {
+        const std::optional<std::vector<std::string>> markers = MarkerCandidates();
+        if (!markers || !CountMarkers(*markers)) {
+            return Gone();
+        }
+        for (std::size_t m = 0; m < markers->size(); ++m) {
+            if (Stopped()) {
+                return SuggestionFault::Cancelled;
+            }
+            const std::string& marker = (*markers)[m];
+            HideCutPosts(marker);
             std::vector<Posts> posts = PostsOf(marker);
-            const Rank rank = RankOf(posts);
+            const std::vector<std::int64_t> counts = PostCounts(m, posts);
+            Rank rank = RankOf(posts);
+            rank.first = std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
             auto tried = Try(marker, std::move(posts));
             if (auto* candidate = std::get_if<Candidate>(&tried)) {
+                candidate->postCount = rank.first;
+                candidate->suggestion.reasons.postCounts = counts;
                 found.push_back(std::move(*candidate));
             } else if (!failed || rank > failed->first) {
                 failed = {rank, std::get<SuggestionFault>(tried)};
             }
+        }
+        if (Stopped()) {
+            return SuggestionFault::Cancelled;
         }
         if (found.empty()) {
             return failed ? failed->second : SuggestionFault::NoRepeatedBlock;
@@ -251,6 +468,9 @@ public:
         }
         return suggestions;
     }
+
+    // The page that could not be read again, after PageNotRead.
+    std::size_t Unread() const { return unread_; }
 
 private:
     // More posts first, then the marker that stands first on the first page.
@@ -268,6 +488,106 @@ private:
         const std::size_t first =
             posts.front().starts.empty() ? SIZE_MAX / 2 : posts.front().starts.front();
         return {count, -static_cast<std::int64_t>(first)};
+    }
+
+    bool Stopped() const { return Asked(control_); }
+
+    SuggestionFault Gone() const
+    {
+        return Stopped() ? SuggestionFault::Cancelled : SuggestionFault::PageNotRead;
+    }
+
+    // Calls `take` with each line piece of page `p` and its index: the held ones, or those of
+    // a page held in part, read again. False when it could not be read again, or was stopped.
+    template <typename Take>
+    bool ForEachLine(std::size_t p, Take take)
+    {
+        const Page& page = pages_[p];
+        if (page.lines.Whole()) {
+            for (std::size_t i = 0; i < page.lines.size(); ++i) {
+                if (i % kPiecesBetweenStops == 0 && Stopped()) {
+                    return false;
+                }
+                take(page.lines[i], i);
+            }
+            return true;
+        }
+        std::size_t i = 0;
+        LineBuffer folded;
+        const bool read = page.source->ForEachPiece([&](std::string_view piece) {
+            if (foldUpper_) {
+                folded.Assign(piece);
+                FoldTagNames({folded.bytes.data(), folded.length}, *foldUpper_);
+                piece = folded.view();
+            }
+            take(piece, i++);
+        });
+        if (!read) {
+            unread_ = p;
+        }
+        return read;
+    }
+
+    // How many lines begin with each marker on each page held in part.
+    bool CountMarkers(const std::vector<std::string>& markers)
+    {
+        counts_.assign(markers.size(), std::vector<std::int64_t>(pages_.size()));
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            if (pages_[p].lines.Whole()) {
+                continue;
+            }
+            const bool read = ForEachLine(p, [&](std::string_view line, std::size_t) {
+                for (std::size_t m = 0; m < markers.size(); ++m) {
+                    const std::string_view marker = markers[m];
+                    if (!line.empty() && !marker.empty() && line.front() == marker.front() &&
+                        line.starts_with(marker)) {
+                        ++counts_[m][p];
+                    }
+                }
+            });
+            if (!read) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The posts marker `m` finds on each page: on a page held in part, as counted over all of it.
+    std::vector<std::int64_t> PostCounts(std::size_t m, const std::vector<Posts>& posts) const
+    {
+        std::vector<std::int64_t> counts;
+        for (std::size_t p = 0; p < pages_.size(); ++p) {
+            counts.push_back(pages_[p].lines.Whole()
+                                 ? static_cast<std::int64_t>(posts[p].starts.size())
+                                 : counts_[m][p]);
+        }
+        return counts;
+    }
+
+    // On a page held by its head and its end, the post cut where the head ends and the one
+    // cut where the end begins are left out: the posts seen are whole.
+    void HideCutPosts(std::string_view marker)
+    {
+        for (Page& page : pages_) {
+            PageLines& lines = page.lines;
+            lines.Hide(0, 0);
+            if (lines.Whole()) {
+                continue;
+            }
+            const std::size_t end = lines.EndFrom();
+            std::optional<std::size_t> lastInHead;
+            for (std::size_t i = 0; i < end; ++i) {
+                if (lines[i].starts_with(marker)) {
+                    lastInHead = i;
+                }
+            }
+            for (std::size_t i = end; lastInHead && i < lines.size(); ++i) {
+                if (lines[i].starts_with(marker)) {
+                    lines.Hide(*lastInHead, i);
+                    break;
+                }
+            }
+        }
     }
 
     // The lines of each page that begin with `marker`, in one pass.
@@ -296,12 +616,15 @@ private:
     // A row of an index of links or a line of a form never begins a post. The table of kinds
     // is bounded: when it is full the rarest go, which a post's first line, standing once a
     // post, never is.
-    std::vector<std::string> MarkerCandidates() const
+    // Nothing when a page could not be read again.
+    std::optional<std::vector<std::string>> MarkerCandidates()
     {
+        // Each kind holds its own bytes: a page held in part is read again for them. Its key
+        // is its beginning, which every line of the kind shares.
         struct Kind {
             std::vector<std::int64_t> counts;
             std::int64_t total = 0;
-            std::string_view shared;
+            std::string shared;
             std::size_t first = 0;  // on the first page
         };
         std::unordered_map<std::string_view, Kind> kinds;
@@ -312,26 +635,32 @@ private:
             }
         };
         for (std::size_t p = 0; p < pages_.size(); ++p) {
-            const auto& lines = pages_[p].lines;
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                const std::string_view kind = KindOf(lines[i]);
+            const bool read = ForEachLine(p, [&](std::string_view line, std::size_t i) {
+                const std::string_view kind = KindOf(line);
                 if (kind.empty()) {
-                    continue;
+                    return;
                 }
                 auto [at, added] = kinds.try_emplace(kind);
-                Kind& k = at->second;
                 if (added) {
+                    auto node = kinds.extract(at);
+                    Kind& k = node.mapped();
                     k.counts.resize(pages_.size());
-                    k.shared = lines[i];
+                    k.shared = line;
                     k.first = p == 0 ? i : SIZE_MAX;
+                    node.key() = std::string_view(k.shared).substr(0, kind.size());
+                    at = kinds.insert(std::move(node)).position;
                 } else {
-                    k.shared = SharedBeginning(k.shared, lines[i]);
+                    at->second.shared.resize(SharedBeginning(at->second.shared, line).size());
                 }
+                Kind& k = at->second;
                 ++k.counts[p];
                 ++k.total;
                 if (kinds.size() > kKindsHeld) {
                     dropRarest();
                 }
+            });
+            if (!read) {
+                return std::nullopt;
             }
         }
         std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::string>> ranked;
@@ -362,7 +691,7 @@ private:
             }
             markers.insert(std::move(marker));
         }
-        return {markers.begin(), markers.end()};
+        return std::vector<std::string>(markers.begin(), markers.end());
     }
 
     std::variant<Candidate, SuggestionFault> Try(const std::string& marker,
@@ -778,7 +1107,7 @@ private:
                  ++size) {
                 std::optional<std::pair<std::int64_t, std::vector<std::size_t>>> best;
                 ForEachChoice(*positions, size, [&](const std::vector<std::size_t>& chosen) {
-                    if (!KindsAlike(posts, chosen.back() + 1)) {
+                    if (Stopped() || !KindsAlike(posts, chosen.back() + 1)) {
                         return;
                     }
                     std::vector<std::vector<std::vector<std::string_view>>> identities(
@@ -1279,7 +1608,117 @@ private:
 
     std::vector<Page> pages_;
     bool utf8_;
+    std::optional<bool> foldUpper_;
+    SuggestionControl* control_;
+    std::vector<std::vector<std::int64_t>> counts_;  // by marker, then page
+    std::size_t unread_ = 0;
 };
+
+// How the pages came to be held whole.
+enum class ShortRead { Held, TooLong, NotRead };
+
+// The pages whole, where each is short enough to hold: the pages of thread boards and of
+// boards that print posts inside lines are (a few threads, twenty posts); a longer page is
+// read by lines only. `unread` names a page that could not be read.
+ShortRead ShortPages(const std::vector<const PageSource*>& sources, std::vector<std::string>& pages,
+                     std::size_t& unread)
+{
+    bool fits = true;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        std::string& bytes = pages.emplace_back();
+        const bool read = sources[i]->ForEachPiece([&](std::string_view piece) {
+            fits = fits && bytes.size() + piece.size() <= kShortPageMax;
+            if (fits) {
+                bytes += piece;
+            }
+        });
+        if (!read) {
+            unread = i;
+            return ShortRead::NotRead;
+        }
+    }
+    return fits ? ShortRead::Held : ShortRead::TooLong;
+}
+
+// The pages read once for what they show of themselves and for the parts held, then analysed.
+SuggestionsOutcome SuggestFrom(const std::vector<const PageSource*>& sources,
+                               SuggestionControl* control, std::size_t& unread)
+{
+    if (sources.empty()) {
+        return SuggestionFault::NoRepeatedBlock;
+    }
+    bool utf8 = true;
+    bool nonAscii = false;
+    std::vector<Page> read(sources.size());
+    std::vector<bool> upperCase;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        read[i].source = sources[i];
+        PageReading reading(read[i].lines);
+        if (!sources[i]->ForEachPiece([&](std::string_view piece) { reading.Add(piece); })) {
+            unread = i;
+            return Asked(control) ? SuggestionFault::Cancelled : SuggestionFault::PageNotRead;
+        }
+        utf8 = utf8 && reading.Utf8();
+        nonAscii = nonAscii || reading.NonAscii();
+        upperCase.push_back(reading.TagsUpperCase());
+    }
+    if (control != nullptr) {
+        control->PagesRead();
+    }
+    // Pages saved with tags in another case are read in the first page's case; the profile
+    // then matches its texts whatever the case.
+    const bool upper = upperCase.front();
+    const bool caseDiffers =
+        std::find(upperCase.begin(), upperCase.end(), !upper) != upperCase.end();
+    if (caseDiffers) {
+        for (Page& page : read) {
+            for (std::size_t i = 0; i < page.lines.size(); ++i) {
+                FoldTagNames(page.lines.Bytes(i), upper);
+            }
+        }
+    }
+    const bool whole =
+        std::all_of(read.begin(), read.end(), [](const Page& page) { return page.lines.Whole(); });
+    // A thread board's blocks are threads: a flat profile of them would never take a reply.
+    std::vector<ProfileSuggestion> inLines;
+    std::vector<std::string> bytes;
+    const ShortRead held = Asked(control) ? ShortRead::NotRead : ShortPages(sources, bytes, unread);
+    if (held == ShortRead::NotRead) {
+        return Asked(control) ? SuggestionFault::Cancelled : SuggestionFault::PageNotRead;
+    }
+    if (held == ShortRead::Held) {
+        const std::vector<std::string_view> views(bytes.begin(), bytes.end());
+        std::vector<ProfileSuggestion> threads = FindThreadBoard(views, utf8 && nonAscii);
+        if (!threads.empty()) {
+            return threads;
+        }
+        inLines = FindPostsInLines(views, utf8 && nonAscii);
+    }
+    std::vector<std::string>().swap(bytes);
+    Analysis analysis(std::move(read), utf8 && nonAscii,
+                      caseDiffers ? std::optional<bool>(upper) : std::nullopt, control);
+    SuggestionsOutcome outcome = analysis.Run();
+    // Posts that share lines are read so first; a flat profile of the same page is tried after.
+    if (!inLines.empty()) {
+        if (auto* flat = std::get_if<std::vector<ProfileSuggestion>>(&outcome)) {
+            inLines.insert(inLines.end(), std::make_move_iterator(flat->begin()),
+                           std::make_move_iterator(flat->end()));
+        }
+        outcome = std::move(inLines);
+    }
+    if (const auto* fault = std::get_if<SuggestionFault>(&outcome);
+        fault != nullptr && *fault == SuggestionFault::PageNotRead) {
+        unread = analysis.Unread();
+    }
+    if (auto* suggestions = std::get_if<std::vector<ProfileSuggestion>>(&outcome)) {
+        for (ProfileSuggestion& s : *suggestions) {
+            s.ignoreCase = caseDiffers;
+            s.reasons.tagCaseDiffers = caseDiffers;
+            s.reasons.pagesHeldInPart = !whole;
+        }
+    }
+    return outcome;
+}
 
 }  // namespace
 
@@ -1292,6 +1731,10 @@ std::string_view MessageOf(SuggestionFault fault)
             return kNoIdLine;
         case SuggestionFault::NoEndBlock:
             return kNoEndBlock;
+        case SuggestionFault::PageNotRead:
+            return kPageNotRead;
+        case SuggestionFault::Cancelled:
+            return kMakingProfileCancelled;
     }
     return {};
 }
@@ -1307,66 +1750,34 @@ SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages)
 
 SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages)
 {
-    return SuggestProfiles(std::vector<std::string>(pages.begin(), pages.end()));
+    std::vector<BytesSource> sources;
+    sources.reserve(pages.size());
+    for (const std::string_view page : pages) {
+        sources.emplace_back(page, nullptr);
+    }
+    std::vector<const PageSource*> read;
+    read.reserve(sources.size());
+    for (const BytesSource& source : sources) {
+        read.push_back(&source);
+    }
+    std::size_t unread = 0;
+    return SuggestFrom(read, nullptr, unread);
 }
 
-SuggestionsOutcome SuggestProfiles(std::vector<std::string> pages)
+SuggestionsOutcome SuggestProfiles(FileSystem& fs, const std::vector<std::string>& paths,
+                                   SuggestionControl* control, std::size_t& unreadPage)
 {
-    if (pages.empty()) {
-        return SuggestionFault::NoRepeatedBlock;
+    std::vector<FileSource> sources;
+    sources.reserve(paths.size());
+    for (const std::string& path : paths) {
+        sources.emplace_back(fs, path, control);
     }
-    bool utf8 = true;
-    bool nonAscii = false;
-    for (const std::string& page : pages) {
-        utf8 = utf8 && IsValidUtf8(page);
-        nonAscii = nonAscii || HasNonAscii(page);
+    std::vector<const PageSource*> read;
+    read.reserve(sources.size());
+    for (const FileSource& source : sources) {
+        read.push_back(&source);
     }
-    // A thread board's blocks are threads: a flat profile of them would never take a reply.
-    {
-        std::vector<ProfileSuggestion> threads =
-            FindThreadBoard({pages.begin(), pages.end()}, utf8 && nonAscii);
-        if (!threads.empty()) {
-            return threads;
-        }
-    }
-    std::vector<ProfileSuggestion> inLines =
-        FindPostsInLines({pages.begin(), pages.end()}, utf8 && nonAscii);
-    std::vector<Page> read;
-    read.reserve(pages.size());
-    for (std::string& page : pages) {
-        read.push_back({PageLines(std::move(page))});
-    }
-    // Pages saved with tags in another case are read in the first page's case; the profile
-    // then matches its texts whatever the case.
-    const bool upper = TagsUpperCase(read.front());
-    bool caseDiffers = false;
-    for (Page& page : read) {
-        caseDiffers = caseDiffers || TagsUpperCase(page) != upper;
-    }
-    if (caseDiffers) {
-        for (Page& page : read) {
-            ForEachTagNameLetter(page, [&](char& c) {
-                c = upper ? static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c) : AsciiLower(c);
-            });
-        }
-    }
-    SuggestionsOutcome outcome = Analysis(std::move(read), utf8 && nonAscii).Run();
-    // Posts that share lines are read so first; a flat profile of the same page is tried after.
-    if (!inLines.empty()) {
-        if (auto* flat = std::get_if<std::vector<ProfileSuggestion>>(&outcome)) {
-            inLines.insert(inLines.end(), std::make_move_iterator(flat->begin()),
-                           std::make_move_iterator(flat->end()));
-        }
-        outcome = std::move(inLines);
-    }
-    if (auto* suggestions = std::get_if<std::vector<ProfileSuggestion>>(&outcome);
-        suggestions != nullptr && caseDiffers) {
-        for (ProfileSuggestion& s : *suggestions) {
-            s.ignoreCase = true;
-            s.reasons.tagCaseDiffers = true;
-        }
-    }
-    return outcome;
+    return SuggestFrom(read, control, unreadPage);
 }
 
 }  // namespace tarvoli

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "system/file_system.h"
 
 namespace tarvoli {
 
@@ -36,6 +39,8 @@ struct SuggestionReasons {
     bool formsDropped = false;     // droppedLines are form or button lines
     bool headFormLeftOut = false;  // the page head stops before a posting form
     int pagesCompared = 0;
+    // A page was held by its head and its end only: postsOnSeveralPages counts the posts there.
+    bool pagesHeldInPart = false;
 };
 
 // How a thread board's replies are read as posts of their own, worked out from its pages:
@@ -89,6 +94,8 @@ enum class SuggestionFault {
     NoRepeatedBlock,  // no line beginning repeats once per post
     NoIdLine,         // posts were found, but no line of theirs is unique on every page
     NoEndBlock,       // nothing follows the last post that closes the list alike on every page
+    PageNotRead,      // a page could not be read to its end
+    Cancelled,        // the caller gave it up
 };
 
 // The message that tells the fault, UTF-8.
@@ -108,7 +115,21 @@ using SuggestionsOutcome = std::variant<std::vector<ProfileSuggestion>, Suggesti
 // picks from. Where the pages show a thread board, its reply profiles alone; where posts
 // share lines, those that read them inside lines first.
 SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages);
-// The same, reading the pages in the bytes given, so that they are held once.
-SuggestionsOutcome SuggestProfiles(std::vector<std::string> pages);
+// How the caller follows a suggestion and gives it up.
+class SuggestionControl {
+public:
+    virtual ~SuggestionControl() = default;
+    // Asked between steps: true once the suggestion is no longer wanted.
+    virtual bool Stopped() const = 0;
+    // Every page has been read once; what follows reads them again, or not at all.
+    virtual void PagesRead() {}
+};
+
+// The same, reading the pages at `paths` through `fs` a piece at a time, so that memory stays
+// bounded whatever their size: a long page is held by its head and its end, and read again for
+// the kinds of its lines and the posts each marker finds. PageNotRead names the page in
+// `unreadPage`; once `control` (may be null) says so, it ends soon with Cancelled.
+SuggestionsOutcome SuggestProfiles(FileSystem& fs, const std::vector<std::string>& paths,
+                                   SuggestionControl* control, std::size_t& unreadPage);
 
 }  // namespace tarvoli

@@ -45,41 +45,122 @@ std::int32_t LinesOf(std::string_view text)
     return breaks + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
-// The log's lines from `from` (0-based) on, without its last line, the footer.
-std::string_view PostsOfLog(std::string_view log, std::size_t from)
+// Bytes `from` to `to` of a file already read from `from` on, read as a file of their own.
+class FilePart : public File {
+public:
+    FilePart(std::unique_ptr<File> file, std::int64_t from, std::int64_t to)
+        : file_(std::move(file)), from_(from), to_(to), at_(from)
+    {
+    }
+
+    std::int64_t Read(char* data, std::size_t size) override
+    {
+        const auto wanted = std::min<std::int64_t>(static_cast<std::int64_t>(size), to_ - at_);
+        if (wanted <= 0) {
+            return 0;
+        }
+        const std::int64_t got = file_->Read(data, static_cast<std::size_t>(wanted));
+        at_ += got > 0 ? got : 0;
+        return got;
+    }
+    bool Write(const char*, std::size_t) override { return false; }
+    bool Seek(std::int64_t offset) override
+    {
+        if (offset < 0 || !file_->Seek(from_ + offset)) {
+            return false;
+        }
+        at_ = from_ + offset;
+        return true;
+    }
+    bool Truncate(std::int64_t) override { return false; }
+    bool Sync() override { return false; }
+    bool Close() override { return file_->Close(); }
+    bool Describe(FileState& state) override { return file_->Describe(state); }
+
+private:
+    std::unique_ptr<File> file_;
+    std::int64_t from_;
+    std::int64_t to_;
+    std::int64_t at_;
+};
+
+// Where a log's posts stand: from the end of its line `baseLines` (the base's last) to the
+// start of its last line, the footer.
+struct LogPosts {
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    std::size_t lines = 0;  // line feeds in the whole log
+};
+
+std::optional<LogPosts> PostsOfLog(FileSystem& fs, const std::string& log, std::size_t baseLines)
 {
-    std::size_t at = 0;
-    for (std::size_t line = 0; line < from && at < log.size(); ++line) {
-        const std::size_t end = log.find('\n', at);
-        at = end == std::string_view::npos ? log.size() : end + 1;
+    const auto file = fs.OpenRead(log);
+    if (!file) {
+        return std::nullopt;
     }
-    std::string_view posts = log.substr(at);
-    if (!posts.empty() && posts.back() == '\n') {
-        posts.remove_suffix(1);
+    LogPosts posts;
+    std::size_t lines = 0;
+    std::int64_t lastBreak = -1;    // the last line feed
+    std::int64_t breakBefore = -1;  // the one before it
+    std::int64_t at = 0;
+    char block[65536];
+    for (;;) {
+        const std::int64_t got = file->Read(block, sizeof block);
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        for (std::int64_t i = 0; i < got; ++i) {
+            if (block[i] != '\n') {
+                continue;
+            }
+            breakBefore = lastBreak;
+            lastBreak = at + i;
+            if (++lines == baseLines) {
+                posts.from = at + i + 1;
+            }
+        }
+        at += got;
     }
-    const std::size_t footer = posts.rfind('\n');
-    return posts.substr(0, footer == std::string_view::npos ? 0 : footer + 1);
+    // The footer runs from the line feed before the file's last one, or before its end.
+    const std::int64_t footerBreak = lastBreak == at - 1 ? breakBefore : lastBreak;
+    posts.to = std::max(posts.from, footerBreak + 1);
+    if (lines < baseLines) {
+        posts.from = posts.to = at;
+    }
+    posts.lines = lines;
+    return posts;
 }
 
-std::size_t LineCount(std::string_view bytes)
+// The log's posts as a file of their own; null when the log cannot be read.
+std::unique_ptr<File> PartOf(FileSystem& fs, const std::string& path,
+                             const std::optional<LogPosts>& posts)
 {
-    return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    if (!posts) {
+        return nullptr;
+    }
+    auto file = fs.OpenRead(path);
+    if (!file || !file->Seek(posts->from)) {
+        return nullptr;
+    }
+    return std::make_unique<FilePart>(std::move(file), posts->from, posts->to);
 }
 
 // The first post of `posts` (the log's lines past its base), by the marker.
-std::string FirstPost(std::string_view posts, const ReadingRule& rule)
+std::string FirstPost(File& posts, const ReadingRule& rule)
 {
     std::string sample;
+    std::string line;
     int lines = 0;
     bool in = false;
-    for (std::size_t at = 0; at < posts.size() && lines < kSampleLines;) {
-        std::size_t end = posts.find('\n', at);
-        end = end == std::string_view::npos ? posts.size() : end + 1;
-        const std::string_view line = posts.substr(at, end - at);
-        at = end;
+    char block[4096];
+    // A line ends at its line feed, or where the posts end.
+    const auto take = [&] {
         if (LineBegins(line, rule.marker.view(), rule.ignoreCase)) {
             if (in) {
-                break;
+                return false;
             }
             in = true;
         }
@@ -87,6 +168,23 @@ std::string FirstPost(std::string_view posts, const ReadingRule& rule)
             sample += line;
             ++lines;
         }
+        line.clear();
+        return lines < kSampleLines;
+    };
+    for (;;) {
+        const std::int64_t got = posts.Read(block, sizeof block);
+        if (got <= 0) {
+            break;
+        }
+        for (std::int64_t i = 0; i < got; ++i) {
+            line += block[i];
+            if (block[i] == '\n' && !take()) {
+                return sample;
+            }
+        }
+    }
+    if (!line.empty()) {
+        take();
     }
     return sample;
 }
@@ -124,9 +222,13 @@ public:
 
     TrialOutcome Run()
     {
-        if (CheckPages() && Create() && UpdateWithEach()) {
+        if (!trial_.Made()) {
+            Fail(TrialFault::NoFolder, 0);
+        } else if (CheckPages() && Create() && UpdateWithEach()) {
             CheckLog();
         }
+        const std::string left = trial_.RemoveAll();
+        outcome_.notRemoved = outcome_.notRemoved.empty() ? left : outcome_.notRemoved;
         return outcome_;
     }
 
@@ -160,6 +262,17 @@ private:
                 outcome_.longestIdentityPage = i;
             }
             surveys_.push_back(std::move(*survey));
+        }
+        for (std::size_t p = 0; p < surveys_.size(); ++p) {
+            for (std::size_t q = p + 1; q < surveys_.size(); ++q) {
+                std::unordered_set<std::uint64_t> later;
+                for (const SurveyedPost& post : surveys_[q].posts) {
+                    later.insert(post.identity);
+                }
+                for (const SurveyedPost& post : surveys_[p].posts) {
+                    outcome_.postsOnSeveralPages += later.count(post.identity) != 0 ? 1 : 0;
+                }
+            }
         }
         const std::vector<CrossPageFinding> across = ComparePages(surveys_);
         if (!across.empty()) {
@@ -216,7 +329,11 @@ private:
             return Fail(TrialFault::NotCreated, 0, created.ending);
         }
         // The footer, last, has no line end of its own.
-        baseLines_ = LineCount(trial_.Bytes(kLog).value_or(""));
+        const std::optional<LogPosts> base = PostsOfLog(trial_, log_, SIZE_MAX);
+        if (!base) {
+            return Fail(TrialFault::NotCreated, 0, Ending::CannotReadLog);
+        }
+        baseLines_ = static_cast<std::size_t>(base->lines);
         return true;
     }
 
@@ -224,7 +341,10 @@ private:
     {
         for (std::size_t i = 0; i < pages_.size(); ++i) {
             // The backup is the trial's to drop: a page's update then holds two logs, not three.
-            trial_.Remove(kBackup);
+            if (!trial_.Remove(kBackup)) {
+                outcome_.notRemoved = backup_;
+                return Fail(TrialFault::NotRemoved, i);
+            }
             UpdateOptions options;
             UpdateOutcome updated = UpdateLog(trial_, pages_[i], log_, backup_, options);
             // Page 1 given after its page 2: the next page holds what the log has.
@@ -250,34 +370,42 @@ private:
             CheckThreadLog();
             return;
         }
-        trial_.Remove(kBackup);
-        const std::string_view log = trial_.Bytes(kLog).value_or("");
-        const std::string_view posts = PostsOfLog(log, baseLines_);
-        outcome_.samplePost = FirstPost(posts, rule_);
-        const std::optional<PageSurvey> logged =
-            Surveyed(trial_.OpenPart(kLog, static_cast<std::size_t>(posts.data() - log.data()),
-                                     posts.size()),
-                     rule_, LinesOf(rule_.replacementText.view()));
-        std::unordered_map<std::uint64_t, int> inLog;
-        for (const SurveyedPost& post : logged ? logged->posts : std::vector<SurveyedPost>{}) {
-            ++inLog[post.text];
+        const std::optional<LogPosts> posts = PostsOfLog(trial_, log_, baseLines_);
+        const std::unique_ptr<File> sample = PartOf(trial_, log_, posts);
+        if (sample) {
+            outcome_.samplePost = FirstPost(*sample, rule_);
         }
-        // Two posts may have one text: as many as the pages show with distinct identities.
-        std::unordered_map<std::uint64_t, std::unordered_set<std::uint64_t>> onPages;
-        for (const PageSurvey& survey : surveys_) {
-            for (const SurveyedPost& post : survey.posts) {
-                onPages[post.text].insert(post.identity);
+        // Sorted hashes, not tables: a page of 100,000 posts costs 16 bytes a post here.
+        std::vector<std::uint64_t> inLog;
+        {
+            const std::optional<PageSurvey> logged =
+                Surveyed(PartOf(trial_, log_, posts), rule_, LinesOf(rule_.replacementText.view()));
+            for (const SurveyedPost& post : logged ? logged->posts : std::vector<SurveyedPost>{}) {
+                inLog.push_back(post.text);
             }
         }
+        std::sort(inLog.begin(), inLog.end());
+        // Two posts may have one text: as many as the pages show with distinct identities.
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> onPages;
+        for (const PageSurvey& survey : surveys_) {
+            for (const SurveyedPost& post : survey.posts) {
+                onPages.emplace_back(post.text, post.identity);
+            }
+        }
+        std::sort(onPages.begin(), onPages.end());
+        onPages.erase(std::unique(onPages.begin(), onPages.end()), onPages.end());
         for (std::size_t i = 0; i < surveys_.size(); ++i) {
             for (const SurveyedPost& post : surveys_[i].posts) {
-                const auto found = inLog.find(post.text);
-                const auto expected = static_cast<int>(onPages[post.text].size());
-                if (found == inLog.end() || found->second < expected) {
+                const auto logged = std::equal_range(inLog.begin(), inLog.end(), post.text);
+                const auto shown =
+                    std::equal_range(onPages.begin(), onPages.end(), post.text, Comparing{});
+                const auto found = logged.second - logged.first;
+                const auto expected = shown.second - shown.first;
+                if (found < expected) {
                     Fail(TrialFault::PostLost, i);
                     return;
                 }
-                if (found->second > expected) {
+                if (found > expected) {
                     Fail(TrialFault::PostDoubled, i);
                     return;
                 }
@@ -289,23 +417,22 @@ private:
     // before it.
     void CheckThreadLog()
     {
-        trial_.Remove(kBackup);
-        const std::string_view log = trial_.Bytes(kLog).value_or("");
         std::unordered_map<std::string, int> inLog;
         std::string identity;
         std::string first;  // the log's first post
         int sampleLines = 0;
-        for (std::size_t at = 0; at < log.size();) {
-            std::size_t end = log.find('\n', at);
-            end = end == std::string_view::npos ? log.size() : end + 1;
-            const std::string_view line = log.substr(at, end - at);
-            at = end;
-            // As text mode reads it: the log's CR LF is a line feed.
-            std::string read(line);
-            if (read.ends_with("\r\n")) {
-                read.erase(read.size() - 2, 1);
-            }
-            const bool opens = IdentityOfComment(read, identity);
+        const std::unique_ptr<File> file = trial_.OpenRead(log_);
+        if (!file) {
+            Fail(TrialFault::PostLost, 0);
+            return;
+        }
+        TextReader log(*file);
+        LineBuffer piece;
+        bool lineStart = true;
+        while (log.ReadLine(piece)) {
+            // A comment is one line of one piece, as read.
+            const bool opens = lineStart && IdentityOfComment(piece.view(), identity);
+            lineStart = piece.EndsWithLineFeed();
             if (opens) {
                 if (inLog.empty()) {
                     first = identity;
@@ -313,8 +440,8 @@ private:
                 ++inLog[identity];
             }
             if ((opens ? inLog.size() == 1 : sampleLines > 0) && sampleLines < kSampleLines) {
-                outcome_.samplePost += line;
-                ++sampleLines;
+                outcome_.samplePost += piece.view();
+                sampleLines += lineStart ? 1 : 0;
             } else if (sampleLines > 0) {
                 sampleLines = kSampleLines;
             }
@@ -347,6 +474,17 @@ private:
             }
         }
     }
+    // A text's pairs of text and identity, by the text alone.
+    struct Comparing {
+        bool operator()(const std::pair<std::uint64_t, std::uint64_t>& a, std::uint64_t b) const
+        {
+            return a.first < b;
+        }
+        bool operator()(std::uint64_t a, const std::pair<std::uint64_t, std::uint64_t>& b) const
+        {
+            return a < b.first;
+        }
+    };
 
     static constexpr const char* kLog = "log.html";
     static constexpr const char* kBackup = "log.bak";
@@ -358,8 +496,8 @@ private:
     ReadingRule rule_;
     std::vector<PageSurvey> surveys_;
     std::vector<std::vector<ThreadPost>> threadPosts_;  // those each page shows whole
-    std::string log_ = TrialFolder::PathOf(kLog);
-    std::string backup_ = TrialFolder::PathOf(kBackup);
+    std::string log_ = trial_.PathOf(kLog);
+    std::string backup_ = trial_.PathOf(kBackup);
     std::size_t baseLines_ = 0;
     TrialOutcome outcome_;
 };

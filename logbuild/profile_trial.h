@@ -29,6 +29,8 @@ enum class TrialFault {
     FoundAgain,    // a second update with `page` found new posts again
     PostLost,      // a post of `page` is not in the log
     PostDoubled,   // a post of `page` is in the log twice
+    NoFolder,      // no temporary folder could be made for the trial logs
+    NotRemoved,    // a trial log could not be removed before the next update (`notRemoved`)
 };
 
 struct TrialOutcome {
@@ -42,14 +44,21 @@ struct TrialOutcome {
     std::int64_t longestIdentity = 0;
     std::int64_t longestIdentityPost = 0;
     std::size_t longestIdentityPage = 0;
+    // Posts of one page found again on a later one, by their identity, over every pair.
+    std::int64_t postsOnSeveralPages = 0;
+    // A trial file or the trial's folder that is still there after the trial, which the
+    // user may delete; empty when all went.
+    std::string notRemoved;
 };
 
 // Proves `profile` on the saved pages of one board, oldest first: the real create from the
 // first and the real update with each in turn (a page that shows none of the log's posts
-// taken as the one before it had been its next page), on trial logs that nothing outlives;
+// taken as the one before it had been its next page), on trial logs in a temporary folder of
+// `fs` that is removed afterwards with all that was made in it (what could not be removed is
+// named in `notRemoved`);
 // then each post of each page must be in the log once, a second update with the same page
 // must find nothing new, and check must find no problem on or between the pages. Reads the
-// pages through `fs`, and writes nothing there.
+// pages through `fs`, and writes nothing but in that folder.
 TrialOutcome ProveProfile(FileSystem& fs, const std::vector<std::string>& pagesOldestFirst,
                           const BoardProfile& profile);
 

@@ -1,35 +1,33 @@
 #pragma once
 
-#include <cstddef>
-#include <map>
 #include <memory>
-#include <optional>
+#include <set>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "system/file_system.h"
 
 namespace tarvoli {
 
-// A scratch folder for trial runs of the real create and update: files named under it are
-// held in memory and go when the folder does; every other name is read from `base`, which is
-// never written. A replacement appears only on its commit, and a commit that keeps the old
-// file moves it to the backup's name, as on disk.
+// A scratch folder for trial runs of the real create and update: a temporary folder that
+// `base` makes, where the trial's files are written; every other name is only read from
+// `base`, never written. What was made in it goes with it.
 class TrialFolder : public FileSystem {
 public:
-    explicit TrialFolder(FileSystem& base) : base_(base) {}
+    explicit TrialFolder(FileSystem& base) : base_(base), folder_(base.MakeTemporaryFolder()) {}
+    // Removes what is left, as RemoveAll does, unasked.
+    ~TrialFolder() override;
+    TrialFolder(const TrialFolder&) = delete;
+    TrialFolder& operator=(const TrialFolder&) = delete;
 
+    // False when the folder could not be made: no trial can run.
+    bool Made() const { return !folder_.empty(); }
     // The path of the trial file `name`.
-    static std::string PathOf(const std::string& name);
-    // The bytes of the trial file `name`, when there is one; they stand while the folder
-    // does, whatever replaces the file later.
-    std::optional<std::string_view> Bytes(const std::string& name);
-    // `size` bytes of the trial file `name` from `from` on, read as a file of their own; null
-    // when there is no such file.
-    std::unique_ptr<File> OpenPart(const std::string& name, std::size_t from, std::size_t size);
-    // The trial file `name` gone, as a user deletes a file.
-    void Remove(const std::string& name);
+    std::string PathOf(const std::string& name) const { return folder_ + name; }
+    // The trial file `name` gone, as a user deletes a file; false when it is still there.
+    bool Remove(const std::string& name);
+    // Every file that a commit put in the folder removed, then the folder itself: the first
+    // path still there, empty when all are gone.
+    std::string RemoveAll();
 
     std::unique_ptr<File> OpenRead(const std::string& path) override;
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
@@ -38,11 +36,19 @@ public:
     bool SameFile(const std::string& a, const std::string& b) override;
     LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override;
     void RemoveStaleReplacements(const std::string& path) override;
+    // A trial makes no folder of its own inside its folder.
+    std::string MakeTemporaryFolder() override { return {}; }
+    bool RemoveFile(const std::string& path) override;
 
 private:
+    bool Inside(const std::string& path) const;
+    std::unique_ptr<ReplacementFile> Made(std::unique_ptr<ReplacementFile> file,
+                                          const std::string& path);
+
     FileSystem& base_;
-    std::map<std::string, std::shared_ptr<std::string>> files_;
-    std::vector<std::shared_ptr<std::string>> lent_;  // bytes that Bytes gave a view of
+    std::string folder_;          // with its separator; empty when not made
+    std::set<std::string> made_;  // the paths that commits gave files, in the folder
+    bool removed_ = false;
 };
 
 }  // namespace tarvoli

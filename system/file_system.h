@@ -131,8 +131,12 @@ struct LockAttempt {
 // Why a file could not be opened or replaced, where the system can tell.
 enum class Unopened {
     Unknown,
-    InUse,     // another program holds it open and shares it with no one
-    ReadOnly,  // the file is marked read-only
+    InUse,           // another program holds it open and shares it with no one, or (Linux)
+                     // another run holds its update lock
+    ReadOnly,        // the file is marked read-only, or its file system is
+    ReadOnlyFolder,  // its folder takes no new file: it can be neither made nor replaced there
+    NoPermission,    // this user may not read it, or not reach its folder
+    NoSuchFile,      // nothing by that name
 };
 
 class FileSystem {
@@ -170,6 +174,14 @@ public:
     // who may replace the file can hold it: reading the file or its folder gives no way to
     // keep an update out. Where the system cannot lock at all, a lock that holds nothing.
     virtual LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) = 0;
+    // A new empty folder of this run's own where the system keeps temporary files, its path
+    // ending with its separator; empty when none could be made. Files written there are
+    // not flushed to the disk: nothing in it is meant to outlive the run.
+    virtual std::string MakeTemporaryFolder() = 0;
+    // Removes the file at `path` (a symbolic link as a name, never the file it names), or the
+    // folder there when it is empty. True when nothing has the name afterwards, so also when
+    // nothing had it; false when it is still there (no access, a folder not empty).
+    virtual bool RemoveFile(const std::string& path) = 0;
     // Deletes the new files that replacements of `path` left behind in runs that are gone
     // (killed before Commit), even one that had this process's id, beside `path` and beside
     // the file a link there names. Files that live runs are writing, and any file not of our

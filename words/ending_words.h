@@ -57,6 +57,13 @@ inline constexpr std::string_view kFileInUse =
     "さい。";
 inline constexpr std::string_view kFileReadOnly =
     "このファイルは読み取り専用です。ファイルのプロパティで「読み取り専用」を外してください。";
+inline constexpr std::string_view kFolderReadOnly =
+    "このファイルのフォルダに書き込めません。書き込めるフォルダを選ぶか、フォルダのアクセス許可を"
+    "確かめてください。";
+inline constexpr std::string_view kFileNoPermission =
+    "このファイルを開く許可がありません。ファイルとフォルダのアクセス許可を確かめてください。";
+inline constexpr std::string_view kFileNotThere =
+    "このファイルはありません。ファイル名を確かめてください。";
 // Said by a failed update after the file it names, when the backup was replaced already.
 inline constexpr std::string_view kBackupNowCopyOfLog =
     "バックアップファイルは、今のログの写しに置き換わっています。";
@@ -176,6 +183,9 @@ inline constexpr std::string_view kTrialPostLost =
     "記事の始まり「%1」では、ページ %2 の記事がログに入りません。";
 inline constexpr std::string_view kTrialPostDoubled =
     "記事の始まり「%1」では、ページ %2 の記事がログに 2 度入ります。";
+inline constexpr std::string_view kTrialNoFolder = "試しのログを置く一時フォルダーが作れません。";
+// "%1" is a path.
+inline constexpr std::string_view kTrialNotRemoved = "試しのログを消せませんでした: %1";
 inline constexpr std::string_view kSuggestByHand =
     "掲示板情報は手で書いて、tarvoli-cli check で確かめてください (docs/profiles.md)。";
 inline constexpr std::string_view kSuggestProven =

@@ -93,9 +93,18 @@ void OnDropFiles(HWND window, HDROP drop, Dialog& dialog)
     const HWND under = ChildWindowFromPointEx(window, at, CWP_SKIPINVISIBLE);
     wchar_t className[16] = {};
     if (under && under != window && GetClassNameW(under, className, 16) &&
-        lstrcmpiW(className, L"Edit") == 0)
+        (lstrcmpiW(className, L"Edit") == 0 || lstrcmpiW(className, L"ComboBox") == 0))
         controlId = GetDlgCtrlID(under);
     dialog.OnDropFiles(controlId, paths);
+}
+
+// Whether a notice of a drop-down's list says that the user chose an entry: one closed with
+// it (a click, Enter), or one moved to with the arrow keys while the list is not open. An
+// entry passed over in the open list (the pointer over it, an arrow key) is no choice yet.
+bool Chosen(HWND combo, WORD notice)
+{
+    return notice == CBN_SELENDOK ||
+           (notice == CBN_SELCHANGE && !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
 }
 
 INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -130,6 +139,18 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (HIWORD(wParam) == EN_CHANGE) {
                 run->window->FieldChanged(LOWORD(wParam));
                 run->dialog.OnControlChanged(LOWORD(wParam));
+                return FALSE;
+            }
+            if (const ControlDef* control = run->dialog.Template().Find(LOWORD(wParam));
+                control && (control->style & kDropDown)) {
+                if (HIWORD(wParam) == CBN_EDITCHANGE) {
+                    run->window->FieldTyped();
+                    run->window->FieldChanged(LOWORD(wParam));
+                    run->dialog.OnControlChanged(LOWORD(wParam));
+                } else if (Chosen(reinterpret_cast<HWND>(lParam), HIWORD(wParam)) &&
+                           run->window->TakeChoice(control->id)) {
+                    run->dialog.OnFieldChoice(control->id);
+                }
                 return FALSE;
             }
             if (HIWORD(wParam) == LBN_SELCHANGE) {
@@ -197,6 +218,13 @@ bool PreTranslate(ModalRun& run, const MSG& message)
         return false;
     const HWND window = run.window->handle();
     if (message.hwnd != window && !IsChild(window, message.hwnd))
+        return false;
+    // An open drop-down takes Enter and Escape for itself: they close it.
+    const HWND combo = GetParent(message.hwnd);
+    wchar_t className[16] = {};
+    if ((message.wParam == VK_RETURN || message.wParam == VK_ESCAPE) && combo != window &&
+        GetClassNameW(combo, className, 16) && lstrcmpiW(className, L"ComboBox") == 0 &&
+        SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0))
         return false;
     return run.dialog.PreTranslateMessage(static_cast<int>(message.wParam)) == KeyRoute::Swallow;
 }

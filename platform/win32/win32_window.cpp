@@ -84,6 +84,12 @@ LRESULT CALLBACK CentreBoxHook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(hook, code, wParam, lParam);
 }
 
+bool IsClass(HWND window, const wchar_t* name)
+{
+    wchar_t className[16] = {};
+    return GetClassNameW(window, className, 16) && lstrcmpiW(className, name) == 0;
+}
+
 // The texts that an OPENFILENAMEW points to, for as long as its picker runs.
 struct PickerTexts {
     explicit PickerTexts(const PickRequest& request)
@@ -131,12 +137,22 @@ std::string Win32Window::FieldText(int controlId) const
     return Utf8FromWide(text);
 }
 
+HWND Win32Window::EditOf(HWND control)
+{
+    if (!IsClass(control, L"ComboBox"))
+        return control;
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    return GetComboBoxInfo(control, &info) && info.hwndItem ? info.hwndItem : control;
+}
+
 void Win32Window::SetFieldText(int controlId, std::string_view text)
 {
-    const HWND field = Control(controlId);
-    SetWindowTextW(field, WideForDisplay(text).c_str());
-    wchar_t className[16] = {};
-    if (GetClassNameW(field, className, 16) && lstrcmpiW(className, L"Static") == 0)
+    if (controlId == takenChoiceOf_)
+        takenChoice_.clear();
+    SetWindowTextW(Control(controlId), WideForDisplay(text).c_str());
+    const HWND field = FieldOf(controlId);
+    if (IsClass(field, L"Static"))
         return;
     // The end of a path names the file: the caret goes there.
     const auto length = static_cast<WPARAM>(GetWindowTextLengthW(field));
@@ -175,7 +191,7 @@ void Win32Window::AddFieldTips(const DialogTemplate& form)
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = window_;
-        tool.uId = reinterpret_cast<UINT_PTR>(Control(c.id));
+        tool.uId = reinterpret_cast<UINT_PTR>(FieldOf(c.id));
         tool.lpszText = const_cast<wchar_t*>(L"");
         SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
@@ -185,7 +201,7 @@ void Win32Window::FieldChanged(int controlId)
 {
     if (!tips_)
         return;
-    const HWND field = Control(controlId);
+    const HWND field = FieldOf(controlId);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
     GetWindowTextW(field, text.data(), static_cast<int>(text.size()));
     TTTOOLINFOW tool{};
@@ -237,12 +253,63 @@ void Win32Window::FollowSize()
         EndDeferWindowPos(moves);
     // A field made wider shows as much of its path as now fits.
     for (const Placed& p : placed_) {
-        wchar_t className[16] = {};
-        if (GetClassNameW(p.control, className, 16) && lstrcmpiW(className, L"Edit") == 0)
-            ShowFromStart(p.control);
+        const HWND field = EditOf(p.control);
+        if (IsClass(field, L"Edit"))
+            ShowFromStart(field);
     }
     // Buttons that moved leave their old place to be drawn again.
     InvalidateRect(window_, nullptr, TRUE);
+}
+
+void Win32Window::SetFieldChoices(int controlId, const std::vector<std::string>& choices)
+{
+    const HWND combo = Control(controlId);
+    if (!IsClass(combo, L"ComboBox"))
+        return;
+    // Emptying the list empties the field too; what the field held stays.
+    const std::string text = FieldText(controlId);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    // The list is as wide as its longest path, so that each shows its file's name.
+    const HDC dc = GetDC(combo);
+    const HGDIOBJ font =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+    RECT field{};
+    GetWindowRect(combo, &field);
+    LONG widest = field.right - field.left;
+    for (const std::string& choice : choices) {
+        const std::wstring entry = WideForDisplay(choice);
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, entry.c_str(), static_cast<int>(entry.size()), &extent);
+        widest = std::max(widest, extent.cx + 2 * GetSystemMetrics(SM_CXEDGE) + 8);
+    }
+    SelectObject(dc, font);
+    ReleaseDC(combo, dc);
+    SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest), 0);
+    SetFieldText(controlId, text);
+}
+
+bool Win32Window::TakeChoice(int controlId)
+{
+    const HWND combo = Control(controlId);
+    if (!IsClass(combo, L"ComboBox"))
+        return false;
+    const LRESULT chosen = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0);
+    if (chosen == CB_ERR || length == CB_ERR)
+        return false;
+    // The field shows the entry only once this notice has been handled.
+    std::wstring entry(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(chosen),
+                 reinterpret_cast<LPARAM>(entry.data()));
+    entry.resize(static_cast<std::size_t>(length));
+    const std::string text = Utf8FromWide(entry);
+    if (entry == takenChoice_ && FieldText(controlId) == text)
+        return false;
+    SetFieldText(controlId, text);
+    takenChoiceOf_ = controlId;
+    takenChoice_ = entry;
+    return true;
 }
 
 void Win32Window::ResetList(int controlId)

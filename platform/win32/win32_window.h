@@ -33,10 +33,14 @@ public:
     Win32Window& operator=(const Win32Window&) = delete;
 
     HWND handle() const { return window_; }
+    // The edit field of a control: the control itself, or the one inside a combo box.
+    static HWND EditOf(HWND control);
     // A tooltip over each edit field of `form` that shows the field's whole text.
     void AddFieldTips(const DialogTemplate& form);
     // The field's text has changed: its tooltip follows.
     void FieldChanged(int controlId);
+    // The user typed in a field: a choice of its drop-down is new again.
+    void FieldTyped() { takenChoice_.clear(); }
     // Where `form` put each control and how large the window was, before any resizing.
     void RecordLayout(const DialogTemplate& form);
     // The controls follow the window's client area as the template says.
@@ -57,6 +61,11 @@ public:
     std::optional<std::string> PickFile(const PickRequest& request) override;
     std::optional<std::vector<std::string>> PickFiles(const PickRequest& request) override;
     OpenOutcome OpenWithRegisteredProgram(const std::string& path) override;
+    void SetFieldChoices(int controlId, const std::vector<std::string>& choices) override;
+    // The drop-down of field `controlId` has an entry chosen: it goes into the field. False
+    // for a control that is no such field, when nothing is chosen, and for a second notice of
+    // the choice just taken (the system may send two for one).
+    bool TakeChoice(int controlId);
     std::optional<WindowPlace> Place() const override;
     void MoveTo(const WindowPlace& place) override;
     void MarkPlaced() { userPlaced_ = true; }
@@ -69,6 +78,7 @@ private:
     // owner, so that it stands over a window the user can see.
     HWND BoxOwner() const;
     HWND Control(int controlId) const { return GetDlgItem(window_, controlId); }
+    HWND FieldOf(int controlId) const { return EditOf(Control(controlId)); }
     // The edit field shows as much of its text from the start as its caret lets it.
     static void ShowFromStart(HWND field);
 
@@ -90,6 +100,9 @@ private:
     bool userPlaced_ = false;
     DialogResult result_ = DialogResult::Cancel;
     std::shared_ptr<WorkerRead> read_;
+    // The entry that TakeChoice last put into a field, until the field is set otherwise.
+    int takenChoiceOf_ = kIdStatic;
+    std::wstring takenChoice_;
 };
 
 }  // namespace tarvoli

@@ -17,10 +17,15 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 
 #include "system/system_file_system.h"
 
@@ -496,12 +501,120 @@ private:
     Descriptor file_;
 };
 
+// One inotify instance for every file that the system opens, each file a watch in it: closing
+// an instance waits for the kernel (tens of milliseconds on a busy machine), removing a watch
+// does not. Two files open on one inode share its watch, counted.
+class WriteWatches {
+public:
+    struct Watch {
+        int id = -1;             // -1: none could be set
+        std::uint64_t seen = 0;  // the writes counted when the file was opened
+    };
+
+    // The watch of the open file `fd`; none where the system cannot tell (no inotify, its
+    // limit reached).
+    Watch Add(int fd)
+    {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        if (!instance_.valid() && !tried_) {
+            tried_ = true;
+            instance_ = Descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        }
+        if (!instance_.valid()) {
+            return {};
+        }
+        const int id = inotify_add_watch(instance_.get(), ProcPath(fd).c_str(), IN_MODIFY);
+        if (id < 0) {
+            return {};
+        }
+        // Writes to the inode before this open, queued for a file that shares the watch, are
+        // counted before this file's start.
+        Drain();
+        Counted& counted = watches_[id];
+        ++counted.users;
+        return {id, counted.writes};
+    }
+
+    void Remove(const Watch& watch)
+    {
+        if (watch.id < 0) {
+            return;
+        }
+        const std::lock_guard<std::mutex> hold(mutex_);
+        const auto found = watches_.find(watch.id);
+        if (found != watches_.end() && --found->second.users == 0) {
+            inotify_rm_watch(instance_.get(), watch.id);
+            watches_.erase(found);
+        }
+    }
+
+    // Whether a write to the file was seen since it was opened.
+    bool WrittenSince(const Watch& watch)
+    {
+        if (watch.id < 0) {
+            return false;
+        }
+        const std::lock_guard<std::mutex> hold(mutex_);
+        Drain();
+        const auto found = watches_.find(watch.id);
+        return found != watches_.end() && found->second.writes != watch.seen;
+    }
+
+private:
+    struct Counted {
+        int users = 0;
+        std::uint64_t writes = 0;
+    };
+
+    void Drain()
+    {
+        alignas(inotify_event) char events[4096];
+        for (;;) {
+            const ssize_t got = read(instance_.get(), events, sizeof events);
+            if (got <= 0) {
+                return;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                    // Which files were written is lost: each may have been.
+                    for (auto& [id, counted] : watches_) {
+                        ++counted.writes;
+                    }
+                } else if ((event->mask & IN_MODIFY) != 0) {
+                    const auto found = watches_.find(event->wd);
+                    if (found != watches_.end()) {
+                        ++found->second.writes;
+                    }
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    Descriptor instance_;
+    bool tried_ = false;
+    std::unordered_map<int, Counted> watches_;
+};
+
 class PosixFile : public File {
 public:
     explicit PosixFile(int fd) : fd_(fd) {}
-    // `watch`: an inotify descriptor that tells of every write to the file.
-    PosixFile(int fd, tarvoli::Descriptor watch) : fd_(fd), watch_(std::move(watch)) {}
-    ~PosixFile() override { PosixFile::Close(); }
+    // `watches`: where the system tells of every write to the file.
+    PosixFile(int fd, std::shared_ptr<WriteWatches> watches)
+        : fd_(fd), watches_(std::move(watches)), watch_(watches_->Add(fd))
+    {
+    }
+    ~PosixFile() override
+    {
+        PosixFile::Close();
+        if (watches_) {
+            watches_->Remove(watch_);
+        }
+    }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
 
     std::int64_t Read(char* data, std::size_t size) override
     {
@@ -559,37 +672,15 @@ public:
 private:
     bool WrittenSince()
     {
-        alignas(inotify_event) char events[4096];
-        while (watch_.valid() && !written_) {
-            const ssize_t got = read(watch_.get(), events, sizeof events);
-            if (got <= 0) {
-                break;
-            }
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-                written_ = written_ || (event->mask & (IN_MODIFY | IN_Q_OVERFLOW)) != 0;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
+        written_ = written_ || (watches_ && watches_->WrittenSince(watch_));
         return written_;
     }
 
     int fd_;
-    tarvoli::Descriptor watch_;
+    std::shared_ptr<WriteWatches> watches_;
+    WriteWatches::Watch watch_;
     bool written_ = false;
 };
-
-// Where the system can tell of every write to the open file `fd`, a watch that does: the
-// time stamps of some file systems are too coarse to show an edit of the same size made
-// within the same second. Invalid where it cannot (no inotify, its limit reached).
-Descriptor WatchWrites(int fd)
-{
-    Descriptor watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-    if (watch.valid() && inotify_add_watch(watch.get(), ProcPath(fd).c_str(), IN_MODIFY) < 0) {
-        watch.Reset();
-    }
-    return watch;
-}
 
 bool Exchange(int folder, const std::string& a, const std::string& b)
 {
@@ -606,12 +697,14 @@ bool Unsupported(int error)
 // the folder the file was made in even if that is renamed meanwhile.
 class PosixReplacement : public ReplacementFile {
 public:
-    PosixReplacement(int fd, Place place, std::string tempName, Access access)
+    // `durable` false: a file of a temporary folder, never flushed to the disk.
+    PosixReplacement(int fd, Place place, std::string tempName, Access access, bool durable)
         : file_(fd),
           folder_(std::move(place.folder)),
           tempName_(std::move(tempName)),
           targetName_(std::move(place.name)),
-          access_(access)
+          access_(access),
+          durable_(durable)
     {
     }
     ~PosixReplacement() override
@@ -641,7 +734,7 @@ public:
         return file_.Seek(offset);
     }
     bool Truncate(std::int64_t size) override { return file_.Truncate(size); }
-    bool Sync() override { return file_.Sync(); }
+    bool Sync() override { return !durable_ || file_.Sync(); }
     bool Close() override { return file_.Close(); }
 
     bool Describe(FileState& state) override
@@ -751,7 +844,7 @@ private:
         }
         // In one folder the two renames reach the disk in order, so one sync covers both.
         const bool oneFolder = here.st_ino == there.st_ino;
-        if (!oneFolder && !SyncFolder(folder_.get())) {
+        if (!oneFolder && !FlushFolder(folder_.get())) {
             Exchange(folder_.get(), tempName_, targetName_);
             return Kept::Failed;
         }
@@ -763,7 +856,7 @@ private:
             return otherMount ? Kept::Unsupported : Kept::Failed;
         }
         committed_ = true;
-        return SyncFolder(backupFolder.get()) ? Kept::Done : Kept::DoneNotFlushed;
+        return FlushFolder(backupFolder.get()) ? Kept::Done : Kept::DoneNotFlushed;
     }
 
     // After an exchange that moved another program's file aside: that file gets its name
@@ -775,7 +868,7 @@ private:
         }
         committed_ = true;  // the file at our temporary name is not ours to delete
         if (renameat(folder_.get(), tempName_.c_str(), folder_.get(), targetName_.c_str()) == 0) {
-            SyncFolder(folder_.get());
+            FlushFolder(folder_.get());
             return Committed::NameChanged;
         }
         return Committed::NotDone;
@@ -784,13 +877,18 @@ private:
     Committed Flushed()
     {
         committed_ = true;
-        return SyncFolder(folder_.get()) ? Committed::Done : Committed::DoneNotFlushed;
+        return FlushFolder(folder_.get()) ? Committed::Done : Committed::DoneNotFlushed;
     }
+
+    bool FlushFolder(int folder) const { return !durable_ || SyncFolder(folder); }
 
     // Hands what is written so far to the disk while the rest is still being made, so that the
     // sync before the rename has little left to wait for. Errors surface at that sync.
     void StartWriteback()
     {
+        if (!durable_) {
+            return;
+        }
         constexpr std::int64_t kWritebackStep = std::int64_t{1} << 20;
         if (position_ - writtenBack_ >= kWritebackStep) {
             sync_file_range(file_.Descriptor(), writtenBack_, position_ - writtenBack_,
@@ -804,7 +902,7 @@ private:
     {
         if (!finished_) {
             finished_ = true;
-            finishedOk_ = file_.Sync() && Described() && file_.Close();
+            finishedOk_ = Sync() && Described() && file_.Close();
         }
         return finishedOk_;
     }
@@ -821,6 +919,7 @@ private:
     std::string tempName_;
     std::string targetName_;
     Access access_;
+    bool durable_;
     FileState finishedState_;
     std::int64_t position_ = 0;
     std::int64_t writtenBack_ = 0;
@@ -967,6 +1066,42 @@ int LockName(int folder, const std::string& name, const struct stat* log,
     }
 }
 
+// Whether another open file description holds a lock on `fd` that keeps out a lock of
+// `type`: a read lock is kept out only by a writer, a write lock by anyone.
+bool LockedByAnother(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// Whether an update would find the file `path` (open at `fd`) held as LockForUpdate does:
+// its lock file locked by another run, or the file itself write-locked.
+bool HeldForUpdate(int fd, const std::string& path)
+{
+    const Place place = PlaceOf(fd, path);
+    if (place.folder.valid()) {
+        const Descriptor lock(openat(place.folder.get(),
+                                     (TemporaryPrefix(place.name) + "lock").c_str(),
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (lock.valid() && LockedByAnother(lock.get(), F_WRLCK)) {
+            return true;
+        }
+    }
+    return LockedByAnother(fd, F_RDLCK);
+}
+
+// Why the folder of `path` takes no new file, if it is there and does not.
+Unopened WhyFolderRefuses(const std::string& path)
+{
+    if (access(FolderOf(path).c_str(), W_OK | X_OK) == 0) {
+        return Unopened::Unknown;
+    }
+    return errno == EACCES || errno == EROFS || errno == EPERM ? Unopened::ReadOnlyFolder
+                                                               : Unopened::Unknown;
+}
+
 class PosixFileSystem : public FileSystem {
 public:
     std::unique_ptr<File> OpenRead(const std::string& path) override
@@ -985,7 +1120,84 @@ public:
             close(fd);
             return nullptr;
         }
-        return std::make_unique<PosixFile>(fd, WatchWrites(fd));
+        return std::make_unique<PosixFile>(fd, watches_);
+    }
+
+    std::string MakeTemporaryFolder() override
+    {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = (tmp != nullptr && *tmp != '\0' ? std::string(tmp) : "/tmp");
+        while (pattern.size() > 1 && pattern.back() == '/') {
+            pattern.pop_back();
+        }
+        pattern += "/tarvoli-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return {};
+        }
+        struct stat st {};
+        if (stat(pattern.c_str(), &st) != 0) {
+            rmdir(pattern.c_str());
+            return {};
+        }
+        const std::lock_guard<std::mutex> hold(temporaryMutex_);
+        temporary_.insert(
+            {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+        return pattern + "/";
+    }
+
+    bool RemoveFile(const std::string& path) override
+    {
+        if (unlink(path.c_str()) == 0 || errno == ENOENT) {
+            return true;
+        }
+        if (errno != EISDIR && errno != EPERM) {
+            return false;
+        }
+        struct stat st {};
+        const bool known = stat(path.c_str(), &st) == 0;
+        if (rmdir(path.c_str()) != 0) {
+            return errno == ENOENT;
+        }
+        // The folder's inode may be given to a folder that must be flushed.
+        if (known) {
+            const std::lock_guard<std::mutex> hold(temporaryMutex_);
+            temporary_.erase(
+                {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+        }
+        return true;
+    }
+
+    // As the opens of this seam see it, with the real user's rights as they check them.
+    Unopened WhyUnopened(const std::string& path) override
+    {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) {
+            if (errno == EACCES) {
+                return Unopened::NoPermission;
+            }
+            if (errno != ENOENT && errno != ENOTDIR) {
+                return Unopened::Unknown;
+            }
+            // A file to be made (a backup) is refused by its folder, when that is there.
+            const Unopened folder = WhyFolderRefuses(path);
+            return folder == Unopened::Unknown ? Unopened::NoSuchFile : folder;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return Unopened::Unknown;
+        }
+        const Descriptor file(OpenFollowing(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!file.valid()) {
+            return errno == EACCES ? Unopened::NoPermission : Unopened::Unknown;
+        }
+        if (HeldForUpdate(file.get(), path)) {
+            return Unopened::InUse;
+        }
+        if (access(path.c_str(), W_OK) != 0) {
+            return errno == EACCES || errno == EROFS || errno == EPERM ? Unopened::ReadOnly
+                                                                       : Unopened::Unknown;
+        }
+        // The replacement is made beside the file.
+        return WhyFolderRefuses(path);
     }
 
     bool IsPseudoFile(const std::string& path) override
@@ -1153,11 +1365,12 @@ private:
 
     // The new file for `place`, taking the permissions of `model` (the file it replaces, or
     // the one it copies), a new file's when null.
-    static std::unique_ptr<ReplacementFile> Create(Place place, const Descriptor* model)
+    std::unique_ptr<ReplacementFile> Create(Place place, const Descriptor* model)
     {
         if (!place.folder.valid()) {
             return nullptr;
         }
+        const bool durable = !Temporary(place.folder.get());
         struct stat st {};
         if (model != nullptr && fstat(model->get(), &st) != 0) {
             return nullptr;
@@ -1183,8 +1396,24 @@ private:
             fchmod(fd, mode);
             access = CarryAttributes(model->get(), fd, mode);
         }
-        return std::make_unique<PosixReplacement>(fd, std::move(place), temp, access);
+        return std::make_unique<PosixReplacement>(fd, std::move(place), temp, access, durable);
     }
+
+    // Whether the open folder is one that MakeTemporaryFolder made.
+    bool Temporary(int folder)
+    {
+        struct stat st {};
+        if (fstat(folder, &st) != 0) {
+            return false;
+        }
+        const std::lock_guard<std::mutex> hold(temporaryMutex_);
+        return temporary_.count({static_cast<std::uint64_t>(st.st_dev),
+                                 static_cast<std::uint64_t>(st.st_ino)}) != 0;
+    }
+
+    std::shared_ptr<WriteWatches> watches_ = std::make_shared<WriteWatches>();
+    std::mutex temporaryMutex_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> temporary_;  // device and inode
 };
 
 }  // namespace

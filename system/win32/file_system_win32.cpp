@@ -556,6 +556,11 @@ public:
         if (!wide)
             return Unopened::Unknown;
         const auto attributes = AttributesOf(*wide);
+        if (!attributes) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                return Unopened::NoSuchFile;
+        }
         if (attributes && (*attributes & FILE_ATTRIBUTE_READONLY) &&
             !(*attributes & FILE_ATTRIBUTE_DIRECTORY))
             return Unopened::ReadOnly;
@@ -649,6 +654,42 @@ public:
             return {LockAttempt::Status::Busy, nullptr};
         }
         return {kHeld, std::make_unique<MutexLock>(folderMutex, fileMutex)};
+    }
+
+    std::string MakeTemporaryFolder() override
+    {
+        wchar_t temp[MAX_PATH + 1] = {};
+        const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+        if (length == 0 || length > MAX_PATH)
+            return {};
+        for (unsigned attempt = 0; attempt < 100; ++attempt) {
+            const std::wstring folder = std::wstring(temp, length) + L"tarvoli-" +
+                                        std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                        RandomDigits() + L"\\";
+            if (CreateDirectoryW(folder.c_str(), nullptr))
+                return Utf8FromWide(folder);
+            if (GetLastError() != ERROR_ALREADY_EXISTS)
+                return {};
+        }
+        return {};
+    }
+
+    bool RemoveFile(const std::string& path) override
+    {
+        const auto wide = WideFromUtf8(path);
+        if (!wide || wide->empty())
+            return false;
+        const auto gone = [] {
+            const DWORD error = GetLastError();
+            return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        };
+        const DWORD attributes = GetFileAttributesW(wide->c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return gone();
+        // A link to a folder is removed as a folder, leaving the folder it names.
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return RemoveDirectoryW(wide->c_str()) || gone();
+        return DeleteFileW(wide->c_str()) || gone();
     }
 
     void RemoveStaleReplacements(const std::string& path) override

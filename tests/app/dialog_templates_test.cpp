@@ -120,11 +120,11 @@ std::optional<RcDialog> ReadRcDialog(const std::string& script, int id)
     return dialog;
 }
 
-std::string KeywordOf(ControlKind kind)
+std::string KeywordOf(const ControlDef& control)
 {
-    switch (kind) {
+    switch (control.kind) {
         case ControlKind::Edit:
-            return "EDITTEXT";
+            return (control.style & kDropDown) ? "COMBOBOX" : "EDITTEXT";
         case ControlKind::ListBox:
             return "LISTBOX";
         case ControlKind::PushButton:
@@ -156,6 +156,8 @@ std::string IdOf(int id)
 // a resized window is the form's alone.
 const std::map<std::string, std::uint32_t> kControlStyles = {
     {"ES_AUTOHSCROLL", kAutoHScroll},
+    {"CBS_AUTOHSCROLL", kAutoHScroll},
+    {"CBS_DROPDOWN", kDropDown},
     {"WS_VSCROLL", kVScroll},
     {"LBS_NOINTEGRALHEIGHT", kNoIntegralHeight},
     {"SS_NOPREFIX", kVerbatim},
@@ -213,7 +215,7 @@ TEST_P(DialogTemplatesTest, TheResourceScriptStatesTheSameForm)
         const ControlDef& want = form.controls[i];
         const RcControl& got = dialog->controls[i];
         SCOPED_TRACE("control " + std::to_string(i) + " (" + IdOf(want.id) + ")");
-        EXPECT_EQ(got.keyword, KeywordOf(want.kind));
+        EXPECT_EQ(got.keyword, KeywordOf(want));
         EXPECT_EQ(got.id, IdOf(want.id));
         EXPECT_EQ(got.text, want.text);
         EXPECT_EQ(got.box, (std::vector<int>{want.x, want.y, want.width, want.height}));

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/dialog_templates.h"
+#include "app/portable_path.h"
 #include "logbuild/create_base_log.h"
 #include "logbuild/undo_update.h"
 #include "logbuild/update_log.h"
@@ -58,6 +59,12 @@ protected:
         platform.RunModal(*dialog, nullptr);
     }
     std::string SettingsPath() const { return program.File("tarvoli.ini"); }
+    // A path after line 2 as this portable copy keeps it: on Windows the files' folder lies
+    // beside the program's, on its drive.
+    std::string Kept(const std::string& path)
+    {
+        return PortablePath(path, WithSeparator(program), platform.Folders().PathSeparators());
+    }
     std::vector<std::string> MessageTexts() const
     {
         std::vector<std::string> texts;
@@ -191,12 +198,18 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"SamePaths", true, "{}/page.html", "{}/page.html", "{}/log.bak",
                    "ログファイルと追加分のファイルが同じファイルです。", MessageStyle::OkError},
         UpdateCase{"MissingAdditions", true, "{}/none.html", "{}/log.html", "{}/log.bak",
-                   "更新分のファイルが開けません。\n{}/none.html", MessageStyle::OkError},
+                   "更新分のファイルが開けません。\n{}/"
+                   "none.html\nこのファイルはありません。ファイル名を確かめてください。",
+                   MessageStyle::OkError},
         // Texts go as typed: a leading space is part of the path.
         UpdateCase{"SpaceKept", true, " {}/page.html", "{}/log.html", "{}/log.bak",
-                   "更新分のファイルが開けません。\n {}/page.html", MessageStyle::OkError},
+                   "更新分のファイルが開けません。\n "
+                   "{}/page.html\nこのファイルはありません。ファイル名を確かめてください。",
+                   MessageStyle::OkError},
         UpdateCase{"MissingLog", true, "{}/page.html", "{}/none.log", "{}/log.bak",
-                   "ログファイルが開けません。\n{}/none.log", MessageStyle::OkError},
+                   "ログファイルが開けません。\n{}/"
+                   "none.log\nこのファイルはありません。ファイル名を確かめてください。",
+                   MessageStyle::OkError},
         UpdateCase{"NewPosts", true, "{}/page.html", "{}/log.html", "{}/log.bak",
                    std::string(kWritingFinished), MessageStyle::OkInformation}),
     ::tarvoli::testing::CaseLabel());
@@ -270,7 +283,8 @@ TEST_P(LeaveTest, WritesTheSettingsFile)
         c.leave(w);
     });
     EXPECT_EQ(Bytes(SettingsPath()), files.File("pages") + "\r\n/old/logs\r\n" +
-                                         files.File("pages/page.html") + "\r\n\r\nlog.bak\r\n");
+                                         Kept(files.File("pages/page.html")) +
+                                         "\r\n\r\nlog.bak\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1036,12 +1050,12 @@ TEST_F(SeveralPagesTest, APickOfSeveralPagesUpdatesWithTheRestAsNextPages)
     // The page itself is what is viewed, remembered and its folder the picker's.
     EXPECT_EQ(platform.opened, std::vector<std::string>{Page(0)});
     EXPECT_EQ(dialog->rememberedFolders().slots[0], files.path().string());
-    // The backup was typed for this log: line 6 says so.
-    EXPECT_EQ(Bytes(SettingsPath()), files.path().string() + "\r\n\r\n" + Page(0) + "\r\n" +
-                                         files.File("log.html") + "\r\n" + files.File("log.bak") +
-                                         "\r\n" + files.File("log.html") + "\r\n\r\n\r\n\r\n" +
-                                         files.File("log.html") + "\r\n" + files.path().string() +
-                                         "\r\n");
+    // The backup was typed for this log: line 6 says so. A full path, it is kept as typed.
+    EXPECT_EQ(Bytes(SettingsPath()),
+              files.path().string() + "\r\n\r\n" + Kept(Page(0)) + "\r\n" +
+                  Kept(files.File("log.html")) + "\r\n" + files.File("log.bak") + "\r\n" +
+                  Kept(files.File("log.html")) + "\r\n\r\n\r\n\r\n" + Kept(files.File("log.html")) +
+                  "\r\n" + Kept(files.path().string()) + "\r\n");
 }
 
 // One file picked is the page alone; a path typed after a pick of several is the one page.
@@ -1264,7 +1278,7 @@ TEST_F(MainWindowTest, ASettingsFileOfTwoLinesStaysOne)
         w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
         w.Click(kIdOk);
     });
-    EXPECT_EQ(Bytes(SettingsPath()), old + files.File("page.html") + "\r\n\r\nlog.bak\r\n");
+    EXPECT_EQ(Bytes(SettingsPath()), old + Kept(files.File("page.html")) + "\r\n\r\nlog.bak\r\n");
     Run([&](Dialog&, ScriptedWindow& w) {
         EXPECT_EQ(w.FieldText(kIdAdditionsPath), files.File("page.html"));
         w.SetFieldText(kIdAdditionsPath, "");
@@ -1279,9 +1293,9 @@ TEST_F(MainWindowTest, ASettingsFileOfSevenLinesStaysSeven)
 {
     WriteBytes(files.File("page.html"), "page");
     WriteBytes(files.File("log.html"), "log");
-    const std::string seven = files.path().string() + "\r\n\r\n" + files.File("page.html") +
-                              "\r\n" + files.File("log.html") + "\r\nx.bak\r\n" +
-                              files.File("log.html") + "\r\n3\r\n";
+    const std::string seven = files.path().string() + "\r\n\r\n" + Kept(files.File("page.html")) +
+                              "\r\n" + Kept(files.File("log.html")) + "\r\nx.bak\r\n" +
+                              Kept(files.File("log.html")) + "\r\n3\r\n";
     WriteBytes(SettingsPath(), seven);
     Run([&](Dialog&, ScriptedWindow& w) {
         EXPECT_EQ(w.FieldText(kIdBackupPath), "x.bak");
@@ -1345,9 +1359,10 @@ TEST_F(MainWindowTest, RecentLogsComeBackWithTheirPageFoldersAndProfileFiles)
     });
     EXPECT_EQ(offered, (std::vector<std::string>{files.File("b.html"), files.File("a.html")}));
     const std::string saved = Bytes(SettingsPath());
-    EXPECT_NE(saved.find(files.File("b.html") + "\r\n" + files.File("pages-b") + "\r\n\r\n" +
-                         files.File("a.html") + "\r\n" + files.File("pages-a") + "\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        saved.find(Kept(files.File("b.html")) + "\r\n" + Kept(files.File("pages-b")) + "\r\n\r\n" +
+                   Kept(files.File("a.html")) + "\r\n" + Kept(files.File("pages-a")) + "\r\n"),
+        std::string::npos)
         << saved;
 
     // At the next start, with a profile file of its own for a.html.
@@ -1467,11 +1482,11 @@ TEST_F(MainWindowTest, ANewBaseLogSetsTheLogPickersFolder)
     EXPECT_EQ(platform.pickRequests[3].request.initialFolder, files.File("logs"));
     EXPECT_EQ(Bytes(files.File("logs/new.html")), WorkedExample("base_log.html"));
     EXPECT_EQ(Bytes(SettingsPath()), files.path().string() + "\r\n" + files.File("logs") + "\r\n" +
-                                         files.File("page.html") + "\r\n" +
-                                         files.File("logs/new.html") + "\r\nnew.bak\r\n" +
+                                         Kept(files.File("page.html")) + "\r\n" +
+                                         Kept(files.File("logs/new.html")) + "\r\nnew.bak\r\n" +
                                          // Lines 6 to 9 empty, then the new log as the recent one.
-                                         "\r\n\r\n\r\n\r\n" + files.File("logs/new.html") + "\r\n" +
-                                         files.path().string() + "\r\n");
+                                         "\r\n\r\n\r\n\r\n" + Kept(files.File("logs/new.html")) +
+                                         "\r\n" + Kept(files.path().string()) + "\r\n");
 }
 
 // A profile file made in the base-log dialog is proposed beside bbs.tvl, in the settings

@@ -121,7 +121,8 @@ TEST_F(BoardCliTest, UpdateEndingsOnStandardOutputAndWarningsOnStandardError)
          {"update", Path("page0.html"), Path("log.html"), "--next", Path("page9.html")},
          1,
          "",
-         "更新分のファイルが開けません。\n" + Path("page9.html") + "\n",
+         "更新分のファイルが開けません。\n" + Path("page9.html") +
+             "\nこのファイルはありません。ファイル名を確かめてください。\n",
          {1, 2, 3}},
     };
     const auto before = ReadBytes(Path("log.html"));

@@ -157,7 +157,9 @@ TEST_F(CliTest, ABackupThatCannotBeOpenedIsNamedInTheMessage)
 TEST_F(CliTest, FailuresGoToStandardErrorWithStatusOne)
 {
     EXPECT_EQ(Run({"update", "missing.html", "log.html"}), 1);
-    EXPECT_EQ(err_.str(), "更新分のファイルが開けません。\nmissing.html\n");
+    EXPECT_EQ(err_.str(),
+              "更新分のファイルが開けません。\nmissing."
+              "html\nこのファイルはありません。ファイル名を確かめてください。\n");
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(Run({"update", "page.html", "page.html"}), 1);
     EXPECT_EQ(err_.str(), "ログファイルと追加分のファイルが同じファイルです。\n");
@@ -414,8 +416,14 @@ TEST_F(CliEndingsTest, UpdateEndings)
          1},
         {{"update", "page.html", "log.html", ""}, "バックアップファイル名を入力してください。", 1},
         {{"update", "page.html", ""}, "ログファイルを入力してください。", 1},
-        {{"update", "none.html", "log.html"}, "更新分のファイルが開けません。\nnone.html", 1},
-        {{"update", "page.html", "none.html"}, "ログファイルが開けません。\nnone.html", 1},
+        {{"update", "none.html", "log.html"},
+         "更新分のファイルが開けません。\nnone."
+         "html\nこのファイルはありません。ファイル名を確かめてください。",
+         1},
+        {{"update", "page.html", "none.html"},
+         "ログファイルが開けません。\nnone."
+         "html\nこのファイルはありません。ファイル名を確かめてください。",
+         1},
         {{"update", "page.html", "page.html", "x.bak"},
          "ログファイルと追加分のファイルが同じファイルです。",
          1},

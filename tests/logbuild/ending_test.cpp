@@ -182,7 +182,7 @@ TEST(Ending, TheMessageSaysWhatTheDetailAdds)
 
 // Why a file did not open, where the system told, stands right after the file; a message of
 // two lines keeps its last line last.
-TEST(Ending, AFileInUseOrReadOnlyIsToldAfterItsPath)
+TEST(Ending, WhyAFileDidNotOpenIsToldAfterItsPath)
 {
     const struct {
         Ending ending;
@@ -196,6 +196,15 @@ TEST(Ending, AFileInUseOrReadOnlyIsToldAfterItsPath)
          "書き込み用にログファイルが開けません。\n/l.html\nこのファイルは読み取り専用です。"
          "ファイルのプロパティで「読み取り専用」を外してください。"},
         {Ending::CannotOpenLog, Unopened::Unknown, "ログファイルが開けません。\n/l.html"},
+        {Ending::CannotOpenBackup, Unopened::ReadOnlyFolder,
+         "バックアップファイルが開けません。\n/l.html\nこのファイルのフォルダに書き込めません。"
+         "書き込めるフォルダを選ぶか、フォルダのアクセス許可を確かめてください。"},
+        {Ending::CannotOpenAdditions, Unopened::NoPermission,
+         "更新分のファイルが開けません。\n/l.html\nこのファイルを開く許可がありません。"
+         "ファイルとフォルダのアクセス許可を確かめてください。"},
+        {Ending::CannotOpenLog, Unopened::NoSuchFile,
+         "ログファイルが開けません。\n/l.html\nこのファイルはありません。ファイル名を確かめて"
+         "ください。"},
         {Ending::NoFooter, Unopened::InUse,
          "ログファイルにフッター文字列がないです。\n/l.html\nほかのプログラムがこのファイルを"
          "開いています。そのプログラムで閉じてから、もう一度試してください。\n処理を中断しました"

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/line_ends.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/sample_board.h"
 
 namespace tarvoli {
@@ -327,6 +330,139 @@ TEST(ProfileSuggestion, TextOfManyKindsKeepsTheMarker)
     EXPECT_EQ(b.idLines, a.idLines);
     EXPECT_EQ(b.endBlockLines, a.endBlockLines);
     EXPECT_EQ(b.reasons.postCounts, std::vector<std::int64_t>{36000});
+}
+
+// Saves far longer than what is held of a page: the profile is the one two short saves of the
+// board give, and the posts are counted over all of each page.
+TEST(ProfileSuggestion, LongPagesAreReadInPiecesAndCountedWhole)
+{
+    MemoryFileSystem fs;
+    fs.Put("new.html", BoardPage(9000, 1));
+    fs.Put("old.html", BoardPage(8990, 1));
+    ASSERT_GT(fs.Get("new.html")->size(), std::size_t{4} << 20);
+    std::size_t unread = 99;
+    const SuggestionsOutcome outcome =
+        SuggestProfiles(fs, {"new.html", "old.html"}, nullptr, unread);
+    const SuggestionOutcome small = SuggestProfile({BoardPage(40, 1), BoardPage(30, 1)});
+    ASSERT_TRUE(std::holds_alternative<std::vector<ProfileSuggestion>>(outcome));
+    ASSERT_TRUE(std::holds_alternative<ProfileSuggestion>(small));
+    const ProfileSuggestion& a = std::get<std::vector<ProfileSuggestion>>(outcome).front();
+    const ProfileSuggestion& b = std::get<ProfileSuggestion>(small);
+    EXPECT_EQ(a.postMarker, b.postMarker);
+    EXPECT_EQ(a.idLines, b.idLines);
+    EXPECT_EQ(a.keptLines, b.keptLines);
+    EXPECT_EQ(a.droppedLines, b.droppedLines);
+    EXPECT_EQ(a.endBlockLines, b.endBlockLines);
+    EXPECT_EQ(a.footerText, b.footerText);
+    EXPECT_EQ(a.pageHeaderLines, b.pageHeaderLines);
+    EXPECT_EQ(a.reasons.postCounts, (std::vector<std::int64_t>{9000, 8990}));
+    EXPECT_EQ(fs.FileCount(), 2u);
+}
+
+// Pages longer than what is held that are no board, one line or lines without end: refused,
+// with what is held staying within its bound however the lines run.
+TEST(ProfileSuggestion, LongPagesWithoutPostsAreRefused)
+{
+    std::string oneLine(std::size_t{6} << 20, 'x');
+    std::string noEnd;
+    for (int i = 0; noEnd.size() < (std::size_t{6} << 20); ++i) {
+        noEnd += "<dt>" + std::to_string(i % 7) + std::string(300, 'y') + "\n";
+    }
+    for (const std::string* page : {&oneLine, &noEnd}) {
+        MemoryFileSystem fs;
+        fs.Put("page.html", *page);
+        std::size_t unread = 0;
+        const SuggestionsOutcome outcome = SuggestProfiles(fs, {"page.html"}, nullptr, unread);
+        ASSERT_TRUE(std::holds_alternative<SuggestionFault>(outcome));
+        EXPECT_NE(std::get<SuggestionFault>(outcome), SuggestionFault::PageNotRead);
+        EXPECT_NE(std::get<SuggestionFault>(outcome), SuggestionFault::Cancelled);
+    }
+}
+
+// A page that cannot be read, at its first reading or at a later one: no profile, and the
+// page named.
+TEST(ProfileSuggestion, APageThatCannotBeReadIsNamed)
+{
+    MemoryFileSystem memory;
+    memory.Put("new.html", BoardPage(9000, 1));
+    memory.Put("old.html", BoardPage(20, 1));
+    const std::vector<std::string> paths = {"new.html", "old.html"};
+    std::vector<std::int64_t> opens;
+    {
+        FaultyFileSystem counted(memory);
+        std::size_t unread = 0;
+        ASSERT_TRUE(std::holds_alternative<std::vector<ProfileSuggestion>>(
+            SuggestProfiles(counted, paths, nullptr, unread)));
+        // Each opening of a page, and the first read after it.
+        const auto& ops = counted.Operations();
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            if (ops[i].kind == "open" || (ops[i].kind == "read" && ops[i - 1].kind == "open")) {
+                opens.push_back(static_cast<std::int64_t>(i));
+            }
+        }
+    }
+    ASSERT_GT(opens.size(), 3u);
+    for (const std::int64_t point : opens) {
+        FaultyFileSystem faulty(memory);
+        faulty.FailAt(point, Fault::IoError, false);
+        std::size_t unread = 99;
+        const SuggestionsOutcome outcome = SuggestProfiles(faulty, paths, nullptr, unread);
+        ASSERT_TRUE(std::holds_alternative<SuggestionFault>(outcome)) << point;
+        EXPECT_EQ(std::get<SuggestionFault>(outcome), SuggestionFault::PageNotRead) << point;
+        EXPECT_EQ(paths[unread], faulty.Operations()[static_cast<std::size_t>(point)].path)
+            << point;
+    }
+}
+
+// Given up at any step, the suggestion ends with Cancelled before it opens another page, and
+// has written nothing.
+TEST(ProfileSuggestion, AGivenUpSuggestionEndsAtOnce)
+{
+    class StopAfter : public SuggestionControl {
+    public:
+        StopAfter(int asks, const FaultyFileSystem& fs) : asks_(asks), fs_(fs) {}
+        bool Stopped() const override
+        {
+            if (asks_-- == 0) {
+                operationsWhenStopped = fs_.Operations().size();
+            }
+            return asks_ < 0;
+        }
+        int Left() const { return asks_; }
+        mutable std::size_t operationsWhenStopped = 0;
+
+    private:
+        mutable int asks_;
+        const FaultyFileSystem& fs_;
+    };
+    MemoryFileSystem memory;
+    memory.Put("new.html", BoardPage(9000, 1));
+    memory.Put("old.html", BoardPage(8990, 1));
+    const std::vector<std::string> paths = {"new.html", "old.html"};
+    int everyAsk = 0;
+    {
+        FaultyFileSystem fs(memory);
+        StopAfter never(INT_MAX, fs);
+        std::size_t unread = 0;
+        ASSERT_TRUE(std::holds_alternative<std::vector<ProfileSuggestion>>(
+            SuggestProfiles(fs, paths, &never, unread)));
+        everyAsk = INT_MAX - never.Left();
+    }
+    // While the pages are first read, read again, and analysed, up to the last ask.
+    for (const int asks : {0, 1, everyAsk / 4, everyAsk / 2, everyAsk - 2, everyAsk - 1}) {
+        FaultyFileSystem fs(memory);
+        StopAfter control(asks, fs);
+        std::size_t unread = 0;
+        const SuggestionsOutcome outcome = SuggestProfiles(fs, paths, &control, unread);
+        ASSERT_TRUE(std::holds_alternative<SuggestionFault>(outcome)) << asks;
+        EXPECT_EQ(std::get<SuggestionFault>(outcome), SuggestionFault::Cancelled) << asks;
+        const auto& ops = fs.Operations();
+        EXPECT_TRUE(std::none_of(
+            ops.begin() + static_cast<std::ptrdiff_t>(control.operationsWhenStopped), ops.end(),
+            [](const FileOperation& op) { return op.kind == "open" || op.kind == "create"; }))
+            << asks;
+        EXPECT_EQ(memory.FileCount(), 2u) << asks;
+    }
 }
 
 }  // namespace

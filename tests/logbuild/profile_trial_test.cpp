@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "logbuild/trial_folder.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/sample_board.h"
 
@@ -156,14 +157,17 @@ TEST(TrialFolder, WritesItsOwnFilesOnlyAndReadsTheOthers)
     base.Put("page.html", "bytes");
     {
         TrialFolder folder(base);
+        ASSERT_TRUE(folder.Made());
+        EXPECT_EQ(base.FolderCount(), 1u);
         EXPECT_EQ(folder.CreateReplacement("page.html"), nullptr);
         EXPECT_EQ(folder.CreateReplacement("other.html"), nullptr);
-        const auto file = folder.CreateReplacement(TrialFolder::PathOf("log.html"));
+        EXPECT_FALSE(folder.RemoveFile("page.html"));
+        const auto file = folder.CreateReplacement(folder.PathOf("log.html"));
         ASSERT_NE(file, nullptr);
         ASSERT_TRUE(file->Write("log", 3));
-        EXPECT_FALSE(folder.Bytes("log.html"));  // not before its commit
+        EXPECT_FALSE(base.Get(folder.PathOf("log.html")));  // not before its commit
         ASSERT_TRUE(IsDone(file->Commit()));
-        EXPECT_EQ(folder.Bytes("log.html"), "log");
+        EXPECT_EQ(base.Get(folder.PathOf("log.html")), "log");
         char read[8] = {};
         const auto page = folder.OpenRead("page.html");
         ASSERT_NE(page, nullptr);
@@ -171,38 +175,111 @@ TEST(TrialFolder, WritesItsOwnFilesOnlyAndReadsTheOthers)
         EXPECT_EQ(std::string(read, 5), "bytes");
     }
     EXPECT_EQ(base.FileCount(), 1u);
+    EXPECT_EQ(base.FolderCount(), 0u);
     EXPECT_EQ(base.Get("page.html"), "bytes");
 }
 
-// A part of a trial file reads as a file of its own, never past its end; a file removed is
-// gone, the others stay.
-TEST(TrialFolder, ReadsAPartAndRemovesAFile)
+// What the trial made goes, and only that: a file that another put in the folder stays, and
+// with it the folder; a file that cannot be removed is named, never passed over.
+TEST(TrialFolder, RemovesExactlyWhatItMadeOrSaysWhatIsLeft)
 {
-    MemoryFileSystem base;
-    TrialFolder folder(base);
-    for (const char* name : {"log.html", "log.bak"}) {
-        const auto file = folder.CreateReplacement(TrialFolder::PathOf(name));
-        ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(file->Write("head posts foot", 15));
-        ASSERT_TRUE(IsDone(file->Commit()));
+    enum class Other { None, ForeignFile, RemoveFails };
+    struct Case {
+        const char* name;
+        Other other;
+        const char* left;  // the trial file named as left, "" for none, "/" for the folder
+    };
+    const Case cases[] = {
+        {"only its own", Other::None, ""},
+        {"a file of another's", Other::ForeignFile, "/"},
+        {"a removal that fails", Other::RemoveFails, "log.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem memory;
+        memory.Put("page.html", "bytes");
+        testing::FaultyFileSystem base(memory);
+        TrialFolder folder(base);
+        ASSERT_TRUE(folder.Made());
+        for (const char* name : {"log.html", "log.bak"}) {
+            const auto file = folder.CreateReplacement(folder.PathOf(name));
+            ASSERT_NE(file, nullptr);
+            ASSERT_TRUE(file->Write("made", 4));
+            ASSERT_TRUE(IsDone(file->Commit()));
+        }
+        // A backup that a commit moved aside is the trial's too.
+        const auto newer = folder.CreateReplacement(folder.PathOf("log.html"));
+        ASSERT_NE(newer, nullptr);
+        ASSERT_TRUE(IsDone(newer->CommitKeepingOld(folder.PathOf("old.bak"))));
+        EXPECT_TRUE(folder.Remove("log.bak"));
+        EXPECT_TRUE(folder.Remove("never.html"));  // nothing had the name
+        if (c.other == Other::ForeignFile) {
+            memory.Put(folder.PathOf("foreign.html"), "not ours");
+        }
+        if (c.other == Other::RemoveFails) {
+            base.Watch([&](const testing::FileOperation& op) {
+                if (op.kind == "remove" && op.path == folder.PathOf("log.html")) {
+                    base.FailAt(static_cast<std::int64_t>(base.Operations().size()) - 1,
+                                testing::Fault::IoError, false);
+                }
+            });
+        }
+        const std::string left = folder.RemoveAll();
+        const std::string expected = std::string(c.left) == "/"    ? folder.PathOf("")
+                                     : std::string(c.left).empty() ? std::string()
+                                                                   : folder.PathOf(c.left);
+        EXPECT_EQ(left, expected);
+        EXPECT_FALSE(memory.Get(folder.PathOf("old.bak")));
+        EXPECT_EQ(memory.Get(folder.PathOf("log.html")).has_value(), c.other == Other::RemoveFails);
+        EXPECT_EQ(memory.Get(folder.PathOf("foreign.html")).has_value(),
+                  c.other == Other::ForeignFile);
+        EXPECT_EQ(memory.FolderCount(), c.other == Other::None ? 0u : 1u);
+        EXPECT_EQ(memory.Get("page.html"), "bytes");
     }
-    const auto part = folder.OpenPart("log.html", 5, 5);
-    ASSERT_NE(part, nullptr);
-    char read[16] = {};
-    EXPECT_EQ(part->Read(read, sizeof read), 5);
-    EXPECT_EQ(std::string(read, 5), "posts");
-    EXPECT_EQ(part->Read(read, sizeof read), 0);
-    ASSERT_TRUE(part->Seek(1));
-    EXPECT_EQ(part->Read(read, 2), 2);
-    EXPECT_EQ(std::string(read, 2), "os");
-    EXPECT_FALSE(part->Write("x", 1));
-    EXPECT_EQ(folder.OpenPart("log.html", 10, 6), nullptr);
-    EXPECT_EQ(folder.OpenPart("log.html", 16, 0), nullptr);
-    EXPECT_EQ(folder.OpenPart("other.html", 0, 0), nullptr);
-    folder.Remove("log.bak");
-    EXPECT_EQ(folder.OpenRead(TrialFolder::PathOf("log.bak")), nullptr);
-    EXPECT_EQ(folder.Bytes("log.html"), "head posts foot");
-    EXPECT_EQ(base.FileCount(), 0u);
+}
+
+// Without a folder for its logs no trial runs; a trial log it cannot remove is named, and the
+// trial does not go on over it.
+TEST(ProfileTrial, AFolderNotMadeOrALogNotRemovedIsTold)
+{
+    struct Case {
+        const char* name;
+        const char* failing;  // the kind of call that fails, its first time
+        const char* path;     // on this trial file only; "" for any
+        TrialFault fault;
+        bool named;
+    };
+    const Case cases[] = {
+        {"no folder", "mkdir", "", TrialFault::NoFolder, false},
+        {"the backup stays", "remove", "log.bak", TrialFault::NotRemoved, true},
+        {"the folder stays", "remove", "/", TrialFault::None, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem memory;
+        const std::vector<std::string> paths = {"old.html", "new.html"};
+        memory.Put(paths[0], BoardPage(20, 11));
+        memory.Put(paths[1], BoardPage(26, 17));
+        testing::FaultyFileSystem fs(memory);
+        std::string failed;
+        fs.Watch([&](const testing::FileOperation& op) {
+            const bool folder =
+                std::string(c.path) == "/" && !op.path.empty() && op.path.back() == '/';
+            const bool named = std::string(c.path).empty() || folder ||
+                               (op.path.size() > 7 && op.path.ends_with(c.path));
+            if (failed.empty() && op.kind == c.failing && named) {
+                failed = op.path.empty() ? "-" : op.path;
+                fs.FailAt(static_cast<std::int64_t>(fs.Operations().size()) - 1,
+                          testing::Fault::IoError, false);
+            }
+        });
+        const TrialOutcome trial = ProveProfile(fs, paths, SampleProfile());
+        EXPECT_EQ(trial.fault, c.fault);
+        EXPECT_FALSE(failed.empty());
+        EXPECT_EQ(trial.notRemoved, c.named ? failed : std::string());
+        EXPECT_EQ(memory.Get(paths[0]), BoardPage(20, 11));
+        EXPECT_EQ(memory.Get(paths[1]), BoardPage(26, 17));
+    }
 }
 
 }  // namespace

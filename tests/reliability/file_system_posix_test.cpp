@@ -423,6 +423,73 @@ TEST(UpdateLock, AFolderThatCannotBeReadEndsTheCommandBeforeAnythingChanges)
     EXPECT_EQ(names, std::vector<std::string>{"log.html"});
 }
 
+// Why a file did not open, as far as this system tells, for a user without the right to
+// bypass permissions: each case a file and its folder as that user finds them.
+TEST(WhyUnopened, TellsWhatTheSystemKnows)
+{
+    struct Case {
+        const char* name;
+        const char* path;   // in the case's folder "f"
+        unsigned fileMode;  // 0: no file
+        unsigned folderMode;
+        Unopened why;
+    };
+    const Case cases[] = {
+        {"no such file", "f/log.html", 0, 0777, Unopened::NoSuchFile},
+        {"no such folder", "f/gone/log.html", 0, 0777, Unopened::NoSuchFile},
+        {"a new file in a read-only folder", "f/log.bak", 0, 0555, Unopened::ReadOnlyFolder},
+        {"a read-only file", "f/log.html", 0644, 0777, Unopened::ReadOnly},
+        {"a file in a read-only folder", "f/log.html", 0666, 0555, Unopened::ReadOnlyFolder},
+        {"a file it may not read", "f/log.html", 0600, 0777, Unopened::NoPermission},
+        {"a folder it may not enter", "f/log.html", 0666, 0700, Unopened::NoPermission},
+        {"a file it may write", "f/log.html", 0666, 0777, Unopened::Unknown},
+        {"a folder, not a file", "f", 0, 0777, Unopened::Unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        OpenToAll(dir.path());
+        std::filesystem::create_directory(dir.path() / "f");
+        const std::string path = dir.File(c.path);
+        if (c.fileMode != 0) {
+            WriteBytes(path, "old\r\n");
+            ASSERT_EQ(chmod(path.c_str(), c.fileMode), 0);
+        }
+        ASSERT_EQ(chmod(dir.File("f").c_str(), c.folderMode), 0);
+        const int why = AsOrdinaryUser(
+            [&] { return static_cast<int>(MakeSystemFileSystem()->WhyUnopened(path)); });
+        chmod(dir.File("f").c_str(), 0700);
+        if (why < 0) {
+            GTEST_SKIP() << "cannot run as a user without the right to bypass permissions";
+        }
+        EXPECT_EQ(why, static_cast<int>(c.why));
+    }
+}
+
+// A file whose update lock another run holds is in use until that run lets go; a reader of
+// the file, who cannot block an update, does not make it so.
+TEST(WhyUnopened, AFileAnotherRunHoldsIsInUse)
+{
+    TempDir dir;
+    const auto fs = MakeSystemFileSystem();
+    const std::string log = dir.File("log.html");
+    WriteBytes(log, "old\r\n");
+    const int reader = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    struct flock shared {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(reader, F_OFD_SETLK, &shared), 0);
+    EXPECT_EQ(fs->WhyUnopened(log), Unopened::Unknown) << "a reader only";
+    {
+        auto held = fs->LockForUpdate(log, milliseconds(0));
+        ASSERT_TRUE(held);
+        EXPECT_EQ(fs->WhyUnopened(log), Unopened::InUse);
+    }
+    EXPECT_EQ(fs->WhyUnopened(log), Unopened::Unknown) << "let go";
+    close(reader);
+}
+
 TEST(CreateReplacement, AMemberOfASharedLogsGroupKeepsTheGroup)
 {
     if (geteuid() != 0) {

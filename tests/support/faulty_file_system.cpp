@@ -178,4 +178,14 @@ void FaultyFileSystem::RemoveStaleReplacements(const std::string& path)
     }
 }
 
+std::string FaultyFileSystem::MakeTemporaryFolder()
+{
+    return Fails("mkdir", {}) ? std::string() : real_.MakeTemporaryFolder();
+}
+
+bool FaultyFileSystem::RemoveFile(const std::string& path)
+{
+    return !Fails("remove", path) && real_.RemoveFile(path);
+}
+
 }  // namespace tarvoli::testing

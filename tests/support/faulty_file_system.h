@@ -61,6 +61,8 @@ public:
     // A failed lock is one that another run holds; a failed cleanup does nothing.
     LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override;
     void RemoveStaleReplacements(const std::string& path) override;
+    std::string MakeTemporaryFolder() override;
+    bool RemoveFile(const std::string& path) override;
 
     // Records the call; true when it is to fail.
     bool Fails(const char* kind, const std::string& path);

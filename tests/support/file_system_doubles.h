@@ -5,14 +5,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "system/file_system.h"
 #include "tests/support/faulty_file_system.h"
 
 namespace tarvoli::testing {
 
-// Another program puts `bytes` at `path` once the command has begun writing its own file,
-// after any check for a file there could have been made.
+// Another program puts `bytes` at `path` once the command has begun writing its own file
+// (not a trial's, in a temporary folder), after any check for a file there could have been
+// made.
 class LogAppearsMeanwhile : public FaultyFileSystem {
 public:
     LogAppearsMeanwhile(FileSystem& real, std::string path, std::string bytes)
@@ -20,10 +22,12 @@ public:
     {
     }
     std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& path) override;
+    std::string MakeTemporaryFolder() override;
 
 private:
     std::string path_;
     std::string bytes_;
+    std::vector<std::string> folders_;
 };
 
 // Gives any lock wait the command asks for as at most `wait`, so that a run that gives up on
@@ -90,6 +94,8 @@ public:
     {
         real_.RemoveStaleReplacements(path);
     }
+    std::string MakeTemporaryFolder() override { return real_.MakeTemporaryFolder(); }
+    bool RemoveFile(const std::string& path) override { return real_.RemoveFile(path); }
 
 private:
     class CountedFile : public File {

@@ -208,4 +208,25 @@ LockAttempt MemoryFileSystem::LockForUpdate(const std::string&, std::chrono::mil
 
 void MemoryFileSystem::RemoveStaleReplacements(const std::string&) {}
 
+std::string MemoryFileSystem::MakeTemporaryFolder()
+{
+    std::string folder = "/tmp/tarvoli-" + std::to_string(++foldersMade_) + "/";
+    folders_.insert(folder);
+    return folder;
+}
+
+bool MemoryFileSystem::RemoveFile(const std::string& path)
+{
+    if (files_.erase(path) != 0 || folders_.count(path) == 0) {
+        return true;
+    }
+    // A folder goes only when empty.
+    const auto after = files_.lower_bound(path);
+    if (after != files_.end() && after->first.compare(0, path.size(), path) == 0) {
+        return false;
+    }
+    folders_.erase(path);
+    return true;
+}
+
 }  // namespace tarvoli::testing

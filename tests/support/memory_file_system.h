@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ public:
     void Put(const std::string& path, std::string_view bytes);
     std::optional<std::string> Get(const std::string& path) const;
     std::size_t FileCount() const { return files_.size(); }
+    // Folders that MakeTemporaryFolder made and RemoveFile has not removed.
+    std::size_t FolderCount() const { return folders_.size(); }
     // Files opened from now on give at most `chunk` bytes a read, as pipes and network
     // folders may; 0 for whole reads.
     void SplitReads(std::size_t chunk) { chunk_ = chunk; }
@@ -29,9 +32,13 @@ public:
     bool SameFile(const std::string& a, const std::string& b) override;
     LockAttempt LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override;
     void RemoveStaleReplacements(const std::string& path) override;
+    std::string MakeTemporaryFolder() override;
+    bool RemoveFile(const std::string& path) override;
 
 private:
     std::map<std::string, std::shared_ptr<std::string>> files_;
+    std::set<std::string> folders_;
+    int foldersMade_ = 0;
     std::size_t chunk_ = 0;
 };
 

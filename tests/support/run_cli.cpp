@@ -38,13 +38,19 @@ bool IsEndingMessage(const std::string& text, const std::vector<std::string>& fi
     for (int e = static_cast<int>(Ending::WritingFinished);
          e <= static_cast<int>(Ending::NotProfileFile); ++e) {
         for (const std::string& file : named) {
-            // A failed update may say that the backup holds a copy of the log by now.
+            // A failed update may say that the backup holds a copy of the log by now, and
+            // why the system refused a file.
             for (const bool replaced : {false, true}) {
-                EndingDetail detail;
-                detail.file = file;
-                detail.backupReplaced = replaced;
-                if (text == MessageOf(static_cast<Ending>(e), detail) + "\n") {
-                    return true;
+                for (const Unopened why :
+                     {Unopened::Unknown, Unopened::InUse, Unopened::ReadOnly,
+                      Unopened::ReadOnlyFolder, Unopened::NoPermission, Unopened::NoSuchFile}) {
+                    EndingDetail detail;
+                    detail.file = file;
+                    detail.backupReplaced = replaced;
+                    detail.unopened = why;
+                    if (text == MessageOf(static_cast<Ending>(e), detail) + "\n") {
+                        return true;
+                    }
                 }
             }
         }

@@ -94,6 +94,33 @@ TEST(Describe, AnOpenFileTellsWhichFileItIsAndWhetherItChanged)
     }
 }
 
+// Files open on one file at once each see the writes made while they are open, whichever of
+// them was opened first or is closed first.
+TEST(Describe, EachOpenFileSeesTheWritesSinceItsOwnOpening)
+{
+    TempDir dir;
+    const std::string page = dir.File("page.html");
+    WriteBytes(page, "<dt>1\r\n");
+    const auto fs = MakeSystemFileSystem();
+    auto first = fs->OpenRead(page);
+    auto second = fs->OpenRead(page);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(StateOf(*first).writtenSince);
+    WriteBytes(page, "<dt>2\r\n");
+    const auto third = fs->OpenRead(page);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(StateOf(*first).writtenSince, kWritesWatched);
+    first.reset();
+    EXPECT_EQ(StateOf(*second).writtenSince, kWritesWatched);
+    // Opened after the write: unchanged since, until the next one.
+    EXPECT_FALSE(StateOf(*third).writtenSince);
+    second.reset();
+    WriteBytes(page, "<dt>3\r\n");
+    EXPECT_EQ(StateOf(*third).writtenSince, kWritesWatched);
+    // A file opened again after all were closed starts afresh.
+    EXPECT_FALSE(StateOf(*fs->OpenRead(page)).writtenSince);
+}
+
 TEST(Describe, ANewFileTellsItsSizeAsItIsWritten)
 {
     TempDir dir;
@@ -104,6 +131,56 @@ TEST(Describe, ANewFileTellsItsSizeAsItIsWritten)
     ASSERT_TRUE(made->Write("abc", 3));
     EXPECT_EQ(StateOf(*made).size, 3);
 }
+
+// A temporary folder is new and empty each time; a file in it is replaced as anywhere, and
+// goes with RemoveFile; the folder goes only once empty, and a removal that cannot be done
+// says so.
+TEST(TemporaryFolder, IsNewAndGoesWithWhatIsInIt)
+{
+    const auto fs = MakeSystemFileSystem();
+    const std::string folder = fs->MakeTemporaryFolder();
+    const std::string other = fs->MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_FALSE(other.empty());
+    EXPECT_NE(folder, other);
+    EXPECT_TRUE(folder.back() == '/' || folder.back() == '\\') << folder;
+    EXPECT_TRUE(fsys::is_directory(fsys::u8path(folder)));
+    EXPECT_TRUE(fsys::is_empty(fsys::u8path(folder)));
+    const std::string log = folder + "log.html";
+    {
+        const auto made = fs->CreateReplacement(log);
+        ASSERT_TRUE(made);
+        ASSERT_TRUE(made->Write("<dt>1\r\n", 7));
+        EXPECT_EQ(made->Commit(), ReplacementFile::Committed::Done);
+    }
+    EXPECT_TRUE(FileHasBytes(log, "<dt>1\r\n"));
+    EXPECT_FALSE(fs->RemoveFile(folder));  // not empty
+    EXPECT_TRUE(fsys::exists(fsys::u8path(log)));
+    EXPECT_TRUE(fs->RemoveFile(log));
+    EXPECT_FALSE(fsys::exists(fsys::u8path(log)));
+    EXPECT_TRUE(fs->RemoveFile(log));  // nothing has the name
+    EXPECT_TRUE(fs->RemoveFile(folder));
+    EXPECT_TRUE(fs->RemoveFile(other));
+    EXPECT_FALSE(fsys::exists(fsys::u8path(folder)));
+    EXPECT_FALSE(fsys::exists(fsys::u8path(other)));
+}
+
+#ifndef _WIN32
+// A link is removed as a name; the file it names stays.
+TEST(TemporaryFolder, ALinkInItIsRemovedAsAName)
+{
+    TempDir dir;
+    const std::string page = dir.File("page.html");
+    WriteBytes(page, "<dt>1\r\n");
+    const auto fs = MakeSystemFileSystem();
+    const std::string folder = fs->MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    fsys::create_symlink(page, folder + "link.html");
+    EXPECT_TRUE(fs->RemoveFile(folder + "link.html"));
+    EXPECT_TRUE(FileHasBytes(page, "<dt>1\r\n"));
+    EXPECT_TRUE(fs->RemoveFile(folder));
+}
+#endif
 
 }  // namespace
 }  // namespace tarvoli::testing

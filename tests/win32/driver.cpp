@@ -20,6 +20,8 @@
 //   close CAPTION                   the close box
 //   list CAPTION ID SELECTED ENTRY...  the list's entries and the selected index
 //   select CAPTION ID INDEX         select entry INDEX of list ID, as a click on it does
+//   choose CAPTION ID INDEX         open the drop-down of field ID, move to its entry INDEX
+//                                   and choose it with Enter
 //   message TEXT STYLE BUTTON       a message box with TEXT and STYLE (ok, okcancel-info,
 //                                   yesno-icon, yesnocancel-icon) is shown; press BUTTON
 //                                   (ok, cancel, yes, no; enter-BUTTON: BUTTON is the default
@@ -37,6 +39,11 @@
 //                                   the launched one runs on; it must exit with CODE
 //   shot CAPTION FILE               a picture of the dialog as a 24-bit BMP file
 //   shot-screen FILE                a picture of the whole screen
+//   shot-message FILE               a picture of the message box that is shown (it stays open)
+//   answer BUTTON                   press BUTTON (ok, cancel, yes, no) of the message box shown,
+//                                   whatever it says
+//   syscommand CAPTION NUMBER       the system menu's command NUMBER on the dialog
+//   dropdown CAPTION ID             open the drop-down of field ID (it stays open)
 //   centred CAPTION                 the dialog stands in the middle of the screen's work area
 //   message-over CAPTION            a message box is shown, owned by dialog CAPTION and
 //                                   centred on it (it stays open)
@@ -233,6 +240,18 @@ HWND Control(const std::wstring& caption, const std::wstring& id)
     return control;
 }
 
+// The edit field that takes the typing of a field: inside its combo box, if it has one.
+HWND FieldOf(HWND control)
+{
+    if (ClassOf(control) != L"ComboBox")
+        return control;
+    // Its one child of that class (the list of a drop-down is a window of its own).
+    const HWND edit = FindWindowExW(control, nullptr, L"Edit", nullptr);
+    if (!edit)
+        Fail("a combo box without an edit field");
+    return edit;
+}
+
 std::string Quote(const std::wstring& text)
 {
     std::string quoted = "\"";
@@ -398,19 +417,16 @@ int DefaultButtonOf(HWND box)
     return 0;
 }
 
-void Message(const std::wstring& text, const std::wstring& style, std::wstring button)
+HWND ShownMessageBox(const std::string& wanted)
 {
     HWND box = nullptr;
-    if (!WaitFor([&] { return (box = FindMessageBox()) != nullptr; })) {
-        Fail("no message box, wanted " + Quote(text));
-    }
-    Expect(TextOf(box), kMessageCaption, "message box caption");
-    Expect(TextOf(GetDlgItem(box, kMessageTextId)), text, "message");
-    Expect(MessageStyleOf(box), style, "message box style");
-    const std::wstring enter = L"enter-";
-    const bool byEnter = button.starts_with(enter);
-    if (byEnter)
-        button.erase(0, enter.size());
+    if (!WaitFor([&] { return (box = FindMessageBox()) != nullptr; }))
+        Fail("no message box, wanted " + wanted);
+    return box;
+}
+
+int ButtonId(const std::wstring& button)
+{
     const int id = button == L"ok"       ? IDOK
                    : button == L"cancel" ? IDCANCEL
                    : button == L"yes"    ? IDYES
@@ -418,14 +434,33 @@ void Message(const std::wstring& text, const std::wstring& style, std::wstring b
                                          : 0;
     if (!id)
         Fail("unknown button " + Utf8FromWide(button));
-    if (byEnter && DefaultButtonOf(box) != id)
-        Fail("the default button is not " + Utf8FromWide(button) + " but id " +
-             std::to_string(DefaultButtonOf(box)));
+    return id;
+}
+
+void Press(HWND box, int id)
+{
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
     if (!WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
         Fail("the message box stays open");
     }
+}
+
+void Message(const std::wstring& text, const std::wstring& style, std::wstring button)
+{
+    const HWND box = ShownMessageBox(Quote(text));
+    Expect(TextOf(box), kMessageCaption, "message box caption");
+    Expect(TextOf(GetDlgItem(box, kMessageTextId)), text, "message");
+    Expect(MessageStyleOf(box), style, "message box style");
+    const std::wstring enter = L"enter-";
+    const bool byEnter = button.starts_with(enter);
+    if (byEnter)
+        button.erase(0, enter.size());
+    const int id = ButtonId(button);
+    if (byEnter && DefaultButtonOf(box) != id)
+        Fail("the default button is not " + Utf8FromWide(button) + " but id " +
+             std::to_string(DefaultButtonOf(box)));
+    Press(box, id);
 }
 
 void ExpectList(HWND list, const std::vector<std::wstring>& words)
@@ -594,7 +629,7 @@ void RunStep(const std::vector<std::wstring>& w)
                             &ignored);
     } else if (step == L"key") {
         Need(w, 4);
-        const HWND control = Control(w[1], w[2]);
+        const HWND control = FieldOf(Control(w[1], w[2]));
         const UINT key = KeyCode(w[3]);
         const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
         const LPARAM down = 1 | static_cast<LPARAM>(scan) << 16;
@@ -602,7 +637,7 @@ void RunStep(const std::vector<std::wstring>& w)
         PostMessageW(control, WM_KEYUP, key, down | 0xC0000000L);
     } else if (step == L"settle") {
         Need(w, 3);
-        Settle(Control(w[1], w[2]));
+        Settle(FieldOf(Control(w[1], w[2])));
     } else if (step == L"click") {
         Need(w, 3);
         PostMessageW(Control(w[1], w[2]), BM_CLICK, 0, 0);
@@ -621,6 +656,28 @@ void RunStep(const std::vector<std::wstring>& w)
         SendMessageTimeoutW(GetParent(list), WM_COMMAND,
                             MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE),
                             reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+    } else if (step == L"choose") {
+        Need(w, 4);
+        const HWND combo = Control(w[1], w[2]);
+        SendMessageTimeoutW(combo, CB_SHOWDROPDOWN, TRUE, 0, SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+        DWORD_PTR chosen = 0;
+        SendMessageTimeoutW(combo, CB_SETCURSEL, std::stoul(w[3]), 0, SMTO_ABORTIFHUNG, kWaitMs,
+                            &chosen);
+        if (static_cast<LRESULT>(chosen) != std::stol(w[3]))
+            Fail("the drop-down has no entry " + Utf8FromWide(w[3]));
+        const HWND edit = FieldOf(combo);
+        const UINT scan = MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC);
+        const LPARAM down = 1 | static_cast<LPARAM>(scan) << 16;
+        PostMessageW(edit, WM_KEYDOWN, VK_RETURN, down);
+        PostMessageW(edit, WM_KEYUP, VK_RETURN, down | 0xC0000000L);
+        const bool closed = WaitFor([&] {
+            DWORD_PTR dropped = 1;
+            SendMessageTimeoutW(combo, CB_GETDROPPEDSTATE, 0, 0, SMTO_ABORTIFHUNG, kWaitMs,
+                                &dropped);
+            return dropped == 0;
+        });
+        if (!closed)
+            Fail("Enter does not close the drop-down");
     } else if (step == L"message") {
         Need(w, 4);
         Message(w[1], w[2], w[3]);
@@ -653,7 +710,7 @@ void RunStep(const std::vector<std::wstring>& w)
         ExpectPickerTypes(std::vector<std::wstring>(w.begin() + 1, w.end()));
     } else if (step == L"caret") {
         Need(w, 3);
-        const HWND field = Control(w[1], w[2]);
+        const HWND field = FieldOf(Control(w[1], w[2]));
         const auto end = static_cast<DWORD>(TextOf(field).size());
         DWORD start = 0;
         DWORD stop = 0;
@@ -673,6 +730,19 @@ void RunStep(const std::vector<std::wstring>& w)
     } else if (step == L"shot-screen") {
         Need(w, 2);
         Shot(nullptr, w[1]);
+    } else if (step == L"shot-message") {
+        Need(w, 2);
+        Shot(ShownMessageBox("any"), w[1]);
+    } else if (step == L"answer") {
+        Need(w, 2);
+        Press(ShownMessageBox("any"), ButtonId(w[1]));
+    } else if (step == L"syscommand") {
+        Need(w, 3);
+        PostMessageW(Dialog(w[1]), WM_SYSCOMMAND, std::stoul(w[2]), 0);
+    } else if (step == L"dropdown") {
+        Need(w, 3);
+        const HWND combo = Control(w[1], w[2]);
+        SendMessageTimeoutW(combo, CB_SHOWDROPDOWN, TRUE, 0, SMTO_ABORTIFHUNG, kWaitMs, &ignored);
     } else if (step == L"centred") {
         Need(w, 2);
         ExpectCentredOnScreen(Dialog(w[1]));

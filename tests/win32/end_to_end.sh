@@ -30,6 +30,8 @@ mkdir "$logs/壊.bak"
 
 # The Linux root is drive Z: in Wine.
 win() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+# A path as the portable copy keeps it after line 2: from its own folder, on its own drive.
+rel() { local p=..\\${1#"$work/"}; printf '%s' "${p//\//\\}"; }
 # A word of a driver step: backslashes doubled.
 word() { local w; w=$(win "$1"); printf '%s' "${w//\\/\\\\}"; }
 step() { local IFS=$'\t'; printf '%s\n' "$*"; }
@@ -127,12 +129,13 @@ add_posts=続けて、このページの記事をログに追加しますか？
 } > "$work/run1.txt"
 drive run1.txt
 # After the two folders, what the fields held; the new log's folder is the log picker's. Code
-# page 932, which names every path here.
+# page 932, which names every path here. The paths after the folders lie beside the program's
+# folder: relative to it, so that they follow the copy to another drive letter.
 # The backup typed is named for that log: line 6 says so, line 7 keeps one backup. Lines 8
 # and 9 are empty (the default profiles, a window never moved); the log is the recent one.
-{ printf '\r\n'; printf '%s\r\n' "$(win "$logs")" "$(win "$logs/新着.html")" \
-    "$(win "$logs/過去ログ.html")" log.bak "$(win "$logs/過去ログ.html")" "" "" "" \
-    "$(win "$logs/過去ログ.html")" "$(win "$logs")" |
+{ printf '\r\n'; printf '%s\r\n' "$(win "$logs")" "$(rel "$logs/新着.html")" \
+    "$(rel "$logs/過去ログ.html")" log.bak "$(rel "$logs/過去ログ.html")" "" "" "" \
+    "$(rel "$logs/過去ログ.html")" "$(rel "$logs")" |
     iconv -f UTF-8 -t CP932; } > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 same_bytes "$logs/過去ログ.html" "$data/updated_log.html"
@@ -219,12 +222,12 @@ drive run3.txt
 {
     printf '%s\r\n' "$(win "$korean")"
     printf '%s\r\n' "$(win "$logs")" | iconv -f UTF-8 -t CP932
-    printf '%s\r\n' "$(win "$korean/page.html")"
+    printf '%s\r\n' "$(rel "$korean/page.html")"
     # The backup named after the log that run 2 made is that log's, not this one's: the start
     # names the log's own.
-    printf '%s\r\n' "$(win "$logs/過去ログ.html")" 過去ログ.bak "" "" "" "" \
-        "$(win "$logs/上書き.html")" "$(win "$logs")" "" "$(win "$logs/過去ログ.html")" \
-        "$(win "$logs")" | iconv -f UTF-8 -t CP932
+    printf '%s\r\n' "$(rel "$logs/過去ログ.html")" 過去ログ.bak "" "" "" "" \
+        "$(rel "$logs/上書き.html")" "$(rel "$logs")" "" "$(rel "$logs/過去ログ.html")" \
+        "$(rel "$logs")" | iconv -f UTF-8 -t CP932
 } > "$work/expected.ini"
 same_bytes "$program/tarvoli.ini" "$work/expected.ini"
 
@@ -239,6 +242,15 @@ asked="バックアップファイル名のファイルは、このログのバ�
 {
     step launch "$(word "$program/Tarvoli.exe")"
     step window Tarvoli
+    step field Tarvoli 1002 過去ログ.bak
+    echo "# The recent logs, newest first, in the log field's drop-down: a log chosen there"
+    echo "# names its own backup; Enter closes the drop-down and runs nothing."
+    step choose Tarvoli 1001 0
+    step field Tarvoli 1001 "$over"
+    step field Tarvoli 1002 上書き.bak
+    step no-message Tarvoli
+    step choose Tarvoli 1001 1
+    step field Tarvoli 1001 "$log"
     step field Tarvoli 1002 過去ログ.bak
     step type Tarvoli 1000 "$additions"
     step type Tarvoli 1001 "$other"

@@ -53,11 +53,13 @@ protected:
 
 // Whatever the system's ANSI code page, a Japanese name is the name on disk.
 // A file that another program holds without sharing is told as in use, one marked read-only
-// as read-only; a file that opens, or none at all, has nothing to tell.
+// as read-only, one that is not there (nor its folder) as missing; a file that opens has
+// nothing to tell.
 TEST_F(FileSystemWin32Test, WhyAFileDidNotOpenIsTold)
 {
     const std::string path = dir.File("ログ.html");
-    EXPECT_EQ(fs->WhyUnopened(path), Unopened::Unknown) << "no file";
+    EXPECT_EQ(fs->WhyUnopened(path), Unopened::NoSuchFile) << "no file";
+    EXPECT_EQ(fs->WhyUnopened(dir.File("無い/ログ.html")), Unopened::NoSuchFile) << "no folder";
     WriteBytes(path, "log");
     EXPECT_EQ(fs->WhyUnopened(path), Unopened::Unknown);
     const HANDLE held = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,

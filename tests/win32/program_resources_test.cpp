@@ -159,14 +159,14 @@ protected:
 HMODULE ProgramResourcesTest::program_ = nullptr;
 
 // The predefined window classes, by the numbers that templates name them with.
-std::string ClassOf(ControlKind kind)
+std::string ClassOf(const ControlDef& control)
 {
-    switch (kind) {
+    switch (control.kind) {
         case ControlKind::PushButton:
         case ControlKind::DefaultPushButton:
             return "#128";
         case ControlKind::Edit:
-            return "#129";
+            return (control.style & kDropDown) ? "#133" : "#129";
         case ControlKind::Label:
             return "#130";
         case ControlKind::ListBox:
@@ -183,6 +183,15 @@ DWORD Win32Style(const ControlDef& control)
     // Resource compilers start a group at each label.
     if (control.kind == ControlKind::Label)
         style |= WS_GROUP | SS_LEFT;
+    // A combo box draws its own border, and scrolls its edit field by a style of its own.
+    if (control.style & kDropDown) {
+        style |= CBS_DROPDOWN;
+        if (control.style & kAutoHScroll)
+            style |= CBS_AUTOHSCROLL;
+        if (control.style & kTabStop)
+            style |= WS_TABSTOP;
+        return style;
+    }
     const std::pair<std::uint32_t, DWORD> styles[] = {
         {kTabStop, WS_TABSTOP},         {kBorder, WS_BORDER},
         {kAutoHScroll, ES_AUTOHSCROLL}, {kVScroll, WS_VSCROLL},
@@ -242,7 +251,7 @@ TEST_P(DialogResourceTest, MatchesTheControlTable)
         const CompiledControl& got = dialog.controls[i];
         SCOPED_TRACE("control " + std::to_string(i) + ", id " + std::to_string(wanted.id));
         EXPECT_EQ(got.id, wanted.id);
-        EXPECT_EQ(got.windowClass, ClassOf(wanted.kind));
+        EXPECT_EQ(got.windowClass, ClassOf(wanted));
         EXPECT_EQ(got.text, wanted.text);
         EXPECT_EQ(got.x, wanted.x);
         EXPECT_EQ(got.y, wanted.y);

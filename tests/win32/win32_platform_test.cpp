@@ -19,6 +19,7 @@
 
 #include "app/base_log_dlg.h"
 #include "app/dialog_templates.h"
+#include "app/tarvoli_dlg.h"
 #include "logbuild/backup_path.h"
 #include "platform/win32/win32_window.h"
 #include "system/system_file_system.h"
@@ -69,6 +70,8 @@ public:
 
     HWND handle() const { return dynamic_cast<Win32Window&>(window()).handle(); }
     HWND control(int id) const { return GetDlgItem(handle(), id); }
+    // The edit field that takes the typing of field `id`, inside its combo box if it has one.
+    HWND field(int id) const { return Win32Window::EditOf(control(id)); }
 
     std::function<void(TestDialog&)> onInit;
     std::function<void(TestDialog&, int)> onCommand;
@@ -335,7 +338,7 @@ TEST_F(Win32PlatformTest, PathFieldsShowTheirEndAndTheWholePathAsATooltip)
     main.onInit = [&](TestDialog& d) { PostMessageW(d.control(kIdUpdateLog), BM_CLICK, 0, 0); };
     main.onCommand = [&](TestDialog& d, int) {
         d.window().SetFieldText(kIdLogPath, path);
-        const HWND field = d.control(kIdLogPath);
+        const HWND field = d.field(kIdLogPath);
         SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                      reinterpret_cast<LPARAM>(&end));
         firstVisible = SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0);
@@ -343,7 +346,10 @@ TEST_F(Win32PlatformTest, PathFieldsShowTheirEndAndTheWholePathAsATooltip)
         haveTips = tips != nullptr;
         if (tips) {
             tip = TipText(tips, d.handle(), field);
-            SetWindowTextW(field, L"typed.html");
+            // Typed over the whole text, a key at a time.
+            SendMessageW(field, EM_SETSEL, 0, -1);
+            for (const wchar_t c : std::wstring(L"typed.html"))
+                SendMessageW(field, WM_CHAR, c, 1);
             typedTip = TipText(tips, d.handle(), field);
         }
         d.window().EndDialog(DialogResult::Ok);
@@ -366,7 +372,7 @@ TEST_F(Win32PlatformTest, AWideEnoughPathFieldShowsTheWholePath)
     TestDialog main(kMainDialogTemplate);
     main.onInit = [&](TestDialog& d) { PostMessageW(d.control(kIdUpdateLog), BM_CLICK, 0, 0); };
     main.onCommand = [&](TestDialog& d, int) {
-        const HWND field = d.control(kIdLogPath);
+        const HWND field = d.field(kIdLogPath);
         const auto firstVisible = [&] { return SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0); };
         RECT frame;
         GetWindowRect(d.handle(), &frame);
@@ -898,6 +904,124 @@ TEST_F(Win32PlatformTest, AMadeProfileIsAskedAboutOnTheWindowsThread)
     EXPECT_EQ(g_findings.substr(g_findings.size() - ask.size()), ask);
     EXPECT_NE(g_findings.find(WideForDisplay(": 記事 10 件")), std::wstring::npos);
     EXPECT_FALSE(testing::Exists(files.File("board.tvl")));
+}
+
+// The main window of a portable copy, which chooses the log field's entries with the Down
+// key as the user would, and leaves with 終了 after the last.
+class ChoosingMainDlg : public CTarvoliDlg {
+public:
+    using CTarvoliDlg::CTarvoliDlg;
+    bool OnInitDialog() override
+    {
+        const bool focus = CTarvoliDlg::OnInitDialog();
+        const HWND main = dynamic_cast<Win32Window&>(window()).handle();
+        const HWND edit = Win32Window::EditOf(GetDlgItem(main, kIdLogPath));
+        entries = static_cast<int>(SendMessageW(GetDlgItem(main, kIdLogPath), CB_GETCOUNT, 0, 0));
+        fieldAtStart = window().FieldText(kIdLogPath);
+        SetFocus(edit);
+        for (int i = 0; i < downs; ++i)
+            PostKey(edit, VK_DOWN);
+        PostMessageW(GetDlgItem(main, kIdOk), BM_CLICK, 0, 0);
+        return focus;
+    }
+    void OnFieldChoice(int controlId) override
+    {
+        chosen.push_back(window().FieldText(controlId));
+        CTarvoliDlg::OnFieldChoice(controlId);
+        backups.push_back(window().FieldText(kIdBackupPath));
+    }
+    int downs = 0;
+    int entries = -1;
+    std::string fieldAtStart;
+    std::vector<std::string> chosen;
+    std::vector<std::string> backups;
+};
+
+// The recent logs are the log field's drop-down; choosing one puts it into the field, names
+// its backup, and brings back its page folder (line 1 once saved) and profile file (line 8).
+TEST(Win32RecentLogs, ARecentLogIsChosenInTheLogFieldsDropDown)
+{
+    testing::TempDir files;
+    testing::WriteBytes(files.File("bbs.tvl"), testing::ProfileFileOf({"Alpha"}));
+    testing::WriteBytes(files.File("b.tvl"), testing::ProfileFileOf({"Beta"}));
+    // Lines 1 to 9, then a.html with its page folder and bbs.tvl, b.html with b.tvl.
+    const std::string recent =
+        "logs\\a.html\r\npages\\a\r\n\r\nlogs\\b.html\r\npages\\b\r\nb.tvl\r\n";
+    const std::string settings = "\r\n\r\n\r\n\r\nlog.bak\r\n\r\n\r\n\r\n\r\n" + recent;
+    const std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+    const struct {
+        const char* name;
+        int downs;
+        std::vector<std::string> chosen;
+        std::string saved;
+    } cases[] = {
+        {"none chosen", 0, {}, "\r\n\r\n\r\n\r\nlog.bak\r\n\r\n\r\n\r\n\r\n" + recent},
+        {"the second",
+         2,
+         {files.File("logs\\a.html"), files.File("logs\\b.html")},
+         files.File("pages\\b") + "\r\n\r\n\r\nlogs\\b.html\r\nb.bak\r\n\r\n\r\nb.tvl\r\n\r\n" +
+             recent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::WriteBytes(files.File("tarvoli.ini"), settings);
+        Win32Platform portable{GetModuleHandleW(nullptr), files.File("Tarvoli.exe")};
+        ChoosingMainDlg main(portable, *fs);
+        main.downs = c.downs;
+        portable.RunModal(main, nullptr);
+        EXPECT_EQ(main.entries, 2);
+        EXPECT_EQ(main.fieldAtStart, "");
+        EXPECT_EQ(main.chosen, c.chosen);
+        if (!c.chosen.empty()) {
+            EXPECT_EQ(main.backups.back(), "b.bak");
+        }
+        EXPECT_EQ(testing::Bytes(files.File("tarvoli.ini")), c.saved);
+    }
+}
+
+// What SetFieldChoices offers stands in the list in its order, replaces what stood there,
+// and leaves the field's text as it was; the list is wide enough for each path.
+TEST_F(Win32PlatformTest, TheLogFieldOffersItsChoicesInADropDown)
+{
+    std::vector<std::vector<std::wstring>> lists;
+    std::string field;
+    LONG fieldWidth = 0;
+    LRESULT shortWidth = 0, longWidth = 0;
+    TestDialog main(kMainDialogTemplate);
+    main.onInit = [&](TestDialog& d) {
+        const HWND combo = d.control(kIdLogPath);
+        const auto entries = [&] {
+            std::vector<std::wstring> list;
+            for (LRESULT i = 0; i < SendMessageW(combo, CB_GETCOUNT, 0, 0); ++i) {
+                wchar_t entry[64] = {};
+                SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                             reinterpret_cast<LPARAM>(entry));
+                list.emplace_back(entry);
+            }
+            return list;
+        };
+        d.window().SetFieldText(kIdLogPath, "C:\\typed.html");
+        d.window().SetFieldChoices(kIdLogPath, {"C:\\b.html", "C:\\ログ\\a.html"});
+        lists.push_back(entries());
+        d.window().SetFieldChoices(kIdLogPath, {"C:\\c.html"});
+        lists.push_back(entries());
+        field = d.window().FieldText(kIdLogPath);
+        RECT box{};
+        GetWindowRect(combo, &box);
+        fieldWidth = box.right - box.left;
+        shortWidth = SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0);
+        d.window().SetFieldChoices(kIdLogPath, {"C:\\c.html", "C:\\" + std::string(200, 'x')});
+        longWidth = SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0);
+        d.window().EndDialog(DialogResult::Ok);
+    };
+    platform.RunModal(main, nullptr);
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0], (std::vector<std::wstring>{L"C:\\b.html", L"C:\\ログ\\a.html"}));
+    EXPECT_EQ(lists[1], (std::vector<std::wstring>{L"C:\\c.html"}));
+    EXPECT_EQ(field, "C:\\typed.html");
+    // As wide as the field, or as the longest path, so that each shows its file's name.
+    EXPECT_EQ(shortWidth, fieldWidth);
+    EXPECT_GT(longWidth, 4 * fieldWidth);
 }
 
 }  // namespace

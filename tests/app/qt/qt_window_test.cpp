@@ -158,6 +158,8 @@ public:
         real_->RemoveStaleReplacements(path);
     }
     bool IsPseudoFile(const std::string& path) override { return real_->IsPseudoFile(path); }
+    std::string MakeTemporaryFolder() override { return real_->MakeTemporaryFolder(); }
+    bool RemoveFile(const std::string& path) override { return real_->RemoveFile(path); }
 
     bool Waiting() const { return Waiters() > 0; }
     // How many reads wait: a reading left behind by キャンセル still does.
