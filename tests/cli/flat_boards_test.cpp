@@ -592,12 +592,12 @@ TEST_P(FlatBoardTest, SuggestFromTwoSavesKeepsEveryPostOnceOrRefuses)
     const BoardHistory history = row.history(row.saved);
     std::string profile;
     const CliOutcome suggested = SuggestFromFirstTwoSaves(history, profile);
-    if (!row.after.empty()) {
-        // suggest does not propose 記事の区切り yet: it must offer no profile that loses posts.
-        EXPECT_EQ(suggested.status, 1) << suggested.out;
-        EXPECT_EQ(profile, "");
-        return;
-    }
+    // Where posts share a line, it reads them inside lines.
+    const std::string lf = ToLf(profile);
+    const bool inLines =
+        lf.find("\n" + std::string(KeyOf(K::PostBoundary).shiftJis) + " = ") != std::string::npos ||
+        lf.find("\n" + std::string(KeyOf(K::PostBoundary).utf8) + " = ") != std::string::npos;
+    EXPECT_EQ(inLines, !row.after.empty()) << profile;
     if (suggested.status != 0) {
         EXPECT_EQ(suggested.status, 1);
         EXPECT_TRUE(Says(suggested.err, kSuggestNotProven)) << suggested.err;
