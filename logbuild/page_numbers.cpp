@@ -101,6 +101,11 @@ std::string_view TextBefore(std::string_view line, const std::vector<std::size_t
 
 }  // namespace
 
+bool QuoteSignBefore(std::string_view before)
+{
+    return before.ends_with("&gt;") || before.ends_with(">>");
+}
+
 std::vector<std::string_view> PageLinesOf(std::string_view page)
 {
     std::vector<std::string_view> lines;

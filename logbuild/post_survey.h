@@ -19,6 +19,9 @@ struct SurveyedPost {
     std::int64_t markerLine = 0;
     std::uint64_t identity = 0;  // its identity lines, as an update compares them
     std::uint64_t text = 0;      // its text outside tags below its head, whatever its tags' case
+    std::int64_t textBytes = 0;  // the bytes of that text
+    std::uint64_t firstText = 0;  // that text up to the end of its first line that holds some
+    std::int64_t lines = 0;
     bool hasText = false;
 };
 
@@ -69,6 +72,7 @@ struct CrossPageFinding {
         CountsDiffer,     // as many marker-like lines, not as many posts
         IdentityChanged,  // one post (the same text) with two identities
         IdentityReused,   // two posts (texts that differ) with one identity
+        PostGrew,         // one identity with more lines and more text on one page: replies
     };
     Kind kind;
     std::size_t pageA = 0;
