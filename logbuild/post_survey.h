@@ -17,9 +17,9 @@ inline constexpr std::int64_t kIdentityNearLength = 255 - 40;
 // One post as a survey sees it: what it is compared by, and what its text is.
 struct SurveyedPost {
     std::int64_t markerLine = 0;
-    std::uint64_t identity = 0;  // its identity lines, as an update compares them
-    std::uint64_t text = 0;      // its text outside tags below its head, whatever its tags' case
-    std::int64_t textBytes = 0;  // the bytes of that text
+    std::uint64_t identity = 0;   // its identity lines, as an update compares them
+    std::uint64_t text = 0;       // its text outside tags below its head, whatever its tags' case
+    std::int64_t textBytes = 0;   // the bytes of that text
     std::uint64_t firstText = 0;  // that text up to the end of its first line that holds some
     std::int64_t lines = 0;
     bool hasText = false;

@@ -43,7 +43,8 @@ bool Quoted(std::string_view line, std::string_view text, const NumberHit& hit)
 {
     const std::string_view before = line.substr(0, hit.offset);
     return QuoteSignBefore(before) ||
-           (before.ends_with(text) && QuoteSignBefore(before.substr(0, before.size() - text.size())));
+           (before.ends_with(text) &&
+            QuoteSignBefore(before.substr(0, before.size() - text.size())));
 }
 
 // Every number of the page by the text it follows, quotes left out.

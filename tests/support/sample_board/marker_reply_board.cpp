@@ -103,16 +103,16 @@ private:
         const ThreadPost& reply = *shown[i];
         const std::string before = std::to_string(reply.number - 1);
         switch (reply.serial % 5) {
-        case 0:
-            return "&gt;&gt;No." + std::to_string(shown.front()->number) + "<br>";
-        case 1:
-            return "<a href=\"#" + before + "\">&gt;&gt;" + before + "</a><br>";
-        case 2:
-            return "&gt;&gt;No." + std::to_string(reply.number + 1000) + "<br>";
-        case 3:
-            return "&gt;&gt;" + std::to_string(std::max(1, reply.number - 2)) + "<br>";
-        default:
-            return {};
+            case 0:
+                return "&gt;&gt;No." + std::to_string(shown.front()->number) + "<br>";
+            case 1:
+                return "<a href=\"#" + before + "\">&gt;&gt;" + before + "</a><br>";
+            case 2:
+                return "&gt;&gt;No." + std::to_string(reply.number + 1000) + "<br>";
+            case 3:
+                return "&gt;&gt;" + std::to_string(std::max(1, reply.number - 2)) + "<br>";
+            default:
+                return {};
         }
     }
 
