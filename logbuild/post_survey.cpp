@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
@@ -120,7 +121,7 @@ public:
             return;
         }
         ++ownLine_;
-        post_.lines += lineStart ? 1 : 0;
+        post_.lines += lineStart && post_.lines < UINT32_MAX ? 1U : 0U;
         const bool identityLine = MeasureIdentity(bytes, role);
         const bool dropped = ownLine_ > 1 + rule_.keptLines && DroppedByStart(rule_, bytes);
         if (role != PieceRole::Marker && lineStart && LineBegins(bytes, stem_, rule_.ignoreCase) &&
@@ -139,7 +140,7 @@ public:
                          ? bytes.substr(std::min(bytes.size(), rule_.marker.length))
                          : bytes);
             if (post_.hasText && !firstTextTaken_ && atLineStart_) {
-                post_.firstText = text_;
+                post_.firstText = static_cast<std::uint32_t>(text_);
                 firstTextTaken_ = true;
             }
         }
@@ -216,7 +217,7 @@ private:
                 inTag_ = false;
             } else if (!inTag_ && c != ' ' && c != '\t' && c != '\r' && c != '\n') {
                 text_ = Hashed(text_, static_cast<unsigned char>(c));
-                ++post_.textBytes;
+                post_.textBytes += post_.textBytes < UINT32_MAX ? 1U : 0U;
                 post_.hasText = true;
             }
         }

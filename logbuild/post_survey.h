@@ -19,9 +19,11 @@ struct SurveyedPost {
     std::int64_t markerLine = 0;
     std::uint64_t identity = 0;   // its identity lines, as an update compares them
     std::uint64_t text = 0;       // its text outside tags below its head, whatever its tags' case
-    std::int64_t textBytes = 0;   // the bytes of that text
-    std::uint64_t firstText = 0;  // that text up to the end of its first line that holds some
-    std::int64_t lines = 0;
+    // Whether it grew between two saves: its text's bytes and lines (as far as 32 bits count
+    // them), and its text up to the end of the first line that holds some, cut to 32 bits.
+    std::uint32_t textBytes = 0;
+    std::uint32_t lines = 0;
+    std::uint32_t firstText = 0;
     bool hasText = false;
 };
 
