@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "formats/named_profile_file.h"
 #include "formats/profile_keys.h"
 #include "tests/support/case_label.h"
+#include "tests/support/html_tokens.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/plain_update.h"
@@ -190,6 +192,59 @@ std::vector<std::string> NotOnce(const std::string& log, const std::vector<TrueP
     return wrong;
 }
 
+// The update with every page of `save`, put in `fs`.
+std::vector<std::string> UpdateArgs(MemoryFileSystem& fs, const BoardSave& save)
+{
+    std::vector<std::string> args = {"update", "page0.html", "log.html", "log.bak"};
+    for (std::size_t p = 0; p < save.pages.size(); ++p) {
+        const std::string name = "page" + std::to_string(p) + ".html";
+        fs.Put(name, save.pages[p]);
+        if (p > 0) {
+            args.insert(args.end(), {"--next", name});
+        }
+    }
+    return args;
+}
+
+// What keeps `log` from opening as one page in a browser: what its head opens its footer
+// closes, its posts' markup neither leaves open nor closes what it did not open, nothing
+// follows the footer, and each post of `posts` in it is read as it stands, as text and tags of
+// its own: none of it inside a comment, a script or a tag.
+std::vector<std::string> PageFaults(const std::string& log, const std::vector<TruePost>& posts)
+{
+    const std::vector<HtmlToken> tokens = HtmlTokens(log);
+    std::vector<std::string> faults = HtmlNestingFaults(log, tokens);
+    for (const TruePost& post : posts) {
+        const std::string bytes = ToLf(post.bytes);
+        const std::size_t at = log.find(bytes);
+        if (at == std::string::npos) {
+            continue;  // not in the log at all, which the archive's test tells
+        }
+        const std::size_t end = at + bytes.size();
+        for (const HtmlToken& token : tokens) {
+            const bool within = token.begin >= at && token.end <= end;
+            const bool read = token.kind == HtmlTokenKind::Text ||
+                              (token.kind == HtmlTokenKind::Tag && within);
+            if (token.end > at && token.begin < end && !read) {
+                faults.push_back("post " + post.identity + " not read as it stands at " +
+                                 std::to_string(token.begin) + ": " +
+                                 log.substr(token.begin, 60));
+            }
+        }
+    }
+    return faults;
+}
+
+// How many faults, and the first few.
+std::string FaultsTold(const std::vector<std::string>& faults)
+{
+    std::string told = std::to_string(faults.size()) + " faults";
+    for (std::size_t i = 0; i < faults.size() && i < 4; ++i) {
+        told += "\n  " + faults[i].substr(0, 110);
+    }
+    return told;
+}
+
 class ThreadBoardTest : public ::testing::TestWithParam<ThreadRow> {};
 
 // Created from the first save's page 1, then updated with every save, all its pages given:
@@ -213,14 +268,7 @@ TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
     for (std::size_t s = 0; s < board.saves.size(); ++s) {
         SCOPED_TRACE("save " + std::to_string(s + 1));
         const BoardSave& save = board.saves[s];
-        std::vector<std::string> args = {"update", "page0.html", "log.html", "log.bak"};
-        for (std::size_t p = 0; p < save.pages.size(); ++p) {
-            const std::string name = "page" + std::to_string(p) + ".html";
-            fs.Put(name, save.pages[p]);
-            if (p > 0) {
-                args.insert(args.end(), {"--next", name});
-            }
-        }
+        const std::vector<std::string> args = UpdateArgs(fs, save);
         const std::string before = fs.Get("log.html").value_or("");
         {
             // Page 1 alone, as the plain update does it.
@@ -249,6 +297,36 @@ TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
             EXPECT_EQ(fs.Get("log.html").value_or(""), before);
         }
         EXPECT_TRUE(log.ends_with("\n</body></html>")) << log.substr(log.size() - 40);
+    }
+}
+
+// After the create and after every update, the log opens as one page, each post in it read
+// as its page had it.
+TEST_P(ThreadBoardTest, TheLogOpensAsOnePage)
+{
+    const ThreadRow& row = GetParam();
+    const BoardHistory board = row.history(row.saved).board;
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(row.profile, row.saved, row.folder));
+    fs.Put("page0.html", board.saves.at(0).pages.at(0));
+    ASSERT_EQ(RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"}).status,
+              0);
+    const auto shownBy = [&](std::size_t saves) {
+        std::vector<TruePost> shown;
+        std::copy_if(board.truth.begin(), board.truth.end(), std::back_inserter(shown),
+                     [&](const TruePost& post) { return post.firstSave < static_cast<int>(saves); });
+        return shown;
+    };
+    const std::vector<std::string> created =
+        PageFaults(ToLf(fs.Get("log.html").value_or("")), shownBy(1));
+    EXPECT_TRUE(created.empty()) << "created: " << FaultsTold(created);
+    for (std::size_t s = 0; s < board.saves.size(); ++s) {
+        SCOPED_TRACE("save " + std::to_string(s + 1));
+        const CliOutcome updated = RunCli(fs, UpdateArgs(fs, board.saves[s]));
+        ASSERT_EQ(updated.status, 0) << updated.out << updated.err;
+        const std::vector<std::string> faults =
+            PageFaults(ToLf(fs.Get("log.html").value_or("")), shownBy(s + 1));
+        EXPECT_TRUE(faults.empty()) << FaultsTold(faults);
     }
 }
 
