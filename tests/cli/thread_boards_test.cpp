@@ -56,6 +56,8 @@ struct ThreadRow {
     Saved saved;
     std::string_view folder;
     std::vector<Setting> profile;
+    // A link of the index pages to one another, which is the page's and no thread's.
+    std::string_view pageLink;
 };
 
 // 返信 = 記事ごと, 記事の順 = 番号順.
@@ -110,7 +112,9 @@ const std::vector<Setting> kPerThread = {
     {K::ReplyEnd, "</dl>"},
     {K::NumberBefore, "<dt>"},
     {K::DateBefore, "</b>"},
-    {K::ReplyHeading, "<p>\x25\x90\x65\x94\xD4\x8D\x86\x25</p>\\"},
+    // A reply alone is a <dt> and a <dd>: the heading opens a list for it.
+    {K::ReplyHeading, "<p>\x25\x90\x65\x94\xD4\x8D\x86\x25</p><dl>\\"},
+    {K::AfterReply, "</dl>\\"},
     {K::CutMark, "\x81\x69\x8F\xC8\x97\xAA\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD"},
     {K::ThreadBefore, "read.cgi/"},
 };
@@ -148,6 +152,8 @@ const std::vector<Setting> kThreadLine = {
     {K::Replies, kPerPost},
     {K::ReplyStart, "<dt>"},
     {K::NumberBefore, "<dt>"},
+    {K::BeforeReply, "<dl>\\"},
+    {K::AfterReply, "</dl>\\"},
     {K::PostOrder, kByNumber},
 };
 
@@ -164,17 +170,17 @@ std::vector<Setting> WithMarker(std::vector<Setting> settings, std::string marke
 }
 
 const ThreadRow kRows[] = {
-    {"MarkerReply", MarkerReplyBoard, Saved::Served, "/veranda/", kMarkerReply},
-    {"MarkerReplyDom", MarkerReplyBoard, Saved::Dom, "/veranda/", kMarkerReply},
-    {"HiddenReply", HiddenReplyBoard, Saved::Served, "/img/", kHiddenReply},
+    {"MarkerReply", MarkerReplyBoard, Saved::Served, "/veranda/", kMarkerReply, "bbs.cgi?page="},
+    {"MarkerReplyDom", MarkerReplyBoard, Saved::Dom, "/veranda/", kMarkerReply, "bbs.cgi?page="},
+    {"HiddenReply", HiddenReplyBoard, Saved::Served, "/img/", kHiddenReply, "<td>[<a href="},
     {"HiddenReplyDom", HiddenReplyBoard, Saved::Dom, "/img/",
-     WithMarker(kHiddenReply, "<input type=\"checkbox\"")},
-    {"PerThread", PerThreadBoard, Saved::Served, "/engei/", kPerThread},
-    {"PerThreadDom", PerThreadBoard, Saved::Dom, "/engei/", kPerThread},
-    {"JoinedReply", JoinedReplyBoard, Saved::Served, "/joyful/", kJoinedReply},
-    {"JoinedReplyDom", JoinedReplyBoard, Saved::Dom, "/joyful/", kJoinedReply},
-    {"ThreadLine", ThreadLine, Saved::Served, "/test/", kThreadLine},
-    {"ThreadLineDom", ThreadLine, Saved::Dom, "/test/", kThreadLine},
+     WithMarker(kHiddenReply, "<input type=\"checkbox\""), "<td>[<a href="},
+    {"PerThread", PerThreadBoard, Saved::Served, "/engei/", kPerThread, "subback.html"},
+    {"PerThreadDom", PerThreadBoard, Saved::Dom, "/engei/", kPerThread, "subback.html"},
+    {"JoinedReply", JoinedReplyBoard, Saved::Served, "/joyful/", kJoinedReply, "joyful.cgi?page="},
+    {"JoinedReplyDom", JoinedReplyBoard, Saved::Dom, "/joyful/", kJoinedReply, "joyful.cgi?page="},
+    {"ThreadLine", ThreadLine, Saved::Served, "/test/", kThreadLine, ""},
+    {"ThreadLineDom", ThreadLine, Saved::Dom, "/test/", kThreadLine, ""},
 };
 
 using ::tarvoli::testing::PrintTo;
@@ -317,16 +323,26 @@ TEST_P(ThreadBoardTest, TheLogOpensAsOnePage)
                      [&](const TruePost& post) { return post.firstSave < static_cast<int>(saves); });
         return shown;
     };
-    const std::vector<std::string> created =
-        PageFaults(ToLf(fs.Get("log.html").value_or("")), shownBy(1));
-    EXPECT_TRUE(created.empty()) << "created: " << FaultsTold(created);
+    // Nor does it hold the index pages' links to one another.
+    const auto check = [&](std::size_t saves) {
+        const std::string log = ToLf(fs.Get("log.html").value_or(""));
+        const std::vector<std::string> faults = PageFaults(log, shownBy(saves));
+        EXPECT_TRUE(faults.empty()) << FaultsTold(faults);
+        if (!row.pageLink.empty()) {
+            // After the header, which names the end block.
+            EXPECT_EQ(Occurrences(log.substr(log.find("\n-->\n")), std::string(row.pageLink)),
+                      0U);
+        }
+    };
+    {
+        SCOPED_TRACE("created");
+        check(1);
+    }
     for (std::size_t s = 0; s < board.saves.size(); ++s) {
         SCOPED_TRACE("save " + std::to_string(s + 1));
         const CliOutcome updated = RunCli(fs, UpdateArgs(fs, board.saves[s]));
         ASSERT_EQ(updated.status, 0) << updated.out << updated.err;
-        const std::vector<std::string> faults =
-            PageFaults(ToLf(fs.Get("log.html").value_or("")), shownBy(s + 1));
-        EXPECT_TRUE(faults.empty()) << FaultsTold(faults);
+        check(s + 1);
     }
 }
 
