@@ -78,8 +78,8 @@ std::string ElementOf(std::string_view marker)
          ++i) {
         name += Lower(marker[i]);
     }
-    static constexpr std::string_view kVoid[] = {"area", "base", "br",    "col",  "embed",
-                                                 "hr",   "img",  "input", "link", "meta",
+    static constexpr std::string_view kVoid[] = {"area",  "base",   "br",    "col",  "embed",
+                                                 "hr",    "img",    "input", "link", "meta",
                                                  "param", "source", "track", "wbr"};
     for (const std::string_view element : kVoid) {
         if (name == element) {
@@ -129,7 +129,7 @@ public:
                 closed_ = true;
                 const std::size_t close = text.find('>', name);
                 return close == std::string::npos ? -1
-                                                   : base + static_cast<std::int64_t>(close) + 1;
+                                                  : base + static_cast<std::int64_t>(close) + 1;
             }
         }
         return -1;

@@ -33,7 +33,7 @@ struct PageThread {
     // the thread ends.
     std::int64_t tailStart = 0;
     std::int64_t end = 0;
-    bool closed = false;    // by a marker line or the end block, not by the end of the page
+    bool closed = false;  // by a marker line or the end block, not by the end of the page
     // Where the element that the marker opens closes, when it wraps the thread's posts: past
     // the line of its tail on which it closes (the page's lines after it are not the thread's),
     // or past its end tag at the start of the end block that closes it; -1 otherwise.

@@ -229,12 +229,11 @@ std::vector<std::string> PageFaults(const std::string& log, const std::vector<Tr
         const std::size_t end = at + bytes.size();
         for (const HtmlToken& token : tokens) {
             const bool within = token.begin >= at && token.end <= end;
-            const bool read = token.kind == HtmlTokenKind::Text ||
-                              (token.kind == HtmlTokenKind::Tag && within);
+            const bool read =
+                token.kind == HtmlTokenKind::Text || (token.kind == HtmlTokenKind::Tag && within);
             if (token.end > at && token.begin < end && !read) {
                 faults.push_back("post " + post.identity + " not read as it stands at " +
-                                 std::to_string(token.begin) + ": " +
-                                 log.substr(token.begin, 60));
+                                 std::to_string(token.begin) + ": " + log.substr(token.begin, 60));
             }
         }
     }
@@ -319,8 +318,9 @@ TEST_P(ThreadBoardTest, TheLogOpensAsOnePage)
               0);
     const auto shownBy = [&](std::size_t saves) {
         std::vector<TruePost> shown;
-        std::copy_if(board.truth.begin(), board.truth.end(), std::back_inserter(shown),
-                     [&](const TruePost& post) { return post.firstSave < static_cast<int>(saves); });
+        std::copy_if(
+            board.truth.begin(), board.truth.end(), std::back_inserter(shown),
+            [&](const TruePost& post) { return post.firstSave < static_cast<int>(saves); });
         return shown;
     };
     // Nor does it hold the index pages' links to one another.
@@ -330,8 +330,7 @@ TEST_P(ThreadBoardTest, TheLogOpensAsOnePage)
         EXPECT_TRUE(faults.empty()) << FaultsTold(faults);
         if (!row.pageLink.empty()) {
             // After the header, which names the end block.
-            EXPECT_EQ(Occurrences(log.substr(log.find("\n-->\n")), std::string(row.pageLink)),
-                      0U);
+            EXPECT_EQ(Occurrences(log.substr(log.find("\n-->\n")), std::string(row.pageLink)), 0U);
         }
     };
     {

@@ -107,9 +107,9 @@ bool OneOf(std::string_view name, std::initializer_list<std::string_view> names)
 
 bool Void(std::string_view name)
 {
-    return OneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr",
-                        "img", "input", "keygen", "link", "meta", "param", "source", "track",
-                        "wbr"});
+    return OneOf(name,
+                 {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
+                  "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
 }
 
 // Closed without their end tag by the end tag of an element around them.
@@ -126,11 +126,13 @@ bool TablePart(std::string_view name)
 // A start tag of these closes an open p.
 bool ClosesP(std::string_view name)
 {
-    return OneOf(name, {"address", "article", "aside", "blockquote", "center", "details", "dialog",
-                        "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer", "form",
-                        "h1", "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "li",
-                        "dd", "dt", "main", "menu", "nav", "ol", "p", "pre", "listing",
-                        "section", "summary", "ul", "xmp", "plaintext"});
+    return OneOf(
+        name,
+        {"address", "article", "aside",    "blockquote", "center", "details", "dialog",   "dir",
+         "div",     "dl",      "fieldset", "figcaption", "figure", "footer",  "form",     "h1",
+         "h2",      "h3",      "h4",       "h5",         "h6",     "header",  "hgroup",   "hr",
+         "li",      "dd",      "dt",       "main",       "menu",   "nav",     "ol",       "p",
+         "pre",     "listing", "section",  "summary",    "ul",     "xmp",     "plaintext"});
 }
 
 class Nesting {
@@ -232,9 +234,8 @@ private:
         const bool within = std::any_of(open_.begin(), open_.end(),
                                         [&](const Open& open) { return OneOf(open.name, names); });
         if (!within) {
-            Fault(token.begin,
-                  "<" + HtmlTagOf(page_, token).name + "> outside a <" +
-                      std::string(*names.begin()) + ">");
+            Fault(token.begin, "<" + HtmlTagOf(page_, token).name + "> outside a <" +
+                                   std::string(*names.begin()) + ">");
         }
         return within;
     }
@@ -248,8 +249,8 @@ private:
                 EndLeftOut(name) ||
                 (TablePart(name) && (table || ((by == "td" || by == "th") && name == "tr")));
             if (!mayLeaveOut) {
-                Fault(open_[j].at, "<" + name + "> left open by " +
-                                       std::string(page_.substr(token.begin, 40)));
+                Fault(open_[j].at,
+                      "<" + name + "> left open by " + std::string(page_.substr(token.begin, 40)));
             }
         }
         open_.resize(i);
@@ -290,7 +291,8 @@ std::vector<std::string> HtmlNestingFaults(std::string_view page,
             afterBody = afterBody || (tag.end && tag.name == "body");
             afterHtml = afterHtml || (tag.end && tag.name == "html");
         } else if (afterBody && !blank && token.kind != HtmlTokenKind::Comment) {
-            faults.push_back("after </body>: " + std::string(bytes.substr(0, 60)));
+            faults.push_back("after </" + std::string(afterHtml ? "html" : "body") +
+                             ">: " + std::string(bytes.substr(0, 60)));
         }
     }
     nesting.AtEnd();

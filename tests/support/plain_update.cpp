@@ -1838,9 +1838,9 @@ Scan PlanThreads(std::string_view page, std::string_view log, const Header& head
             plan.push_back(std::move(alone));
         }
         if (whole.posts > 0) {
-            whole.unit.parts.push_back(
-                {false, thread.closed || thread.tailCut ? thread.tail + thread.closing
-                                                        : std::string()});
+            whole.unit.parts.push_back({false, thread.closed || thread.tailCut
+                                                   ? thread.tail + thread.closing
+                                                   : std::string()});
             plan.push_back(std::move(whole));
         }
     }
