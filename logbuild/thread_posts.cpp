@@ -97,6 +97,8 @@ public:
 
     bool Wanted() const { return !name_.empty(); }
     void Open() { depth_ = 0, held_.clear(), closed_ = false; }
+    // What is held of the last bytes is not the start of the next ones.
+    void Forget() { held_.clear(); }
     bool Closed() const { return closed_; }
 
     // Takes the bytes that start at `at`; gives where the end tag that closes the element
@@ -206,7 +208,8 @@ private:
             if (close >= 0) {
                 read_.threads.back().closedInEndBlock = close;
             }
-            inEndBlock_ = inEndBlock_ && !lineEnds && !element_.Closed();
+            // Only its first piece: the end tag stands at its start.
+            inEndBlock_ = false;
             return;
         }
         if (!inThread_ || !element_.Wanted()) {
@@ -274,6 +277,7 @@ private:
         if (anywhere && AtEndBlock(first)) {
             CloseThread(start, true);
             inEndBlock_ = element_.Wanted() && !element_.Closed();
+            element_.Forget();
             return 0;
         }
         // The parent's header may begin as a reply's: only a reply after its number is one.

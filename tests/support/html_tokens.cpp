@@ -153,9 +153,11 @@ public:
             Close({"dt", "dd"}, {"dl", "table", "td", "th", "body"}, token);
             Within({"dl"}, token);
         } else if (name == "option" || name == "optgroup") {
-            Close(name == "option" ? std::initializer_list<std::string_view>{"option"}
-                                   : std::initializer_list<std::string_view>{"option", "optgroup"},
-                  {"select", "body"}, token);
+            if (name == "option") {
+                Close({"option"}, {"select", "body"}, token);
+            } else {
+                Close({"option", "optgroup"}, {"select", "body"}, token);
+            }
         } else if (TablePart(name)) {
             // Outside a table a browser drops the tag.
             if (!Within({"table"}, token)) {
@@ -176,16 +178,19 @@ public:
 
     void End(const std::string& name, const HtmlToken& token)
     {
+        // A table's parts close only within their table; other elements within their cell.
         const bool table = TablePart(name) || name == "table";
-        const auto scope = table ? std::initializer_list<std::string_view>{"html", "table"}
-                                 : std::initializer_list<std::string_view>{
-                                       "html", "table", "td", "th", "caption", "object", "marquee"};
+        const auto wall = [&](std::string_view open) {
+            return table
+                       ? OneOf(open, {"html", "table"})
+                       : OneOf(open, {"html", "table", "td", "th", "caption", "object", "marquee"});
+        };
         for (std::size_t i = open_.size(); i-- > 0;) {
             if (open_[i].name == name) {
                 PopTo(i, name, token);
                 return;
             }
-            if (OneOf(open_[i].name, scope)) {
+            if (wall(open_[i].name)) {
                 break;
             }
         }

@@ -1405,6 +1405,7 @@ struct ThreadRead {
     std::vector<ThreadPostRead> posts;  // the parent first
     std::string tail;                   // as read, after its last post
     bool closed = false;
+    std::string bytes;     // all of it, as read
     std::string endBlock;  // the piece of the end block that closed it
     // The tail ends where the marker's element closes in it; the end block's piece up to the
     // end tag that closes the element there.
@@ -1531,16 +1532,15 @@ void CloseElement(const std::string& element, ThreadRead& thread)
         return;
     }
     int depth = 0;
-    for (const ThreadPostRead& post : thread.posts) {
-        if (DepthEnds(post.bytes, element, depth) != std::string::npos) {
-            return;
+    const std::size_t closed = DepthEnds(thread.bytes, element, depth);
+    const std::size_t tailAt = thread.bytes.size() - thread.tail.size();
+    if (closed != std::string::npos) {
+        // Closed before the tail, it is not the thread's.
+        if (closed > tailAt) {
+            const std::size_t lineEnd = thread.tail.find('\n', closed - 1 - tailAt);
+            thread.tail.resize(lineEnd == std::string::npos ? thread.tail.size() : lineEnd + 1);
+            thread.tailCut = true;
         }
-    }
-    const std::size_t inTail = DepthEnds(thread.tail, element, depth);
-    if (inTail != std::string::npos) {
-        const std::size_t lineEnd = thread.tail.find('\n', inTail - 1);
-        thread.tail.resize(lineEnd == std::string::npos ? thread.tail.size() : lineEnd + 1);
-        thread.tailCut = true;
         return;
     }
     const std::size_t inEnd = DepthEnds(thread.endBlock, element, depth);
@@ -1653,6 +1653,9 @@ std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header,
             threads.back().posts.back().bytes += piece.view();
         } else if (inThread) {
             threads.back().tail += piece.view();
+        }
+        if (inThread) {
+            threads.back().bytes += piece.view();
         }
         run += piece.view();
         lineStart = EndsLine(piece);
