@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "formats/named_profile_file.h"
+#include "formats/profile_keys.h"
 #include "words/suggested_profile_words.h"
 
 namespace tarvoli {
@@ -92,6 +93,74 @@ private:
     std::string text_;
 };
 
+// The settings that read a thread board's replies as posts of their own.
+void ReplySettings(ProfileText& out, const ProfileSuggestion& s)
+{
+    const ReplySuggestion& r = *s.replies;
+    std::string replies;
+    for (const std::int64_t count : r.replyCounts) {
+        replies += (replies.empty() ? "" : ", ") + std::to_string(count);
+    }
+    out.Comment(kPerPost, replies);
+    out.Comment(kThreadType2);
+    out.Setting(ProfileKeyId::Replies, s.utf8 ? kPerPostUtf8 : kPerPostShiftJis);
+    out.Comment(kReplyStart);
+    out.Setting(ProfileKeyId::ReplyStart, r.replyStart);
+    if (!r.replyBoundary.empty()) {
+        out.Comment(kReplyBoundary);
+        out.Setting(ProfileKeyId::ReplyBoundary, r.replyBoundary);
+    }
+    out.Comment(kReplyEnd);
+    out.Setting(ProfileKeyId::ReplyEnd, r.replyEnd);
+    out.Comment(kNumberBefore);
+    if (!r.sampleNumberLine.empty()) {
+        out.Line(std::string(out.Text(kExample)) + WithoutControlBytes(r.sampleNumberLine));
+    }
+    out.Setting(ProfileKeyId::NumberBefore, r.numberBefore);
+    out.Comment(r.dateBefore.empty() ? kNoDateBefore : kDateBefore);
+    if (!r.dateBefore.empty()) {
+        out.Setting(ProfileKeyId::DateBefore, r.dateBefore);
+    }
+    if (!r.threadBefore.empty()) {
+        out.Comment(kThreadBefore);
+        out.Setting(ProfileKeyId::ThreadBefore, r.threadBefore);
+    }
+    out.Comment(r.byNumber ? kByNumber : kAsSeen);
+    out.Setting(ProfileKeyId::PostOrder, r.byNumber ? (s.utf8 ? kByNumberUtf8 : kByNumberShiftJis)
+                                                    : (s.utf8 ? kAsSeenUtf8 : kAsSeenShiftJis));
+    out.Comment(kReplyWrapping);
+    out.Setting(ProfileKeyId::ReplyHeading, r.heading);
+    out.Setting(ProfileKeyId::BeforeReply, r.beforeReply);
+    out.Setting(ProfileKeyId::AfterReply, r.afterReply);
+    if (!r.hiddenStart.empty()) {
+        out.Comment(kHiddenStart);
+        out.Setting(ProfileKeyId::HiddenStart, r.hiddenStart);
+    }
+    if (!r.cutMark.empty()) {
+        out.Comment(kCutMark);
+        out.Setting(ProfileKeyId::CutMark, r.cutMark);
+    }
+}
+
+// The end block, the footer and the page head, as every board has them.
+void EndAndHead(ProfileText& out, const ProfileSuggestion& s)
+{
+    const SuggestionReasons& why = s.reasons;
+    out.Comment(kEndBlock);
+    if (why.pagesCompared > 1) {
+        out.Comment(kEndBlockSame);
+    }
+    for (const std::string& line : s.endBlockLines) {
+        out.Setting(ProfileKeyId::EndBlockLine, line);
+    }
+    out.Comment(kFooter);
+    out.Setting(ProfileKeyId::FooterText, s.footerText);
+    out.Comment(why.headFormLeftOut ? kHeadForm : kHead, std::to_string(s.pageHeaderLines));
+    out.Setting(ProfileKeyId::PageHeaderLines, s.pageHeaderLines);
+    out.Comment(s.afterHeaderText.empty() ? kAfterNone : kAfterForm);
+    out.Setting(ProfileKeyId::AfterHeaderText, s.afterHeaderText);
+}
+
 }  // namespace
 
 PageRead ReadSavedPage(FileSystem& fs, const std::string& path, std::string& bytes)
@@ -128,15 +197,40 @@ std::string SuggestedProfileFile(const ProfileSuggestion& s, SuggestedBy madeBy)
     for (const std::int64_t count : why.postCounts) {
         counts += (counts.empty() ? "" : ", ") + std::to_string(count);
     }
+    if (s.replies) {
+        std::string threads;
+        for (const std::int64_t count : s.replies->threadCounts) {
+            threads += (threads.empty() ? "" : ", ") + std::to_string(count);
+        }
+        out.Comment(kThreadMarker, threads);
+        out.Setting(ProfileKeyId::PostMarker, s.postMarker);
+        if (s.postsInLines) {
+            out.Comment(kInLines, std::to_string(s.linesSharingPosts));
+            out.Setting(ProfileKeyId::PostBoundary, s.utf8 ? kInLinesUtf8 : kInLinesShiftJis);
+        }
+        ReplySettings(out, s);
+        if (s.ignoreCase) {
+            out.Comment(kLetterCase);
+            out.Setting(ProfileKeyId::LetterCase, s.utf8 ? kIgnoreCaseUtf8 : kIgnoreCaseShiftJis);
+        }
+        EndAndHead(out, s);
+        return out.Done();
+    }
     out.Comment(kMarker, counts);
     out.Setting(ProfileKeyId::PostMarker, s.postMarker);
+    if (s.postsInLines) {
+        out.Comment(kInLines, std::to_string(s.linesSharingPosts));
+        out.Setting(ProfileKeyId::PostBoundary, s.utf8 ? kInLinesUtf8 : kInLinesShiftJis);
+    }
 
     std::string positions;
     for (const std::int32_t line : s.idLines) {
         positions += (positions.empty() ? "" : ", ") + std::to_string(line);
     }
     const bool byStarts = !s.idLineStarts.empty();
-    if (byStarts) {
+    if (byStarts && s.postsInLines) {
+        out.Comment(kIdStartsInLines);
+    } else if (byStarts) {
         out.Comment(kIdStarts);
         out.Comment(kIdStartsWhy);
     } else if (why.numberReused) {
@@ -195,19 +289,7 @@ std::string SuggestedProfileFile(const ProfileSuggestion& s, SuggestedBy madeBy)
         out.Comment(kLetterCase);
         out.Setting(ProfileKeyId::LetterCase, s.utf8 ? kIgnoreCaseUtf8 : kIgnoreCaseShiftJis);
     }
-    out.Comment(kEndBlock);
-    if (why.pagesCompared > 1) {
-        out.Comment(kEndBlockSame);
-    }
-    for (const std::string& line : s.endBlockLines) {
-        out.Setting(ProfileKeyId::EndBlockLine, line);
-    }
-    out.Comment(kFooter);
-    out.Setting(ProfileKeyId::FooterText, s.footerText);
-    out.Comment(why.headFormLeftOut ? kHeadForm : kHead, std::to_string(s.pageHeaderLines));
-    out.Setting(ProfileKeyId::PageHeaderLines, s.pageHeaderLines);
-    out.Comment(s.afterHeaderText.empty() ? kAfterNone : kAfterForm);
-    out.Setting(ProfileKeyId::AfterHeaderText, s.afterHeaderText);
+    EndAndHead(out, s);
     return out.Done();
 }
 

@@ -18,7 +18,10 @@
 #include "formats/text_encoding.h"
 #include "formats/text_ops.h"
 #include "formats/text_reader.h"
+#include "logbuild/inline_post_finder.h"
 #include "logbuild/post_survey.h"
+#include "logbuild/suggestion_text.h"
+#include "logbuild/thread_board_finder.h"
 #include "words/common_words.h"
 #include "words/dialog_words.h"
 #include "words/ending_words.h"
@@ -26,9 +29,6 @@
 namespace tarvoli {
 
 namespace {
-
-// A value holds at most this many bytes on its line of a profile file.
-constexpr std::size_t kValueMax = kLineMax - 1;
 
 bool IsDigit(char c)
 {
@@ -38,11 +38,6 @@ bool IsDigit(char c)
 bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWord)
 {
     return FindIgnoringCase(text, lowerWord) != std::string_view::npos;
-}
-
-std::string_view WithoutLineEnd(std::string_view line)
-{
-    return !line.empty() && line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
 }
 
 std::size_t DigitCount(std::string_view text)
@@ -320,161 +315,6 @@ private:
     std::string cut_;
 };
 
-// How a line begins, for telling lines of one kind: up to its first tag's end, a digit, or
-// (outside a tag) a space. Lines of one kind share it whatever number or text follows.
-std::string_view KindOf(std::string_view line)
-{
-    const bool tag = !line.empty() && line.front() == '<';
-    std::size_t end = 0;
-    while (end < line.size()) {
-        const char c = line[end];
-        if (c == '\n' || c == '\r' || IsDigit(c) || (c == ' ' && !tag)) {
-            break;
-        }
-        ++end;
-        if (c == '>') {
-            break;
-        }
-    }
-    return line.substr(0, end);
-}
-
-// Cuts a text that is to be a value: before a backslash (it would stand for a line break),
-// before "-->" (it would close the log's header comment), at the value's limit, and never
-// inside a character.
-std::string_view ValueCut(std::string_view text, bool utf8)
-{
-    text = text.substr(0, std::min(text.size(), kValueMax));
-    text = text.substr(0, std::min(text.find('\\'), text.size()));
-    text = text.substr(0, std::min(text.find("-->"), text.size()));
-    std::size_t whole = 0;
-    while (whole < text.size()) {
-        const std::string_view rest = text.substr(whole);
-        const std::size_t length =
-            utf8 ? ReadUtf8Character(rest).length : ShiftJisCharacterLength(rest);
-        if (length == 0 || length > rest.size()) {
-            break;
-        }
-        whole += length;
-    }
-    return text.substr(0, whole);
-}
-
-// Shift-JIS characters whose second byte is a backslash, by their first byte, with their
-// code points: in a text setting the backslash would cut them, so a text of the log writes
-// them as character references. The user-defined ones (0xF0 to 0xF9) have none that means
-// anything.
-constexpr std::pair<unsigned char, unsigned> kBackslashCharacters[] = {
-    {0x81, 8213},  {0x83, 12477}, {0x84, 1067},  {0x87, 8552},  {0x89, 22082}, {0x8A, 28012},
-    {0x8B, 27450}, {0x8C, 22317}, {0x8D, 27083}, {0x8E, 34453}, {0x8F, 21313}, {0x90, 30003},
-    {0x91, 26366}, {0x92, 31658}, {0x93, 36028}, {0x94, 33021}, {0x95, 34920}, {0x96, 26292},
-    {0x97, 20104}, {0x98, 31108}, {0x99, 20820}, {0x9A, 21888}, {0x9B, 23230}, {0x9C, 24396},
-    {0x9D, 25343}, {0x9E, 26468}, {0x9F, 27459}, {0xE0, 28652}, {0xE1, 30042}, {0xE2, 31177},
-    {0xE3, 32181}, {0xE4, 33216}, {0xE5, 34297}, {0xE6, 35320}, {0xE7, 36550}, {0xE8, 37908},
-    {0xE9, 39237}, {0xEA, 40429}, {0xED, 20550}, {0xEE, 30753}, {0xFA, 32394}, {0xFB, 29374},
-};
-
-// `line` of a Shift-JIS page with each character whose second byte is a backslash written as
-// its character reference, so that a text setting keeps it whole; nothing when one has none.
-std::optional<std::string> WithReferences(std::string_view line)
-{
-    std::string text;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(line[i]);
-        if (!IsShiftJisLead(lead) || i + 1 >= line.size()) {
-            text += line[i];
-            continue;
-        }
-        if (line[i + 1] != '\\') {
-            text += line.substr(i, 2);
-            ++i;
-            continue;
-        }
-        const auto* found =
-            std::find_if(std::begin(kBackslashCharacters), std::end(kBackslashCharacters),
-                         [&](const auto& entry) { return entry.first == lead; });
-        if (found == std::end(kBackslashCharacters)) {
-            return std::nullopt;
-        }
-        text += "&#" + std::to_string(found->second) + ";";
-        ++i;
-    }
-    return text;
-}
-
-// A name, which is never decoded: any character, whole, at most a value's length; control
-// bytes, which no title needs, left out.
-std::string NameOf(std::string_view shown, bool utf8)
-{
-    std::string visible;
-    for (const char c : shown) {
-        if (static_cast<unsigned char>(c) >= 0x20 && c != '\x7F') {
-            visible += c;
-        }
-    }
-    const std::string_view text = visible;
-    std::size_t whole = 0;
-    while (whole < text.size() && whole < kValueMax) {
-        const std::string_view rest = text.substr(whole);
-        const std::size_t length =
-            utf8 ? ReadUtf8Character(rest).length : ShiftJisCharacterLength(rest);
-        if (length == 0 || length > rest.size() || whole + length > kValueMax) {
-            break;
-        }
-        whole += length;
-    }
-    return std::string(text.substr(0, whole));
-}
-
-// The marker out of the beginning that every post's first line shares: up to the end of
-// its last tag and a word such as "No." after it, without a number that only some share.
-// The beginning of `line` before what changes with a post's age or with how the page was
-// saved: an image ("New!"), the mark itself, the board's own address; cut before the tag
-// that holds it.
-std::string_view BeforeChangingPart(std::string_view line)
-{
-    std::size_t cut = line.size();
-    for (const std::string_view part : {"<img", "new!", "://"}) {
-        for (std::size_t i = 0; i + part.size() <= cut; ++i) {
-            if (StartsWithIgnoringCase(line.substr(i), part)) {
-                cut = i;
-                break;
-            }
-        }
-    }
-    const std::size_t open = line.substr(0, cut).rfind('<');
-    const std::size_t close = line.substr(0, cut).rfind('>');
-    if (cut < line.size() && open != std::string_view::npos &&
-        (close == std::string_view::npos || close < open)) {
-        cut = open;
-    }
-    return line.substr(0, cut);
-}
-
-std::string MarkerOf(std::string_view shared, bool utf8)
-{
-    shared = BeforeChangingPart(WithoutLineEnd(shared));
-    const std::size_t tagEnd = shared.rfind('>');
-    std::size_t end = shared.size();
-    if (tagEnd != std::string_view::npos) {
-        end = tagEnd + 1;
-        while (end < shared.size()) {
-            const char c = shared[end];
-            const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' ||
-                              c == ':' || c == '#' || c == '_';
-            if (!word) {
-                break;
-            }
-            ++end;
-        }
-    } else {
-        while (end > 0 && (IsDigit(shared[end - 1]) || shared[end - 1] == ' ')) {
-            --end;
-        }
-    }
-    return std::string(ValueCut(shared.substr(0, end), utf8));
-}
-
 constexpr auto kIdentityNear255 = static_cast<std::size_t>(kIdentityNearLength);
 
 std::size_t DigitsOutsideTags(std::string_view line)
@@ -486,46 +326,6 @@ std::size_t DigitsOutsideTags(std::string_view line)
         digits += !tag && IsDigit(c) ? 1U : 0U;
     }
     return digits;
-}
-
-// What a line tells of when its post was written, outside tags.
-enum class Dating { None, Day, WithTime };
-
-Dating DatingOf(std::string_view line)
-{
-    bool tag = false;
-    bool day = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        tag = c == '<' ? true : (c == '>' ? false : tag);
-        if (tag || i == 0 || i + 2 >= line.size() || !IsDigit(line[i - 1]) ||
-            !IsDigit(line[i + 1])) {
-            continue;
-        }
-        if (c == ':' && IsDigit(line[i + 2])) {
-            return Dating::WithTime;
-        }
-        day = day || c == '/' || c == '-';
-    }
-    return day ? Dating::Day : Dating::None;
-}
-
-std::string LowerAscii(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower) {
-        c = AsciiLower(c);
-    }
-    return lower;
-}
-
-std::string_view SharedBeginning(std::string_view a, std::string_view b)
-{
-    std::size_t n = 0;
-    while (n < a.size() && n < b.size() && a[n] == b[n]) {
-        ++n;
-    }
-    return a.substr(0, n);
 }
 
 // A line of a form, a button or a link back to the live board, with little text of its own.
@@ -578,38 +378,11 @@ std::size_t CountIgnoringCase(std::string_view text, std::string_view lowerWord)
 // The tag names that the lines close without opening them: what the log's footer must close.
 std::string ClosingTags(const PageLines& lines, std::size_t from)
 {
-    std::vector<std::string> open;
-    std::string closing;
+    std::string rest;
     for (std::size_t i = from; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
-        for (std::size_t at = line.find('<'); at != std::string_view::npos;
-             at = line.find('<', at + 1)) {
-            const bool closes = at + 1 < line.size() && line[at + 1] == '/';
-            std::size_t name = at + (closes ? 2 : 1);
-            std::string tag;
-            while (name < line.size() &&
-                   ((line[name] >= 'a' && line[name] <= 'z') ||
-                    (line[name] >= 'A' && line[name] <= 'Z') || IsDigit(line[name]))) {
-                tag += AsciiLower(line[name++]);
-            }
-            if (tag.empty()) {
-                continue;
-            }
-            if (!closes) {
-                open.push_back(tag);
-                continue;
-            }
-            const auto opened = std::find(open.rbegin(), open.rend(), tag);
-            if (opened != open.rend()) {
-                open.erase(std::next(opened).base(), open.end());
-            } else {
-                closing += "</";
-                closing += line.substr(at + 2, tag.size());
-                closing += ">";
-            }
-        }
+        rest += lines[i];
     }
-    return closing;
+    return ClosingTagsOf(rest);
 }
 
 // The posts that one marker finds on a page.
@@ -623,6 +396,9 @@ struct Posts {
         return post + 1 < starts.size() ? starts[post + 1] : lastEnd;
     }
 };
+
+// The longest page the finders of thread boards and of posts inside lines hold whole.
+constexpr std::size_t kShortPageMax = std::size_t{4} << 20;
 
 // The kinds of line tried as the marker, those that stand most often: a post's first line
 // stands once a post, and lines that stand several times a post are tried first and found
@@ -1838,6 +1614,32 @@ private:
     std::size_t unread_ = 0;
 };
 
+// How the pages came to be held whole.
+enum class ShortRead { Held, TooLong, NotRead };
+
+// The pages whole, where each is short enough to hold: the pages of thread boards and of
+// boards that print posts inside lines are (a few threads, twenty posts); a longer page is
+// read by lines only. `unread` names a page that could not be read.
+ShortRead ShortPages(const std::vector<const PageSource*>& sources, std::vector<std::string>& pages,
+                     std::size_t& unread)
+{
+    bool fits = true;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        std::string& bytes = pages.emplace_back();
+        const bool read = sources[i]->ForEachPiece([&](std::string_view piece) {
+            fits = fits && bytes.size() + piece.size() <= kShortPageMax;
+            if (fits) {
+                bytes += piece;
+            }
+        });
+        if (!read) {
+            unread = i;
+            return ShortRead::NotRead;
+        }
+    }
+    return fits ? ShortRead::Held : ShortRead::TooLong;
+}
+
 // The pages read once for what they show of themselves and for the parts held, then analysed.
 SuggestionsOutcome SuggestFrom(const std::vector<const PageSource*>& sources,
                                SuggestionControl* control, std::size_t& unread)
@@ -1877,9 +1679,33 @@ SuggestionsOutcome SuggestFrom(const std::vector<const PageSource*>& sources,
     }
     const bool whole =
         std::all_of(read.begin(), read.end(), [](const Page& page) { return page.lines.Whole(); });
+    // A thread board's blocks are threads: a flat profile of them would never take a reply.
+    std::vector<ProfileSuggestion> inLines;
+    std::vector<std::string> bytes;
+    const ShortRead held = Asked(control) ? ShortRead::NotRead : ShortPages(sources, bytes, unread);
+    if (held == ShortRead::NotRead) {
+        return Asked(control) ? SuggestionFault::Cancelled : SuggestionFault::PageNotRead;
+    }
+    if (held == ShortRead::Held) {
+        const std::vector<std::string_view> views(bytes.begin(), bytes.end());
+        std::vector<ProfileSuggestion> threads = FindThreadBoard(views, utf8 && nonAscii);
+        if (!threads.empty()) {
+            return threads;
+        }
+        inLines = FindPostsInLines(views, utf8 && nonAscii);
+    }
+    std::vector<std::string>().swap(bytes);
     Analysis analysis(std::move(read), utf8 && nonAscii,
                       caseDiffers ? std::optional<bool>(upper) : std::nullopt, control);
     SuggestionsOutcome outcome = analysis.Run();
+    // Posts that share lines are read so first; a flat profile of the same page is tried after.
+    if (!inLines.empty()) {
+        if (auto* flat = std::get_if<std::vector<ProfileSuggestion>>(&outcome)) {
+            inLines.insert(inLines.end(), std::make_move_iterator(flat->begin()),
+                           std::make_move_iterator(flat->end()));
+        }
+        outcome = std::move(inLines);
+    }
     if (const auto* fault = std::get_if<SuggestionFault>(&outcome);
         fault != nullptr && *fault == SuggestionFault::PageNotRead) {
         unread = analysis.Unread();

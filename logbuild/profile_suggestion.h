@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -42,6 +43,26 @@ struct SuggestionReasons {
     bool pagesHeldInPart = false;
 };
 
+// How a thread board's replies are read as posts of their own, worked out from its pages:
+// texts as a profile file of settings by name holds them.
+struct ReplySuggestion {
+    std::string replyStart;
+    std::string replyBoundary;  // what a reply joined to the line of the post before begins with
+    std::string replyEnd;       // the line after a thread's last post
+    std::string numberBefore;
+    std::string dateBefore;  // empty: the number alone tells posts apart
+    std::string heading;     // with %親番号% in the pages' encoding
+    std::string beforeReply;
+    std::string afterReply;
+    bool byNumber = true;                    // one counter for parents and replies
+    std::string hiddenStart;                 // the line that says the page hides some replies
+    std::string cutMark;                     // the text a post cut short carries
+    std::string threadBefore;                // numbers start again in each thread: the thread's key
+    std::vector<std::int64_t> threadCounts;  // on each page, in the order given
+    std::vector<std::int64_t> replyCounts;
+    std::string sampleNumberLine;  // a reply's line with its number, without its end
+};
+
 // A board profile worked out from saved pages. Texts are values as a profile file of
 // settings by name holds them: a backslash stands for a line break.
 struct ProfileSuggestion {
@@ -61,6 +82,11 @@ struct ProfileSuggestion {
     std::string footerText;
     std::int32_t pageHeaderLines = 0;
     std::string afterHeaderText;
+    // Posts share lines: the marker opens a post wherever it stands in a line.
+    bool postsInLines = false;
+    std::int64_t linesSharingPosts = 0;  // on the first page
+    // A thread board: each reply a post of its own.
+    std::optional<ReplySuggestion> replies;
     SuggestionReasons reasons;
 };
 
@@ -86,7 +112,8 @@ SuggestionOutcome SuggestProfile(const std::vector<std::string_view>& pages);
 using SuggestionsOutcome = std::variant<std::vector<ProfileSuggestion>, SuggestionFault>;
 
 // The profile of every marker that fits the pages, the best first: what a trial on the pages
-// picks from.
+// picks from. Where the pages show a thread board, its reply profiles alone; where posts
+// share lines, those that read them inside lines first.
 SuggestionsOutcome SuggestProfiles(const std::vector<std::string_view>& pages);
 // How the caller follows a suggestion and gives it up.
 class SuggestionControl {

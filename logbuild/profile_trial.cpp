@@ -1,6 +1,7 @@
 #include "logbuild/profile_trial.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,8 @@
 #include "logbuild/create_base_log.h"
 #include "logbuild/post_survey.h"
 #include "logbuild/profile_check.h"
+#include "logbuild/thread_list.h"
+#include "logbuild/thread_posts.h"
 #include "logbuild/trial_folder.h"
 #include "logbuild/update_log.h"
 
@@ -186,6 +189,30 @@ std::string FirstPost(File& posts, const ReadingRule& rule)
     return sample;
 }
 
+// How many numbers follow `before` in the page's bytes from `from` up to `to`.
+std::size_t NumbersShown(File& page, std::string_view before, std::int64_t from, std::int64_t to)
+{
+    std::string bytes;
+    char block[65536];
+    if (!page.Seek(0)) {
+        return 0;
+    }
+    for (std::int64_t got = 0; (got = page.Read(block, sizeof block)) > 0;) {
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+    const std::string_view shown = std::string_view(bytes).substr(
+        static_cast<std::size_t>(
+            std::min<std::int64_t>(from, static_cast<std::int64_t>(bytes.size()))),
+        static_cast<std::size_t>(std::max<std::int64_t>(to - from, 0)));
+    std::size_t numbers = 0;
+    for (std::size_t at = shown.find(before); !before.empty() && at != std::string_view::npos;
+         at = shown.find(before, at + 1)) {
+        const std::size_t digit = at + before.size();
+        numbers += digit < shown.size() && shown[digit] >= '0' && shown[digit] <= '9' ? 1U : 0U;
+    }
+    return numbers;
+}
+
 class Trial {
 public:
     Trial(FileSystem& fs, const std::vector<std::string>& pages, const BoardProfile& profile)
@@ -216,6 +243,9 @@ private:
 
     bool CheckPages()
     {
+        if (rule_.replies.perPost) {
+            return CheckThreadPages();
+        }
         for (std::size_t i = 0; i < pages_.size(); ++i) {
             const PageCheck check =
                 CheckPage(fs_, pages_[i], rule_, i == 0 ? profile_.pageHeaderLines : -1, false);
@@ -230,6 +260,7 @@ private:
                 outcome_.longestIdentity = survey->longestIdentity;
                 outcome_.longestIdentityPost = survey->longestIdentityPost;
                 outcome_.longestIdentityPage = i;
+                outcome_.identityByStarts = survey->identityByStarts;
             }
             surveys_.push_back(std::move(*survey));
         }
@@ -247,6 +278,46 @@ private:
         const std::vector<CrossPageFinding> across = ComparePages(surveys_);
         if (!across.empty()) {
             return Fail(TrialFault::AcrossPages, across.front().pageB);
+        }
+        return true;
+    }
+
+    // A thread board's pages as check reads them, and the posts of each by identity: those
+    // the page shows whole, which the log must hold.
+    bool CheckThreadPages()
+    {
+        for (std::size_t i = 0; i < pages_.size(); ++i) {
+            const PageCheck check =
+                CheckPage(fs_, pages_[i], rule_, i == 0 ? profile_.pageHeaderLines : -1, false);
+            TrialPage& page = outcome_.pages.emplace_back();
+            page.postCount = check.postCount;
+            const std::unique_ptr<File> file = fs_.OpenRead(pages_[i]);
+            ThreadPage read;
+            if (check.HasProblem() || !file) {
+                return Fail(TrialFault::PageProblem, i);
+            }
+            TextReader reader(*file);
+            if (!ReadThreadPage(reader, rule_, read)) {
+                return Fail(TrialFault::PageProblem, i);
+            }
+            // A number the reading passes by is a post it would never take: a reply joined
+            // to the line of the post before it.
+            if (!read.posts.empty() &&
+                NumbersShown(*file, rule_.replies.numberBefore.view(), read.posts.front().start,
+                             read.threads.back().end) != read.posts.size()) {
+                return Fail(TrialFault::PageProblem, i);
+            }
+            std::vector<ThreadPost>& whole = threadPosts_.emplace_back();
+            for (ThreadPost& post : read.posts) {
+                if (!post.cut && !post.identity.empty()) {
+                    whole.push_back(post);
+                }
+            }
+            page.postCount = static_cast<std::int64_t>(read.posts.size());
+            if (!read.posts.empty()) {
+                page.firstIdLine.Assign(read.posts.front().identity);
+                page.lastIdLine.Assign(read.posts.back().identity);
+            }
         }
         return true;
     }
@@ -296,6 +367,10 @@ private:
     // Every post of every page in the log once, by its text.
     void CheckLog()
     {
+        if (rule_.replies.perPost) {
+            CheckThreadLog();
+            return;
+        }
         const std::optional<LogPosts> posts = PostsOfLog(trial_, log_, baseLines_);
         const std::unique_ptr<File> sample = PartOf(trial_, log_, posts);
         if (sample) {
@@ -339,6 +414,67 @@ private:
         }
     }
 
+    // Every post each page shows whole in the log once, by the identity the log writes
+    // before it.
+    void CheckThreadLog()
+    {
+        std::unordered_map<std::string, int> inLog;
+        std::string identity;
+        std::string first;  // the log's first post
+        int sampleLines = 0;
+        const std::unique_ptr<File> file = trial_.OpenRead(log_);
+        if (!file) {
+            Fail(TrialFault::PostLost, 0);
+            return;
+        }
+        TextReader log(*file);
+        LineBuffer piece;
+        bool lineStart = true;
+        while (log.ReadLine(piece)) {
+            // A comment is one line of one piece, as read.
+            const bool opens = lineStart && IdentityOfComment(piece.view(), identity);
+            lineStart = piece.EndsWithLineFeed();
+            if (opens) {
+                if (inLog.empty()) {
+                    first = identity;
+                }
+                ++inLog[identity];
+            }
+            if ((opens ? inLog.size() == 1 : sampleLines > 0) && sampleLines < kSampleLines) {
+                outcome_.samplePost += piece.view();
+                sampleLines += lineStart ? 1 : 0;
+            } else if (sampleLines > 0) {
+                sampleLines = kSampleLines;
+            }
+        }
+        // A parent older than the log's first post, come back to a later page, was on the
+        // board before the log began: the update leaves it out.
+        std::int64_t firstNumber = 0;
+        std::size_t digits = 0;
+        for (; digits < first.size() && first[digits] >= '0' && first[digits] <= '9'; ++digits) {
+            firstNumber = firstNumber * 10 + (first[digits] - '0');
+        }
+        const std::size_t space = first.find(' ');
+        const std::string_view firstDate = space == std::string::npos
+                                               ? std::string_view()
+                                               : std::string_view(first).substr(space + 1);
+        for (std::size_t i = 0; i < threadPosts_.size(); ++i) {
+            for (const ThreadPost& post : threadPosts_[i]) {
+                const auto found = inLog.find(post.identity);
+                const bool older = i > 0 && post.parent &&
+                                   ParentOlderThanLog(post, digits > 0 ? firstNumber : -1,
+                                                      firstDate, rule_.replies);
+                if (found == inLog.end() && !older) {
+                    Fail(TrialFault::PostLost, i);
+                    return;
+                }
+                if (found != inLog.end() && found->second > 1) {
+                    Fail(TrialFault::PostDoubled, i);
+                    return;
+                }
+            }
+        }
+    }
     // A text's pairs of text and identity, by the text alone.
     struct Comparing {
         bool operator()(const std::pair<std::uint64_t, std::uint64_t>& a, std::uint64_t b) const
@@ -360,6 +496,7 @@ private:
     const BoardProfile& profile_;
     ReadingRule rule_;
     std::vector<PageSurvey> surveys_;
+    std::vector<std::vector<ThreadPost>> threadPosts_;  // those each page shows whole
     std::string log_ = trial_.PathOf(kLog);
     std::string backup_ = trial_.PathOf(kBackup);
     std::size_t baseLines_ = 0;

@@ -225,15 +225,19 @@ ThreadLogPosts ThreadList::IdentitiesShown() const
 // where one counter numbers the board.
 bool ThreadList::Taking::OlderThanLog(const ThreadPost& parent) const
 {
-    if (!inLog.holdsPosts) {
-        return false;
-    }
+    return inLog.holdsPosts &&
+           ParentOlderThanLog(parent, inLog.firstNumber, inLog.firstDate, replies);
+}
+
+bool ParentOlderThanLog(const ThreadPost& parent, std::int64_t firstNumber,
+                        std::string_view firstDate, const ReplyRule& replies)
+{
     const std::string_view date = DateOf(parent.identity);
-    if (!replies.dateBefore.empty() && !date.empty() && !inLog.firstDate.empty()) {
-        return DateBefore(date, inLog.firstDate);
+    if (!replies.dateBefore.empty() && !date.empty() && !firstDate.empty()) {
+        return DateBefore(date, firstDate);
     }
-    return inLog.firstNumber >= 0 && parent.number >= 0 && replies.byNumber &&
-           replies.threadBefore.empty() && parent.number < inLog.firstNumber;
+    return firstNumber >= 0 && parent.number >= 0 && replies.byNumber &&
+           replies.threadBefore.empty() && parent.number < firstNumber;
 }
 
 // A post shown on two pages is taken once, where it is first seen whole.

@@ -47,6 +47,12 @@ struct ThreadLogPosts {
     }
 };
 
+// Whether `parent` was on the board before a log whose first post has `firstNumber` and
+// `firstDate` (its identity's date): dated before it where dates join the identity, else
+// numbered below it where one counter numbers the board. Such a parent is not taken.
+bool ParentOlderThanLog(const ThreadPost& parent, std::int64_t firstNumber,
+                        std::string_view firstDate, const ReplyRule& replies);
+
 // The pages of one update of a thread board's log, and which of their posts are new: every
 // post whose identity the log does not hold, wherever it stands on the pages.
 class ThreadList {

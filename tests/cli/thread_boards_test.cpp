@@ -252,22 +252,23 @@ std::string FaultsTold(const std::vector<std::string>& faults)
 
 class ThreadBoardTest : public ::testing::TestWithParam<ThreadRow> {};
 
-// Created from the first save's page 1, then updated with every save, all its pages given:
-// after each update every post the board has shown so far is in the log once.
-TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
+// Created from the first save's page 1 with `profileFile`, then updated with every save, all
+// its pages given: after each update every post the board has shown so far is in the log once.
+void ExpectEveryPostKeptOnce(const ThreadHistory& history, const std::string& profileFile)
 {
-    const ThreadRow& row = GetParam();
-    const ThreadHistory history = row.history(row.saved);
     const BoardHistory& board = history.board;
     MemoryFileSystem fs;
-    fs.Put("board.tvl", ProfileFile(row.profile, row.saved, row.folder));
+    fs.Put("board.tvl", profileFile);
     fs.Put("page0.html", board.saves.at(0).pages.at(0));
     const CliOutcome created =
         RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"});
     ASSERT_EQ(created.status, 0) << created.out << created.err;
     // Replies joined inside lines need the version that reads 返信の区切り.
-    const bool joined = std::any_of(row.profile.begin(), row.profile.end(),
-                                    [](const Setting& s) { return s.key == K::ReplyBoundary; });
+    const std::string lf = ToLf(profileFile);
+    const bool joined =
+        lf.find("\n" + std::string(KeyOf(K::ReplyBoundary).shiftJis) + " = ") !=
+            std::string::npos ||
+        lf.find("\n" + std::string(KeyOf(K::ReplyBoundary).utf8) + " = ") != std::string::npos;
     ASSERT_EQ(fs.Get("log.html").value_or("").substr(0, 22),
               joined ? "<!--Tarvoli type2 v3\r\n" : "<!--Tarvoli type2 v2\r\n");
     for (std::size_t s = 0; s < board.saves.size(); ++s) {
@@ -345,6 +346,41 @@ TEST_P(ThreadBoardTest, TheLogOpensAsOnePage)
     }
 }
 
+TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
+{
+    const ThreadRow& row = GetParam();
+    ExpectEveryPostKeptOnce(row.history(row.saved),
+                            ProfileFile(row.profile, row.saved, row.folder));
+}
+
+// What suggest offers from the first two saves' page 1, found from the pages alone, keeps
+// every parent and reply of the board's whole history once; it reads the replies as posts.
+TEST_P(ThreadBoardTest, SuggestFromTwoSavesKeepsEveryParentAndReplyOnce)
+{
+    const ThreadRow& row = GetParam();
+    const ThreadHistory history = row.history(row.saved);
+    MemoryFileSystem fs;
+    fs.Put("second.html", history.board.saves.at(1).pages.at(0));
+    fs.Put("first.html", history.board.saves.at(0).pages.at(0));
+    const CliOutcome suggested =
+        RunCli(fs, {"suggest", "second.html", "first.html", "--output", "board.tvl"});
+    ASSERT_EQ(suggested.status, 0) << suggested.err;
+    const std::string profile = fs.Get("board.tvl").value_or("");
+    // In the pages' encoding: Shift-JIS, or UTF-8.
+    const std::string lf = ToLf(profile);
+    EXPECT_TRUE(lf.find("\n" + std::string(KeyOf(K::Replies).shiftJis) + " = " + kPerPost + "\n") !=
+                    std::string::npos ||
+                lf.find("\n" + std::string(KeyOf(K::Replies).utf8) + " = " +
+                        std::string(kPerPostUtf8) + "\n") != std::string::npos)
+        << profile;
+    for (const CliOutcome& checked :
+         {RunCli(fs, {"check", "first.html", "--profiles", "board.tvl", "--profile", "1"}),
+          RunCli(fs, {"check", "second.html", "--profiles", "board.tvl", "--profile", "1"})}) {
+        EXPECT_EQ(checked.status, 0) << checked.out;
+    }
+    ExpectEveryPostKeptOnce(history, profile);
+}
+
 // check reads every index page of the history with the profile and finds no problem: every
 // post has its number, and no two posts of a page share an identity. (A thread's own page has
 // no end block, which check tells.)
@@ -370,14 +406,13 @@ TEST_P(ThreadBoardTest, CheckFindsNoProblemOnAnyIndexPage)
 
 // The index pages alone, without the own page of the thread whose older replies they hide:
 // the update says which thread to save.
-TEST(HiddenReplyBoardTest, AThreadWhoseRepliesTheIndexHidesIsNamed)
+bool NamesTheHiddenThread(const ThreadHistory& history, const std::string& profileFile)
 {
-    const ThreadHistory history = HiddenReplyBoard(Saved::Served);
     const BoardHistory& board = history.board;
     MemoryFileSystem fs;
-    fs.Put("board.tvl", ProfileFile(kHiddenReply, Saved::Served, "/img/"));
+    fs.Put("board.tvl", profileFile);
     fs.Put("page0.html", board.saves.at(0).pages.at(0));
-    ASSERT_EQ(RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"}).status,
+    EXPECT_EQ(RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"}).status,
               0);
     bool named = false;
     for (std::size_t s = 0; s < board.saves.size(); ++s) {
@@ -397,7 +432,36 @@ TEST(HiddenReplyBoardTest, AThreadWhoseRepliesTheIndexHidesIsNamed)
                     updated.err.find("No." + std::to_string(history.hidden)) != std::string::npos;
         }
     }
-    EXPECT_TRUE(named) << "the thread whose replies the index hides";
+    return named;
+}
+
+TEST(HiddenReplyBoardTest, AThreadWhoseRepliesTheIndexHidesIsNamed)
+{
+    EXPECT_TRUE(NamesTheHiddenThread(HiddenReplyBoard(Saved::Served),
+                                     ProfileFile(kHiddenReply, Saved::Served, "/img/")));
+}
+
+// Saves whose index shows that it hides replies: suggest says which line tells so, and the
+// update with its profile names the thread; from saves that never show it, it cannot.
+TEST(HiddenReplyBoardTest, SuggestNamesTheLineThatSaysRepliesAreHidden)
+{
+    const ThreadHistory history = HiddenReplyBoard(Saved::Served);
+    const std::string hiddenStart = "\n" + std::string(KeyOf(K::HiddenStart).shiftJis) + " = ";
+    const struct {
+        std::size_t newer, older;
+        bool shown;
+    } cases[] = {{3, 2, true}, {1, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.older));
+        MemoryFileSystem fs;
+        fs.Put("newer.html", history.board.saves.at(c.newer).pages.at(0));
+        fs.Put("older.html", history.board.saves.at(c.older).pages.at(0));
+        const CliOutcome suggested = RunCli(fs, {"suggest", "newer.html", "older.html"});
+        ASSERT_EQ(suggested.status, 0) << suggested.err;
+        EXPECT_EQ(ToLf(suggested.out).find(hiddenStart) != std::string::npos, c.shown)
+            << suggested.out;
+        EXPECT_EQ(NamesTheHiddenThread(history, suggested.out), c.shown);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ThreadBoardTest, ::testing::ValuesIn(kRows), CaseLabel{});

@@ -82,6 +82,74 @@ TEST(ProfileTrial, ProvesAProfileOnThePagesOrSaysWhereItFails)
     }
 }
 
+// A thread board's page: each thread its parent and replies, oldest first; with `joined` the
+// second post of each thread goes on on the line where the one before it ends.
+std::string ThreadPage(const std::vector<std::vector<int>>& threads, bool joined = false)
+{
+    std::string page = "<html><body>\n";
+    for (const auto& thread : threads) {
+        page += "<div class=t>\n";
+        for (std::size_t i = 0; i < thread.size(); ++i) {
+            const std::string n = std::to_string(thread[i]);
+            if (i > 0) {
+                page += joined && i == 1 ? "<hr class=r>" : "<hr class=r>\n";
+            }
+            page += "<b>a</b> No." + n + " 2026/12/01 10:" + n + "\n<blockquote>" + n +
+                    "</blockquote>" + (joined && i == 0 ? "" : "\n");
+        }
+        page += "<p class=button>reply</p>\n";
+    }
+    return page + "<div class=pages>1</div>\n</body></html>\n";
+}
+
+BoardProfile ReplyProfile()
+{
+    BoardProfile p;
+    p.postMarker.Assign("<div class=t>\n");
+    p.endBlockCount = 1;
+    p.endBlockLines[0].Assign("<div class=pages>\n");
+    p.footerText.Assign("</body></html>\n");
+    p.pageHeaderLines = 1;
+    p.afterHeaderText.Assign("\n");
+    p.replacementText.Assign("\n");
+    p.replies.perPost = true;
+    p.replies.replyStart.Assign("<hr class=r>\n");
+    p.replies.replyEnd.Assign("<p class=button>\n");
+    p.replies.numberBefore.Assign("No.\n");
+    p.replies.heading.Assign("<p>reply</p>\\\n");
+    p.replies.byNumber = true;
+    return p;
+}
+
+// A reply profile stands when every parent and reply the pages show is in the log once; a
+// reply joined to the line before it is one the reading passes by, and the trial says so.
+TEST(ProfileTrial, ProvesAReplyProfileByEveryNumberThePagesShow)
+{
+    const struct {
+        const char* name;
+        bool joined;
+        TrialFault fault;
+    } cases[] = {
+        {"replies_on_lines_of_their_own", false, TrialFault::None},
+        {"a_reply_joined_to_a_line", true, TrialFault::PageProblem},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem fs;
+        fs.Put("older.html", ThreadPage({{5, 6}, {3, 4}}, c.joined));
+        // No.1 came back to the top from before the log began: its new reply is logged.
+        fs.Put("newer.html", ThreadPage({{1, 7}, {5, 6, 8}, {3, 4}}, c.joined));
+        const TrialOutcome trial = ProveProfile(fs, {"older.html", "newer.html"}, ReplyProfile());
+        EXPECT_EQ(trial.fault, c.fault);
+        if (c.fault == TrialFault::None) {
+            ASSERT_EQ(trial.pages.size(), 2u);
+            EXPECT_EQ(trial.pages[1].postCount, 7);
+            EXPECT_EQ(trial.samplePost.rfind("<!--Tarvoli post 3 -->", 0), 0u) << trial.samplePost;
+        }
+        EXPECT_EQ(fs.FileCount(), 2u);
+    }
+}
+
 // A trial writes only in its own folder, and what it wrote goes with it.
 TEST(TrialFolder, WritesItsOwnFilesOnlyAndReadsTheOthers)
 {
