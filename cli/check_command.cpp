@@ -346,7 +346,8 @@ int ReportSurvey(CliContext& context, const PageSurvey& survey)
         problem(Filled(kCheckIdentityCut, {number(survey.identityCutPost)}));
     } else if (survey.longestIdentity >= kIdentityNearLength) {
         context.out << "  " << kCheckWarning
-                    << Filled(kCheckIdentityNear255,
+                    << Filled(survey.identityByStarts ? kCheckIdentityNear255ByStarts
+                                                      : kCheckIdentityNear255,
                               {number(survey.longestIdentity), number(survey.longestIdentityPost)})
                     << '\n';
     }

@@ -166,11 +166,12 @@ std::string TrialReportText(const ProvenProfile& proven, const std::vector<std::
             '\n' + std::string(kSuggestLastId) + shown(page.lastIdLine.view(), proven.utf8) + '\n';
     }
     if (trial.longestIdentity >= kIdentityNearLength) {
-        text += std::string(kCheckWarning) + TrialPageName(pages, trial.longestIdentityPage) +
-                ": " +
-                Filled(kCheckIdentityNear255, {std::to_string(trial.longestIdentity),
-                                               std::to_string(trial.longestIdentityPost)}) +
-                '\n';
+        text +=
+            std::string(kCheckWarning) + TrialPageName(pages, trial.longestIdentityPage) + ": " +
+            Filled(trial.identityByStarts ? kCheckIdentityNear255ByStarts : kCheckIdentityNear255,
+                   {std::to_string(trial.longestIdentity),
+                    std::to_string(trial.longestIdentityPost)}) +
+            '\n';
     }
     if (!trial.notRemoved.empty()) {
         text += std::string(kCheckWarning) + Filled(kTrialNotRemoved, {trial.notRemoved}) + '\n';

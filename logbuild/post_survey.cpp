@@ -312,6 +312,7 @@ bool HasProblem(const PageSurvey& survey)
 PageSurvey SurveyPage(TextReader& page, const ReadingRule& rule, std::int32_t skipped)
 {
     PageSurvey survey;
+    survey.identityByStarts = rule.startCount > 0;
     Surveyor surveyor(page, rule, skipped, survey);
     PostReader posts(page, rule);
     PostHead head;

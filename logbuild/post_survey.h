@@ -46,6 +46,7 @@ struct PageSurvey {
     std::int64_t longestIdentity = 0;  // bytes of the whole line, line end left out
     std::int64_t longestIdentityPost = 0;
     std::int64_t identityCutPost = 0;  // a digit stands past the 255 bytes that are compared
+    bool identityByStarts = false;     // the rule finds its identity lines by how they begin
 };
 
 // Reads the page from the reader's position by `rule`; linear in the page, one record a

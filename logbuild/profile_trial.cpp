@@ -265,6 +265,7 @@ private:
                 outcome_.longestIdentity = survey->longestIdentity;
                 outcome_.longestIdentityPost = survey->longestIdentityPost;
                 outcome_.longestIdentityPage = i;
+                outcome_.identityByStarts = survey->identityByStarts;
             }
             surveys_.push_back(std::move(*survey));
         }

@@ -45,6 +45,7 @@ struct TrialOutcome {
     std::int64_t longestIdentity = 0;
     std::int64_t longestIdentityPost = 0;
     std::size_t longestIdentityPage = 0;
+    bool identityByStarts = false;  // found by how the lines begin, not by their places
     // Posts of one page found again on a later one, by their identity, over every pair.
     std::int64_t postsOnSeveralPages = 0;
     // A trial file or the trial's folder that is still there after the trial, which the

@@ -413,8 +413,18 @@ std::optional<Ending> ThreadList::WriteUnit(const Unit& unit, const ReadingRule&
             return failed;
         }
     }
-    // A thread the page ends inside has no tail of its own: the rest of the page would follow.
-    return thread.closed ? copy(thread.tailStart, thread.end) : std::nullopt;
+    // The thread ends where the element its marker opens closes, when it holds the posts; else
+    // a thread the page ends inside has no tail of its own: the rest of the page would follow.
+    if (thread.tailEnd >= 0) {
+        return copy(thread.tailStart, thread.tailEnd);
+    }
+    if (!thread.closed) {
+        return std::nullopt;
+    }
+    if (const auto failed = copy(thread.tailStart, thread.end)) {
+        return failed;
+    }
+    return thread.closedInEndBlock >= 0 ? copy(thread.end, thread.closedInEndBlock) : std::nullopt;
 }
 
 std::optional<Ending> ThreadList::Copy(const ReadingRule& rule, TextWriter& out)

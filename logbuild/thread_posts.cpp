@@ -59,10 +59,99 @@ std::string DateAfter(std::string_view line, std::string_view before)
     return std::string(first, last.base());
 }
 
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool NameByte(char c)
+{
+    return IsDigit(c) || (Lower(c) >= 'a' && Lower(c) <= 'z');
+}
+
+// The element a marker opens: its tag's name in lower case; empty for a marker that is no
+// start tag or opens an element without content.
+std::string ElementOf(std::string_view marker)
+{
+    std::string name;
+    for (std::size_t i = 1; marker.starts_with('<') && i < marker.size() && NameByte(marker[i]);
+         ++i) {
+        name += Lower(marker[i]);
+    }
+    static constexpr std::string_view kVoid[] = {"area",  "base",   "br",    "col",  "embed",
+                                                 "hr",    "img",    "input", "link", "meta",
+                                                 "param", "source", "track", "wbr"};
+    for (const std::string_view element : kVoid) {
+        if (name == element) {
+            return {};
+        }
+    }
+    return name;
+}
+
+// How deep the page stands in the element a thread's marker opens, its start and end tags
+// counted as the bytes come, in pieces, from the marker on.
+class ElementDepth {
+public:
+    explicit ElementDepth(std::string name) : name_(std::move(name)) {}
+
+    bool Wanted() const { return !name_.empty(); }
+    void Open() { depth_ = 0, held_.clear(), closed_ = false; }
+    // What is held of the last bytes is not the start of the next ones.
+    void Forget() { held_.clear(); }
+    bool Closed() const { return closed_; }
+
+    // Takes the bytes that start at `at`; gives where the end tag that closes the element
+    // ends (past its '>'), or -1.
+    std::int64_t Take(std::string_view bytes, std::int64_t at)
+    {
+        if (closed_ || name_.empty()) {
+            return -1;
+        }
+        std::string text = held_ + std::string(bytes);
+        const std::int64_t base = at - static_cast<std::int64_t>(held_.size());
+        held_.clear();
+        for (std::size_t i = text.find('<'); i != std::string::npos; i = text.find('<', i + 1)) {
+            const bool end = i + 1 < text.size() && text[i + 1] == '/';
+            const std::size_t name = i + 1 + (end ? 1 : 0);
+            if (name + name_.size() >= text.size()) {
+                // A tag the next bytes may finish.
+                held_ = text.substr(i, 2 + name_.size());
+                break;
+            }
+            bool same = true;
+            for (std::size_t k = 0; k < name_.size() && same; ++k) {
+                same = Lower(text[name + k]) == name_[k];
+            }
+            if (!same || NameByte(text[name + name_.size()])) {
+                continue;
+            }
+            depth_ += end ? -1 : 1;
+            if (depth_ <= 0) {
+                closed_ = true;
+                const std::size_t close = text.find('>', name);
+                return close == std::string::npos ? -1
+                                                  : base + static_cast<std::int64_t>(close) + 1;
+            }
+        }
+        return -1;
+    }
+
+private:
+    std::string name_;
+    std::string held_;  // the start of a tag cut off at the end of the last bytes
+    int depth_ = 0;
+    bool closed_ = false;
+};
+
 class ThreadScan {
 public:
     ThreadScan(TextReader& page, const ReadingRule& rule, ThreadPage& read)
-        : page_(page), rule_(rule), replies_(rule.replies), read_(read)
+        : page_(page),
+          rule_(rule),
+          replies_(rule.replies),
+          read_(read),
+          element_(ElementOf(rule.marker.view()))
     {
     }
 
@@ -88,6 +177,7 @@ public:
                 run.append(piece.view());
             }
             lineStart = piece.EndsWithLineFeed();
+            Follow(piece.view(), start, lineStart);
         }
         EndRun(run, ownText);
         CloseThread(page_.Position(), false);
@@ -106,6 +196,39 @@ private:
                LineBegins(line.view(), rule_.endBlockLines[0].view(), rule_.ignoreCase) &&
                LinesFollow(page_, rule_.endBlockLines.data() + 1, rule_.endBlockCount - 1,
                            rule_.ignoreCase);
+    }
+
+    // Where the marker's element closes: after the thread's posts, the thread in the log ends
+    // with that line; in the line of the end block that ended the thread, with its end tag.
+    // Where it closes inside a post, it is not the thread's and nothing changes.
+    void Follow(std::string_view piece, std::int64_t start, bool lineEnds)
+    {
+        if (inEndBlock_) {
+            const std::int64_t close = element_.Take(piece, start);
+            if (close >= 0) {
+                read_.threads.back().closedInEndBlock = close;
+            }
+            // Only its first piece: the end tag stands at its start.
+            inEndBlock_ = false;
+            return;
+        }
+        if (!inThread_ || !element_.Wanted()) {
+            return;
+        }
+        PageThread& thread = read_.threads.back();
+        if (closingLine_) {
+            thread.tailEnd = page_.Position();
+            closingLine_ = !lineEnds;
+            return;
+        }
+        if (element_.Closed()) {
+            return;
+        }
+        element_.Take(piece, start);
+        if (element_.Closed() && !inPost_) {
+            thread.tailEnd = page_.Position();
+            closingLine_ = !lineEnds;
+        }
     }
 
     // The run's numbers and cut mark, for the post and the thread it stands in.
@@ -144,6 +267,7 @@ private:
             read_.markerSeen = true;
             read_.threads.push_back(PageThread{read_.posts.size(), 0, 0, 0, false});
             inThread_ = true;
+            element_.Open();
             OpenPost(start, true);
             return 0;
         }
@@ -152,6 +276,8 @@ private:
         }
         if (anywhere && AtEndBlock(first)) {
             CloseThread(start, true);
+            inEndBlock_ = element_.Wanted() && !element_.Closed();
+            element_.Forget();
             return 0;
         }
         // The parent's header may begin as a reply's: only a reply after its number is one.
@@ -187,6 +313,8 @@ private:
         post.start = start;
         read_.posts.push_back(std::move(post));
         ++read_.threads.back().postCount;
+        read_.threads.back().tailEnd = -1;
+        closingLine_ = false;
         inPost_ = true;
     }
 
@@ -208,6 +336,11 @@ private:
         ClosePost(at, closed);
         PageThread& thread = read_.threads.back();
         thread.end = at;
+        closingLine_ = false;
+        inEndBlock_ = false;
+        if (thread.tailEnd > at) {
+            thread.tailEnd = at;
+        }
         thread.closed = closed;
         inThread_ = false;
         // Numbers in the thread: its key goes before each, where the page gives one.
@@ -265,6 +398,9 @@ private:
     ThreadPage& read_;
     bool inThread_ = false;
     bool inPost_ = false;
+    ElementDepth element_;
+    bool closingLine_ = false;  // the line on which the element closed goes on
+    bool inEndBlock_ = false;   // the element is open in the line of the end block
 };
 
 }  // namespace
@@ -303,8 +439,10 @@ bool CopyPageBytes(TextReader& page, std::int64_t start, std::int64_t end, TextW
         return false;
     }
     LineBuffer piece;
-    while (page.Position() < end && page.ReadLine(piece)) {
-        out.Write(piece.view());
+    for (std::int64_t at = page.Position(); at < end && page.ReadLine(piece);
+         at = page.Position()) {
+        // An end inside a piece: an end tag in the line of the end block.
+        out.Write(piece.view().substr(0, static_cast<std::size_t>(end - at)));
     }
     return !page.Failed() && page.Position() >= end;
 }

@@ -33,7 +33,12 @@ struct PageThread {
     // the thread ends.
     std::int64_t tailStart = 0;
     std::int64_t end = 0;
-    bool closed = false;    // by a marker line or the end block, not by the end of the page
+    bool closed = false;  // by a marker line or the end block, not by the end of the page
+    // Where the element that the marker opens closes, when it wraps the thread's posts: past
+    // the line of its tail on which it closes (the page's lines after it are not the thread's),
+    // or past its end tag at the start of the end block that closes it; -1 otherwise.
+    std::int64_t tailEnd = -1;
+    std::int64_t closedInEndBlock = -1;
     bool hidden = false;    // a line of it begins with 省略の始まり
     std::int64_t key = -1;  // the digits after スレッド番号の前; -1 when none was found
 };

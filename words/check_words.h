@@ -111,6 +111,11 @@ inline constexpr std::string_view kCheckIdentityWithoutDigit =
 inline constexpr std::string_view kCheckIdentityNear255 =
     "識別行が %1 バイトあります (%2 番目の記事)。比べられるのは最初の 255 バイトだけです。識別行"
     "の始まりで識別するほうが確かです。";
+// The same, for identity lines found by how they begin: the line runs on past what tells posts
+// apart, where a post is one line.
+inline constexpr std::string_view kCheckIdentityNear255ByStarts =
+    "識別行が %1 バイトあります (%2 番目の記事)。比べられるのは最初の 255 バイトだけです。識別行"
+    "の始まりには、番号や日時のすぐ前の文字列を選ぶほうが確かです。";
 inline constexpr std::string_view kCheckMarkerChanges =
     "記事の始まりに「%1」があります。画像や New!、掲示板のアドレスは記事の古さや保存のしかたで"
     "変わり、変わった記事は記事の始まりに一致しなくなります。その前で切ってください。";

@@ -623,15 +623,26 @@ TEST_P(FlatBoardTest, CheckFindsNoProblemWithTheRightProfile)
 }
 
 // The header line stands in the identity it suggests, near or past the bytes compared: it
-// says so, and what to do, beside the profile.
+// says so, and what to do, beside the profile. The identity it suggests is found by how its
+// lines begin, so the advice is where to let them begin, not to find them so.
 TEST(LongHeaderBoardTest, SuggestWarnsOfAnIdentityLineNear255Bytes)
 {
+    // Both boards' identities are found by beginnings: on the one a line of name, mail and
+    // host, on the other a post that is one line.
+    for (BoardHistory (*history)(Saved) : {LongHeaderBoard, PostsLineBoard}) {
+        std::string profile;
+        const CliOutcome suggested = SuggestFromFirstTwoSaves(history(Saved::Served), profile);
+        ASSERT_EQ(suggested.status, 0) << suggested.err;
+        EXPECT_TRUE(Says(suggested.out, kCheckIdentityNear255ByStarts)) << suggested.out;
+        EXPECT_FALSE(Says(suggested.out, kCheckIdentityNear255)) << suggested.out;
+        const CliOutcome checked = CheckEveryPage(history(Saved::Served), profile);
+        EXPECT_TRUE(Says(checked.out, kCheckIdentityNear255ByStarts)) << checked.out;
+        EXPECT_FALSE(Says(checked.out, kCheckIdentityNear255)) << checked.out;
+    }
     std::string profile;
-    const CliOutcome suggested = SuggestFromFirstTwoSaves(LongHeaderBoard(Saved::Served), profile);
-    ASSERT_EQ(suggested.status, 0) << suggested.err;
-    EXPECT_TRUE(Says(suggested.out, kCheckIdentityNear255)) << suggested.out;
     const CliOutcome shortNames = SuggestFromFirstTwoSaves(DayDateBoard(Saved::Served), profile);
     EXPECT_FALSE(Says(shortNames.out, kCheckIdentityNear255)) << shortNames.out;
+    EXPECT_FALSE(Says(shortNames.out, kCheckIdentityNear255ByStarts)) << shortNames.out;
 }
 
 TEST(LongHeaderBoardTest, TheNumberOfALongNameAndMailStandsPastByte255)

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "formats/named_profile_file.h"
 #include "formats/profile_keys.h"
 #include "tests/support/case_label.h"
+#include "tests/support/html_tokens.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/plain_update.h"
@@ -55,6 +57,8 @@ struct ThreadRow {
     Saved saved;
     std::string_view folder;
     std::vector<Setting> profile;
+    // A link of the index pages to one another, which is the page's and no thread's.
+    std::string_view pageLink;
 };
 
 // 返信 = 記事ごと, 記事の順 = 番号順.
@@ -109,7 +113,9 @@ const std::vector<Setting> kPerThread = {
     {K::ReplyEnd, "</dl>"},
     {K::NumberBefore, "<dt>"},
     {K::DateBefore, "</b>"},
-    {K::ReplyHeading, "<p>\x25\x90\x65\x94\xD4\x8D\x86\x25</p>\\"},
+    // A reply alone is a <dt> and a <dd>: the heading opens a list for it.
+    {K::ReplyHeading, "<p>\x25\x90\x65\x94\xD4\x8D\x86\x25</p><dl>\\"},
+    {K::AfterReply, "</dl>\\"},
     {K::CutMark, "\x81\x69\x8F\xC8\x97\xAA\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD"},
     {K::ThreadBefore, "read.cgi/"},
 };
@@ -147,6 +153,8 @@ const std::vector<Setting> kThreadLine = {
     {K::Replies, kPerPost},
     {K::ReplyStart, "<dt>"},
     {K::NumberBefore, "<dt>"},
+    {K::BeforeReply, "<dl>\\"},
+    {K::AfterReply, "</dl>\\"},
     {K::PostOrder, kByNumber},
 };
 
@@ -163,17 +171,17 @@ std::vector<Setting> WithMarker(std::vector<Setting> settings, std::string marke
 }
 
 const ThreadRow kRows[] = {
-    {"MarkerReply", MarkerReplyBoard, Saved::Served, "/veranda/", kMarkerReply},
-    {"MarkerReplyDom", MarkerReplyBoard, Saved::Dom, "/veranda/", kMarkerReply},
-    {"HiddenReply", HiddenReplyBoard, Saved::Served, "/img/", kHiddenReply},
+    {"MarkerReply", MarkerReplyBoard, Saved::Served, "/veranda/", kMarkerReply, "bbs.cgi?page="},
+    {"MarkerReplyDom", MarkerReplyBoard, Saved::Dom, "/veranda/", kMarkerReply, "bbs.cgi?page="},
+    {"HiddenReply", HiddenReplyBoard, Saved::Served, "/img/", kHiddenReply, "<td>[<a href="},
     {"HiddenReplyDom", HiddenReplyBoard, Saved::Dom, "/img/",
-     WithMarker(kHiddenReply, "<input type=\"checkbox\"")},
-    {"PerThread", PerThreadBoard, Saved::Served, "/engei/", kPerThread},
-    {"PerThreadDom", PerThreadBoard, Saved::Dom, "/engei/", kPerThread},
-    {"JoinedReply", JoinedReplyBoard, Saved::Served, "/joyful/", kJoinedReply},
-    {"JoinedReplyDom", JoinedReplyBoard, Saved::Dom, "/joyful/", kJoinedReply},
-    {"ThreadLine", ThreadLine, Saved::Served, "/test/", kThreadLine},
-    {"ThreadLineDom", ThreadLine, Saved::Dom, "/test/", kThreadLine},
+     WithMarker(kHiddenReply, "<input type=\"checkbox\""), "<td>[<a href="},
+    {"PerThread", PerThreadBoard, Saved::Served, "/engei/", kPerThread, "subback.html"},
+    {"PerThreadDom", PerThreadBoard, Saved::Dom, "/engei/", kPerThread, "subback.html"},
+    {"JoinedReply", JoinedReplyBoard, Saved::Served, "/joyful/", kJoinedReply, "joyful.cgi?page="},
+    {"JoinedReplyDom", JoinedReplyBoard, Saved::Dom, "/joyful/", kJoinedReply, "joyful.cgi?page="},
+    {"ThreadLine", ThreadLine, Saved::Served, "/test/", kThreadLine, ""},
+    {"ThreadLineDom", ThreadLine, Saved::Dom, "/test/", kThreadLine, ""},
 };
 
 using ::tarvoli::testing::PrintTo;
@@ -189,6 +197,58 @@ std::vector<std::string> NotOnce(const std::string& log, const std::vector<TrueP
         }
     }
     return wrong;
+}
+
+// The update with every page of `save`, put in `fs`.
+std::vector<std::string> UpdateArgs(MemoryFileSystem& fs, const BoardSave& save)
+{
+    std::vector<std::string> args = {"update", "page0.html", "log.html", "log.bak"};
+    for (std::size_t p = 0; p < save.pages.size(); ++p) {
+        const std::string name = "page" + std::to_string(p) + ".html";
+        fs.Put(name, save.pages[p]);
+        if (p > 0) {
+            args.insert(args.end(), {"--next", name});
+        }
+    }
+    return args;
+}
+
+// What keeps `log` from opening as one page in a browser: what its head opens its footer
+// closes, its posts' markup neither leaves open nor closes what it did not open, nothing
+// follows the footer, and each post of `posts` in it is read as it stands, as text and tags of
+// its own: none of it inside a comment, a script or a tag.
+std::vector<std::string> PageFaults(const std::string& log, const std::vector<TruePost>& posts)
+{
+    const std::vector<HtmlToken> tokens = HtmlTokens(log);
+    std::vector<std::string> faults = HtmlNestingFaults(log, tokens);
+    for (const TruePost& post : posts) {
+        const std::string bytes = ToLf(post.bytes);
+        const std::size_t at = log.find(bytes);
+        if (at == std::string::npos) {
+            continue;  // not in the log at all, which the archive's test tells
+        }
+        const std::size_t end = at + bytes.size();
+        for (const HtmlToken& token : tokens) {
+            const bool within = token.begin >= at && token.end <= end;
+            const bool read =
+                token.kind == HtmlTokenKind::Text || (token.kind == HtmlTokenKind::Tag && within);
+            if (token.end > at && token.begin < end && !read) {
+                faults.push_back("post " + post.identity + " not read as it stands at " +
+                                 std::to_string(token.begin) + ": " + log.substr(token.begin, 60));
+            }
+        }
+    }
+    return faults;
+}
+
+// How many faults, and the first few.
+std::string FaultsTold(const std::vector<std::string>& faults)
+{
+    std::string told = std::to_string(faults.size()) + " faults";
+    for (std::size_t i = 0; i < faults.size() && i < 4; ++i) {
+        told += "\n  " + faults[i].substr(0, 110);
+    }
+    return told;
 }
 
 class ThreadBoardTest : public ::testing::TestWithParam<ThreadRow> {};
@@ -215,14 +275,7 @@ void ExpectEveryPostKeptOnce(const ThreadHistory& history, const std::string& pr
     for (std::size_t s = 0; s < board.saves.size(); ++s) {
         SCOPED_TRACE("save " + std::to_string(s + 1));
         const BoardSave& save = board.saves[s];
-        std::vector<std::string> args = {"update", "page0.html", "log.html", "log.bak"};
-        for (std::size_t p = 0; p < save.pages.size(); ++p) {
-            const std::string name = "page" + std::to_string(p) + ".html";
-            fs.Put(name, save.pages[p]);
-            if (p > 0) {
-                args.insert(args.end(), {"--next", name});
-            }
-        }
+        const std::vector<std::string> args = UpdateArgs(fs, save);
         const std::string before = fs.Get("log.html").value_or("");
         {
             // Page 1 alone, as the plain update does it.
@@ -251,6 +304,46 @@ void ExpectEveryPostKeptOnce(const ThreadHistory& history, const std::string& pr
             EXPECT_EQ(fs.Get("log.html").value_or(""), before);
         }
         EXPECT_TRUE(log.ends_with("\n</body></html>")) << log.substr(log.size() - 40);
+    }
+}
+
+// After the create and after every update, the log opens as one page, each post in it read
+// as its page had it.
+TEST_P(ThreadBoardTest, TheLogOpensAsOnePage)
+{
+    const ThreadRow& row = GetParam();
+    const BoardHistory board = row.history(row.saved).board;
+    MemoryFileSystem fs;
+    fs.Put("board.tvl", ProfileFile(row.profile, row.saved, row.folder));
+    fs.Put("page0.html", board.saves.at(0).pages.at(0));
+    ASSERT_EQ(RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"}).status,
+              0);
+    const auto shownBy = [&](std::size_t saves) {
+        std::vector<TruePost> shown;
+        std::copy_if(
+            board.truth.begin(), board.truth.end(), std::back_inserter(shown),
+            [&](const TruePost& post) { return post.firstSave < static_cast<int>(saves); });
+        return shown;
+    };
+    // Nor does it hold the index pages' links to one another.
+    const auto check = [&](std::size_t saves) {
+        const std::string log = ToLf(fs.Get("log.html").value_or(""));
+        const std::vector<std::string> faults = PageFaults(log, shownBy(saves));
+        EXPECT_TRUE(faults.empty()) << FaultsTold(faults);
+        if (!row.pageLink.empty()) {
+            // After the header, which names the end block.
+            EXPECT_EQ(Occurrences(log.substr(log.find("\n-->\n")), std::string(row.pageLink)), 0U);
+        }
+    };
+    {
+        SCOPED_TRACE("created");
+        check(1);
+    }
+    for (std::size_t s = 0; s < board.saves.size(); ++s) {
+        SCOPED_TRACE("save " + std::to_string(s + 1));
+        const CliOutcome updated = RunCli(fs, UpdateArgs(fs, board.saves[s]));
+        ASSERT_EQ(updated.status, 0) << updated.out << updated.err;
+        check(s + 1);
     }
 }
 

@@ -279,6 +279,79 @@ TEST(ThreadUpdate, APostCutOffByThePagesEndIsNotAppended)
     EXPECT_EQ(log.Posts(), ParentIn({1}) + ReplyIn({2}));
 }
 
+struct ElementCase {
+    const char* name;
+    const char* marker;
+    const char* endBlock;
+    std::string page;   // after the page head, LF line ends
+    std::string posts;  // as the log holds them, between the page head and the footer
+};
+
+const std::string kOne = "No.1 <i>1</i>\ntext\n";
+
+const ElementCase kElementCases[] = {
+    // The index's link to its next page is the page's, not the last thread's.
+    {"LinkAfterTheLastThread", "<div class=t>", "<hr class=end>",
+     "<div class=t>\n" + kOne + "<div class=r>\nNo.2 <i>1</i>\nreply</div>\n<p class=tail>\n" +
+         "</div><hr>\n<a href=\"?page=2\">next</a>\n<hr class=end>\n",
+     "<!--Tarvoli post 1 -->\n<div class=t>\n" + kOne + "<!--Tarvoli post 2 -->\n<div class=r>\n" +
+         "No.2 <i>1</i>\nreply</div>\n<p class=tail>\n</div><hr>\n"},
+    // A thread's own page, which has no end block, still closes the thread.
+    {"OwnPage", "<div class=t>", "<hr class=end>",
+     "<div class=t>\n" + kOne + "<p class=tail>\n</div>\n<a href=\"./\">back</a>\n",
+     "<!--Tarvoli post 1 -->\n<div class=t>\n" + kOne + "<p class=tail>\n</div>\n"},
+    // The end block closes the thread's element: its end tag goes with the thread.
+    {"ClosedByTheEndBlock", "<dl class=t>", "</dl>",
+     "<dl class=t>\n" + kOne + "</dl><hr>\n<form></form>\n",
+     "<!--Tarvoli post 1 -->\n<dl class=t>\n" + kOne + "</dl>\n"},
+    // An element that closes in the parent is not the thread's: the tail is as the page has it.
+    {"ClosedInTheParent", "<div class=t>", "<hr class=end>",
+     "<div class=t></div>\n" + kOne + "<p class=tail>\n<a href=\"?page=2\">next</a>\n" +
+         "<hr class=end>\n",
+     "<!--Tarvoli post 1 -->\n<div class=t></div>\n" + kOne + "<p class=tail>\n" +
+         "<a href=\"?page=2\">next</a>\n"},
+    // A marker of a void element opens nothing to close.
+    {"VoidMarker", "<input class=t>", "<hr class=end>",
+     "<input class=t>\n" + kOne + "<p class=tail>\n</div>\n<a href=\"?page=2\">next</a>\n" +
+         "<hr class=end>\n",
+     "<!--Tarvoli post 1 -->\n<input class=t>\n" + kOne + "<p class=tail>\n</div>\n" +
+         "<a href=\"?page=2\">next</a>\n"},
+};
+
+class ThreadElementTest : public ::testing::TestWithParam<ElementCase> {};
+
+// A thread in the log ends where the element its marker opens closes, when that element holds
+// its posts: the log closes what the thread opened and holds nothing of the page after it.
+TEST_P(ThreadElementTest, TheThreadEndsWhereItsElementCloses)
+{
+    const ElementCase& c = GetParam();
+    BoardProfile profile = ThreadProfile(true);
+    profile.postMarker.Assign(std::string(c.marker) + "\n");
+    profile.endBlockLines[0].Assign(std::string(c.endBlock) + "\n");
+    ThreadLog log(profile);
+    ASSERT_EQ(log.Update({CrLf("<html><body>\n" + c.page)}).ending, Ending::WritingFinished);
+    EXPECT_EQ(log.Posts(), c.posts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ThreadElementTest, ::testing::ValuesIn(kElementCases),
+                         testing::CaseLabel{});
+
+// The end tag is found wherever the line's pieces are cut, and the line it stands on is kept
+// whole.
+TEST(ThreadUpdate, AnEndTagCutBetweenPiecesCloses)
+{
+    for (std::size_t filler = 230; filler < 250; ++filler) {
+        SCOPED_TRACE(filler);
+        ThreadLog log(ThreadProfile(true));
+        const std::string closing = "<p class=tail>" + std::string(filler, 'x') + "</div>x\n";
+        ASSERT_EQ(log.Update({CrLf("<html><body>\n<div class=t>\n" + kOne + closing +
+                                   "<a href=\"?page=2\">next</a>\n<hr class=end>\n")})
+                      .ending,
+                  Ending::WritingFinished);
+        EXPECT_EQ(log.Posts(), "<!--Tarvoli post 1 -->\n<div class=t>\n" + kOne + closing);
+    }
+}
+
 // A page that hides replies, or cuts a post short, tells which threads may lack posts in the
 // log; the thread's own page, given with it, shows them whole.
 TEST(ThreadUpdate, WhatThePageHidesIsTold)

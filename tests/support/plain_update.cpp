@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -1404,6 +1405,12 @@ struct ThreadRead {
     std::vector<ThreadPostRead> posts;  // the parent first
     std::string tail;                   // as read, after its last post
     bool closed = false;
+    std::string bytes;     // all of it, as read
+    std::string endBlock;  // the piece of the end block that closed it
+    // The tail ends where the marker's element closes in it; the end block's piece up to the
+    // end tag that closes the element there.
+    bool tailCut = false;
+    std::string closing;
     long long key = -1;  // the digits after the thread key's text
 };
 
@@ -1473,6 +1480,73 @@ void LineDone(std::string_view line, const Header::Replies& replies, ThreadPostR
     }
     const std::string_view cut = replies.cutMark.view();
     post.cut = post.cut || (!cut.empty() && line.find(cut) != std::string_view::npos);
+}
+
+// The element a marker's start tag opens, in lower case; none for a void one.
+std::string ElementOf(std::string_view marker)
+{
+    std::string name;
+    for (std::size_t i = 1; marker.starts_with('<') && i < marker.size() &&
+                            std::isalnum(static_cast<unsigned char>(marker[i])) != 0;
+         ++i) {
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(marker[i])));
+    }
+    for (const char* empty : {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
+                              "meta", "param", "source", "track", "wbr"}) {
+        if (name == empty) {
+            return {};
+        }
+    }
+    return name;
+}
+
+// Where in `text` the tags of `element` bring `depth` to 0: past the end tag's '>' (or its
+// name where no '>' follows); npos when they do not.
+std::size_t DepthEnds(std::string_view text, const std::string& element, int& depth)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (std::size_t at = lower.find('<'); at != std::string::npos; at = lower.find('<', at + 1)) {
+        const bool end = lower.compare(at + 1, 1, "/") == 0;
+        const std::size_t name = at + (end ? 2 : 1);
+        const std::size_t after = name + element.size();
+        if (lower.compare(name, element.size(), element) != 0 || after >= lower.size() ||
+            std::isalnum(static_cast<unsigned char>(lower[after])) != 0) {
+            continue;
+        }
+        depth += end ? -1 : 1;
+        if (depth <= 0) {
+            const std::size_t close = lower.find('>', after);
+            return close == std::string::npos ? after : close + 1;
+        }
+    }
+    return std::string::npos;
+}
+
+// The element the marker opens, where it holds the thread's posts, ends the thread: its tail
+// runs to the end of the line on which it closes, or the end tag in the end block closes it.
+void CloseElement(const std::string& element, ThreadRead& thread)
+{
+    if (element.empty()) {
+        return;
+    }
+    int depth = 0;
+    const std::size_t closed = DepthEnds(thread.bytes, element, depth);
+    const std::size_t tailAt = thread.bytes.size() - thread.tail.size();
+    if (closed != std::string::npos) {
+        // Closed before the tail, it is not the thread's.
+        if (closed > tailAt) {
+            const std::size_t lineEnd = thread.tail.find('\n', closed - 1 - tailAt);
+            thread.tail.resize(lineEnd == std::string::npos ? thread.tail.size() : lineEnd + 1);
+            thread.tailCut = true;
+        }
+        return;
+    }
+    const std::size_t inEnd = DepthEnds(thread.endBlock, element, depth);
+    if (thread.closed && inEnd != std::string::npos && thread.endBlock[inEnd - 1] == '>') {
+        thread.closing = thread.endBlock.substr(0, inEnd);
+    }
 }
 
 // The threads of a page, each piece taken as it comes: a marker line opens a thread and its
@@ -1552,6 +1626,7 @@ std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header,
                 threads.back().posts.emplace_back();
                 inThread = inPost = true;
             } else if (inThread && anywhere && AtEndBlock(file, header, piece)) {
+                threads.back().endBlock = piece.view();
                 threads.back().closed = true;
                 threads.back().posts.back().ended = true;
                 inThread = inPost = false;
@@ -1579,6 +1654,9 @@ std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header,
         } else if (inThread) {
             threads.back().tail += piece.view();
         }
+        if (inThread) {
+            threads.back().bytes += piece.view();
+        }
         run += piece.view();
         lineStart = EndsLine(piece);
         if (lineStart) {
@@ -1586,6 +1664,10 @@ std::vector<ThreadRead> ReadThreads(std::string_view page, const Header& header,
         }
     }
     runDone();
+    const std::string element = ElementOf(header.postMarker.view());
+    for (ThreadRead& thread : threads) {
+        CloseElement(element, thread);
+    }
     // Where a thread has a key, each identity in it begins with the key.
     for (ThreadRead& thread : threads) {
         for (ThreadPostRead& post : thread.posts) {
@@ -1759,7 +1841,9 @@ Scan PlanThreads(std::string_view page, std::string_view log, const Header& head
             plan.push_back(std::move(alone));
         }
         if (whole.posts > 0) {
-            whole.unit.parts.push_back({false, thread.closed ? thread.tail : std::string()});
+            whole.unit.parts.push_back({false, thread.closed || thread.tailCut
+                                                   ? thread.tail + thread.closing
+                                                   : std::string()});
             plan.push_back(std::move(whole));
         }
     }
