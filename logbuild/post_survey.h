@@ -17,8 +17,8 @@ inline constexpr std::int64_t kIdentityNearLength = 255 - 40;
 // One post as a survey sees it: what it is compared by, and what its text is.
 struct SurveyedPost {
     std::int64_t markerLine = 0;
-    std::uint64_t identity = 0;   // its identity lines, as an update compares them
-    std::uint64_t text = 0;       // its text outside tags below its head, whatever its tags' case
+    std::uint64_t identity = 0;  // its identity lines, as an update compares them
+    std::uint64_t text = 0;      // its text outside tags below its head, whatever its tags' case
     // Whether it grew between two saves: its text's bytes and lines (as far as 32 bits count
     // them), and its text up to the end of the first line that holds some, cut to 32 bits.
     std::uint32_t textBytes = 0;

@@ -511,8 +511,8 @@ TEST(ThreadBoardCheckTest, ListsThreadsAndReplies)
 // Replies that quote posts in their text, as `No.` or `&gt;&gt;` before the number, or by a
 // link to the post's place: the board's own numbers are still those of the headers.
 const ThreadRow kQuotingRows[] = {
-    {"QuotingReply", QuotingReplyBoard, Saved::Served, "/veranda/", kMarkerReply},
-    {"QuotingReplyDom", QuotingReplyBoard, Saved::Dom, "/veranda/", kMarkerReply},
+    {"QuotingReply", QuotingReplyBoard, Saved::Served, "/veranda/", kMarkerReply, "bbs.cgi?page="},
+    {"QuotingReplyDom", QuotingReplyBoard, Saved::Dom, "/veranda/", kMarkerReply, "bbs.cgi?page="},
 };
 
 INSTANTIATE_TEST_SUITE_P(QuotingBoards, ThreadBoardTest, ::testing::ValuesIn(kQuotingRows),
