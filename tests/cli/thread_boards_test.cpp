@@ -585,12 +585,18 @@ TEST(QuotingReplyBoardTest, AFlatUpdateTellsWhereAThreadTookAReply)
         SCOPED_TRACE("save " + std::to_string(s + 1));
         const BoardSave& save = board.saves[s];
         const std::string before = fs.Get("log.html").value_or("");
-        const CliOutcome all = RunCli(fs, UpdateArgs(fs, save));
+        std::vector<std::string> args = UpdateArgs(fs, save);
+        args.push_back("--dry-run");
+        const CliOutcome dry = RunCli(fs, args);
+        EXPECT_EQ(fs.Get("log.html").value_or(""), before);
+        args.pop_back();
+        const CliOutcome all = RunCli(fs, args);
         EXPECT_EQ(all.status, 0) << all.err;
         const std::size_t told = all.err.find(grew);
         // The first save's pages are the log's; on the second the thread from page 3 is
         // back on top with a reply.
         EXPECT_EQ(told != std::string::npos, s > 0) << all.err;
+        EXPECT_EQ(dry.err.find(grew) != std::string::npos, s > 0) << dry.err;
         if (s == 1 && told != std::string::npos) {
             const std::size_t line = all.err.find('\n', told) + 1;
             const std::string named = all.err.substr(line, all.err.find('\n', line) + 1 - line);
