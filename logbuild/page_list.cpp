@@ -253,8 +253,13 @@ public:
             return !differs_;
         }
         if (!taken_) {
-            held_ = Held{j_, k_, newest, known_.Contains(post.identity), post.idLine,
-                         post.markerOffset, known_.TagOf(post.identity).value_or(-1)};
+            held_ = Held{j_,
+                         k_,
+                         newest,
+                         known_.Contains(post.identity),
+                         post.idLine,
+                         post.markerOffset,
+                         known_.TagOf(post.identity).value_or(-1)};
             return true;
         }
         return PassLogPostBelowNew(newest, post);
@@ -309,7 +314,7 @@ private:
             EndAt(held.page, held.k);
             return false;
         }
-        LeaveOut(held.page, held.k, held.idLine, {held.page, held.at, held.logAt, held.idLine});
+        LeaveOut(held.k, {held.page, held.at, held.logAt, held.idLine});
         return true;
     }
 
@@ -334,18 +339,18 @@ private:
             EndAt(j_, k_);
             return false;
         }
-        LeaveOut(j_, k_, post.idLine,
+        LeaveOut(k_,
                  {j_, post.markerOffset, known_.TagOf(post.identity).value_or(-1), post.idLine});
         return true;
     }
 
-    void LeaveOut(std::size_t page, std::int64_t k, const LineBuffer& idLine,
-                  const Guarded::LeftOut& where)
+    // Post k of the page `where` names.
+    void LeaveOut(std::int64_t k, const Guarded::LeftOut& where)
     {
         guarded_.leftOut.push_back(where);
-        list_.pages_[page].skipped.push_back(k);
+        list_.pages_[where.page].skipped.push_back(k);
         if (guarded_.already++ == 0) {
-            guarded_.firstAlready = idLine;
+            guarded_.firstAlready = where.idLine;
         }
     }
 

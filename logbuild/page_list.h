@@ -97,7 +97,9 @@ private:
         };
         std::vector<LeftOut> leftOut;
     };
-    // The first post left out that the page shows longer than the log holds it, when one is.
+    // The first post left out that the page shows longer than the log holds it, when one is:
+    // each is read once more on its page and in the log, so that the cost goes with the
+    // pages, not with the log.
     std::optional<LineBuffer> GrownOnPage(File& log, const ReadingRule& rule,
                                           const Guarded& guarded);
     std::optional<Ending> GuardedWalk(const ReadingRule& rule, const LogHeader& header,

@@ -425,7 +425,7 @@ std::vector<CrossPageFinding> ComparePages(const std::vector<PageSurvey>& survey
                 if (const SurveyedPost* same = postB(idsA, idsB, post.identity);
                     same != nullptr && same->text != post.text) {
                     add({PostGrew(post, *same) || PostGrew(*same, post) ? Kind::PostGrew
-                                                                : Kind::IdentityReused,
+                                                                        : Kind::IdentityReused,
                          a, i1, b, number(same)});
                 }
             }

@@ -133,8 +133,8 @@ public:
              {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone,
               Warning::LogAclNotKept, Warning::LogAttributesNotKept, Warning::BackupAclNotKept,
               Warning::BackupAttributesNotKept, Warning::PageOlderThanLog,
-              Warning::PostsAlreadyInLog, Warning::PostGrewOnPage, Warning::ThreadsNotWhole, Warning::NumbersMissing,
-              Warning::PostsWithoutIdentity, Warning::PageHeadShortened}) {
+              Warning::PostsAlreadyInLog, Warning::PostGrewOnPage, Warning::ThreadsNotWhole,
+              Warning::NumbersMissing, Warning::PostsWithoutIdentity, Warning::PageHeadShortened}) {
             if (Has(warning)) {
                 visit(warning);
             }

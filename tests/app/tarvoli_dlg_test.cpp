@@ -795,9 +795,10 @@ TEST_F(MainWindowTest, ThePreviewTellsWhatTheUpdateWouldAddAndWritesNothing)
 TEST_F(MainWindowTest, ThePreviewTellsTheWarningsOfTheUpdate)
 {
     const std::string nothing = "(まだ何も書き込んでいません。)";
-    const std::string already = "このページの 1 件の記事はログにすでにあるので、追加していません。\n"
-                                "最初の記事の識別行: <!-- id=2 -->\n" +
-                                std::string(MessageOf(Warning::PostsAlreadyInLog));
+    const std::string already =
+        "このページの 1 件の記事はログにすでにあるので、追加していません。\n"
+        "最初の記事の識別行: <!-- id=2 -->\n" +
+        std::string(MessageOf(Warning::PostsAlreadyInLog));
     const std::string grew = Filled(MessageOf(Warning::PostGrewOnPage), {"<!-- id=2 -->"});
     const struct {
         const char* name;

@@ -423,9 +423,10 @@ TEST(PageListTest, OlderPostsBelowTheLogsNewestAreNeverAppended)
 // a post shown on top as the log holds it is only left out.
 TEST(PageListTest, APostLeftOutThatGrewOnThePageIsTold)
 {
-    const std::string grown = "<dt>No.2 09/05 20:00\n<dd>Post 2.\n<!-- id=2 -->\n"
-                              "<form><input type=submit value=del></form>\n"
-                              "<dd>Re: Post 2, a reply.\n<dd>And one more line.\n</dd>\n";
+    const std::string grown =
+        "<dt>No.2 09/05 20:00\n<dd>Post 2.\n<!-- id=2 -->\n"
+        "<form><input type=submit value=del></form>\n"
+        "<dd>Re: Post 2, a reply.\n<dd>And one more line.\n</dd>\n";
     struct Case {
         const char* name;
         bool grew;
@@ -440,7 +441,10 @@ TEST(PageListTest, APostLeftOutThatGrewOnThePageIsTold)
          true,
          Ending::WritingFinished,
          {Warning::PostsAlreadyInLog, Warning::PostGrewOnPage}},
-        {"AsLoggedAboveANewPost", false, true, Ending::WritingFinished,
+        {"AsLoggedAboveANewPost",
+         false,
+         true,
+         Ending::WritingFinished,
          {Warning::PostsAlreadyInLog}},
         {"AsLoggedAndNothingNew", false, false, Ending::NothingNew, {}},
     };
@@ -459,8 +463,8 @@ TEST(PageListTest, APostLeftOutThatGrewOnThePageIsTold)
         const std::string expected =
             SampleLogWith(update.board_.Line2Of(logged.back()), update.board_.Logged(logged));
         const UpdateOptions options = update.Save(pages);
-        const UpdateOutcome previewed = PreviewUpdate(*update.fs_, update.File(0), update.log_,
-                                                      update.backup_, options);
+        const UpdateOutcome previewed =
+            PreviewUpdate(*update.fs_, update.File(0), update.log_, update.backup_, options);
         EXPECT_EQ(previewed.ending, c.ending);
         EXPECT_EQ(ListOf(previewed.warnings), c.warnings);
         Warnings warnings;
