@@ -290,9 +290,9 @@ private:
     {
         // Every reply begins as 返信の始まり: one look at its first tag tells them all.
         const ReplyRule& replies = rule_.replies;
-        if (!WrappingHolds(std::string(replies.beforeReply.view()) +
-                               std::string(replies.heading.view()),
-                           replies.replyStart.view())) {
+        if (!WrappingHolds(
+                std::string(replies.beforeReply.view()) + std::string(replies.heading.view()),
+                replies.replyStart.view())) {
             return Fail(TrialFault::ReplyOutOfPlace, 0);
         }
         for (std::size_t i = 0; i < pages_.size(); ++i) {

@@ -29,11 +29,11 @@ enum class TrialFault {
     FoundAgain,    // a second update with `page` found new posts again
     PostLost,      // a post of `page` is not in the log
     PostDoubled,   // a post of `page` is in the log twice
+    NoFolder,      // no temporary folder could be made for the trial logs
+    NotRemoved,    // a trial log could not be removed before the next update (`notRemoved`)
     // A reply appended on its own would stand where its first tag may not (a <dt> outside a
     // <dl>): the log would not open as one page.
     ReplyOutOfPlace,
-    NoFolder,      // no temporary folder could be made for the trial logs
-    NotRemoved,    // a trial log could not be removed before the next update (`notRemoved`)
 };
 
 struct TrialOutcome {

@@ -1,5 +1,6 @@
 #include "logbuild/reply_wrapping.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -49,8 +50,9 @@ bool ReadTag(std::string_view text, std::size_t at, Tag& tag)
 // Elements that never hold anything, so never stay open.
 bool IsVoid(std::string_view name)
 {
-    static constexpr std::array<std::string_view, 12> kVoid = {
-        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source", "wbr"};
+    static constexpr std::array<std::string_view, 12> kVoid = {"area",  "base", "br",     "col",
+                                                               "embed", "hr",   "img",    "input",
+                                                               "link",  "meta", "source", "wbr"};
     for (const std::string_view v : kVoid) {
         if (name == v) {
             return true;
@@ -113,6 +115,24 @@ std::string FirstTagName(std::string_view text)
     return {};
 }
 
+// Whether an element `item` opens ends an open `before` whose end tag may be left out.
+bool EndsBefore(std::string_view item, std::string_view before)
+{
+    if (item == "dt" || item == "dd") {
+        return before == "dt" || before == "dd";
+    }
+    if (item == "li") {
+        return before == "li";
+    }
+    if (item == "tr") {
+        return before == "tr" || before == "td" || before == "th";
+    }
+    if (item == "td" || item == "th") {
+        return before == "td" || before == "th";
+    }
+    return false;
+}
+
 }  // namespace
 
 ReplyWrapping WrappingFor(std::string_view replyStart, std::string_view parentNumber)
@@ -152,6 +172,10 @@ bool WrappingHolds(std::string_view opened, std::string_view replyStart)
     std::vector<std::string> open;
     for (std::size_t at = opened.find('<'); at != std::string_view::npos;
          at = opened.find('<', at + 1)) {
+        if (opened.substr(at, 4) == "<!--") {
+            at = std::min(opened.find("-->", at + 4), opened.size());
+            continue;
+        }
         Tag tag;
         if (!ReadTag(opened, at, tag)) {
             continue;
@@ -168,8 +192,13 @@ bool WrappingHolds(std::string_view opened, std::string_view replyStart)
             open.push_back(tag.name);
         }
     }
+    const std::string first = FirstTagName(replyStart);
+    // An item ends the items before it that are still open, as a browser reads it.
+    while (!open.empty() && EndsBefore(first, open.back())) {
+        open.pop_back();
+    }
     const std::string last = open.empty() ? std::string() : open.back();
-    const std::vector<std::string_view> parents = ParentsOf(FirstTagName(replyStart));
+    const std::vector<std::string_view> parents = ParentsOf(first);
     if (parents.empty()) {
         return !HoldsItemsOnly(last);
     }
