@@ -150,13 +150,11 @@ ReplyWrapping WrappingFor(std::string_view replyStart, std::string_view parentNu
     } else if (first == "li") {
         open = "<ul>";
         close = "</ul>";
-    } else if (first == "tr") {
-        open = "<table>";
-        close = "</table>";
     } else if (first == "td" || first == "th") {
         open = "<table><tr>";
         close = "</tr></table>";
     } else if (!ParentsOf(first).empty()) {
+        // A row, or another part of a table.
         open = "<table>";
         close = "</table>";
     }
