@@ -130,6 +130,8 @@ std::string_view WhyUnopenedText(Unopened why)
             return kFileInUse;
         case Unopened::ReadOnly:
             return kFileReadOnly;
+        case Unopened::NoWriteRight:
+            return kFileNoWriteRight;
         case Unopened::ReadOnlyFolder:
             return kFolderReadOnly;
         case Unopened::NoPermission:

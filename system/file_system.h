@@ -133,7 +133,8 @@ enum class Unopened {
     Unknown,
     InUse,           // another program holds it open and shares it with no one, or (Linux)
                      // another run holds its update lock
-    ReadOnly,        // the file is marked read-only, or its file system is
+    ReadOnly,        // the file is marked read-only (Windows)
+    NoWriteRight,    // this user may read it but not write it (its mode, on Linux)
     ReadOnlyFolder,  // its folder takes no new file: it can be neither made nor replaced there
     NoPermission,    // this user may not read it, or not reach its folder
     NoSuchFile,      // nothing by that name

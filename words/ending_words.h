@@ -57,6 +57,8 @@ inline constexpr std::string_view kFileInUse =
     "さい。";
 inline constexpr std::string_view kFileReadOnly =
     "このファイルは読み取り専用です。ファイルのプロパティで「読み取り専用」を外してください。";
+inline constexpr std::string_view kFileNoWriteRight =
+    "このファイルに書き込む許可がありません。ファイルのアクセス許可を確かめてください。";
 inline constexpr std::string_view kFolderReadOnly =
     "このファイルのフォルダに書き込めません。書き込めるフォルダを選ぶか、フォルダのアクセス許可を"
     "確かめてください。";

@@ -1193,8 +1193,11 @@ public:
             return Unopened::InUse;
         }
         if (access(path.c_str(), W_OK) != 0) {
-            return errno == EACCES || errno == EROFS || errno == EPERM ? Unopened::ReadOnly
-                                                                       : Unopened::Unknown;
+            // A read-only file system takes no file in the folder either.
+            if (errno == EROFS) {
+                return Unopened::ReadOnlyFolder;
+            }
+            return errno == EACCES || errno == EPERM ? Unopened::NoWriteRight : Unopened::Unknown;
         }
         // The replacement is made beside the file.
         return WhyFolderRefuses(path);

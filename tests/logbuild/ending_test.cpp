@@ -195,6 +195,9 @@ TEST(Ending, WhyAFileDidNotOpenIsToldAfterItsPath)
         {Ending::CannotOpenLogForWriting, Unopened::ReadOnly,
          "書き込み用にログファイルが開けません。\n/l.html\nこのファイルは読み取り専用です。"
          "ファイルのプロパティで「読み取り専用」を外してください。"},
+        {Ending::CannotOpenLogForWriting, Unopened::NoWriteRight,
+         "書き込み用にログファイルが開けません。\n/l.html\nこのファイルに書き込む許可がありません。"
+         "ファイルのアクセス許可を確かめてください。"},
         {Ending::CannotOpenLog, Unopened::Unknown, "ログファイルが開けません。\n/l.html"},
         {Ending::CannotOpenBackup, Unopened::ReadOnlyFolder,
          "バックアップファイルが開けません。\n/l.html\nこのファイルのフォルダに書き込めません。"

@@ -438,7 +438,7 @@ TEST(WhyUnopened, TellsWhatTheSystemKnows)
         {"no such file", "f/log.html", 0, 0777, Unopened::NoSuchFile},
         {"no such folder", "f/gone/log.html", 0, 0777, Unopened::NoSuchFile},
         {"a new file in a read-only folder", "f/log.bak", 0, 0555, Unopened::ReadOnlyFolder},
-        {"a read-only file", "f/log.html", 0644, 0777, Unopened::ReadOnly},
+        {"a file it may read only", "f/log.html", 0644, 0777, Unopened::NoWriteRight},
         {"a file in a read-only folder", "f/log.html", 0666, 0555, Unopened::ReadOnlyFolder},
         {"a file it may not read", "f/log.html", 0600, 0777, Unopened::NoPermission},
         {"a folder it may not enter", "f/log.html", 0666, 0700, Unopened::NoPermission},

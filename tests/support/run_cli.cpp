@@ -41,9 +41,9 @@ bool IsEndingMessage(const std::string& text, const std::vector<std::string>& fi
             // A failed update may say that the backup holds a copy of the log by now, and
             // why the system refused a file.
             for (const bool replaced : {false, true}) {
-                for (const Unopened why :
-                     {Unopened::Unknown, Unopened::InUse, Unopened::ReadOnly,
-                      Unopened::ReadOnlyFolder, Unopened::NoPermission, Unopened::NoSuchFile}) {
+                for (const Unopened why : {Unopened::Unknown, Unopened::InUse, Unopened::ReadOnly,
+                                           Unopened::NoWriteRight, Unopened::ReadOnlyFolder,
+                                           Unopened::NoPermission, Unopened::NoSuchFile}) {
                     EndingDetail detail;
                     detail.file = file;
                     detail.backupReplaced = replaced;
