@@ -367,7 +367,8 @@ int ReportAcrossPages(CliContext& context, const std::vector<std::string>& pages
         const std::string_view phrase = finding.kind == Kind::CountsDiffer ? kCheckPostCountsDiffer
                                         : finding.kind == Kind::IdentityChanged
                                             ? kCheckIdentityChanged
-                                            : kCheckIdentityReused;
+                                        : finding.kind == Kind::PostGrew ? kCheckPostGrew
+                                                                         : kCheckIdentityReused;
         context.out << kCheckProblem
                     << Filled(phrase, {pages[finding.pageA], std::to_string(finding.postA),
                                        pages[finding.pageB], std::to_string(finding.postB)})

@@ -122,6 +122,9 @@ std::string NotProvenText(const ProvenProfile& proven, const std::vector<std::st
         case TrialFault::AcrossPages:
             why = Filled(kTrialAcrossPages, {marker, page});
             break;
+        case TrialFault::PostGrew:
+            why = Filled(kTrialPostGrew, {marker, page});
+            break;
         case TrialFault::NotCreated:
             why = Filled(kTrialNotCreated, {marker, page, ending});
             break;

@@ -101,6 +101,13 @@ std::string_view TextBefore(std::string_view line, const std::vector<std::size_t
 
 }  // namespace
 
+bool QuoteSignBefore(std::string_view before)
+{
+    // ＞: a digit or a letter is never a Shift-JIS trail byte, so these bytes end a character.
+    return before.ends_with("&gt;") || before.ends_with(">>") || before.ends_with("\x81\x84") ||
+           before.ends_with("\xEF\xBC\x9E");
+}
+
 std::vector<std::string_view> PageLinesOf(std::string_view page)
 {
     std::vector<std::string_view> lines;

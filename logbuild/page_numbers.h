@@ -32,6 +32,11 @@ struct NumberHit {
 std::unordered_map<std::string_view, std::vector<NumberHit>> NumbersByText(
     const std::vector<std::string_view>& lines, bool utf8);
 
+// Whether the bytes before a number's text end as a post's text quotes another post's number
+// (`&gt;&gt;No.12`, `>>No.12`, `＞＞No.12` in Shift-JIS or UTF-8); the text itself may be the
+// quote sign (`&gt;&gt;12`).
+bool QuoteSignBefore(std::string_view before);
+
 // The date after the last place of `before` in `line`, as a thread board's reading takes it:
 // from its first digit to the last digit before the next '<'. Empty for none.
 std::string_view DateAfterText(std::string_view line, std::string_view before);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
@@ -110,6 +111,7 @@ public:
             text_ = kHashStart;
             inTag_ = false;
             holdsForm_ = false;
+            firstTextTaken_ = false;
             cutDigit_ = false;
             digitLines_ = 0;
             ownLine_ = 0;
@@ -119,6 +121,7 @@ public:
             return;
         }
         ++ownLine_;
+        post_.lines += lineStart && post_.lines < UINT32_MAX ? 1U : 0U;
         const bool identityLine = MeasureIdentity(bytes, role);
         const bool dropped = ownLine_ > 1 + rule_.keptLines && DroppedByStart(rule_, bytes);
         if (role != PieceRole::Marker && lineStart && LineBegins(bytes, stem_, rule_.ignoreCase) &&
@@ -136,6 +139,10 @@ public:
             TakeText(rule_.postsInLines && role == PieceRole::Marker
                          ? bytes.substr(std::min(bytes.size(), rule_.marker.length))
                          : bytes);
+            if (post_.hasText && !firstTextTaken_ && atLineStart_) {
+                post_.firstText = static_cast<std::uint32_t>(text_);
+                firstTextTaken_ = true;
+            }
         }
     }
 
@@ -210,6 +217,7 @@ private:
                 inTag_ = false;
             } else if (!inTag_ && c != ' ' && c != '\t' && c != '\r' && c != '\n') {
                 text_ = Hashed(text_, static_cast<unsigned char>(c));
+                post_.textBytes += post_.textBytes < UINT32_MAX ? 1U : 0U;
                 post_.hasText = true;
             }
         }
@@ -254,6 +262,7 @@ private:
     std::uint64_t text_ = kHashStart;
     bool inTag_ = false;
     bool holdsForm_ = false;
+    bool firstTextTaken_ = false;
     std::int64_t formAt_ = 0;
     std::int64_t formPosts_ = 0;
     std::int64_t firstFormPost_ = 0;
@@ -280,6 +289,15 @@ std::unordered_map<std::uint64_t, std::int64_t> UniqueBy(const PageSurvey& surve
         }
     }
     return posts;
+}
+
+// A post that begins alike and takes more lines and more text on another save under its
+// identity: the replies a thread takes, which a reading of whole threads as posts never adds
+// to the log. A number given again opens another text.
+bool Grew(const SurveyedPost& before, const SurveyedPost& after)
+{
+    return before.firstText == after.firstText && after.lines > before.lines &&
+           after.textBytes > before.textBytes;
 }
 
 }  // namespace
@@ -336,7 +354,7 @@ std::vector<CrossPageFinding> ComparePages(const std::vector<PageSurvey>& survey
 {
     using Kind = CrossPageFinding::Kind;
     std::vector<CrossPageFinding> findings;
-    std::array<bool, 3> found{};
+    std::array<bool, 4> found{};
     const auto add = [&](CrossPageFinding finding) {
         auto& seen = found[static_cast<std::size_t>(finding.kind)];
         if (!seen) {
@@ -376,7 +394,9 @@ std::vector<CrossPageFinding> ComparePages(const std::vector<PageSurvey>& survey
                 }
                 if (const SurveyedPost* same = postB(idsA, idsB, post.identity);
                     same != nullptr && same->text != post.text) {
-                    add({Kind::IdentityReused, a, i1, b, number(same)});
+                    add({Grew(post, *same) || Grew(*same, post) ? Kind::PostGrew
+                                                                : Kind::IdentityReused,
+                         a, i1, b, number(same)});
                 }
             }
         }

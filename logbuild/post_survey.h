@@ -19,6 +19,11 @@ struct SurveyedPost {
     std::int64_t markerLine = 0;
     std::uint64_t identity = 0;  // its identity lines, as an update compares them
     std::uint64_t text = 0;      // its text outside tags below its head, whatever its tags' case
+    // Whether it grew between two saves: its text's bytes and lines (as far as 32 bits count
+    // them), and its text up to the end of the first line that holds some, cut to 32 bits.
+    std::uint32_t textBytes = 0;
+    std::uint32_t lines = 0;
+    std::uint32_t firstText = 0;
     bool hasText = false;
 };
 
@@ -70,6 +75,7 @@ struct CrossPageFinding {
         CountsDiffer,     // as many marker-like lines, not as many posts
         IdentityChanged,  // one post (the same text) with two identities
         IdentityReused,   // two posts (texts that differ) with one identity
+        PostGrew,         // one identity with more lines and more text on one page: replies
     };
     Kind kind;
     std::size_t pageA = 0;

@@ -11,6 +11,7 @@
 #include "formats/reading_rule.h"
 #include "formats/text_reader.h"
 #include "logbuild/create_base_log.h"
+#include "logbuild/page_numbers.h"
 #include "logbuild/post_survey.h"
 #include "logbuild/profile_check.h"
 #include "logbuild/reply_wrapping.h"
@@ -210,7 +211,11 @@ std::size_t NumbersShown(File& page, std::string_view before, std::int64_t from,
     for (std::size_t at = shown.find(before); !before.empty() && at != std::string_view::npos;
          at = shown.find(before, at + 1)) {
         const std::size_t digit = at + before.size();
-        numbers += digit < shown.size() && shown[digit] >= '0' && shown[digit] <= '9' ? 1U : 0U;
+        // A post's text that quotes a number names another post.
+        numbers += digit < shown.size() && shown[digit] >= '0' && shown[digit] <= '9' &&
+                           !QuoteSignBefore(shown.substr(0, at))
+                       ? 1U
+                       : 0U;
     }
     return numbers;
 }
@@ -279,7 +284,11 @@ private:
         }
         const std::vector<CrossPageFinding> across = ComparePages(surveys_);
         if (!across.empty()) {
-            return Fail(TrialFault::AcrossPages, across.front().pageB);
+            const auto grew = std::find_if(across.begin(), across.end(), [](const auto& f) {
+                return f.kind == CrossPageFinding::Kind::PostGrew;
+            });
+            return grew != across.end() ? Fail(TrialFault::PostGrew, grew->pageB)
+                                        : Fail(TrialFault::AcrossPages, across.front().pageB);
         }
         return true;
     }

@@ -24,6 +24,7 @@ enum class TrialFault {
     None,
     PageProblem,   // what check calls a problem, on `page`
     AcrossPages,   // what check calls a problem between two pages (`page` the later)
+    PostGrew,      // a post of `page` has more lines and text than on an earlier page
     NotCreated,    // the create from `page` ended with `ending`
     UpdateFailed,  // the update with `page` ended with `ending`
     FoundAgain,    // a second update with `page` found new posts again

@@ -1,6 +1,7 @@
 #include "logbuild/thread_board_finder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -38,6 +39,34 @@ bool Begins(std::string_view line, std::string_view start)
     return !start.empty() && line.starts_with(start);
 }
 
+// A number a post's text quotes (`&gt;&gt;No.12`, `&gt;&gt;12`, `>>No.12`): not where the
+// board puts the post's own number, which no quote sign precedes.
+bool Quoted(std::string_view line, std::string_view text, const NumberHit& hit)
+{
+    const std::string_view before = line.substr(0, hit.offset);
+    return QuoteSignBefore(before) ||
+           (before.ends_with(text) &&
+            QuoteSignBefore(before.substr(0, before.size() - text.size())));
+}
+
+// Every number of the page by the text it follows, quotes left out.
+std::unordered_map<std::string_view, std::vector<NumberHit>> OwnNumbers(
+    const std::vector<std::string_view>& lines, bool utf8)
+{
+    auto numbers = NumbersByText(lines, utf8);
+    for (auto it = numbers.begin(); it != numbers.end();) {
+        auto& hits = it->second;
+        const std::string_view text = it->first;
+        hits.erase(std::remove_if(hits.begin(), hits.end(),
+                                  [&](const NumberHit& hit) {
+                                      return !hit.spaced && Quoted(lines[hit.line], text, hit);
+                                  }),
+                   hits.end());
+        it = hits.empty() ? numbers.erase(it) : std::next(it);
+    }
+    return numbers;
+}
+
 // One thread as a kind of line cuts the page: from a line of that kind to the next.
 struct Block {
     std::size_t start = 0;
@@ -62,7 +91,7 @@ public:
         for (const std::string_view page : pages) {
             Page read;
             read.lines = PageLinesOf(page);
-            read.numbers = NumbersByText(read.lines, utf8);
+            read.numbers = OwnNumbers(read.lines, utf8);
             pages_.push_back(std::move(read));
         }
     }

@@ -98,6 +98,11 @@ inline constexpr std::string_view kCheckIdentityChanged =
 inline constexpr std::string_view kCheckIdentityReused =
     "違う記事が同じ識別行です (%1 の %2 番目と %3 の %4 番目)。掲示板が番号などを使い回すと、新"
     "しい記事がログにあるものとみなされ、失われます。";
+// A thread's new replies stand inside a post the log already holds: an update never takes them.
+inline constexpr std::string_view kCheckPostGrew =
+    "同じ識別行の記事が保存によって長くなっています (%1 の %2 番目と %3 の %4 番目)。スレッドに"
+    "付いた返信なら、ログにあるスレッドへの返信は取り込まれず、失われます。スレッドの掲示板には"
+    "返信 = 記事ごと で返信を記事として読む掲示板情報を使ってください。";
 inline constexpr std::string_view kCheckWarning = "注意: ";
 inline constexpr std::string_view kCheckReading = "記事の読み方:";
 inline constexpr std::string_view kCheckIdentityWithoutDigit =

@@ -175,6 +175,9 @@ inline constexpr std::string_view kTrialPageProblem =
 inline constexpr std::string_view kTrialAcrossPages =
     "記事の始まり「%1」では、ページ %2 とほかのページで、同じ記事の識別行が違うか、違う記事の"
     "識別行が同じです。";
+inline constexpr std::string_view kTrialPostGrew =
+    "記事の始まり「%1」では、ページ %2 でログにある記事が長くなっています。スレッドの返信なら、"
+    "ログにあるスレッドへの返信がログに入りません。";
 inline constexpr std::string_view kTrialNotCreated =
     "記事の始まり「%1」では、ページ %2 から基本ログを作ると「%3」で終わります。";
 inline constexpr std::string_view kTrialUpdateFailed =

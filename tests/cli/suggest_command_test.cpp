@@ -412,6 +412,45 @@ TEST(SuggestCommand, PageWithoutRepeatedPostsEndsSaying)
     EXPECT_FALSE(fs.Get("board.tvl"));
 }
 
+// Threads that no line closes are no thread board to the finder; read as a flat board, a
+// thread is a post, and one that took a reply between the saves is a post that grew: no
+// profile is offered, and the reason names it. Without the reply the flat reading stands.
+TEST(SuggestCommand, AThreadThatTookAReplyIsNoFlatPost)
+{
+    const auto page = [](const std::vector<std::vector<int>>& threads) {
+        std::string text = "<html><head><title>Board</title></head><body>\n<h1>Board</h1>\n";
+        for (const auto& thread : threads) {
+            text += "<div class=\"t\">\n";
+            for (std::size_t i = 0; i < thread.size(); ++i) {
+                const std::string n = std::to_string(thread[i]);
+                text += (i == 0 ? "<p>By <b>a</b> 2026/12/0" + n + " 10:0" + n + " No." + n
+                                : "<hr class=r>\n<b>b</b> 2026/12/0" + n + " 11:0" + n + " <i>No." +
+                                      n + "</i>") +
+                        "\n<blockquote>text " + n + "</blockquote>\n";
+            }
+        }
+        return CrLf(text + "<div class=pages>[1]</div>\n</body></html>\n");
+    };
+    const std::string grew(kTrialPostGrew.substr(0, kTrialPostGrew.find("%1")));
+    const struct {
+        const char* name;
+        std::vector<std::vector<int>> newer;
+        int status;
+    } cases[] = {
+        {"a_reply_to_a_thread_on_both", {{8}, {5, 6, 7}, {3, 4}, {1, 2}}, 1},
+        {"a_new_thread_only", {{8}, {5, 6}, {3, 4}, {1, 2}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem fs;
+        fs.Put("older.html", page({{5, 6}, {3, 4}, {1, 2}}));
+        fs.Put("newer.html", page(c.newer));
+        const CliOutcome outcome = RunCli(fs, {"suggest", "newer.html", "older.html"});
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        EXPECT_EQ(outcome.err.find(grew) != std::string::npos, c.status != 0) << outcome.err;
+    }
+}
+
 // What is no board gives no profile, and says why, whatever it holds.
 TEST(SuggestCommand, WhatIsNoBoardIsRefusedWithAReason)
 {

@@ -22,6 +22,7 @@
 #include "tests/support/sample_board/marker_reply_board.h"
 #include "tests/support/sample_board/per_thread_board.h"
 #include "tests/support/sample_board/thread_line_board.h"
+#include "words/check_words.h"
 #include "words/ending_words.h"
 
 namespace tarvoli::cli {
@@ -531,6 +532,60 @@ TEST(ThreadBoardCheckTest, ListsThreadsAndReplies)
                                "\xE5\x89\x8D\xE3\x82\x92\xE7\xA2\xBA"),
               std::string::npos)
         << wrongly.out;
+}
+
+// Replies that quote posts in their text, as `No.` or `&gt;&gt;` before the number, or by a
+// link to the post's place: the board's own numbers are still those of the headers.
+const ThreadRow kQuotingRows[] = {
+    {"QuotingReply", QuotingReplyBoard, Saved::Served, "/veranda/", kMarkerReply, "bbs.cgi?page="},
+    {"QuotingReplyDom", QuotingReplyBoard, Saved::Dom, "/veranda/", kMarkerReply, "bbs.cgi?page="},
+};
+
+INSTANTIATE_TEST_SUITE_P(QuotingBoards, ThreadBoardTest, ::testing::ValuesIn(kQuotingRows),
+                         CaseLabel{});
+
+// The quoting board read as a flat board, a thread one post by its parent's header line:
+// where a thread the earlier save shows has taken a reply, check refuses the profile, which
+// would never take that reply; the reply profile reads the same pages without a problem.
+TEST(QuotingReplyBoardTest, AFlatProfileIsRefusedWhereAThreadTakesAReply)
+{
+    const std::vector<Setting> flat = {
+        {K::PostMarker, "<table width=\"100%\" cellpadding=4>"},
+        {K::IdLineNumber, "4"},
+        {K::KeptLines, "3"},
+        {K::EndBlockLine, "<div class=\"pages\">"},
+        {K::FooterText, "</body></html>"},
+        {K::PageHeaderLines, "3"},
+        {K::AfterHeaderText, "<hr>\\"},
+    };
+    const ThreadHistory history = QuotingReplyBoard(Saved::Served);
+    MemoryFileSystem fs;
+    fs.Put("flat.tvl", ProfileFile(flat, Saved::Served, "/veranda/"));
+    fs.Put("replies.tvl", ProfileFile(kMarkerReply, Saved::Served, "/veranda/"));
+    // The thread on page 3 of the first save comes to page 1 of the second with a reply.
+    fs.Put("first3.html", history.board.saves.at(0).pages.at(2));
+    fs.Put("second1.html", history.board.saves.at(1).pages.at(0));
+    fs.Put("first1.html", history.board.saves.at(0).pages.at(0));
+    const std::string grew(kCheckPostGrew.substr(0, kCheckPostGrew.find("%1")));
+    const struct {
+        const char* profile;
+        std::vector<std::string> pages;
+        int status;
+    } cases[] = {
+        {"flat.tvl", {"second1.html", "first3.html"}, 1},
+        {"replies.tvl", {"second1.html", "first3.html"}, 0},
+        // No thread of the first save's page 1 grows on the second's: the flat reading holds.
+        {"flat.tvl", {"second1.html", "first1.html"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile + (" " + c.pages.back()));
+        std::vector<std::string> args = {"check"};
+        args.insert(args.end(), c.pages.begin(), c.pages.end());
+        args.insert(args.end(), {"--profiles", c.profile, "--profile", "1"});
+        const CliOutcome checked = RunCli(fs, args);
+        EXPECT_EQ(checked.status, c.status) << checked.out;
+        EXPECT_EQ(checked.out.find(grew) != std::string::npos, c.status != 0) << checked.out;
+    }
 }
 
 }  // namespace

@@ -155,6 +155,44 @@ TEST(ProfileTrial, ProvesAReplyProfileByEveryNumberThePagesShow)
     }
 }
 
+// A thread board read as a flat one, each thread a post by its parent's line: a reply to a
+// thread the log holds would never be taken, and the trial says so; pages where no thread
+// takes a reply show nothing of it, and the reply profile stands on both.
+TEST(ProfileTrial, RefusesAFlatProfileWhoseThreadTakesAReply)
+{
+    BoardProfile flat;
+    flat.postMarker.Assign("<div class=t>\n");
+    flat.idLineNumber = 2;
+    flat.keptLines = 1;
+    flat.endBlockCount = 1;
+    flat.endBlockLines[0].Assign("<div class=pages>\n");
+    flat.footerText.Assign("</body></html>\n");
+    flat.pageHeaderLines = 1;
+    flat.afterHeaderText.Assign("\n");
+    flat.replacementText.Assign("\n");
+    const struct {
+        const char* name;
+        std::vector<std::vector<int>> newer;
+        bool replies;
+        TrialFault fault;
+    } cases[] = {
+        {"a_reply_to_a_logged_thread", {{5, 6, 8}, {3, 4}}, false, TrialFault::PostGrew},
+        {"read_as_replies", {{5, 6, 8}, {3, 4}}, true, TrialFault::None},
+        {"a_new_thread_only", {{8}, {5, 6}, {3, 4}}, false, TrialFault::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem fs;
+        fs.Put("older.html", ThreadPage({{5, 6}, {3, 4}}));
+        fs.Put("newer.html", ThreadPage(c.newer));
+        const TrialOutcome trial =
+            ProveProfile(fs, {"older.html", "newer.html"}, c.replies ? ReplyProfile() : flat);
+        EXPECT_EQ(trial.fault, c.fault);
+        EXPECT_EQ(trial.page, c.fault == TrialFault::None ? 0u : 1u);
+        EXPECT_EQ(fs.FileCount(), 2u);
+    }
+}
+
 // A trial writes only in its own folder, and what it wrote goes with it.
 TEST(TrialFolder, WritesItsOwnFilesOnlyAndReadsTheOthers)
 {

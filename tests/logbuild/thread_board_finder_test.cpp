@@ -63,6 +63,51 @@ TEST(ThreadBoardFinder, ProposesRepliesAsPostsFromThePages)
 
 // Blocks that are no threads give no reply profile: a flat board's post that quotes its own
 // number, and threads that nothing closes after their last post.
+// Replies that quote a post begin their text with its number after a quote sign: the parent,
+// a post of another thread, one no page shows, as a link's text. The board's own numbers are
+// still the headers' alone, and the proposal is the one for the same pages without quotes.
+TEST(ThreadBoardFinder, LeavesOutTheNumbersRepliesQuote)
+{
+    const std::vector<std::string> quotes = {
+        "&gt;&gt;No.5",
+        "&gt;&gt;No.3",
+        "&gt;&gt;99",
+        "<a href=\"#3\">&gt;&gt;3</a>",
+        ">>No.1",
+        "&gt;No.4",
+        "\x81\x84\x81\x84No.5",
+        "\x81\x84\x81\x84"
+        "6",
+    };
+    const std::vector<ProfileSuggestion> plain =
+        FindThreadBoard({ThreadPage(kNewer), ThreadPage(kOlder)}, false);
+    ASSERT_FALSE(plain.empty());
+    for (const std::string& quote : quotes) {
+        SCOPED_TRACE(quote);
+        // Every reply quotes, and so does every parent after the first thread's.
+        auto quoting = [&](std::vector<std::vector<Post>> threads) {
+            for (std::size_t t = 0; t < threads.size(); ++t) {
+                for (std::size_t i = t == 0 ? 1 : 0; i < threads[t].size(); ++i) {
+                    threads[t][i].text = quote + "<br>" + threads[t][i].text;
+                }
+            }
+            return ThreadPage(threads);
+        };
+        const std::string newer = quoting(kNewer);
+        const std::string older = quoting(kOlder);
+        const std::vector<ProfileSuggestion> found = FindThreadBoard({newer, older}, false);
+        ASSERT_FALSE(found.empty());
+        const ProfileSuggestion& s = found.front();
+        ASSERT_TRUE(s.replies.has_value());
+        EXPECT_EQ(s.postMarker, plain.front().postMarker);
+        EXPECT_EQ(s.replies->replyStart, "<hr class=r>");
+        EXPECT_EQ(s.replies->numberBefore, "No.");
+        EXPECT_EQ(s.replies->threadCounts, (std::vector<std::int64_t>{3, 3}));
+        EXPECT_EQ(s.replies->replyCounts, (std::vector<std::int64_t>{3, 3}));
+        EXPECT_EQ(s.reasons.postCounts, (std::vector<std::int64_t>{6, 6}));
+    }
+}
+
 TEST(ThreadBoardFinder, WhatIsNoThreadBoardGivesNone)
 {
     std::vector<std::vector<Post>> quoting = kOlder;

@@ -1,13 +1,15 @@
 #include "tests/support/sample_board/marker_reply_board.h"
 
+#include <algorithm>
+
 namespace tarvoli::testing::boards {
 
 namespace {
 
-// A comment is one line however long.
-std::string Comment(const ThreadPost& post)
+// A comment is one line however long; `quote` opens it.
+std::string Comment(const ThreadPost& post, const std::string& quote = {})
 {
-    std::string text = "<blockquote>";
+    std::string text = "<blockquote>" + quote;
     for (int line = 0; line < post.textLines; ++line) {
         text += (line > 0 ? "<br>" : "") + ThreadTextLine(post, line);
     }
@@ -16,6 +18,8 @@ std::string Comment(const ThreadPost& post)
 
 class MarkerReplyLayout : public ThreadLayout {
 public:
+    explicit MarkerReplyLayout(bool quoting = false) : quoting_(quoting) {}
+
     int ThreadsPerPage() const override { return 5; }
     bool ReusesNumbers() const override { return false; }
     bool NumbersPerThread() const override { return false; }
@@ -72,7 +76,7 @@ public:
             const ThreadPost& reply = *shown[i];
             bytes = "<hr noshade size=1 width='85%'>\n<b>" + ThreadPosterName(reply.poster) +
                     "</b> - " + ThreadDate(reply, false) + " <font color=\"#880000\">No." +
-                    std::to_string(reply.number) + "</font>\n" + Comment(reply);
+                    std::to_string(reply.number) + "</font>\n" + Comment(reply, Quote(shown, i));
             page += bytes;
             whole.emplace_back(&reply, bytes);
         }
@@ -86,6 +90,33 @@ public:
     }
 
     std::string_view Folder() const override { return "/veranda/"; }
+
+private:
+    // What reply `i` of `shown` quotes: its parent, the post written before it (in another
+    // thread as a rule) by a link to its place on the page, a number long gone from the board,
+    // one a little older; or nothing.
+    std::string Quote(const std::vector<const ThreadPost*>& shown, std::size_t i) const
+    {
+        if (!quoting_) {
+            return {};
+        }
+        const ThreadPost& reply = *shown[i];
+        const std::string before = std::to_string(reply.number - 1);
+        switch (reply.serial % 5) {
+            case 0:
+                return "&gt;&gt;No." + std::to_string(shown.front()->number) + "<br>";
+            case 1:
+                return "<a href=\"#" + before + "\">&gt;&gt;" + before + "</a><br>";
+            case 2:
+                return "&gt;&gt;No." + std::to_string(reply.number + 1000) + "<br>";
+            case 3:
+                return "&gt;&gt;" + std::to_string(std::max(1, reply.number - 2)) + "<br>";
+            default:
+                return {};
+        }
+    }
+
+    bool quoting_;
 };
 
 }  // namespace
@@ -93,6 +124,11 @@ public:
 ThreadHistory MarkerReplyBoard(Saved saved)
 {
     return PlayThreads(MarkerReplyLayout{}, saved);
+}
+
+ThreadHistory QuotingReplyBoard(Saved saved)
+{
+    return PlayThreads(MarkerReplyLayout{true}, saved);
 }
 
 }  // namespace tarvoli::testing::boards

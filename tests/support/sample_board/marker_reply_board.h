@@ -11,4 +11,9 @@ namespace tarvoli::testing::boards {
 // Five threads a page.
 ThreadHistory MarkerReplyBoard(Saved saved);
 
+// The same board where replies quote other posts at the start of their comment, as
+// `&gt;&gt;No.N`, `&gt;&gt;N` or a link `<a href="#N">&gt;&gt;N</a>`: their parent, a post of
+// another thread, a number no longer on the board.
+ThreadHistory QuotingReplyBoard(Saved saved);
+
 }  // namespace tarvoli::testing::boards
