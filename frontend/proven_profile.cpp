@@ -140,6 +140,9 @@ std::string NotProvenText(const ProvenProfile& proven, const std::vector<std::st
         case TrialFault::PostDoubled:
             why = Filled(kTrialPostDoubled, {marker, page});
             break;
+        case TrialFault::ReplyOutOfPlace:
+            why = Filled(kTrialReplyOutOfPlace, {marker});
+            break;
         case TrialFault::NoFolder:
             why = std::string(kTrialNoFolder);
             break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,6 +14,7 @@
 #include "logbuild/page_numbers.h"
 #include "logbuild/post_survey.h"
 #include "logbuild/profile_check.h"
+#include "logbuild/reply_wrapping.h"
 #include "logbuild/thread_list.h"
 #include "logbuild/thread_posts.h"
 #include "logbuild/trial_folder.h"
@@ -295,6 +297,13 @@ private:
     // the page shows whole, which the log must hold.
     bool CheckThreadPages()
     {
+        // Every reply begins as 返信の始まり: one look at its first tag tells them all.
+        const ReplyRule& replies = rule_.replies;
+        if (!WrappingHolds(
+                std::string(replies.beforeReply.view()) + std::string(replies.heading.view()),
+                replies.replyStart.view())) {
+            return Fail(TrialFault::ReplyOutOfPlace, 0);
+        }
         for (std::size_t i = 0; i < pages_.size(); ++i) {
             const PageCheck check =
                 CheckPage(fs_, pages_[i], rule_, i == 0 ? profile_.pageHeaderLines : -1, false);

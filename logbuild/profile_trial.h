@@ -32,6 +32,9 @@ enum class TrialFault {
     PostDoubled,   // a post of `page` is in the log twice
     NoFolder,      // no temporary folder could be made for the trial logs
     NotRemoved,    // a trial log could not be removed before the next update (`notRemoved`)
+    // A reply appended on its own would stand where its first tag may not (a <dt> outside a
+    // <dl>): the log would not open as one page.
+    ReplyOutOfPlace,
 };
 
 struct TrialOutcome {
@@ -58,7 +61,8 @@ struct TrialOutcome {
 // taken as the one before it had been its next page), on trial logs in a temporary folder of
 // `fs` that is removed afterwards with all that was made in it (what could not be removed is
 // named in `notRemoved`);
-// then each post of each page must be in the log once, a second update with the same page
+// then each post of each page must be in the log once, a reply appended on its own must stand
+// where its first tag may, a second update with the same page
 // must find nothing new, and check must find no problem on or between the pages. Reads the
 // pages through `fs`, and writes nothing but in that folder.
 TrialOutcome ProveProfile(FileSystem& fs, const std::vector<std::string>& pagesOldestFirst,

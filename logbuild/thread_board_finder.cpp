@@ -6,11 +6,13 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "formats/profile_keys.h"
 #include "formats/reading_rule.h"
 #include "formats/text_ops.h"
 #include "logbuild/page_numbers.h"
+#include "logbuild/reply_wrapping.h"
 #include "logbuild/suggestion_text.h"
 
 namespace tarvoli {
@@ -686,19 +688,14 @@ private:
     }
 
     // A reply appended to its parent's thread stands in the log inside its own block, with
-    // a line that names the parent; lines of a list of terms go inside a list of their own.
+    // a line that names the parent, in the list or table its first tag is an item of.
     void ChooseWrapping(ReplySuggestion& r) const
     {
-        const bool terms =
-            LineBegins(r.replyStart, "<dt", true) || LineBegins(r.replyStart, "<dd", true);
-        const std::string_view parent = utf8_ ? kParentNumberUtf8 : kParentNumberShiftJis;
-        r.beforeReply = "<blockquote>\\";
-        r.heading = "<p>&gt;&gt;" + std::string(parent) + "</p>\\";
-        r.afterReply = "</blockquote>\\";
-        if (terms) {
-            r.heading += "<dl>\\";
-            r.afterReply = "</dl>\\" + r.afterReply;
-        }
+        ReplyWrapping w =
+            WrappingFor(r.replyStart, utf8_ ? kParentNumberUtf8 : kParentNumberShiftJis);
+        r.heading = std::move(w.heading);
+        r.beforeReply = std::move(w.beforeReply);
+        r.afterReply = std::move(w.afterReply);
     }
 
     std::vector<Page> pages_;

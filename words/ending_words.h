@@ -188,6 +188,9 @@ inline constexpr std::string_view kTrialPostLost =
     "記事の始まり「%1」では、ページ %2 の記事がログに入りません。";
 inline constexpr std::string_view kTrialPostDoubled =
     "記事の始まり「%1」では、ページ %2 の記事がログに 2 度入ります。";
+inline constexpr std::string_view kTrialReplyOutOfPlace =
+    "記事の始まり「%1」では、ログの終わりに加える返信が、その最初のタグを入れられない囲みの中に"
+    "入り、ログが 1 枚のページとして開けません (返信の見出し・返信の前の文字列)。";
 inline constexpr std::string_view kTrialNoFolder = "試しのログを置く一時フォルダーが作れません。";
 // "%1" is a path.
 inline constexpr std::string_view kTrialNotRemoved = "試しのログを消せませんでした: %1";

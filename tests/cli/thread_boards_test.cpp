@@ -308,14 +308,14 @@ void ExpectEveryPostKeptOnce(const ThreadHistory& history, const std::string& pr
     }
 }
 
-// After the create and after every update, the log opens as one page, each post in it read
-// as its page had it.
-TEST_P(ThreadBoardTest, TheLogOpensAsOnePage)
+// Created from the first save's page 1 with `profileFile`, then updated with every save: after
+// the create and after every update, the log opens as one page, each post in it read as its page
+// had it, and holds no link of `pageLink`.
+void ExpectTheLogOpensAsOnePage(const BoardHistory& board, const std::string& profileFile,
+                                std::string_view pageLink)
 {
-    const ThreadRow& row = GetParam();
-    const BoardHistory board = row.history(row.saved).board;
     MemoryFileSystem fs;
-    fs.Put("board.tvl", ProfileFile(row.profile, row.saved, row.folder));
+    fs.Put("board.tvl", profileFile);
     fs.Put("page0.html", board.saves.at(0).pages.at(0));
     ASSERT_EQ(RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "board.tvl"}).status,
               0);
@@ -331,9 +331,9 @@ TEST_P(ThreadBoardTest, TheLogOpensAsOnePage)
         const std::string log = ToLf(fs.Get("log.html").value_or(""));
         const std::vector<std::string> faults = PageFaults(log, shownBy(saves));
         EXPECT_TRUE(faults.empty()) << FaultsTold(faults);
-        if (!row.pageLink.empty()) {
+        if (!pageLink.empty()) {
             // After the header, which names the end block.
-            EXPECT_EQ(Occurrences(log.substr(log.find("\n-->\n")), std::string(row.pageLink)), 0U);
+            EXPECT_EQ(Occurrences(log.substr(log.find("\n-->\n")), std::string(pageLink)), 0U);
         }
     };
     {
@@ -348,6 +348,13 @@ TEST_P(ThreadBoardTest, TheLogOpensAsOnePage)
     }
 }
 
+TEST_P(ThreadBoardTest, TheLogOpensAsOnePage)
+{
+    const ThreadRow& row = GetParam();
+    ExpectTheLogOpensAsOnePage(row.history(row.saved).board,
+                               ProfileFile(row.profile, row.saved, row.folder), row.pageLink);
+}
+
 TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
 {
     const ThreadRow& row = GetParam();
@@ -355,18 +362,16 @@ TEST_P(ThreadBoardTest, EveryParentAndReplyIsKeptOnce)
                             ProfileFile(row.profile, row.saved, row.folder));
 }
 
-// What suggest offers from the first two saves' page 1, found from the pages alone, keeps
-// every parent and reply of the board's whole history once; it reads the replies as posts.
-TEST_P(ThreadBoardTest, SuggestFromTwoSavesKeepsEveryParentAndReplyOnce)
+// What suggest offers from the first two saves' page 1, found from the pages alone; the
+// profile reads the replies as posts, and check finds no problem with it on either save.
+std::string SuggestedFromTwoSaves(const ThreadHistory& history)
 {
-    const ThreadRow& row = GetParam();
-    const ThreadHistory history = row.history(row.saved);
     MemoryFileSystem fs;
     fs.Put("second.html", history.board.saves.at(1).pages.at(0));
     fs.Put("first.html", history.board.saves.at(0).pages.at(0));
     const CliOutcome suggested =
         RunCli(fs, {"suggest", "second.html", "first.html", "--output", "board.tvl"});
-    ASSERT_EQ(suggested.status, 0) << suggested.err;
+    EXPECT_EQ(suggested.status, 0) << suggested.err;
     const std::string profile = fs.Get("board.tvl").value_or("");
     // In the pages' encoding: Shift-JIS, or UTF-8.
     const std::string lf = ToLf(profile);
@@ -380,7 +385,28 @@ TEST_P(ThreadBoardTest, SuggestFromTwoSavesKeepsEveryParentAndReplyOnce)
           RunCli(fs, {"check", "second.html", "--profiles", "board.tvl", "--profile", "1"})}) {
         EXPECT_EQ(checked.status, 0) << checked.out;
     }
+    return profile;
+}
+
+// suggest's profile keeps every parent and reply of the board's whole history once.
+TEST_P(ThreadBoardTest, SuggestFromTwoSavesKeepsEveryParentAndReplyOnce)
+{
+    const ThreadRow& row = GetParam();
+    const ThreadHistory history = row.history(row.saved);
+    const std::string profile = SuggestedFromTwoSaves(history);
+    ASSERT_FALSE(profile.empty());
     ExpectEveryPostKeptOnce(history, profile);
+}
+
+// The log of suggest's profile opens as one page after the create and every update: a reply
+// appended on its own stands in what its first tag needs around it.
+TEST_P(ThreadBoardTest, SuggestedLogOpensAsOnePage)
+{
+    const ThreadRow& row = GetParam();
+    const ThreadHistory history = row.history(row.saved);
+    const std::string profile = SuggestedFromTwoSaves(history);
+    ASSERT_FALSE(profile.empty());
+    ExpectTheLogOpensAsOnePage(history.board, profile, row.pageLink);
 }
 
 // check reads every index page of the history with the profile and finds no problem: every

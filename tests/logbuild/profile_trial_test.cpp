@@ -122,16 +122,19 @@ BoardProfile ReplyProfile()
 }
 
 // A reply profile stands when every parent and reply the pages show is in the log once; a
-// reply joined to the line before it is one the reading passes by, and the trial says so.
+// reply joined to the line before it is one the reading passes by, and a reply appended in a
+// list it is no item of would not let the log open as one page: the trial says so.
 TEST(ProfileTrial, ProvesAReplyProfileByEveryNumberThePagesShow)
 {
     const struct {
         const char* name;
         bool joined;
+        const char* heading;
         TrialFault fault;
     } cases[] = {
-        {"replies_on_lines_of_their_own", false, TrialFault::None},
-        {"a_reply_joined_to_a_line", true, TrialFault::PageProblem},
+        {"replies_on_lines_of_their_own", false, "<p>reply</p>\\\n", TrialFault::None},
+        {"a_reply_joined_to_a_line", true, "<p>reply</p>\\\n", TrialFault::PageProblem},
+        {"a_rule_in_a_list_of_terms", false, "<p>reply</p><dl>\\\n", TrialFault::ReplyOutOfPlace},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +142,9 @@ TEST(ProfileTrial, ProvesAReplyProfileByEveryNumberThePagesShow)
         fs.Put("older.html", ThreadPage({{5, 6}, {3, 4}}, c.joined));
         // No.1 came back to the top from before the log began: its new reply is logged.
         fs.Put("newer.html", ThreadPage({{1, 7}, {5, 6, 8}, {3, 4}}, c.joined));
-        const TrialOutcome trial = ProveProfile(fs, {"older.html", "newer.html"}, ReplyProfile());
+        BoardProfile profile = ReplyProfile();
+        profile.replies.heading.Assign(c.heading);
+        const TrialOutcome trial = ProveProfile(fs, {"older.html", "newer.html"}, profile);
         EXPECT_EQ(trial.fault, c.fault);
         if (c.fault == TrialFault::None) {
             ASSERT_EQ(trial.pages.size(), 2u);
