@@ -457,6 +457,7 @@ void CTarvoliDlg::ShowPreview(const UpdateOutcome& preview)
     window().ShowMessage(text, preview.newPostCount > 0 && preview.ending == Ending::WritingFinished
                                    ? MessageStyle::OkInformation
                                    : MessageStyle::OkWarning);
+    ShowPreviewWarnings(window(), preview.warnings);
 }
 
 void CTarvoliDlg::ReadPreview(const std::string& additionsPath, const std::string& logPath,

@@ -18,4 +18,14 @@ void ShowWarnings(Window& window, const Warnings& warnings)
     });
 }
 
+void ShowPreviewWarnings(Window& window, const Warnings& warnings)
+{
+    warnings.ForEach([&](Warning warning) {
+        window.ShowMessage(warning == Warning::NewestPostGone
+                               ? std::string(PreviewMessageOf(warning))
+                               : WarningText(warnings, warning, ShiftJisForDisplay),
+                           MessageStyle::OkWarning);
+    });
+}
+
 }  // namespace tarvoli

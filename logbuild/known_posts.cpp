@@ -173,7 +173,7 @@ bool ReadLogHoldsPosts(TextReader& log, const ReadingRule& rule, const LogHeader
 bool ReadKnownPosts(TextReader& log, const ReadingRule& rule, KnownPosts& known)
 {
     ForEachPostHead(log, rule, [&](const PostHead& post) {
-        known.Add(post.identity);
+        known.Add(post.identity, post.markerOffset);
         return true;
     });
     return !log.Failed();
@@ -230,7 +230,7 @@ bool ReadLastKnownPosts(File& log, const ReadingRule& rule, KnownPosts& known)
         if (ToLineStartFrom(in, from)) {
             ForEachPostHead(in, rule, [&](const PostHead& post) {
                 if (read++ > 0) {
-                    known.Add(post.identity);
+                    known.Add(post.identity, post.markerOffset);
                 }
                 return true;
             });

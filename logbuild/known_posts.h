@@ -62,11 +62,12 @@ bool ReadLogHoldsPosts(TextReader& log, const ReadingRule& rule, const LogHeader
                        bool& holds);
 
 // Reads the log's posts from the reader's position (just after the header's footer-text
-// line) and keeps their identities. False on a read error.
+// line) and keeps their identities, each tagged with where its marker line starts. False on
+// a read error.
 bool ReadKnownPosts(TextReader& log, const ReadingRule& rule, KnownPosts& known);
 
-// Keeps the identities of the log's last 1,000 posts, read from its tail. False on a
-// read error.
+// Keeps the identities of the log's last 1,000 posts, read from its tail, tagged as
+// ReadKnownPosts tags them. False on a read error.
 bool ReadLastKnownPosts(File& log, const ReadingRule& rule, KnownPosts& known);
 
 }  // namespace tarvoli

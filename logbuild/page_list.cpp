@@ -5,6 +5,7 @@
 
 #include "logbuild/known_posts.h"
 #include "logbuild/page_posts.h"
+#include "logbuild/post_survey.h"
 #include "logbuild/same_post.h"
 
 namespace tarvoli {
@@ -110,6 +111,11 @@ std::optional<Ending> PageList::Settle(File& log, const ReadingRule& rule, const
         if (guarded.already > 0 && NewPostCount() > 0) {
             warnings.AddAlreadyInLog(guarded.already, guarded.firstAlready);
         }
+        // Told even when nothing is new: a reply to a thread on a flat profile is lost
+        // otherwise without a word.
+        if (const auto grown = GrownOnPage(log, rule, guarded)) {
+            warnings.AddGrewOnPage(*grown);
+        }
         TellPassedOver(warnings);
         return std::nullopt;
     }
@@ -130,6 +136,24 @@ std::optional<Ending> PageList::Settle(File& log, const ReadingRule& rule, const
         warnings.Add(Warning::PostsMayBeMissing);
     }
     TellPassedOver(warnings);
+    return std::nullopt;
+}
+
+std::optional<LineBuffer> PageList::GrownOnPage(File& log, const ReadingRule& rule,
+                                                const Guarded& guarded)
+{
+    TextReader logged(log);
+    for (const Guarded::LeftOut& post : guarded.leftOut) {
+        TextReader& page = pages_[post.page].in;
+        if (post.logAt < 0 || !page.Seek(post.at) || !logged.Seek(post.logAt)) {
+            continue;
+        }
+        const SurveyedPost before = SurveyPostAt(logged, rule, ReplacementLines(rule));
+        const SurveyedPost after = SurveyPostAt(page, rule, rule.droppedLines);
+        if (PostGrew(before, after)) {
+            return post.idLine;
+        }
+    }
     return std::nullopt;
 }
 
@@ -229,10 +253,16 @@ public:
             return !differs_;
         }
         if (!taken_) {
-            held_ = Held{j_, k_, newest, known_.Contains(post.identity), post.idLine};
+            held_ = Held{j_,
+                         k_,
+                         newest,
+                         known_.Contains(post.identity),
+                         post.idLine,
+                         post.markerOffset,
+                         known_.TagOf(post.identity).value_or(-1)};
             return true;
         }
-        return PassLogPostBelowNew(newest, post.idLine);
+        return PassLogPostBelowNew(newest, post);
     }
 
     void EndPage() { earlier_.AddAll(current_); }
@@ -254,6 +284,8 @@ private:
         bool newest = false;
         bool known = false;  // among the log's last posts as they read there
         LineBuffer idLine;
+        std::int64_t at = 0;      // where its marker line starts on the page
+        std::int64_t logAt = -1;  // and in the log
     };
 
     ScannedPage& Page() { return list_.pages_[j_]; }
@@ -282,7 +314,7 @@ private:
             EndAt(held.page, held.k);
             return false;
         }
-        LeaveOut(held.page, held.k, held.idLine);
+        LeaveOut(held.k, {held.page, held.at, held.logAt, held.idLine});
         return true;
     }
 
@@ -299,7 +331,7 @@ private:
 
     // A post of the log below the first new post: the list ends at the log's newest, or at
     // the first post of the log where no page holds the newest further down.
-    bool PassLogPostBelowNew(bool newest, const LineBuffer& idLine)
+    bool PassLogPostBelowNew(bool newest, const PostHead& post)
     {
         const bool newestBelow = newestPage_ < list_.pages_.size() &&
                                  (j_ < newestPage_ || (j_ == newestPage_ && k_ < newestAt_));
@@ -307,15 +339,18 @@ private:
             EndAt(j_, k_);
             return false;
         }
-        LeaveOut(j_, k_, idLine);
+        LeaveOut(k_,
+                 {j_, post.markerOffset, known_.TagOf(post.identity).value_or(-1), post.idLine});
         return true;
     }
 
-    void LeaveOut(std::size_t page, std::int64_t k, const LineBuffer& idLine)
+    // Post k of the page `where` names.
+    void LeaveOut(std::int64_t k, const Guarded::LeftOut& where)
     {
-        list_.pages_[page].skipped.push_back(k);
+        guarded_.leftOut.push_back(where);
+        list_.pages_[where.page].skipped.push_back(k);
         if (guarded_.already++ == 0) {
-            guarded_.firstAlready = idLine;
+            guarded_.firstAlready = where.idLine;
         }
     }
 

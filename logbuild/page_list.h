@@ -87,7 +87,21 @@ private:
         bool newestSeen = false;   // the log's newest post is on a page
         std::int64_t already = 0;  // posts of the log left out above the end
         LineBuffer firstAlready;
+        // Each post left out, where it stands on its page and in the log (-1 where the log's
+        // last posts do not hold it).
+        struct LeftOut {
+            std::size_t page = 0;
+            std::int64_t at = 0;
+            std::int64_t logAt = -1;
+            LineBuffer idLine;
+        };
+        std::vector<LeftOut> leftOut;
     };
+    // The first post left out that the page shows longer than the log holds it, when one is:
+    // each is read once more on its page and in the log, so that the cost goes with the
+    // pages, not with the log.
+    std::optional<LineBuffer> GrownOnPage(File& log, const ReadingRule& rule,
+                                          const Guarded& guarded);
     std::optional<Ending> GuardedWalk(const ReadingRule& rule, const LogHeader& header,
                                       const KnownPosts& known, Guarded& guarded);
     class GuardedPass;  // GuardedWalk's steps, post by post

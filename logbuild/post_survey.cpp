@@ -291,16 +291,14 @@ std::unordered_map<std::uint64_t, std::int64_t> UniqueBy(const PageSurvey& surve
     return posts;
 }
 
-// A post that begins alike and takes more lines and more text on another save under its
-// identity: the replies a thread takes, which a reading of whole threads as posts never adds
-// to the log. A number given again opens another text.
-bool Grew(const SurveyedPost& before, const SurveyedPost& after)
+}  // namespace
+
+// The replies a thread takes, which a reading of whole threads as posts never adds to the log.
+bool PostGrew(const SurveyedPost& before, const SurveyedPost& after)
 {
     return before.firstText == after.firstText && after.lines > before.lines &&
            after.textBytes > before.textBytes;
 }
-
-}  // namespace
 
 bool HasProblem(const PageSurvey& survey)
 {
@@ -322,6 +320,38 @@ PageSurvey SurveyPage(TextReader& page, const ReadingRule& rule, std::int32_t sk
     }
     surveyor.Finish();
     return survey;
+}
+
+SurveyedPost SurveyPostAt(TextReader& page, const ReadingRule& rule, std::int32_t skipped)
+{
+    const std::int64_t at = page.Position();
+    PageSurvey survey;
+    {
+        Surveyor surveyor(page, rule, skipped, survey);
+        PostReader posts(page, rule);
+        PostHead head;
+        // The next post's marker line ends this one.
+        while (survey.posts.empty() &&
+               posts.Next(head, [&](const LineBuffer& piece, PieceRole role) {
+                   surveyor.Seen(piece, role);
+               })) {
+            if (survey.posts.empty()) {
+                surveyor.Read(head);
+            }
+        }
+        if (survey.posts.empty()) {
+            surveyor.Finish();
+        }
+    }
+    page.Seek(at);
+    return survey.posts.empty() ? SurveyedPost{} : survey.posts.front();
+}
+
+std::int32_t ReplacementLines(const ReadingRule& rule)
+{
+    const std::string_view text = rule.replacementText.view();
+    const auto breaks = static_cast<std::int32_t>(std::count(text.begin(), text.end(), '\n'));
+    return breaks + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
 std::int32_t IdentityNotKept(const ReadingRule& rule)
@@ -394,8 +424,8 @@ std::vector<CrossPageFinding> ComparePages(const std::vector<PageSurvey>& survey
                 }
                 if (const SurveyedPost* same = postB(idsA, idsB, post.identity);
                     same != nullptr && same->text != post.text) {
-                    add({Grew(post, *same) || Grew(*same, post) ? Kind::PostGrew
-                                                                : Kind::IdentityReused,
+                    add({PostGrew(post, *same) || PostGrew(*same, post) ? Kind::PostGrew
+                                                                        : Kind::IdentityReused,
                          a, i1, b, number(same)});
                 }
             }

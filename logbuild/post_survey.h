@@ -59,6 +59,17 @@ inline PageSurvey SurveyPage(TextReader& page, const ReadingRule& rule)
     return SurveyPage(page, rule, rule.droppedLines);
 }
 
+// The one post whose marker line the reader stands at, surveyed as SurveyPage does; the
+// reader is left where it was.
+SurveyedPost SurveyPostAt(TextReader& page, const ReadingRule& rule, std::int32_t skipped);
+
+// The lines a log holds in place of a post's dropped lines: the replacement text's.
+std::int32_t ReplacementLines(const ReadingRule& rule);
+
+// Whether `after` is `before` grown: it begins alike and has more lines and more text, as a
+// thread that took replies does. A number given again opens another text.
+bool PostGrew(const SurveyedPost& before, const SurveyedPost& after);
+
 // Whether the survey found what loses or doubles posts (its warnings left out).
 bool HasProblem(const PageSurvey& survey);
 

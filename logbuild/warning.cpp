@@ -25,6 +25,8 @@ std::string_view MessageOf(Warning warning)
             return kPageOlderThanLog;
         case Warning::PostsAlreadyInLog:
             return kPostsAlreadyInLog;
+        case Warning::PostGrewOnPage:
+            return kPostGrewOnPage;
         case Warning::ThreadsNotWhole:
             return kThreadsNotWhole;
         case Warning::NumbersMissing:

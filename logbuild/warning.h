@@ -34,6 +34,10 @@ enum class Warning {
     PageOlderThanLog,
     // Posts of the page that the log has already were left out (Warnings::AlreadyInLog).
     PostsAlreadyInLog,
+    // One of those posts is longer on the page than in the log, as a thread grows by its
+    // replies: a profile that reads whole threads as posts does not keep them
+    // (Warnings::AddGrewOnPage).
+    PostGrewOnPage,
     // A thread board's page hides replies or cuts posts short that the log may lack
     // (Warnings::ThreadsNotWhole).
     ThreadsNotWhole,
@@ -48,7 +52,7 @@ enum class Warning {
 };
 
 // The warning's text, UTF-8. For PostsAlreadyInLog and PostsWithoutIdentity, the part after
-// what WarningText adds.
+// what WarningText adds; for PostGrewOnPage, with %1 for the post's identifying line.
 std::string_view MessageOf(Warning warning);
 
 // The warning's text after a dry run, which says what an update would do, not what it did.
@@ -64,6 +68,9 @@ public:
         if (other.Has(Warning::PostsAlreadyInLog)) {
             alreadyInLog_ = other.alreadyInLog_;
             firstAlreadyInLog_ = other.firstAlreadyInLog_;
+        }
+        if (other.Has(Warning::PostGrewOnPage)) {
+            grewOnPage_ = other.grewOnPage_;
         }
         threadsNotWhole_.insert(threadsNotWhole_.end(), other.threadsNotWhole_.begin(),
                                 other.threadsNotWhole_.end());
@@ -83,6 +90,13 @@ public:
         alreadyInLog_ = count;
         firstAlreadyInLog_ = firstIdLine;
     }
+    // PostGrewOnPage: the first such post (in the page's order), by its identifying line.
+    void AddGrewOnPage(const LineBuffer& idLine)
+    {
+        Add(Warning::PostGrewOnPage);
+        grewOnPage_ = idLine;
+    }
+    const LineBuffer& GrewOnPage() const { return grewOnPage_; }
     // ThreadsNotWhole: the numbers of the threads, in the pages' order.
     void AddThreadNotWhole(std::int64_t thread)
     {
@@ -119,8 +133,8 @@ public:
              {Warning::FolderNotFlushed, Warning::PostsMayBeMissing, Warning::NewestPostGone,
               Warning::LogAclNotKept, Warning::LogAttributesNotKept, Warning::BackupAclNotKept,
               Warning::BackupAttributesNotKept, Warning::PageOlderThanLog,
-              Warning::PostsAlreadyInLog, Warning::ThreadsNotWhole, Warning::NumbersMissing,
-              Warning::PostsWithoutIdentity, Warning::PageHeadShortened}) {
+              Warning::PostsAlreadyInLog, Warning::PostGrewOnPage, Warning::ThreadsNotWhole,
+              Warning::NumbersMissing, Warning::PostsWithoutIdentity, Warning::PageHeadShortened}) {
             if (Has(warning)) {
                 visit(warning);
             }
@@ -135,6 +149,7 @@ private:
     std::uint32_t bits_ = 0;
     std::int64_t alreadyInLog_ = 0;
     LineBuffer firstAlreadyInLog_;
+    LineBuffer grewOnPage_;
     std::vector<std::int64_t> threadsNotWhole_;
     std::array<std::int64_t, 3> missingNumbers_{};
     std::int64_t withoutIdentity_ = 0;
@@ -164,12 +179,16 @@ std::string WarningText(const Warnings& warnings, Warning warning, Shown shown)
                        std::to_string(warnings.FirstWithoutIdentityAt())}) +
                "\n" + std::string(MessageOf(warning));
     }
-    if (warning != Warning::PostsAlreadyInLog) {
+    if (warning != Warning::PostsAlreadyInLog && warning != Warning::PostGrewOnPage) {
         return std::string(MessageOf(warning));
     }
-    std::string_view idLine = warnings.FirstAlreadyInLog().view();
+    const bool grew = warning == Warning::PostGrewOnPage;
+    std::string_view idLine = (grew ? warnings.GrewOnPage() : warnings.FirstAlreadyInLog()).view();
     while (!idLine.empty() && (idLine.back() == '\n' || idLine.back() == '\r')) {
         idLine.remove_suffix(1);
+    }
+    if (grew) {
+        return Filled(MessageOf(warning), {std::string(shown(idLine))});
     }
     return Filled(kPostsAlreadyInLogCount,
                   {std::to_string(warnings.AlreadyInLogCount()), std::string(shown(idLine))}) +

@@ -38,6 +38,13 @@ inline constexpr std::string_view kPostsAlreadyInLog =
     "そうでなければ、このページは記事を古い順に並べているか、ログのコピーです。\n"
     "または、掲示板の何件もの記事が同じ識別行を持っています。その場合は、"
     "記事ごとに違う行を識別行に選んでください。";
+// The post's identifying line.
+inline constexpr std::string_view kPostGrewOnPage =
+    "ログにある記事がこのページでは長くなっています (スレッドに返信が付いたようです)。\n"
+    "記事の識別行: %1\n"
+    "この掲示板情報はスレッドを丸ごと一つの記事として読むので、増えた返信はログに入りません。\n"
+    "スレッド式の掲示板の返信を残すには、返信を記事として読む掲示板情報 (返信 = 記事ごと) "
+    "が必要です。tarvoli-cli suggest か「掲示板情報を作る」で作れます。";
 inline constexpr std::string_view kPageHeadShortened =
     "ページの先頭の最後の行がコメント、<script>、<style> またはタグの途中で終わるので、"
     "基本ログにはその前の行までを写しました (ブラウザーで開いたときに記事が隠れないように)。";

@@ -641,6 +641,8 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
         const char* name;
         void (*change)(testing::SampleBoard& board);
         std::vector<Message> messages;
+        // Post 2 shows a reply under it, as a thread of a thread board read by a flat profile.
+        bool replyTo2 = false;
     } cases[] = {
         {"newest on the page",
          [](testing::SampleBoard& b) { b.Post(); },
@@ -672,6 +674,18 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
            "最初の記事の識別行: <!-- id=1 -->\n" +
                std::string(MessageOf(Warning::PostsAlreadyInLog)),
            MessageStyle::OkWarning}}},
+        {"a thread moved up by a reply",
+         [](testing::SampleBoard& b) {
+             b.MoveToTop(2);
+             b.Post();
+         },
+         {{one, MessageStyle::OkInformation},
+          {"このページの 1 件の記事はログにすでにあるので、追加していません。\n"
+           "最初の記事の識別行: <!-- id=2 -->\n" +
+               std::string(MessageOf(Warning::PostsAlreadyInLog)),
+           MessageStyle::OkWarning},
+          {Filled(MessageOf(Warning::PostGrewOnPage), {"<!-- id=2 -->"}), MessageStyle::OkWarning}},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -693,7 +707,13 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
                 .ending,
             Ending::WritingFinished);
         c.change(board);
-        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
+        std::string page = board.Page(0);
+        if (c.replyTo2) {
+            const std::size_t post = page.find("<dt>No.2 ");
+            const std::string end = "</form>\n";
+            page.insert(page.find(end, post) + end.size(), "<dd>Re: a reply.\n<dd>And more.\n");
+        }
+        WriteBytes(files.File("page.html"), testing::CrLf(page));
         Run([&](Dialog&, ScriptedWindow& w) {
             w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
             w.SetFieldText(kIdLogPath, files.File("log.html"));
@@ -767,6 +787,71 @@ TEST_F(MainWindowTest, ThePreviewTellsWhatTheUpdateWouldAddAndWritesNothing)
         EXPECT_EQ(platform.messages[0].style, c.style);
         EXPECT_EQ(Bytes(files.File("log.html")), logBefore);
         EXPECT_FALSE(Exists(files.File("log.bak")));
+    }
+}
+
+// The preview's box is followed by the warnings the update would give, each in a box of its
+// own; a preview without any shows its box alone (above).
+TEST_F(MainWindowTest, ThePreviewTellsTheWarningsOfTheUpdate)
+{
+    const std::string nothing = "(まだ何も書き込んでいません。)";
+    const std::string already =
+        "このページの 1 件の記事はログにすでにあるので、追加していません。\n"
+        "最初の記事の識別行: <!-- id=2 -->\n" +
+        std::string(MessageOf(Warning::PostsAlreadyInLog));
+    const std::string grew = Filled(MessageOf(Warning::PostGrewOnPage), {"<!-- id=2 -->"});
+    const struct {
+        const char* name;
+        bool newPost;
+        bool replyTo2;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"a thread moved up by a reply, nothing new", false, true, {grew}},
+        {"a thread moved up by a reply above a new post", true, true, {already, grew}},
+        {"a post moved up as it was", true, false, {already}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        testing::SampleBoard board(3);
+        for (int i = 0; i < 3; ++i) {
+            board.Post();
+        }
+        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
+        const BoardProfile profile = testing::SampleProfile();
+        std::filesystem::remove(files.File("log.bak"));
+        ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
+                                ExistingLog::Replace)
+                      .ending,
+                  Ending::BaseLogCreated);
+        ASSERT_EQ(
+            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak"))
+                .ending,
+            Ending::WritingFinished);
+        if (c.newPost) {
+            board.Post();
+        }
+        board.MoveToTop(2);
+        std::string page = board.Page(0);
+        if (c.replyTo2) {
+            const std::string end = "</form>\n";
+            page.insert(page.find(end, page.find("<dt>No.2 ")) + end.size(),
+                        "<dd>Re: a reply.\n<dd>And more.\n");
+        }
+        WriteBytes(files.File("page.html"), testing::CrLf(page));
+        const std::string logBefore = Bytes(files.File("log.html"));
+        Run([&](Dialog&, ScriptedWindow& w) {
+            w.SetFieldText(kIdAdditionsPath, files.File("page.html"));
+            w.SetFieldText(kIdLogPath, files.File("log.html"));
+            w.Click(kIdPreviewUpdate);
+        });
+        ASSERT_EQ(platform.messages.size(), 1 + c.warnings.size());
+        EXPECT_EQ(platform.messages[0].text.ends_with(nothing), true) << platform.messages[0].text;
+        for (std::size_t i = 0; i < c.warnings.size(); ++i) {
+            EXPECT_EQ(platform.messages[i + 1].text, c.warnings[i]);
+            EXPECT_EQ(platform.messages[i + 1].style, MessageStyle::OkWarning);
+        }
+        EXPECT_EQ(Bytes(files.File("log.html")), logBefore);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "tests/support/sample_board/thread_line_board.h"
 #include "words/check_words.h"
 #include "words/ending_words.h"
+#include "words/warning_words.h"
 
 namespace tarvoli::cli {
 namespace {
@@ -544,20 +545,23 @@ const ThreadRow kQuotingRows[] = {
 INSTANTIATE_TEST_SUITE_P(QuotingBoards, ThreadBoardTest, ::testing::ValuesIn(kQuotingRows),
                          CaseLabel{});
 
+// The quoting board read as a flat board, a thread one post by its parent's header line.
+const std::vector<Setting> kFlatQuoting = {
+    {K::PostMarker, "<table width=\"100%\" cellpadding=4>"},
+    {K::IdLineNumber, "4"},
+    {K::KeptLines, "3"},
+    {K::EndBlockLine, "<div class=\"pages\">"},
+    {K::FooterText, "</body></html>"},
+    {K::PageHeaderLines, "3"},
+    {K::AfterHeaderText, "<hr>\\"},
+};
+
 // The quoting board read as a flat board, a thread one post by its parent's header line:
 // where a thread the earlier save shows has taken a reply, check refuses the profile, which
 // would never take that reply; the reply profile reads the same pages without a problem.
 TEST(QuotingReplyBoardTest, AFlatProfileIsRefusedWhereAThreadTakesAReply)
 {
-    const std::vector<Setting> flat = {
-        {K::PostMarker, "<table width=\"100%\" cellpadding=4>"},
-        {K::IdLineNumber, "4"},
-        {K::KeptLines, "3"},
-        {K::EndBlockLine, "<div class=\"pages\">"},
-        {K::FooterText, "</body></html>"},
-        {K::PageHeaderLines, "3"},
-        {K::AfterHeaderText, "<hr>\\"},
-    };
+    const std::vector<Setting>& flat = kFlatQuoting;
     const ThreadHistory history = QuotingReplyBoard(Saved::Served);
     MemoryFileSystem fs;
     fs.Put("flat.tvl", ProfileFile(flat, Saved::Served, "/veranda/"));
@@ -586,6 +590,56 @@ TEST(QuotingReplyBoardTest, AFlatProfileIsRefusedWhereAThreadTakesAReply)
         EXPECT_EQ(checked.status, c.status) << checked.out;
         EXPECT_EQ(checked.out.find(grew) != std::string::npos, c.status != 0) << checked.out;
     }
+}
+
+// The quoting board archived with that flat profile from every save, all its pages given: the
+// update leaves a thread that took a reply out as the log's post it was, and says so where the
+// log holds the thread and the pages show it on top grown. The same log updated with page 1
+// alone is the plain update's, warning or not.
+TEST(QuotingReplyBoardTest, AFlatUpdateTellsWhereAThreadTookAReply)
+{
+    const ThreadHistory history = QuotingReplyBoard(Saved::Served);
+    const BoardHistory& board = history.board;
+    MemoryFileSystem fs;
+    fs.Put("flat.tvl", ProfileFile(kFlatQuoting, Saved::Served, "/veranda/"));
+    fs.Put("page0.html", board.saves.at(0).pages.at(0));
+    ASSERT_EQ(RunCli(fs, {"create", "page0.html", "log.html", "--profiles", "flat.tvl"}).status, 0);
+    const std::string grew(kPostGrewOnPage.substr(0, kPostGrewOnPage.find('\n')));
+    const std::string cameBack = " No." + std::to_string(history.cameBack) + "\n";
+    int aloneWarned = 0;
+    for (std::size_t s = 0; s < board.saves.size(); ++s) {
+        SCOPED_TRACE("save " + std::to_string(s + 1));
+        const BoardSave& save = board.saves[s];
+        const std::string before = fs.Get("log.html").value_or("");
+        std::vector<std::string> args = UpdateArgs(fs, save);
+        args.push_back("--dry-run");
+        const CliOutcome dry = RunCli(fs, args);
+        EXPECT_EQ(fs.Get("log.html").value_or(""), before);
+        args.pop_back();
+        const CliOutcome all = RunCli(fs, args);
+        EXPECT_EQ(all.status, 0) << all.err;
+        const std::size_t told = all.err.find(grew);
+        // The first save's pages are the log's; on the second the thread from page 3 is
+        // back on top with a reply.
+        EXPECT_EQ(told != std::string::npos, s > 0) << all.err;
+        EXPECT_EQ(dry.err.find(grew) != std::string::npos, s > 0) << dry.err;
+        if (s == 1 && told != std::string::npos) {
+            const std::size_t line = all.err.find('\n', told) + 1;
+            const std::string named = all.err.substr(line, all.err.find('\n', line) + 1 - line);
+            EXPECT_TRUE(named.ends_with(cameBack)) << named;
+            EXPECT_NE(all.err.find("返信 = 記事ごと", told), std::string::npos) << all.err;
+        }
+        MemoryFileSystem alone;
+        alone.Put("log.html", before);
+        alone.Put("page0.html", save.pages[0]);
+        const CliOutcome first =
+            RunCli(alone, {"update", "page0.html", "log.html", "log.bak", "--accept-gap"});
+        aloneWarned += first.err.find(grew) != std::string::npos ? 1 : 0;
+        const PlainUpdate plain = PlainUpdateOf(save.pages[0], before);
+        EXPECT_EQ(alone.Get("log.html").value_or(""), plain.newLog.value_or(before))
+            << plain.message;
+    }
+    EXPECT_GT(aloneWarned, 0);
 }
 
 }  // namespace

@@ -418,6 +418,69 @@ TEST(PageListTest, OlderPostsBelowTheLogsNewestAreNeverAppended)
     }
 }
 
+// A thread board read by a flat profile: a reply moves its thread to the top as one post the
+// log has, now longer. The update leaves it out as before and says that the reply is lost;
+// a post shown on top as the log holds it is only left out.
+TEST(PageListTest, APostLeftOutThatGrewOnThePageIsTold)
+{
+    const std::string grown =
+        "<dt>No.2 09/05 20:00\n<dd>Post 2.\n<!-- id=2 -->\n"
+        "<form><input type=submit value=del></form>\n"
+        "<dd>Re: Post 2, a reply.\n<dd>And one more line.\n</dd>\n";
+    struct Case {
+        const char* name;
+        bool grew;
+        bool newPost;
+        Ending ending;
+        std::vector<Warning> warnings;
+    };
+    const Case cases[] = {
+        {"GrownAndNothingNew", true, false, Ending::NothingNew, {Warning::PostGrewOnPage}},
+        {"GrownAboveANewPost",
+         true,
+         true,
+         Ending::WritingFinished,
+         {Warning::PostsAlreadyInLog, Warning::PostGrewOnPage}},
+        {"AsLoggedAboveANewPost",
+         false,
+         true,
+         Ending::WritingFinished,
+         {Warning::PostsAlreadyInLog}},
+        {"AsLoggedAndNothingNew", false, false, Ending::NothingNew, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardUpdate update(false);
+        std::vector<std::string> posts{c.grew ? grown : SamplePost(2)};
+        std::vector<int> logged{1, 2, 3};
+        if (c.newPost) {
+            logged.push_back(update.board_.Post());
+            posts.push_back(SamplePost(4));
+        }
+        posts.push_back(SamplePost(3));
+        posts.push_back(SamplePost(1));
+        const std::vector pages{SamplePage(posts)};
+        const std::string expected =
+            SampleLogWith(update.board_.Line2Of(logged.back()), update.board_.Logged(logged));
+        const UpdateOptions options = update.Save(pages);
+        const UpdateOutcome previewed =
+            PreviewUpdate(*update.fs_, update.File(0), update.log_, update.backup_, options);
+        EXPECT_EQ(previewed.ending, c.ending);
+        EXPECT_EQ(ListOf(previewed.warnings), c.warnings);
+        Warnings warnings;
+        EXPECT_EQ(update.Update(pages, warnings), c.ending);
+        EXPECT_FILE_BYTES(update.log_, expected);
+        EXPECT_EQ(ListOf(warnings), c.warnings);
+        if (c.grew) {
+            EXPECT_EQ(warnings.GrewOnPage().view(), "<!-- id=2 -->\n");
+            const std::string text = WarningText(warnings, Warning::PostGrewOnPage,
+                                                 [](std::string_view line) { return line; });
+            EXPECT_NE(text.find("<!-- id=2 -->\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("返信 = 記事ごと"), std::string::npos) << text;
+        }
+    }
+}
+
 TEST(PageListTest, AFreshBaseLogNeverWarns)
 {
     TempDir dir;
