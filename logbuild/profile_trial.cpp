@@ -41,13 +41,6 @@ std::optional<PageSurvey> Surveyed(std::unique_ptr<File> file, const ReadingRule
     return survey;
 }
 
-// The lines a decoded text makes in a log: the line it leaves open runs on into the next.
-std::int32_t LinesOf(std::string_view text)
-{
-    const auto breaks = static_cast<std::int32_t>(std::count(text.begin(), text.end(), '\n'));
-    return breaks + (!text.empty() && text.back() != '\n' ? 1 : 0);
-}
-
 // Bytes `from` to `to` of a file already read from `from` on, read as a file of their own.
 class FilePart : public File {
 public:
@@ -398,7 +391,7 @@ private:
         std::vector<std::uint64_t> inLog;
         {
             const std::optional<PageSurvey> logged =
-                Surveyed(PartOf(trial_, log_, posts), rule_, LinesOf(rule_.replacementText.view()));
+                Surveyed(PartOf(trial_, log_, posts), rule_, ReplacementLines(rule_));
             for (const SurveyedPost& post : logged ? logged->posts : std::vector<SurveyedPost>{}) {
                 inLog.push_back(post.text);
             }
