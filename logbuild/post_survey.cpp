@@ -72,7 +72,7 @@ public:
     Surveyor(TextReader& page, const ReadingRule& rule, std::int32_t skipped, PageSurvey& survey)
         : page_(page),
           rule_(rule),
-          textFrom_(2 + std::max(rule.keptLines, 0) + std::max(skipped, 0)),
+          textFrom_(std::int64_t{2} + std::max(rule.keptLines, 0) + std::max(skipped, 0)),
           finder_(rule_),
           stem_(StemOf(rule.marker.view())),
           survey_(survey)
@@ -123,7 +123,7 @@ public:
         ++ownLine_;
         post_.lines += lineStart && post_.lines < UINT32_MAX ? 1U : 0U;
         const bool identityLine = MeasureIdentity(bytes, role);
-        const bool dropped = ownLine_ > 1 + rule_.keptLines && DroppedByStart(rule_, bytes);
+        const bool dropped = ownLine_ > KeptThrough() && DroppedByStart(rule_, bytes);
         if (role != PieceRole::Marker && lineStart && LineBegins(bytes, stem_, rule_.ignoreCase) &&
             !stem_.empty() && survey_.markerHeldBy == 0) {
             survey_.markerHeldBy = Number();
@@ -135,7 +135,7 @@ public:
         }
         // Inside lines an identity runs on into the post's text, which is read with it.
         if ((rule_.postsInLines || (role != PieceRole::Marker && !identityLine)) && !dropped &&
-            (ownLine_ <= 1 + rule_.keptLines || ownLine_ >= textFrom_)) {
+            (ownLine_ <= KeptThrough() || ownLine_ >= textFrom_)) {
             TakeText(rule_.postsInLines && role == PieceRole::Marker
                          ? bytes.substr(std::min(bytes.size(), rule_.marker.length))
                          : bytes);
@@ -173,6 +173,9 @@ public:
     }
 
 private:
+    // The marker line and the kept ones; a log's header may give any count, so not in int.
+    std::int64_t KeptThrough() const { return std::int64_t{1} + rule_.keptLines; }
+
     std::int64_t Number() const { return static_cast<std::int64_t>(survey_.posts.size()) + 1; }
 
     bool AtEndBlock(std::string_view bytes)
@@ -360,7 +363,7 @@ std::int32_t IdentityNotKept(const ReadingRule& rule)
         return 0;
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(rule.numberCount); ++i) {
-        if (rule.numbers[i] > 1 + std::max(rule.keptLines, 0)) {
+        if (rule.numbers[i] > std::int64_t{1} + std::max(rule.keptLines, 0)) {
             return rule.numbers[i];
         }
     }
