@@ -7,6 +7,7 @@
 
 #include "formats/log_header.h"
 #include "formats/profile_file.h"
+#include "formats/reading_rule.h"
 
 namespace tarvoli {
 
@@ -220,6 +221,9 @@ private:
                                         static_cast<int>(k), utf8_};
             }
         }
+        if (auto fault = JoinedReplyFault()) {
+            return fault;
+        }
         // Such a profile makes a log that holds each text on a line of its own after its key.
         if (LogTypeOf(Profile()) == LogType::Type2) {
             for (const TextAt& text : texts_) {
@@ -354,6 +358,28 @@ private:
     int open_ = -1;  // the slot of the profile being read
     std::array<int, kProfileKeys.size()> seen_{};
     // The texts of the open profile, for the length a log of type 2 allows.
+    // A joined reply begins a piece of a line, which holds its joining text and 返信の始まり
+    // whole or not at all; a piece is at most 255 bytes with its line feed.
+    std::optional<ProfileFileFault> JoinedReplyFault()
+    {
+        const ReplyRule replies = DecodedReplyRule(Profile().replies);
+        if (!replies.perPost || replies.boundary.empty()) {
+            return std::nullopt;
+        }
+        const std::string joined = JoinedReplyStart(replies);
+        if (joined.size() < kLineMax && joined.find_first_of("\r\n") == std::string::npos) {
+            return std::nullopt;
+        }
+        const auto boundary = static_cast<int>(ProfileKeyId::ReplyBoundary);
+        for (const TextAt& text : texts_) {
+            if (text.key == boundary) {
+                return ProfileFileFault{ProfileFault::ReplyBoundaryUnusable, text.line, text.text,
+                                        boundary, utf8_};
+            }
+        }
+        return std::nullopt;
+    }
+
     struct TextAt {
         int key;
         std::int64_t line;

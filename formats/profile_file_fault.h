@@ -27,6 +27,9 @@ enum class ProfileFault {
     // An empty 記事の始まり or 終わりの行: a beginning that every line has.
     EmptyBeginning,
     CarriageReturnLineEnds,  // at line 1: the file's lines end in a CR alone
+    // 返信の区切り with 返信の始まり: longer than a piece of a line, or holding a line break,
+    // so that no joined reply could be found inside a line.
+    ReplyBoundaryUnusable,
 };
 
 // Where and why a load refused a profile file.

@@ -249,6 +249,8 @@ std::string FaultText(const ProfileFileFault& fault)
             return Filled(kFaultEmptyBeginning, {named});
         case ProfileFault::CarriageReturnLineEnds:
             return std::string(kFaultCarriageReturnLineEnds);
+        case ProfileFault::ReplyBoundaryUnusable:
+            return std::string(kFaultReplyBoundaryUnusable);
         case ProfileFault::ValueTooLongForLog:
             return Filled(kFaultValueTooLongForLog,
                           {named, std::to_string(NamedValueMaxInLog(*key))});

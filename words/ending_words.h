@@ -153,6 +153,9 @@ inline constexpr std::string_view kFaultEmptyBeginning =
 inline constexpr std::string_view kFaultCarriageReturnLineEnds =
     "行末が CR だけです。行が分けられないので読めません。行末を CR LF か LF にして保存してくださ"
     "い。";
+inline constexpr std::string_view kFaultReplyBoundaryUnusable =
+    "返信の区切りと返信の始まりを合わせると 254 バイトを超えるか、改行 (\\) があります。"
+    "これでは行の中の返信が見つからないので、短くするか、改行なしにしてください。";
 // The key, then the most bytes its value may have in a log.
 inline constexpr std::string_view kFaultValueTooLongForLog =
     "%1が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 行ずつ書くので、値は %2 "

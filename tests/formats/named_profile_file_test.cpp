@@ -30,6 +30,13 @@ const std::string kSample =
 const std::string kLeast =
     "[B]\n記事の始まり = <dt>\n識別行 = 1\n終わりの行 = </dl>\nフッター = f\n";
 
+// After kLeast: a reply profile whose reply start is `start` bytes, then `boundary`'s line.
+std::string JoinedReplies(std::size_t start, const std::string& boundary)
+{
+    return "返信 = 記事ごと\n返信の始まり = " + std::string(start, 'r') + "\n記事番号の前 = No.\n" +
+           boundary + "\n";
+}
+
 std::string SameIn06(const std::string& block)
 {
     return std::string(kProfileFileSignatureUtf8) + "1\n" + block;
@@ -441,6 +448,14 @@ TEST_F(NamedProfileFileTest, FaultsNameTheirLine)
          kLeast + "識別行の始まり = " + std::string(238, 's') + "\n",
          ProfileFault::ValueTooLongForLog, 7, "識別行の始まり = " + std::string(238, 's'),
          "識別行の始まり"},
+        // A joined reply begins a piece of a line, which holds no more than 254 bytes before
+        // its line feed and no line break: such a reply would never be found.
+        {"a joining text and a reply start of 255 bytes together",
+         kLeast + JoinedReplies(195, "返信の区切り = " + std::string(60, 'b')),
+         ProfileFault::ReplyBoundaryUnusable, 10, "返信の区切り = " + std::string(60, 'b'),
+         "返信の区切り"},
+        {"a joining text that breaks the line", kLeast + JoinedReplies(4, "返信の区切り = <br>\\x"),
+         ProfileFault::ReplyBoundaryUnusable, 10, "返信の区切り = <br>\\x", "返信の区切り"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,6 +491,8 @@ TEST_F(NamedProfileFileTest, TextsFitTheLogOfTheirProfile)
         {"a long footer without the rule",
          "[B]\n記事の始まり = <dt>\n識別行 = 1\n終わりの行 = e\nフッター = " +
              std::string(254, 'f') + "\n"},
+        {"a joining text and a reply start of 254 bytes together",
+         kLeast + JoinedReplies(194, "返信の区切り = " + std::string(60, 'b'))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/profile_keys.h"
 #include "logbuild/backup.h"
 
 namespace tarvoli {
@@ -72,6 +73,9 @@ TEST(Ending, AFaultyProfileFileNamesItsLine)
         {ProfileFault::ValueTooLongForLog, 6,
          "「フッター」が長すぎます。この掲示板情報のログには設定を「キー = 値」の 1 "
          "行ずつ書くので、値は 243 バイトまでです。"},
+        {ProfileFault::ReplyBoundaryUnusable, static_cast<int>(ProfileKeyId::ReplyBoundary),
+         "返信の区切りと返信の始まりを合わせると 254 バイトを超えるか、改行 (\\) があります。"
+         "これでは行の中の返信が見つからないので、短くするか、改行なしにしてください。"},
     };
     for (const auto& c : identityFaults) {
         fault.fault = c.fault;
