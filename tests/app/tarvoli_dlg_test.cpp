@@ -65,6 +65,25 @@ protected:
     {
         return PortablePath(path, WithSeparator(program), platform.Folders().PathSeparators());
     }
+    // log.html made from page.html holding `board`'s first three posts, then updated with it;
+    // the backup of an earlier case's log is removed first, as it is another log's.
+    void MakeLogOfThreePosts(testing::SampleBoard& board)
+    {
+        for (int i = 0; i < 3; ++i) {
+            board.Post();
+        }
+        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
+        const BoardProfile profile = testing::SampleProfile();
+        std::filesystem::remove(files.File("log.bak"));
+        ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
+                                ExistingLog::Replace)
+                      .ending,
+                  Ending::BaseLogCreated);
+        ASSERT_EQ(
+            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak"))
+                .ending,
+            Ending::WritingFinished);
+    }
     std::vector<std::string> MessageTexts() const
     {
         std::vector<std::string> texts;
@@ -691,21 +710,7 @@ TEST_F(MainWindowTest, UpdateWarningsFollowTheEndingInBoxesOfTheirOwn)
         SCOPED_TRACE(c.name);
         platform.messages.clear();
         testing::SampleBoard board(3);
-        for (int i = 0; i < 3; ++i) {
-            board.Post();
-        }
-        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
-        const BoardProfile profile = testing::SampleProfile();
-        // The log made again is not the one the last case's backup was made of.
-        std::filesystem::remove(files.File("log.bak"));
-        ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
-                                ExistingLog::Replace)
-                      .ending,
-                  Ending::BaseLogCreated);
-        ASSERT_EQ(
-            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak"))
-                .ending,
-            Ending::WritingFinished);
+        ASSERT_NO_FATAL_FAILURE(MakeLogOfThreePosts(board));
         c.change(board);
         std::string page = board.Page(0);
         if (c.replyTo2) {
@@ -757,20 +762,7 @@ TEST_F(MainWindowTest, ThePreviewTellsWhatTheUpdateWouldAddAndWritesNothing)
         SCOPED_TRACE(c.name);
         platform.messages.clear();
         testing::SampleBoard board(3);
-        for (int i = 0; i < 3; ++i) {
-            board.Post();
-        }
-        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
-        const BoardProfile profile = testing::SampleProfile();
-        std::filesystem::remove(files.File("log.bak"));
-        ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
-                                ExistingLog::Replace)
-                      .ending,
-                  Ending::BaseLogCreated);
-        ASSERT_EQ(
-            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak"))
-                .ending,
-            Ending::WritingFinished);
+        ASSERT_NO_FATAL_FAILURE(MakeLogOfThreePosts(board));
         std::filesystem::remove(files.File("log.bak"));
         for (int i = 0; i < c.newPosts; ++i) {
             board.Post();
@@ -814,20 +806,7 @@ TEST_F(MainWindowTest, ThePreviewTellsTheWarningsOfTheUpdate)
         SCOPED_TRACE(c.name);
         platform.messages.clear();
         testing::SampleBoard board(3);
-        for (int i = 0; i < 3; ++i) {
-            board.Post();
-        }
-        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
-        const BoardProfile profile = testing::SampleProfile();
-        std::filesystem::remove(files.File("log.bak"));
-        ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
-                                ExistingLog::Replace)
-                      .ending,
-                  Ending::BaseLogCreated);
-        ASSERT_EQ(
-            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak"))
-                .ending,
-            Ending::WritingFinished);
+        ASSERT_NO_FATAL_FAILURE(MakeLogOfThreePosts(board));
         if (c.newPost) {
             board.Post();
         }
@@ -1009,21 +988,7 @@ TEST_F(MainWindowTest, AGapIsAskedAboutFirst)
         SCOPED_TRACE(c.name);
         platform.messages.clear();
         testing::SampleBoard board(3);
-        for (int i = 0; i < 3; ++i) {
-            board.Post();
-        }
-        WriteBytes(files.File("page.html"), testing::CrLf(board.Page(0)));
-        const BoardProfile profile = testing::SampleProfile();
-        // The log made again is not the one the last case's backup was made of.
-        std::filesystem::remove(files.File("log.bak"));
-        ASSERT_EQ(CreateBaseLog(*fs, files.File("page.html"), files.File("log.html"), &profile,
-                                ExistingLog::Replace)
-                      .ending,
-                  Ending::BaseLogCreated);
-        ASSERT_EQ(
-            UpdateLog(*fs, files.File("page.html"), files.File("log.html"), files.File("log.bak"))
-                .ending,
-            Ending::WritingFinished);
+        ASSERT_NO_FATAL_FAILURE(MakeLogOfThreePosts(board));
         // The log's posts have all moved to the next page.
         for (int i = 0; i < 4; ++i) {
             board.Post();
